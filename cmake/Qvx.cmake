@@ -1,0 +1,38 @@
+# Helpers that give every layer the same shape: one static library per folder, built from the
+# folder's sources, and one test executable per library.
+
+# qvx_library(<target> [DEPS <targets or libraries>...])
+function(qvx_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# qvx_tests(<library target> [DEPS <more libraries>...]): tests/<folder>/*.cpp become <target>_tests.
+function(qvx_tests target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${target}_tests ${sources})
+    target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${target}_tests PRIVATE
+        QVX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        QVX_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    gtest_discover_tests(${target}_tests
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC")
+endfunction()
+
+# qvx_benchmark(<name> <library targets>...): bench/<name>.cpp becomes a benchmark program.
+function(qvx_benchmark name)
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# qvx_fuzzer(<name> <library targets>...): fuzz/<name>.cpp becomes a libFuzzer target.
+function(qvx_fuzzer name)
+    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,6 @@
+#include "platform/base/Exception.h"
+
+void Abort()
+{
+    throw EAbort(ResourceStrings::SOperationAborted);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// One argument of Format: an integer, a floating-point number or a string (8-bit text).
+class TVarRec {
+public:
+    TVarRec(int value) : FValue(static_cast<int64_t>(value)) {}
+    TVarRec(long value) : FValue(static_cast<int64_t>(value)) {}
+    TVarRec(long long value) : FValue(static_cast<int64_t>(value)) {}
+    TVarRec(unsigned value) : FValue(static_cast<int64_t>(value)) {}
+    TVarRec(unsigned long value) : FValue(static_cast<int64_t>(value)) {}
+    TVarRec(unsigned long long value) : FValue(static_cast<int64_t>(value)) {}
+    TVarRec(double value) : FValue(value) {}
+    TVarRec(const char* value) : FValue(std::string(value ? value : "")) {}
+    TVarRec(std::string value) : FValue(std::move(value)) {}
+    TVarRec(std::string_view value) : FValue(std::string(value)) {}
+
+    bool IsInteger() const { return std::holds_alternative<int64_t>(FValue); }
+    bool IsFloat() const { return std::holds_alternative<double>(FValue); }
+    bool IsString() const { return std::holds_alternative<std::string>(FValue); }
+    int64_t AsInteger() const { return std::get<int64_t>(FValue); }
+    double AsFloat() const { return std::get<double>(FValue); }
+    const std::string& AsString() const { return std::get<std::string>(FValue); }
+
+private:
+    std::variant<int64_t, double, std::string> FValue;
+};
+
+// The class library's Format: %d %u %x %X %s %e %f %g %n %m %p-less subset with "%%", an optional index
+// ("%0:s"), "-" for left justification, width and precision ("%5d", "%.2x", "%*d" is not supported).
+// A bad format or an argument of the wrong kind raises EConvertError.
+std::string Format(std::string_view format, std::initializer_list<TVarRec> args);
+
+// Formats a pattern that came from a document or a user: only "%n:s" (n a decimal index) and "%%"
+// are understood; anything else, a missing argument included, is copied literally. Never raises.
+std::string FormatDocumentString(std::string_view pattern, std::initializer_list<std::string_view> args);

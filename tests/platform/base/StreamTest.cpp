@@ -1,0 +1,78 @@
+#include "platform/base/Exception.h"
+#include "platform/base/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(MemoryStream, ReadStopsAtTheEnd)
+{
+    TMemoryStream stream(std::string("abc"));
+    char buffer[8] = {};
+    EXPECT_EQ(stream.Read(buffer, 8), 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(stream.Read(buffer, 8), 0);
+    stream.SetPosition(1);
+    EXPECT_THROW(stream.ReadBuffer(buffer, 3), EReadError);
+}
+
+TEST(MemoryStream, WritesGrowAndSeekClampsAtZero)
+{
+    TMemoryStream stream;
+    stream.WriteUInt32(0x04030201);
+    stream.WriteInt16(-2);
+    EXPECT_EQ(stream.Bytes(), std::string("\x01\x02\x03\x04\xFE\xFF", 6));
+    EXPECT_EQ(stream.Seek(-100, TSeekOrigin::soCurrent), 0);
+    EXPECT_EQ(stream.ReadUInt32(), 0x04030201u);
+    EXPECT_EQ(stream.ReadInt16(), -2);
+    stream.SetPosition(8);
+    stream.WriteUInt8(7);
+    EXPECT_EQ(stream.Size(), 9);
+    EXPECT_EQ(stream.Bytes()[6], '\0');
+}
+
+TEST(MemoryStream, ReadStringRefusesMoreThanRemains)
+{
+    TMemoryStream stream(std::string("hello"));
+    EXPECT_THROW(stream.ReadString(6), EReadError);
+    EXPECT_THROW(stream.ReadString(-1), EReadError);
+    EXPECT_EQ(stream.ReadString(5), "hello");
+}
+
+TEST(Stream, Int64RoundTripsAndCopyFromCopiesAll)
+{
+    TMemoryStream source;
+    source.WriteInt64(-1234567890123LL);
+    TMemoryStream target;
+    EXPECT_EQ(target.CopyFrom(source, 0), 8);
+    target.SetPosition(0);
+    EXPECT_EQ(target.ReadInt64(), -1234567890123LL);
+}
+
+TEST(FileStream, CreateWriteReopenRead)
+{
+    const auto path = std::filesystem::temp_directory_path() / "qvx-stream-test.bin";
+    {
+        TFileStream file(path.string(), fmCreate);
+        file.WriteString("line");
+    }
+    {
+        TFileStream file(path.string(), fmOpenRead);
+        EXPECT_EQ(file.Size(), 4);
+        EXPECT_EQ(file.ReadString(4), "line");
+        char c;
+        EXPECT_EQ(file.Read(&c, 1), 0);
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(FileStream, OpeningAMissingFileNamesIt)
+{
+    try {
+        TFileStream file("/nonexistent/qvx/missing.txt", fmOpenRead);
+        FAIL() << "opened a missing file";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.Message(), "Cannot open file /nonexistent/qvx/missing.txt");
+    }
+    EXPECT_THROW(TFileStream("/nonexistent/qvx/new.txt", fmCreate), EFCreateError);
+}
