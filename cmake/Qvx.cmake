@@ -34,15 +34,25 @@ function(qvx_tests target)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC")
 endfunction()
 
-# qvx_benchmark(<name> <library targets>...): bench/<name>.cpp becomes a benchmark program.
+# qvx_benchmark(<name> <library targets>...): <name>.cpp of the current folder becomes a benchmark program.
 function(qvx_benchmark name)
     add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qvx_fuzzer(<name> <library targets>...): fuzz/<name>.cpp becomes a libFuzzer target.
+# qvx_fuzzer(<name> <library targets>...): <name>.cpp of the current folder becomes a libFuzzer target.
 function(qvx_fuzzer name)
     add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     target_link_libraries(${name} PRIVATE ${ARGN})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt (tools, benchmarks, fuzzers).
+function(qvx_add_subfolders)
+    file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(entry ${entries})
+        if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+            add_subdirectory(${entry})
+        endif()
+    endforeach()
 endfunction()
