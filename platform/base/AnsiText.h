@@ -39,6 +39,15 @@ enum class TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // Replaces the first (or every, with rfReplaceAll) occurrence; rfIgnoreCase compares with the
 // code page 1250 casing.
 std::string StringReplace(std::string_view text, std::string_view from, std::string_view to, int flags);
+inline std::string StringReplace(std::string_view text, std::string_view from, std::string_view to,
+                                 TReplaceFlag flag)
+{
+    return StringReplace(text, from, to, static_cast<int>(flag));
+}
+constexpr int operator|(TReplaceFlag a, TReplaceFlag b)
+{
+    return static_cast<int>(a) | static_cast<int>(b);
+}
 
 // 'text' with single quotes doubled and surrounded by single quotes.
 std::string QuotedStr(std::string_view text);

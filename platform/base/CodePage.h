@@ -6,7 +6,9 @@
 
 // Conversions between Windows code pages and UTF-16, with the platform's rules: what does not map
 // becomes "?" (one per character or byte as the converter reports it), and a code page the
-// converters lack is treated as 1250, the system code page.
+// converters lack is treated as 1250, the system code page. The special numbers name this system's
+// pages: 0 and 3 (ANSI, thread ANSI) are 1250, 1 (OEM) is 852, 2 (Macintosh) is 10029. 1200 and 1201
+// are two-byte forms, not code pages of 8-bit text, and count as lacking.
 
 inline constexpr uint32_t CP_SYSTEM = 1250;
 inline constexpr uint32_t CP_UTF8 = 65001;
@@ -26,6 +28,7 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Cp1250ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1250(std::string_view text);
 
-// Two-byte text kept as UTF-16LE bytes in a byte string, and back.
+// Two-byte text kept as UTF-16LE bytes in a byte string, and back. A dangling odd byte is dropped;
+// callers that must refuse odd lengths check before.
 std::string Utf16ToBytes(std::u16string_view text);
 std::u16string BytesToUtf16(std::string_view bytes);

@@ -17,7 +17,8 @@ public:
 
     virtual std::string ReadString(const std::string& section, const std::string& ident,
                                    const std::string& defaultValue) = 0;
-    virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
+    virtual void WriteString(const std::string& section, const std::string& ident,
+                             const std::string& value) = 0;
     // Fills strings with the key names of a section / the section names / the "name=value" lines.
     virtual void ReadSection(const std::string& section, TStrings& strings) = 0;
     virtual void ReadSections(TStrings& strings) = 0;
@@ -58,4 +59,7 @@ public:
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& ident) override;
     void UpdateFile() override;
+    // A section exists by its header, even without keys.
+    bool SectionExists(const std::string& section) override;
+    bool ValueExists(const std::string& section, const std::string& ident) override;
 };

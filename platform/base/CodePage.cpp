@@ -1,0 +1,273 @@
+#include "platform/base/CodePage.h"
+
+#include "platform/base/Exception.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// One opened converter with what we must correct in it to get the Windows tables.
+struct TCachedConverter {
+    UConverter* Handle = nullptr;
+    // ICU's IBM PC tables (437, 850, 852, 932, ...) exchange the bytes 0x1A, 0x1C and 0x7F with the
+    // controls U+001C, U+007F and U+001A; Windows maps those bytes to themselves.
+    bool SwapsPcControls = false;
+    // ICU's 852 table lacks 0xAA, which Windows maps to the not sign U+00AC.
+    bool LacksNotSign = false;
+
+    ~TCachedConverter()
+    {
+        if (Handle)
+            ucnv_close(Handle);
+    }
+};
+
+void U_CALLCONV ToUnicodeQuestionMark(const void* context, UConverterToUnicodeArgs* args,
+                                      const char* codeUnits, int32_t length, UConverterCallbackReason reason,
+                                      UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR) // reset, close, clone: nothing to substitute
+        return;
+    const auto* entry = static_cast<const TCachedConverter*>(context);
+    UChar substitute = u'?';
+    if (entry->LacksNotSign && length == 1 && static_cast<uint8_t>(codeUnits[0]) == 0xAA)
+        substitute = 0x00AC;
+    *err = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &substitute, 1, 0, err);
+}
+
+void U_CALLCONV FromUnicodeQuestionMark(const void* context, UConverterFromUnicodeArgs* args,
+                                        const UChar* codeUnits, int32_t length, UChar32 codePoint,
+                                        UConverterCallbackReason reason, UErrorCode* err)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    const auto* entry = static_cast<const TCachedConverter*>(context);
+    char substitute = '?';
+    if (entry->LacksNotSign && reason == UCNV_UNASSIGNED && codePoint == 0x00AC)
+        substitute = '\xAA';
+    *err = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, &substitute, 1, 0, err);
+}
+
+uint32_t SystemCodePageFor(uint32_t codePage)
+{
+    switch (codePage) {
+    case 0: // ANSI
+    case 3: // thread ANSI
+        return CP_SYSTEM;
+    case 1: // OEM
+        return 852;
+    case 2: // Macintosh
+        return 10029;
+    default:
+        return codePage;
+    }
+}
+
+std::string IcuName(uint32_t codePage)
+{
+    // ICU knows nearly every Windows code page as an alias "windows-N"; ISO 8859-1 has no such alias.
+    if (codePage == 28591)
+        return "ISO-8859-1";
+    return "windows-" + std::to_string(codePage);
+}
+
+std::unique_ptr<TCachedConverter> OpenConverter(uint32_t codePage)
+{
+    if (codePage == 1200 || codePage == 1201)
+        return nullptr;
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* handle = ucnv_open(IcuName(codePage).c_str(), &err);
+    if (U_FAILURE(err) || !handle)
+        return nullptr;
+    auto entry = std::make_unique<TCachedConverter>();
+    entry->Handle = handle;
+
+    UChar probe[2] = {};
+    err = U_ZERO_ERROR;
+    int32_t length = ucnv_toUChars(handle, probe, 2, "\x1A", 1, &err);
+    entry->SwapsPcControls = U_SUCCESS(err) && length == 1 && probe[0] == 0x001C;
+    entry->LacksNotSign = codePage == 852;
+
+    err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(handle, ToUnicodeQuestionMark, entry.get(), nullptr, nullptr, &err);
+    ucnv_setFromUCallBack(handle, FromUnicodeQuestionMark, entry.get(), nullptr, nullptr, &err);
+    if (U_FAILURE(err))
+        return nullptr;
+    return entry;
+}
+
+// Converters keep state between calls, so each thread has its own; the program itself runs on one.
+TCachedConverter* FindConverter(uint32_t codePage)
+{
+    thread_local std::unordered_map<uint32_t, std::unique_ptr<TCachedConverter>> cache;
+    auto found = cache.find(codePage);
+    if (found == cache.end())
+        found = cache.emplace(codePage, OpenConverter(codePage)).first; // a lacking page is cached as null
+    return found->second.get();
+}
+
+TCachedConverter& ConverterFor(uint32_t codePage)
+{
+    if (TCachedConverter* entry = FindConverter(SystemCodePageFor(codePage)))
+        return *entry;
+    if (TCachedConverter* entry = FindConverter(CP_SYSTEM))
+        return *entry;
+    throw Exception("No converter for code page 1250");
+}
+
+int32_t CheckedLength(size_t size)
+{
+    if (size > static_cast<size_t>(INT32_MAX / 4))
+        throw EOutOfResources("Text too long to convert");
+    return static_cast<int32_t>(size);
+}
+
+// Byte 0x1A <-> U+001C, 0x1C <-> U+007F, 0x7F <-> U+001A in ICU; these undo and redo that exchange.
+char16_t SwappedToWindows(char16_t c)
+{
+    switch (c) {
+    case 0x001C:
+        return 0x001A;
+    case 0x007F:
+        return 0x001C;
+    case 0x001A:
+        return 0x007F;
+    default:
+        return c;
+    }
+}
+
+char16_t WindowsToSwapped(char16_t c)
+{
+    switch (c) {
+    case 0x001A:
+        return 0x001C;
+    case 0x001C:
+        return 0x007F;
+    case 0x007F:
+        return 0x001A;
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+std::u16string CodePageToUnicode(std::string_view bytes, uint32_t codePage)
+{
+    if (bytes.empty())
+        return {};
+    TCachedConverter& entry = ConverterFor(codePage);
+    int32_t sourceLength = CheckedLength(bytes.size());
+    std::u16string result(static_cast<size_t>(sourceLength) * 2 + 4, u'\0');
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t length = ucnv_toUChars(entry.Handle, result.data(), static_cast<int32_t>(result.size()),
+                                   bytes.data(), sourceLength, &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+        result.assign(static_cast<size_t>(length), u'\0');
+        err = U_ZERO_ERROR;
+        length = ucnv_toUChars(entry.Handle, result.data(), length, bytes.data(), sourceLength, &err);
+    }
+    if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
+        return std::u16string(bytes.size(), u'?');
+    result.resize(static_cast<size_t>(length));
+    if (entry.SwapsPcControls)
+        for (char16_t& c : result)
+            c = SwappedToWindows(c);
+    return result;
+}
+
+std::string UnicodeToCodePage(std::u16string_view text, uint32_t codePage)
+{
+    if (text.empty())
+        return {};
+    TCachedConverter& entry = ConverterFor(codePage);
+    std::u16string swapped;
+    if (entry.SwapsPcControls) {
+        swapped.assign(text);
+        for (char16_t& c : swapped)
+            c = WindowsToSwapped(c);
+        text = swapped;
+    }
+    int32_t sourceLength = CheckedLength(text.size());
+    std::string result(
+        static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(sourceLength, ucnv_getMaxCharSize(entry.Handle))),
+        '\0');
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t length = ucnv_fromUChars(entry.Handle, result.data(), static_cast<int32_t>(result.size()),
+                                     text.data(), sourceLength, &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+        result.assign(static_cast<size_t>(length), '\0');
+        err = U_ZERO_ERROR;
+        length = ucnv_fromUChars(entry.Handle, result.data(), length, text.data(), sourceLength, &err);
+    }
+    if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
+        return std::string(text.size(), '?');
+    result.resize(static_cast<size_t>(length));
+    return result;
+}
+
+bool IsCodePageSupported(uint32_t codePage)
+{
+    return FindConverter(SystemCodePageFor(codePage)) != nullptr;
+}
+
+std::u16string Cp1250ToUnicode(std::string_view bytes)
+{
+    return CodePageToUnicode(bytes, CP_SYSTEM);
+}
+
+std::string UnicodeToCp1250(std::u16string_view text)
+{
+    return UnicodeToCodePage(text, CP_SYSTEM);
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    return UnicodeToCodePage(text, CP_UTF8);
+}
+
+std::u16string Utf8ToUtf16(std::string_view text)
+{
+    return CodePageToUnicode(text, CP_UTF8);
+}
+
+std::string Cp1250ToUtf8(std::string_view bytes)
+{
+    return Utf16ToUtf8(Cp1250ToUnicode(bytes));
+}
+
+std::string Utf8ToCp1250(std::string_view text)
+{
+    return UnicodeToCp1250(Utf8ToUtf16(text));
+}
+
+std::string Utf16ToBytes(std::u16string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+std::u16string BytesToUtf16(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                             (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    return text;
+}
