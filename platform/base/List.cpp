@@ -1,0 +1,220 @@
+#include "platform/base/List.h"
+
+#include "platform/base/Exception.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string WithNumber(const char* message, int32_t data)
+{
+    std::string text(message);
+    const auto at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(data));
+    return text;
+}
+
+// A merge sort rather than std::sort: a comparator that is not a strict order must not be able to
+// walk the sort out of the list.
+void MergeSort(std::vector<void*>& items, const TListSortCompare& Compare)
+{
+    const size_t n = items.size();
+    std::vector<void*> buffer(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t low = 0; low < n; low += 2 * width) {
+            const size_t middle = std::min(low + width, n);
+            const size_t high = std::min(low + 2 * width, n);
+            size_t i = low, j = middle, k = low;
+            while (i < middle && j < high)
+                buffer[k++] = Compare(items[j], items[i]) < 0 ? items[j++] : items[i++];
+            while (i < middle)
+                buffer[k++] = items[i++];
+            while (j < high)
+                buffer[k++] = items[j++];
+        }
+        items.swap(buffer);
+    }
+}
+
+} // namespace
+
+TList::~TList()
+{
+    Clear();
+}
+
+void TList::Error(const char* message, int32_t data)
+{
+    throw EListError(WithNumber(message, data));
+}
+
+void TList::CheckIndex(int32_t Index) const
+{
+    if (Index < 0 || Index >= FCount)
+        Error(ResourceStrings::SListIndexError, Index);
+}
+
+void TList::Grow()
+{
+    int32_t delta;
+    if (FCapacity > 64)
+        delta = FCapacity / 4;
+    else if (FCapacity > 8)
+        delta = 16;
+    else
+        delta = 4;
+    SetCapacity(FCapacity + delta);
+}
+
+TList* TList::Expand()
+{
+    if (FCount == FCapacity)
+        Grow();
+    return this;
+}
+
+int32_t TList::Add(void* Item)
+{
+    const int32_t result = FCount;
+    if (result == FCapacity)
+        Grow();
+    FList.push_back(Item);
+    ++FCount;
+    if (Item)
+        Notify(Item, TListNotification::lnAdded);
+    return result;
+}
+
+void TList::Insert(int32_t Index, void* Item)
+{
+    if (Index < 0 || Index > FCount)
+        Error(ResourceStrings::SListIndexError, Index);
+    if (FCount == FCapacity)
+        Grow();
+    FList.insert(FList.begin() + Index, Item);
+    ++FCount;
+    if (Item)
+        Notify(Item, TListNotification::lnAdded);
+}
+
+void TList::Delete(int32_t Index)
+{
+    CheckIndex(Index);
+    void* item = FList[Index];
+    FList.erase(FList.begin() + Index);
+    --FCount;
+    if (item)
+        Notify(item, TListNotification::lnDeleted);
+}
+
+int32_t TList::Remove(void* Item)
+{
+    const int32_t result = IndexOf(Item);
+    if (result >= 0)
+        Delete(result);
+    return result;
+}
+
+void* TList::Extract(void* Item)
+{
+    const int32_t index = IndexOf(Item);
+    if (index < 0)
+        return nullptr;
+    FList.erase(FList.begin() + index);
+    --FCount;
+    Notify(Item, TListNotification::lnExtracted);
+    return Item;
+}
+
+int32_t TList::IndexOf(void* Item) const
+{
+    const auto found = std::find(FList.begin(), FList.end(), Item);
+    return found == FList.end() ? -1 : static_cast<int32_t>(found - FList.begin());
+}
+
+void TList::Clear()
+{
+    SetCount(0);
+    SetCapacity(0);
+}
+
+void TList::Exchange(int32_t Index1, int32_t Index2)
+{
+    CheckIndex(Index1);
+    CheckIndex(Index2);
+    std::swap(FList[Index1], FList[Index2]);
+}
+
+void TList::Move(int32_t CurIndex, int32_t NewIndex)
+{
+    if (CurIndex == NewIndex)
+        return;
+    CheckIndex(NewIndex);
+    CheckIndex(CurIndex);
+    const auto begin = FList.begin();
+    if (CurIndex < NewIndex)
+        std::rotate(begin + CurIndex, begin + CurIndex + 1, begin + NewIndex + 1);
+    else
+        std::rotate(begin + NewIndex, begin + CurIndex, begin + CurIndex + 1);
+}
+
+void TList::Pack()
+{
+    FList.erase(std::remove(FList.begin(), FList.end(), nullptr), FList.end());
+    FCount = static_cast<int32_t>(FList.size());
+}
+
+void TList::Sort(const TListSortCompare& Compare)
+{
+    if (FCount > 1)
+        MergeSort(FList, Compare);
+}
+
+void* TList::Items(int32_t Index) const
+{
+    CheckIndex(Index);
+    return FList[Index];
+}
+
+void TList::SetItem(int32_t Index, void* Item)
+{
+    CheckIndex(Index);
+    void* old = FList[Index];
+    if (old == Item)
+        return;
+    FList[Index] = Item;
+    if (old)
+        Notify(old, TListNotification::lnDeleted);
+    if (Item)
+        Notify(Item, TListNotification::lnAdded);
+}
+
+void TList::SetCount(int32_t NewCount)
+{
+    if (NewCount < 0 || NewCount > MaxListSize)
+        Error(ResourceStrings::SListCountError, NewCount);
+    if (NewCount > FCapacity)
+        SetCapacity(NewCount);
+    if (NewCount > FCount) {
+        FList.resize(NewCount, nullptr);
+        FCount = NewCount;
+    } else {
+        for (int32_t i = FCount - 1; i >= NewCount; --i)
+            Delete(i);
+    }
+}
+
+void TList::SetCapacity(int32_t NewCapacity)
+{
+    if (NewCapacity < FCount || NewCapacity > MaxListSize)
+        Error(ResourceStrings::SListCapacityError, NewCapacity);
+    if (NewCapacity == FCapacity)
+        return;
+    if (NewCapacity > FCapacity)
+        FList.reserve(NewCapacity);
+    else
+        FList.shrink_to_fit();
+    FCapacity = NewCapacity;
+}
