@@ -31,9 +31,13 @@ private:
     std::variant<int64_t, double, std::string> FValue;
 };
 
-// The class library's Format: %d %u %x %X %s %e %f %g %n %m %p-less subset with "%%", an optional index
-// ("%0:s"), "-" for left justification, width and precision ("%5d", "%.2x", "%*d" is not supported).
-// A bad format or an argument of the wrong kind raises EConvertError.
+// The class library's Format: %d %u %x %s %e %f %g %n %m and "%%" (conversion letters in either case,
+// hexadecimal always upper case), an optional index ("%0:s"; plain specifiers go on after it), "-" for
+// left justification, width and precision ("%5d", "%.2x" at least two digits, "%.3f" decimals, "%.5s"
+// cuts). Numbers use the comma; %n and %m group thousands with a non-breaking space (0xA0). "%*d" is
+// not supported. A bad format, a width above 65536 or an argument of the wrong kind raises
+// EConvertError "Format '%s' invalid or incompatible with argument"; a missing argument raises
+// EConvertError "No argument for format '%s'".
 std::string Format(std::string_view format, std::initializer_list<TVarRec> args);
 
 // Formats a pattern that came from a document or a user: only "%n:s" (n a decimal index) and "%%"

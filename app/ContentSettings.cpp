@@ -1,0 +1,33 @@
+#include "app/ContentSettings.h"
+
+#include "platform/base/Exception.h"
+#include "platform/base/Files.h"
+#include "platform/base/IniFile.h"
+
+std::string ContentConfigFileName()
+{
+    return ProgramFolder() + "qvx.conf";
+}
+
+std::optional<std::string> ReadContentPassphrase(const std::string& configFileName)
+{
+    if (!FileExists(configFileName))
+        return std::nullopt;
+    std::string passphrase;
+    try {
+        TIniFile config(configFileName);
+        passphrase = config.ReadString("Content", "Passphrase", "");
+    } catch (const Exception&) {
+        // An unreadable file counts as a missing setting.
+        return std::nullopt;
+    }
+    // An empty passphrase would read the enciphered stores as plain text, that is as nothing.
+    if (passphrase.empty())
+        return std::nullopt;
+    return passphrase;
+}
+
+std::optional<std::string> ContentPassphrase()
+{
+    return ReadContentPassphrase(ContentConfigFileName());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Settings of the content stores that ship beside the program (glossary, page help, fire-load values,
+// hazardous substances). They live in the program's own configuration file, not in the code.
+
+// "qvx.conf" in the program's folder.
+std::string ContentConfigFileName();
+
+// The passphrase of the content stores: key "Passphrase" of section "[Content]". Empty when the file
+// or the setting is missing or cannot be read; the content windows then report that their content
+// cannot be read. The value is a secret: callers never log or show it.
+std::optional<std::string> ReadContentPassphrase(const std::string& configFileName);
+std::optional<std::string> ContentPassphrase();

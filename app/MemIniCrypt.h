@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/IniFile.h"
+
+class TStream;
+class TStrings;
+
+// The line cipher of the enciphered stores. Every line is enciphered on its own with a fresh key, so
+// equal lines give equal cipher text and a damaged line spoils only itself.
+namespace MemIniCipher {
+
+using TCastKey = std::array<uint8_t, 16>;
+using TCastBlock = std::array<uint8_t, 8>;
+
+// One block enciphered with CAST-128 in ECB mode under a 128-bit key (16 rounds).
+TCastBlock Cast128EncryptBlock(const TCastKey& key, const TCastBlock& block);
+
+// The first 16 bytes of the SHA-1 digest of the passphrase's bytes.
+TCastKey KeyFromPassphrase(std::string_view passphrase);
+
+// CFB-8 over CAST-128 from the vector E(FF FF FF FF FF FF FF FF), then Base64; "" stays "".
+std::string EncryptLine(std::string_view passphrase, std::string_view line);
+// The reverse; raises EConvertError "Base64: Incorrect string format" for text that is not Base64.
+std::string DecryptLine(std::string_view passphrase, std::string_view line);
+
+// Standard Base64 (RFC 4648 alphabet with "+" and "/", "=" padding, no line breaks).
+std::string Base64Encode(std::string_view bytes);
+// Raises EConvertError "Base64: Incorrect string format" when the length is not a multiple of 4, a
+// character lies outside the alphabet or "=" stands anywhere but in the last one or two places.
+std::string Base64Decode(std::string_view text);
+
+} // namespace MemIniCipher
+
+// An INI store held in memory: ordered sections of raw lines, filled from a file or a stream and
+// written only to a stream. With a passphrase every line of the file or stream form is enciphered on
+// its own; with an empty one that form is plain INI text (code page 1250, CR LF).
+//
+// Names compare without case (code page 1250) and are never trimmed; sections may repeat, and every
+// lookup finds the first of them.
+class TMemIniCrypt : public TCustomIniFile {
+public:
+    // Loads fileName when it names an existing file; the passphrase is kept for loading and saving.
+    TMemIniCrypt(const std::string& fileName, const std::string& passphrase);
+    ~TMemIniCrypt() override;
+    TMemIniCrypt(const TMemIniCrypt&) = delete;
+    TMemIniCrypt& operator=(const TMemIniCrypt&) = delete;
+
+    std::string ReadString(const std::string& section, const std::string& ident,
+                           const std::string& defaultValue) override;
+    // Raises EIniFileException for a section, key or value that could not be read back as written:
+    // CR or LF anywhere, or a key holding "=" or starting with "[" or ";".
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
+    void ReadSection(const std::string& section, TStrings& strings) override;
+    void ReadSections(TStrings& strings) override;
+    void ReadSectionValues(const std::string& section, TStrings& strings) override;
+    void EraseSection(const std::string& section) override;
+    void DeleteKey(const std::string& section, const std::string& ident) override;
+    // The store never writes its file: raises EInvalidOperation rather than pretend it saved.
+    void UpdateFile() override;
+
+    // Reloads from the file; a missing file (or an empty file name) leaves the store empty.
+    void LoadValues();
+    // Reads the whole stream from its start; an empty stream leaves the store as it was. A line that
+    // is not Base64 raises EConvertError and leaves the store as it was.
+    void LoadFromStream(TStream& stream);
+    // Writes the file form at the stream's position, each line ending in CR LF.
+    void SaveToStream(TStream& stream);
+    void Clear();
+    // Appends an empty section (even when one of that name exists) and returns its lines.
+    std::vector<std::string>& AddSection(const std::string& name);
+
+    // The plain lines: "[name]", the section's lines, an empty line, for every section in order.
+    std::vector<std::string> GetStrings() const;
+    // Replaces the store with the sections of plain lines; ";" lines, empty lines and lines before
+    // the first header are dropped.
+    void SetStrings(const std::vector<std::string>& lines);
+
+    // The file or stream form of plain lines and back (unchanged with an empty passphrase).
+    std::vector<std::string> EncryptLines(const std::vector<std::string>& lines) const;
+    std::vector<std::string> DecryptLines(const std::vector<std::string>& lines) const;
+
+private:
+    struct TSection {
+        std::string Name;
+        std::vector<std::string> Lines;
+    };
+
+    TSection* FindSection(const std::string& name);
+    void LoadText(std::string_view text);
+
+    std::vector<std::unique_ptr<TSection>> FSections;
+    std::string FPassphrase;
+};
