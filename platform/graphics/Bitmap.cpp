@@ -1,0 +1,810 @@
+#include "platform/graphics/Bitmap.h"
+
+#include "platform/base/Stream.h"
+#include "platform/graphics/Canvas.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
+constexpr uint32_t BI_BITFIELDS = 3;
+constexpr uint32_t BI_ALPHABITFIELDS = 6;
+constexpr int32_t FileHeaderSize = 14;
+constexpr int32_t InfoHeaderSize = 40;
+
+[[noreturn]] void Fail(const char* what, const char* reason)
+{
+    throw EInvalidGraphic(std::string(what) + ": " + reason);
+}
+
+uint16_t Get16(std::string_view data, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
+}
+
+uint32_t Get32(std::string_view data, size_t at)
+{
+    return static_cast<uint32_t>(Get16(data, at)) | (static_cast<uint32_t>(Get16(data, at + 2)) << 16);
+}
+
+void Put16(std::string& out, uint16_t value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    Put16(out, static_cast<uint16_t>(value & 0xFFFF));
+    Put16(out, static_cast<uint16_t>(value >> 16));
+}
+
+// One colour channel described by a bit mask of a BI_BITFIELDS bitmap.
+struct TChannel {
+    uint32_t Mask = 0;
+    int Shift = 0;
+    int Bits = 0;
+
+    static TChannel From(uint32_t mask)
+    {
+        TChannel channel;
+        channel.Mask = mask;
+        if (mask != 0) {
+            channel.Shift = std::countr_zero(mask);
+            channel.Bits = std::popcount(mask);
+        }
+        return channel;
+    }
+    bool Contiguous() const { return Mask == 0 || (Mask >> Shift) == ((uint64_t{1} << Bits) - 1); }
+    uint8_t Extract(uint32_t pixel) const
+    {
+        if (Bits == 0)
+            return 0;
+        const uint32_t value = (pixel & Mask) >> Shift;
+        if (Bits >= 8)
+            return static_cast<uint8_t>(value >> (Bits - 8));
+        return static_cast<uint8_t>(value * 255 / ((1u << Bits) - 1));
+    }
+};
+
+QVector<QRgb> FixedPalette(TPixelFormat format)
+{
+    static const std::array<QRgb, 16> classic = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    QVector<QRgb> palette;
+    if (format == pf1bit)
+        return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    for (QRgb colour : classic)
+        palette.push_back(colour);
+    if (format == pf4bit)
+        return palette;
+    for (int b = 0; b < 6; ++b)
+        for (int g = 0; g < 6; ++g)
+            for (int r = 0; r < 6; ++r)
+                palette.push_back(qRgb(r * 51, g * 51, b * 51));
+    for (int gray = 1; palette.size() < 256; ++gray)
+        palette.push_back(qRgb(gray * 10, gray * 10, gray * 10));
+    return palette;
+}
+
+int PaletteSizeOf(TPixelFormat format)
+{
+    switch (format) {
+    case pf1bit:
+        return 2;
+    case pf4bit:
+        return 16;
+    case pf8bit:
+        return 256;
+    default:
+        return 0;
+    }
+}
+
+int BitCountOf(TPixelFormat format)
+{
+    switch (format) {
+    case pf1bit:
+        return 1;
+    case pf4bit:
+        return 4;
+    case pf8bit:
+        return 8;
+    case pf15bit:
+    case pf16bit:
+        return 16;
+    case pf24bit:
+        return 24;
+    default:
+        return 32;
+    }
+}
+
+int64_t StrideOf(int64_t width, int bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
+
+TColor ToColor(QRgb rgb)
+{
+    return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+}
+
+QRgb ToRgb(TColor color)
+{
+    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
+    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QImage Allocate(int32_t width, int32_t height, QImage::Format format, const char* what)
+{
+    QImage image(width, height, format);
+    if (image.isNull())
+        Fail(what, "out of memory");
+    return image;
+}
+
+} // namespace
+
+QImage::Format ImageFormatOf(TPixelFormat format)
+{
+    switch (format) {
+    case pf1bit:
+    case pf4bit:
+    case pf8bit:
+        return QImage::Format_Indexed8;
+    case pf15bit:
+        return QImage::Format_RGB555;
+    case pf16bit:
+        return QImage::Format_RGB16;
+    case pf24bit:
+        return QImage::Format_BGR888;
+    default:
+        return QImage::Format_RGB32;
+    }
+}
+
+namespace BitmapDetail {
+
+TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOffset, bool iconForm,
+                      const char* what)
+{
+    const int64_t size = static_cast<int64_t>(data.size());
+    if (static_cast<int64_t>(infoOffset) + 4 > size)
+        Fail(what, "truncated header");
+    const uint32_t headerSize = Get32(data, infoOffset);
+    const bool core = headerSize == 12;
+    if (!core && (headerSize < 40 || headerSize > 124))
+        Fail(what, "unknown header size");
+    if (static_cast<int64_t>(infoOffset) + headerSize > size)
+        Fail(what, "truncated header");
+
+    int64_t width, height;
+    uint16_t bitCount;
+    uint32_t compression = BI_RGB;
+    uint32_t colorsUsed = 0;
+    if (core) {
+        width = Get16(data, infoOffset + 4);
+        height = Get16(data, infoOffset + 6);
+        bitCount = Get16(data, infoOffset + 10);
+    } else {
+        width = static_cast<int32_t>(Get32(data, infoOffset + 4));
+        height = static_cast<int32_t>(Get32(data, infoOffset + 8));
+        bitCount = Get16(data, infoOffset + 14);
+        compression = Get32(data, infoOffset + 16);
+        colorsUsed = Get32(data, infoOffset + 32);
+    }
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (iconForm)
+        height /= 2;
+    if (width <= 0 || height <= 0)
+        Fail(what, "empty or negative size");
+    CheckImageSize(what, width, height);
+
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+        Fail(what, "unsupported number of bits per pixel");
+    if (compression == BI_RLE8 || compression == BI_RLE4)
+        Fail(what, "run-length compressed bitmaps are not supported");
+    const bool bitFields = compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS;
+    if (compression != BI_RGB && !bitFields)
+        Fail(what, "unsupported compression");
+    if (bitFields && bitCount != 16 && bitCount != 32)
+        Fail(what, "bit fields need 16 or 32 bits per pixel");
+
+    int64_t position = static_cast<int64_t>(infoOffset) + headerSize;
+    TChannel red, green, blue, alpha;
+    if (bitFields) {
+        const int maskCount = compression == BI_ALPHABITFIELDS ? 4 : 3;
+        int64_t maskAt = position;
+        if (headerSize >= 40 + 4 * static_cast<uint32_t>(maskCount))
+            maskAt = static_cast<int64_t>(infoOffset) + 40;
+        else
+            position += 4 * maskCount;
+        if (maskAt + 4 * maskCount > size)
+            Fail(what, "truncated colour masks");
+        red = TChannel::From(Get32(data, maskAt));
+        green = TChannel::From(Get32(data, maskAt + 4));
+        blue = TChannel::From(Get32(data, maskAt + 8));
+        if (maskCount == 4 || headerSize >= 56)
+            alpha = TChannel::From(Get32(data, maskAt + 12));
+        const uint32_t limit = bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        for (const TChannel* channel : {&red, &green, &blue, &alpha})
+            if (!channel->Contiguous() || (channel->Mask & ~limit) != 0)
+                Fail(what, "invalid colour masks");
+        if ((red.Mask & green.Mask) || (red.Mask & blue.Mask) || (green.Mask & blue.Mask) ||
+            red.Mask + green.Mask + blue.Mask == 0)
+            Fail(what, "invalid colour masks");
+    } else if (bitCount == 16) {
+        red = TChannel::From(0x7C00);
+        green = TChannel::From(0x03E0);
+        blue = TChannel::From(0x001F);
+    } else if (bitCount == 32) {
+        red = TChannel::From(0xFF0000);
+        green = TChannel::From(0xFF00);
+        blue = TChannel::From(0xFF);
+        if (iconForm)
+            alpha = TChannel::From(0xFF000000);
+    }
+
+    // The colour table; palette formats always get a full one so no index can point past it.
+    const int entrySize = core ? 3 : 4;
+    int64_t tableCount = colorsUsed;
+    if (bitCount <= 8) {
+        const int64_t full = int64_t{1} << bitCount;
+        if (tableCount == 0)
+            tableCount = full;
+        if (tableCount > full)
+            Fail(what, "colour table larger than the pixel format allows");
+    }
+    if (tableCount * entrySize > size - position)
+        Fail(what, "truncated colour table");
+    QVector<QRgb> palette;
+    if (bitCount <= 8) {
+        palette.resize(1 << bitCount, qRgb(0, 0, 0));
+        for (int64_t i = 0; i < tableCount; ++i) {
+            const size_t at = static_cast<size_t>(position + i * entrySize);
+            palette[static_cast<int>(i)] =
+                qRgb(static_cast<uint8_t>(data[at + 2]), static_cast<uint8_t>(data[at + 1]),
+                     static_cast<uint8_t>(data[at]));
+        }
+    }
+    position += tableCount * entrySize;
+
+    if (pixelOffset != 0) {
+        if (pixelOffset < 0 || pixelOffset > size)
+            Fail(what, "pixel data offset outside the data");
+        position = pixelOffset;
+    }
+    const int64_t stride = StrideOf(width, bitCount);
+    const int64_t maskStride = StrideOf(width, 1);
+    if (stride * height > size - position)
+        Fail(what, "truncated pixel data");
+    const int64_t maskStart = position + stride * height;
+    const bool hasMask = iconForm && maskStride * height <= size - maskStart;
+    if (iconForm && !hasMask && maskStart != size)
+        Fail(what, "truncated mask");
+
+    TDecodedDIB result;
+    result.BitCount = bitCount;
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    auto sourceRow = [&](int32_t y) {
+        const int64_t fileRow = topDown ? y : h - 1 - y;
+        return reinterpret_cast<const uint8_t*>(data.data() + position + fileRow * stride);
+    };
+
+    if (bitCount <= 8) {
+        QImage image = Allocate(w, h, QImage::Format_Indexed8, what);
+        image.setColorTable(palette);
+        const int perByte = 8 / bitCount;
+        const uint8_t pixelMask = static_cast<uint8_t>((1u << bitCount) - 1);
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* in = sourceRow(y);
+            uint8_t* out = image.scanLine(y);
+            for (int32_t x = 0; x < w; ++x) {
+                const int shift = 8 - bitCount * (x % perByte + 1);
+                out[x] = static_cast<uint8_t>((in[x / perByte] >> shift) & pixelMask);
+            }
+        }
+        result.Image = std::move(image);
+        result.Format = bitCount == 1 ? pf1bit : bitCount == 4 ? pf4bit : pf8bit;
+    } else if (bitCount == 24) {
+        QImage image = Allocate(w, h, QImage::Format_BGR888, what);
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(image.scanLine(y), sourceRow(y), static_cast<size_t>(w) * 3);
+        result.Image = std::move(image);
+        result.Format = pf24bit;
+    } else if (bitCount == 16 && !iconForm && alpha.Mask == 0 &&
+               ((red.Mask == 0x7C00 && green.Mask == 0x03E0 && blue.Mask == 0x001F) ||
+                (red.Mask == 0xF800 && green.Mask == 0x07E0 && blue.Mask == 0x001F))) {
+        const bool is555 = red.Mask == 0x7C00;
+        QImage image = Allocate(w, h, is555 ? QImage::Format_RGB555 : QImage::Format_RGB16, what);
+        for (int32_t y = 0; y < h; ++y)
+            std::memcpy(image.scanLine(y), sourceRow(y), static_cast<size_t>(w) * 2);
+        result.Image = std::move(image);
+        result.Format = is555 ? pf15bit : pf16bit;
+    } else {
+        // Any other layout becomes 32-bit pixels, with alpha only for icons.
+        const bool withAlpha = iconForm && alpha.Mask != 0;
+        QImage image = Allocate(w, h, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, what);
+        const int bytesPerPixel = bitCount / 8;
+        for (int32_t y = 0; y < h; ++y) {
+            const uint8_t* in = sourceRow(y);
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t* p = in + static_cast<ptrdiff_t>(x) * bytesPerPixel;
+                const uint32_t pixel =
+                    bytesPerPixel == 2
+                        ? static_cast<uint32_t>(p[0] | (p[1] << 8))
+                        : static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (p[3] << 24));
+                out[x] = qRgba(red.Extract(pixel), green.Extract(pixel), blue.Extract(pixel),
+                               withAlpha ? alpha.Extract(pixel) : 255);
+            }
+        }
+        result.Image = std::move(image);
+        result.Format = pf32bit;
+    }
+
+    if (iconForm) {
+        QImage image = result.Image.convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull())
+            Fail(what, "out of memory");
+        // Icons with an alpha channel that is all zero rely on the AND mask alone.
+        bool anyAlpha = false;
+        if (result.Image.format() == QImage::Format_ARGB32)
+            for (int32_t y = 0; y < h && !anyAlpha; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int32_t x = 0; x < w && !anyAlpha; ++x)
+                    anyAlpha = qAlpha(row[x]) != 0;
+            }
+        if (!anyAlpha) {
+            for (int32_t y = 0; y < h; ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                const int64_t fileRow = topDown ? y : h - 1 - y;
+                const auto* mask =
+                    reinterpret_cast<const uint8_t*>(data.data() + maskStart + fileRow * maskStride);
+                for (int32_t x = 0; x < w; ++x) {
+                    const bool clear = hasMask && ((mask[x / 8] >> (7 - x % 8)) & 1);
+                    row[x] = clear ? qRgba(0, 0, 0, 0) : (row[x] | 0xFF000000u);
+                }
+            }
+        }
+        result.Image = std::move(image);
+        result.Format = pf32bit;
+    }
+    return result;
+}
+
+std::string EncodeDIB(const QImage& source, TPixelFormat format, bool iconForm)
+{
+    const int32_t width = source.width();
+    const int32_t height = source.height();
+    const int bitCount = iconForm ? 32 : BitCountOf(format);
+    const bool indexed = !iconForm && bitCount <= 8;
+    const bool fields565 = !iconForm && format == pf16bit;
+    const int64_t stride = StrideOf(width, bitCount);
+    const int64_t maskStride = StrideOf(width, 1);
+    const int64_t imageBytes = stride * height + (iconForm ? maskStride * height : 0);
+
+    QImage image;
+    if (indexed)
+        image = source.format() == QImage::Format_Indexed8
+                    ? source
+                    : source.convertToFormat(QImage::Format_Indexed8, FixedPalette(format));
+    else if (iconForm)
+        image = source.convertToFormat(QImage::Format_ARGB32);
+    else
+        image = source.convertToFormat(ImageFormatOf(format == pfCustom ? pf32bit : format));
+
+    std::string out;
+    out.reserve(static_cast<size_t>(InfoHeaderSize + 12 + 1024 + imageBytes));
+    Put32(out, InfoHeaderSize);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(iconForm ? height * 2 : height));
+    Put16(out, 1);
+    Put16(out, static_cast<uint16_t>(bitCount));
+    Put32(out, fields565 ? BI_BITFIELDS : BI_RGB);
+    Put32(out, static_cast<uint32_t>(imageBytes));
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    if (fields565) {
+        Put32(out, 0xF800);
+        Put32(out, 0x07E0);
+        Put32(out, 0x001F);
+    }
+    if (indexed) {
+        QVector<QRgb> table = image.colorTable();
+        const int entries = 1 << bitCount;
+        for (int i = 0; i < entries; ++i) {
+            const QRgb rgb = i < table.size() ? table[i] : qRgb(0, 0, 0);
+            out.push_back(static_cast<char>(qBlue(rgb)));
+            out.push_back(static_cast<char>(qGreen(rgb)));
+            out.push_back(static_cast<char>(qRed(rgb)));
+            out.push_back(0);
+        }
+    }
+    const size_t pixelsAt = out.size();
+    out.resize(pixelsAt + static_cast<size_t>(imageBytes), '\0');
+    for (int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(out.data() + pixelsAt + (height - 1 - y) * stride);
+        const uint8_t* in = image.constScanLine(y);
+        if (indexed) {
+            const uint8_t valueMask = static_cast<uint8_t>((1u << bitCount) - 1);
+            const int perByte = 8 / bitCount;
+            for (int32_t x = 0; x < width; ++x)
+                row[x / perByte] |=
+                    static_cast<uint8_t>((in[x] & valueMask) << (8 - bitCount * (x % perByte + 1)));
+        } else {
+            std::memcpy(row, in, static_cast<size_t>(width) * (bitCount / 8));
+        }
+    }
+    if (iconForm) {
+        const size_t maskAt = pixelsAt + static_cast<size_t>(stride * height);
+        for (int32_t y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint8_t*>(out.data() + maskAt + (height - 1 - y) * maskStride);
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int32_t x = 0; x < width; ++x)
+                if (qAlpha(in[x]) == 0)
+                    row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    }
+    return out;
+}
+
+} // namespace BitmapDetail
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int32_t width, int32_t height)
+{
+    SetSize(width, height);
+}
+
+TBitmap::~TBitmap() = default;
+
+bool TBitmap::Empty() const
+{
+    return FImage.isNull() || FImage.width() == 0 || FImage.height() == 0;
+}
+
+void TBitmap::SetWidth(int32_t value)
+{
+    SetSize(value, Height());
+}
+
+void TBitmap::SetHeight(int32_t value)
+{
+    SetSize(Width(), value);
+}
+
+void TBitmap::SetSize(int32_t width, int32_t height)
+{
+    if (width == Width() && height == Height())
+        return;
+    Reformat(width, height, FPixelFormat);
+    Changed();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat value)
+{
+    if (value == pfCustom)
+        throw EInvalidGraphicOperation(ResourceStrings::SInvalidPixelFormat);
+    if (value == FPixelFormat)
+        return;
+    Reformat(Width(), Height(), value);
+    Changed();
+}
+
+// Resizes (keeping the top-left pixels, new ones white) and converts to the pixel format.
+void TBitmap::Reformat(int32_t width, int32_t height, TPixelFormat format)
+{
+    if (width < 0 || height < 0 || width > GraphicLimits::MaxDimension ||
+        height > GraphicLimits::MaxDimension)
+        throw EInvalidGraphicOperation(ResourceStrings::SInvalidImageSize);
+    ReleaseCanvas();
+    QImage image;
+    if (width > 0 && height > 0) {
+        const bool sameSize = FImage.width() == width && FImage.height() == height;
+        const QImage::Format target = ImageFormatOf(format);
+        auto resized = [&] {
+            QImage base(width, height, QImage::Format_RGB32);
+            if (base.isNull())
+                throw EOutOfResources(ResourceStrings::SOutOfResources);
+            base.fill(Qt::white);
+            if (!FImage.isNull()) {
+                const QImage old = FImage.convertToFormat(QImage::Format_RGB32);
+                const int32_t rows = std::min(height, old.height());
+                const auto bytes = static_cast<size_t>(std::min(width, old.width())) * 4;
+                for (int32_t y = 0; y < rows; ++y)
+                    std::memcpy(base.scanLine(y), old.constScanLine(y), bytes);
+            }
+            return base;
+        };
+        if (target == QImage::Format_Indexed8) {
+            if (sameSize && FImage.format() == QImage::Format_Indexed8 &&
+                PaletteSizeOf(format) >= FImage.colorCount()) {
+                image = FImage.copy();
+                image.setColorCount(PaletteSizeOf(format));
+            } else {
+                image = (sameSize ? FImage.convertToFormat(QImage::Format_RGB32) : resized())
+                            .convertToFormat(QImage::Format_Indexed8, FixedPalette(format),
+                                             Qt::ThresholdDither | Qt::AvoidDither);
+            }
+        } else {
+            image = sameSize ? FImage.convertToFormat(target) : resized().convertToFormat(target);
+        }
+        if (image.isNull())
+            throw EOutOfResources(ResourceStrings::SOutOfResources);
+    }
+    ReplacePixels(std::move(image));
+    FPixelFormat = format;
+}
+
+void TBitmap::ReplacePixels(QImage image)
+{
+    ReleaseCanvas();
+    FImage = std::move(image);
+    // The canvas learns the new size of its surface.
+    if (FCanvas)
+        FCanvas->AttachImage(&FImage);
+}
+
+void TBitmap::ReleaseCanvas() const
+{
+    if (FCanvas)
+        FCanvas->Release();
+}
+
+const QImage& TBitmap::Image() const
+{
+    ReleaseCanvas();
+    return FImage;
+}
+
+QImage& TBitmap::Image()
+{
+    ReleaseCanvas();
+    return FImage;
+}
+
+uint8_t* TBitmap::ScanLine(int32_t row)
+{
+    if (row < 0 || row >= Height())
+        throw EInvalidGraphicOperation(ResourceStrings::SScanLine);
+    ReleaseCanvas();
+    return FImage.scanLine(row);
+}
+
+const uint8_t* TBitmap::ScanLine(int32_t row) const
+{
+    if (row < 0 || row >= Height())
+        throw EInvalidGraphicOperation(ResourceStrings::SScanLine);
+    ReleaseCanvas();
+    return FImage.constScanLine(row);
+}
+
+int32_t TBitmap::BytesPerScanLine() const
+{
+    return static_cast<int32_t>(StrideOf(Width(), BitCountOf(FPixelFormat)));
+}
+
+TCanvas& TBitmap::Canvas()
+{
+    if (FImage.format() == QImage::Format_Indexed8) {
+        Reformat(Width(), Height(), pfDevice);
+    }
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TCanvas>(&FImage);
+        FCanvas->OnChange = [this](TObject*) { Changed(); };
+    }
+    return *FCanvas;
+}
+
+TColor TBitmap::Pixel(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        return clNone;
+    return ToColor(Image().pixel(x, y));
+}
+
+TColor TBitmap::TransparentColor() const
+{
+    if (FTransparentMode == tmFixed || Empty())
+        return FTransparentColor;
+    return Pixel(0, Height() - 1);
+}
+
+void TBitmap::SetTransparentColor(TColor value)
+{
+    if (value == FTransparentColor && FTransparentMode == (value == clDefault ? tmAuto : tmFixed))
+        return;
+    FTransparentColor = value;
+    FTransparentMode = value == clDefault ? tmAuto : tmFixed;
+    Changed();
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode value)
+{
+    if (value == FTransparentMode)
+        return;
+    if (value == tmAuto)
+        FTransparentColor = clDefault;
+    else
+        FTransparentColor = TransparentColor();
+    FTransparentMode = value;
+    Changed();
+}
+
+int32_t TBitmap::PaletteCount() const
+{
+    return FImage.format() == QImage::Format_Indexed8 ? FImage.colorCount() : 0;
+}
+
+TColor TBitmap::PaletteColor(int32_t index) const
+{
+    if (index < 0 || index >= PaletteCount())
+        throw EInvalidGraphicOperation(ResourceStrings::SInvalidPixelFormat);
+    return ToColor(FImage.color(index));
+}
+
+void TBitmap::SetPaletteColor(int32_t index, TColor color)
+{
+    if (index < 0 || index >= PaletteCount())
+        throw EInvalidGraphicOperation(ResourceStrings::SInvalidPixelFormat);
+    FImage.setColor(index, ToRgb(color));
+    Changed();
+}
+
+void TBitmap::Assign(TPersistent* source)
+{
+    if (source == nullptr) {
+        ReplacePixels(QImage());
+        Changed();
+        return;
+    }
+    if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
+        if (bitmap == this)
+            return;
+        ReplacePixels(bitmap->Image().copy());
+        FPixelFormat = bitmap->FPixelFormat;
+        FTransparentMode = bitmap->FTransparentMode;
+        FTransparentColor = bitmap->FTransparentColor;
+        SetTransparent(bitmap->Transparent());
+        Changed();
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TBitmap::SetImage(const QImage& image)
+{
+    if (image.isNull() || image.width() == 0 || image.height() == 0) {
+        ReplacePixels(QImage());
+        Changed();
+        return;
+    }
+    CheckImageSize(ResourceStrings::SInvalidBitmap, image.width(), image.height());
+    TPixelFormat format = pfDevice;
+    QImage copy;
+    switch (image.format()) {
+    case QImage::Format_BGR888:
+        format = pf24bit;
+        copy = image.copy();
+        break;
+    case QImage::Format_RGB555:
+        format = pf15bit;
+        copy = image.copy();
+        break;
+    case QImage::Format_RGB16:
+        format = pf16bit;
+        copy = image.copy();
+        break;
+    case QImage::Format_Indexed8:
+        format = image.colorCount() <= 2 ? pf1bit : image.colorCount() <= 16 ? pf4bit : pf8bit;
+        copy = image.copy();
+        copy.setColorCount(PaletteSizeOf(format));
+        break;
+    default:
+        copy = image.convertToFormat(QImage::Format_RGB32);
+        break;
+    }
+    if (copy.isNull())
+        throw EOutOfResources(ResourceStrings::SOutOfResources);
+    ReplacePixels(std::move(copy));
+    FPixelFormat = format;
+    Changed();
+}
+
+void TBitmap::LoadFromStream(TStream& stream)
+{
+    const std::string bytes = ReadGraphicBytes(stream, ResourceStrings::SInvalidBitmap);
+    if (bytes.empty()) {
+        Assign(nullptr);
+        return;
+    }
+    const char* what = ResourceStrings::SInvalidBitmap;
+    if (bytes.size() < FileHeaderSize)
+        Fail(what, "truncated header");
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        Fail(what, "no BMP signature");
+    // A pixel offset of 0 means the pixels follow the colour table, as some writers leave it.
+    const uint32_t offset = Get32(bytes, 10);
+    BitmapDetail::TDecodedDIB dib = BitmapDetail::DecodeDIB(bytes, FileHeaderSize, offset, false, what);
+    ReplacePixels(std::move(dib.Image));
+    FPixelFormat = dib.Format;
+    Changed();
+}
+
+void TBitmap::LoadFromDIB(std::string_view bytes)
+{
+    if (static_cast<int64_t>(bytes.size()) > GraphicLimits::MaxBytes)
+        Fail(ResourceStrings::SInvalidBitmap, "too large");
+    BitmapDetail::TDecodedDIB dib =
+        BitmapDetail::DecodeDIB(bytes, 0, 0, false, ResourceStrings::SInvalidBitmap);
+    ReplacePixels(std::move(dib.Image));
+    FPixelFormat = dib.Format;
+    Changed();
+}
+
+std::string TBitmap::SaveToDIB() const
+{
+    if (Empty())
+        return {};
+    return BitmapDetail::EncodeDIB(Image(), FPixelFormat, false);
+}
+
+void TBitmap::SaveToStream(TStream& stream) const
+{
+    if (Empty())
+        return;
+    const std::string dib = SaveToDIB();
+    const uint32_t headerSize = Get32(dib, 0);
+    uint32_t pixelsAt = FileHeaderSize + headerSize;
+    if (Get32(dib, 16) == BI_BITFIELDS)
+        pixelsAt += 12;
+    pixelsAt += static_cast<uint32_t>(PaletteSizeOf(FPixelFormat) * 4);
+    std::string header;
+    header += "BM";
+    Put32(header, static_cast<uint32_t>(FileHeaderSize + dib.size()));
+    Put16(header, 0);
+    Put16(header, 0);
+    Put32(header, pixelsAt);
+    stream.WriteString(header);
+    stream.WriteString(dib);
+}
+
+QImage TBitmap::DrawImage() const
+{
+    if (Empty())
+        return {};
+    if (!Transparent())
+        return Image().convertToFormat(QImage::Format_RGB32);
+    QImage image = Image().convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToRgb(TransparentColor()) & 0xFFFFFF;
+    for (int32_t y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int32_t x = 0; x < image.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == key)
+                row[x] = 0;
+    }
+    return image;
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const
+{
+    if (Empty())
+        return;
+    DrawImageOnCanvas(canvas, rect, DrawImage());
+}

@@ -1,0 +1,60 @@
+#include "platform/graphics/FontFamilies.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/base/AnsiText.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Exception.h"
+#include "platform/graphics/QtMetrics.h"
+
+namespace {
+
+TFontFamilyInfo Describe(const QString& family, const std::string& name)
+{
+    TFontFamilyInfo info;
+    info.Name = name;
+    info.Scalable = QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isScalable(family);
+    info.FixedPitch = QFontDatabase::isFixedPitch(family);
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    info.Symbol = systems.contains(QFontDatabase::Symbol) && !systems.contains(QFontDatabase::Latin);
+    info.Charset = info.Symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
+    return info;
+}
+
+} // namespace
+
+std::vector<TFontFamilyInfo> FontFamilies(TFontDevice device)
+{
+    (void)device;
+    if (!QGuiApplication::instance())
+        throw EInvalidOperation("Fonts need the application object");
+    InstallFontSubstitutes();
+    std::vector<TFontFamilyInfo> result;
+    std::set<std::string> seen;
+    auto add = [&](const QString& family, const QString& shownAs) {
+        const std::string name = Utf8ToCp1250(shownAs.toStdString());
+        std::string key = AnsiUpperCase(name);
+        if (name.empty() || !seen.insert(key).second)
+            return;
+        result.push_back(Describe(family, name));
+    };
+    for (const QString& family : QFontDatabase::families())
+        add(family, family);
+    for (const char* classic : {"Arial", "Courier New", "MS Sans Serif", "Times New Roman"}) {
+        const QString name = QString::fromLatin1(classic);
+        for (const QString& substitute : QFont::substitutes(name))
+            if (QFontDatabase::hasFamily(substitute)) {
+                add(substitute, name);
+                break;
+            }
+    }
+    std::sort(result.begin(), result.end(), [](const TFontFamilyInfo& a, const TFontFamilyInfo& b) {
+        return CompareText(a.Name, b.Name) < 0;
+    });
+    return result;
+}

@@ -1,0 +1,371 @@
+#include "platform/graphics/GraphicsObjects.h"
+
+#include <vector>
+
+#include "platform/base/AnsiText.h"
+#include "platform/base/NumberText.h"
+#include "platform/graphics/ScreenMetrics.h"
+
+namespace {
+
+const std::vector<TIdentMapEntry>& CharsetNames()
+{
+    static const std::vector<TIdentMapEntry> names = {
+        {ANSI_CHARSET, "ANSI_CHARSET"},
+        {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+        {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+        {MAC_CHARSET, "MAC_CHARSET"},
+        {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+        {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+        {JOHAB_CHARSET, "JOHAB_CHARSET"},
+        {GB2312_CHARSET, "GB2312_CHARSET"},
+        {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+        {GREEK_CHARSET, "GREEK_CHARSET"},
+        {TURKISH_CHARSET, "TURKISH_CHARSET"},
+        {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+        {HEBREW_CHARSET, "HEBREW_CHARSET"},
+        {ARABIC_CHARSET, "ARABIC_CHARSET"},
+        {BALTIC_CHARSET, "BALTIC_CHARSET"},
+        {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+        {THAI_CHARSET, "THAI_CHARSET"},
+        {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+        {OEM_CHARSET, "OEM_CHARSET"},
+    };
+    return names;
+}
+
+} // namespace
+
+uint32_t CharsetToCodePage(TFontCharset charset)
+{
+    switch (charset) {
+    case ANSI_CHARSET:
+        return 1252;
+    case SYMBOL_CHARSET:
+        return 0;
+    case MAC_CHARSET:
+        return 10000;
+    case SHIFTJIS_CHARSET:
+        return 932;
+    case HANGEUL_CHARSET:
+        return 949;
+    case JOHAB_CHARSET:
+        return 1361;
+    case GB2312_CHARSET:
+        return 936;
+    case CHINESEBIG5_CHARSET:
+        return 950;
+    case GREEK_CHARSET:
+        return 1253;
+    case TURKISH_CHARSET:
+        return 1254;
+    case VIETNAMESE_CHARSET:
+        return 1258;
+    case HEBREW_CHARSET:
+        return 1255;
+    case ARABIC_CHARSET:
+        return 1256;
+    case BALTIC_CHARSET:
+        return 1257;
+    case RUSSIAN_CHARSET:
+        return 1251;
+    case THAI_CHARSET:
+        return 874;
+    case OEM_CHARSET:
+        return 852;
+    case EASTEUROPE_CHARSET:
+    case DEFAULT_CHARSET:
+    default:
+        return 1250;
+    }
+}
+
+bool CharsetToIdent(int32_t charset, std::string& ident)
+{
+    return IntToIdent(charset, ident, CharsetNames());
+}
+
+bool IdentToCharset(std::string_view ident, int32_t& charset)
+{
+    return IdentToInt(ident, charset, CharsetNames());
+}
+
+// ----- TGraphicsObject -----
+
+void TGraphicsObject::Changed()
+{
+    ++FChangeCount;
+    if (OnChange)
+        OnChange(this);
+}
+
+// ----- TFont -----
+
+TFont::TFont() : FPixelsPerInch(ScreenPixelsPerInch())
+{
+    // Any stream that can hold a font property can hold colour and charset names.
+    static const bool registered = (RegisterGraphicsObjects(), true);
+    (void)registered;
+    FLogFont.lfFaceName = "MS Sans Serif";
+    FLogFont.lfHeight = -MulDiv(8, FPixelsPerInch, 72);
+    FLogFont.lfCharSet = DEFAULT_CHARSET;
+}
+
+void TFont::SetName(const std::string& value)
+{
+    // An empty name would leave the face to chance; the class library ignores it too.
+    if (value.empty() || value == FLogFont.lfFaceName)
+        return;
+    FLogFont.lfFaceName = value;
+    Changed();
+}
+
+int32_t TFont::Size() const
+{
+    return -MulDiv(FLogFont.lfHeight, 72, FPixelsPerInch);
+}
+
+void TFont::SetSize(int32_t value)
+{
+    SetHeight(-MulDiv(value, FPixelsPerInch, 72));
+}
+
+void TFont::SetHeight(int32_t value)
+{
+    if (value == FLogFont.lfHeight)
+        return;
+    FLogFont.lfHeight = value;
+    Changed();
+}
+
+void TFont::SetPixelsPerInch(int32_t value)
+{
+    if (value > 0)
+        FPixelsPerInch = value;
+}
+
+TFontStyles TFont::Style() const
+{
+    TFontStyles styles;
+    if (FLogFont.lfWeight >= FW_BOLD)
+        styles = styles + fsBold;
+    if (FLogFont.lfItalic)
+        styles = styles + fsItalic;
+    if (FLogFont.lfUnderline)
+        styles = styles + fsUnderline;
+    if (FLogFont.lfStrikeOut)
+        styles = styles + fsStrikeOut;
+    return styles;
+}
+
+void TFont::SetStyle(TFontStyles value)
+{
+    if (value == Style())
+        return;
+    FLogFont.lfWeight = value.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    FLogFont.lfItalic = value.Contains(fsItalic);
+    FLogFont.lfUnderline = value.Contains(fsUnderline);
+    FLogFont.lfStrikeOut = value.Contains(fsStrikeOut);
+    Changed();
+}
+
+void TFont::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    Changed();
+}
+
+void TFont::SetCharset(TFontCharset value)
+{
+    if (value == FLogFont.lfCharSet)
+        return;
+    FLogFont.lfCharSet = value;
+    Changed();
+}
+
+TFontPitch TFont::Pitch() const
+{
+    switch (FLogFont.lfPitchAndFamily & 0x03) {
+    case FIXED_PITCH:
+        return fpFixed;
+    case VARIABLE_PITCH:
+        return fpVariable;
+    default:
+        return fpDefault;
+    }
+}
+
+void TFont::SetPitch(TFontPitch value)
+{
+    if (value == Pitch())
+        return;
+    const uint8_t bits = value == fpFixed      ? FIXED_PITCH
+                         : value == fpVariable ? VARIABLE_PITCH
+                                               : DEFAULT_PITCH;
+    FLogFont.lfPitchAndFamily = static_cast<uint8_t>((FLogFont.lfPitchAndFamily & ~0x03) | bits);
+    Changed();
+}
+
+void TFont::SetEscapement(int32_t value)
+{
+    if (value == FLogFont.lfEscapement)
+        return;
+    FLogFont.lfEscapement = value;
+    FLogFont.lfOrientation = value;
+    Changed();
+}
+
+void TFont::SetLogFont(const TLogFont& value)
+{
+    if (value == FLogFont)
+        return;
+    const std::string name = FLogFont.lfFaceName;
+    FLogFont = value;
+    if (FLogFont.lfFaceName.empty())
+        FLogFont.lfFaceName = name;
+    Changed();
+}
+
+void TFont::Assign(TPersistent* source)
+{
+    if (auto* font = dynamic_cast<TFont*>(source)) {
+        if (font == this)
+            return;
+        TLogFont description = font->FLogFont;
+        // Between resolutions the point size is what is meant, not the pixels.
+        if (font->FPixelsPerInch != FPixelsPerInch)
+            description.lfHeight = -MulDiv(font->Size(), FPixelsPerInch, 72);
+        const bool changed = !(description == FLogFont) || font->FColor != FColor;
+        FLogFont = description;
+        FColor = font->FColor;
+        if (changed)
+            Changed();
+        return;
+    }
+    TGraphicsObject::Assign(source);
+}
+
+void TFont::DeclareProperties(TProperties<TFont>& P)
+{
+    P.Integer("Charset", &TFont::Charset, &TFont::SetCharset).Type("TFontCharset");
+    P.Integer("Color", &TFont::Color, &TFont::SetColor).Type("TColor");
+    P.Integer("Height", &TFont::Height, &TFont::SetHeight);
+    P.String("Name", &TFont::Name, &TFont::SetName);
+    P.Enumeration("Pitch", &TFont::Pitch, &TFont::SetPitch, FontPitchNames).Default(fpDefault);
+    P.Integer("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+    P.Set("Style", &TFont::Style, &TFont::SetStyle, FontStyleNames);
+}
+
+// ----- TPen -----
+
+void TPen::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    Changed();
+}
+
+void TPen::SetMode(TPenMode value)
+{
+    if (value == FMode)
+        return;
+    FMode = value;
+    Changed();
+}
+
+void TPen::SetStyle(TPenStyle value)
+{
+    if (value == FStyle)
+        return;
+    FStyle = value;
+    Changed();
+}
+
+void TPen::SetWidth(int32_t value)
+{
+    if (value < 0 || value == FWidth)
+        return;
+    FWidth = value;
+    Changed();
+}
+
+void TPen::Assign(TPersistent* source)
+{
+    if (auto* pen = dynamic_cast<TPen*>(source)) {
+        if (pen == this)
+            return;
+        if (pen->FColor == FColor && pen->FMode == FMode && pen->FStyle == FStyle && pen->FWidth == FWidth)
+            return;
+        FColor = pen->FColor;
+        FMode = pen->FMode;
+        FStyle = pen->FStyle;
+        FWidth = pen->FWidth;
+        Changed();
+        return;
+    }
+    TGraphicsObject::Assign(source);
+}
+
+void TPen::DeclareProperties(TProperties<TPen>& P)
+{
+    P.Integer("Color", &TPen::Color, &TPen::SetColor).Type("TColor").Default(clBlack);
+    P.Enumeration("Mode", &TPen::Mode, &TPen::SetMode, PenModeNames).Default(pmCopy);
+    P.Enumeration("Style", &TPen::Style, &TPen::SetStyle, PenStyleNames).Default(psSolid);
+    P.Integer("Width", &TPen::Width, &TPen::SetWidth).Default(1);
+}
+
+// ----- TBrush -----
+
+void TBrush::SetColor(TColor value)
+{
+    if (value == FColor && FStyle != bsClear)
+        return;
+    FColor = value;
+    if (FStyle == bsClear)
+        FStyle = bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle value)
+{
+    if (value == FStyle)
+        return;
+    FStyle = value;
+    // The class library resets the colour of a clear brush.
+    if (value == bsClear)
+        FColor = clWhite;
+    Changed();
+}
+
+void TBrush::Assign(TPersistent* source)
+{
+    if (auto* brush = dynamic_cast<TBrush*>(source)) {
+        if (brush == this || (brush->FColor == FColor && brush->FStyle == FStyle))
+            return;
+        FColor = brush->FColor;
+        FStyle = brush->FStyle;
+        Changed();
+        return;
+    }
+    TGraphicsObject::Assign(source);
+}
+
+void TBrush::DeclareProperties(TProperties<TBrush>& P)
+{
+    P.Integer("Color", &TBrush::Color, &TBrush::SetColor).Type("TColor").Default(clWhite);
+    P.Enumeration("Style", &TBrush::Style, &TBrush::SetStyle, BrushStyleNames).Default(bsSolid);
+}
+
+void RegisterGraphicsObjects()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterColorIdents();
+    RegisterIntegerConsts("TFontCharset", CharsetNames());
+    RegisterClasses({TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass()});
+}

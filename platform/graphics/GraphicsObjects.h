@@ -1,0 +1,223 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/TextMetrics.h"
+#include "platform/object/Object.h"
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A set of font styles over a bit mask.
+class TFontStyles {
+public:
+    constexpr TFontStyles() = default;
+    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
+    {
+        for (TFontStyle style : styles)
+            FMask |= Bit(style);
+    }
+    constexpr bool Contains(TFontStyle style) const { return (FMask & Bit(style)) != 0; }
+    constexpr bool Empty() const { return FMask == 0; }
+    constexpr uint32_t Mask() const { return FMask; }
+    static constexpr TFontStyles FromMask(uint64_t mask)
+    {
+        TFontStyles result;
+        result.FMask = static_cast<uint32_t>(mask & 0xF);
+        return result;
+    }
+    constexpr TFontStyles operator+(TFontStyle style) const { return FromMask(FMask | Bit(style)); }
+    constexpr TFontStyles operator-(TFontStyle style) const { return FromMask(FMask & ~Bit(style)); }
+    constexpr TFontStyles operator+(TFontStyles other) const { return FromMask(FMask | other.FMask); }
+    constexpr TFontStyles operator-(TFontStyles other) const { return FromMask(FMask & ~other.FMask); }
+    constexpr TFontStyles operator*(TFontStyles other) const { return FromMask(FMask & other.FMask); }
+    friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
+
+private:
+    static constexpr uint32_t Bit(TFontStyle style) { return uint32_t{1} << static_cast<int>(style); }
+    uint32_t FMask = 0;
+};
+
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+
+using TFontCharset = uint8_t;
+inline constexpr TFontCharset ANSI_CHARSET = 0;
+inline constexpr TFontCharset DEFAULT_CHARSET = 1;
+inline constexpr TFontCharset SYMBOL_CHARSET = 2;
+inline constexpr TFontCharset MAC_CHARSET = 77;
+inline constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+inline constexpr TFontCharset HANGEUL_CHARSET = 129;
+inline constexpr TFontCharset JOHAB_CHARSET = 130;
+inline constexpr TFontCharset GB2312_CHARSET = 134;
+inline constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
+inline constexpr TFontCharset GREEK_CHARSET = 161;
+inline constexpr TFontCharset TURKISH_CHARSET = 162;
+inline constexpr TFontCharset VIETNAMESE_CHARSET = 163;
+inline constexpr TFontCharset HEBREW_CHARSET = 177;
+inline constexpr TFontCharset ARABIC_CHARSET = 178;
+inline constexpr TFontCharset BALTIC_CHARSET = 186;
+inline constexpr TFontCharset RUSSIAN_CHARSET = 204;
+inline constexpr TFontCharset THAI_CHARSET = 222;
+inline constexpr TFontCharset EASTEUROPE_CHARSET = 238;
+inline constexpr TFontCharset OEM_CHARSET = 255;
+
+// The code page 8-bit text is in when drawn with a font of the charset: DEFAULT_CHARSET is the
+// system code page (1250), ANSI_CHARSET is Western (1252), OEM_CHARSET the OEM page (852), and
+// SYMBOL_CHARSET has no code page (0: bytes stand for the characters U+0000..U+00FF).
+uint32_t CharsetToCodePage(TFontCharset charset);
+// Charset names ("EASTEUROPE_CHARSET") both ways.
+bool CharsetToIdent(int32_t charset, std::string& ident);
+bool IdentToCharset(std::string_view ident, int32_t& charset);
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenMode {
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
+};
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
+
+inline const TEnumNames<TFontStyle> FontStyleNames{"TFontStyle",
+                                                   {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+inline const TEnumNames<TFontPitch> FontPitchNames{"TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
+inline const TEnumNames<TPenStyle> PenStyleNames{
+    "TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"}};
+inline const TEnumNames<TPenMode> PenModeNames{
+    "TPenMode",
+    {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+     "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"}};
+inline const TEnumNames<TBrushStyle> BrushStyleNames{"TBrushStyle",
+                                                     {"bsSolid", "bsClear", "bsHorizontal", "bsVertical",
+                                                      "bsFDiagonal", "bsBDiagonal", "bsCross",
+                                                      "bsDiagCross"}};
+
+// The base of fonts, pens and brushes: setters that change something fire OnChange.
+class TGraphicsObject : public TPersistent {
+    QVX_CLASS(TGraphicsObject, TPersistent)
+public:
+    TNotifyEvent OnChange;
+    // Counts the changes, so a canvas can tell that what it realized is stale.
+    uint32_t ChangeCount() const { return FChangeCount; }
+
+protected:
+    virtual void Changed();
+
+private:
+    uint32_t FChangeCount = 0;
+};
+
+// A font: the full description a font is chosen from, plus its colour and the resolution that ties
+// its point size to its pixel height (Height = -MulDiv(Size, PixelsPerInch, 72)).
+class TFont : public TGraphicsObject {
+    QVX_CLASS(TFont, TGraphicsObject)
+public:
+    TFont();
+
+    const std::string& Name() const { return FLogFont.lfFaceName; }
+    void SetName(const std::string& value);
+    int32_t Size() const;
+    void SetSize(int32_t value);
+    int32_t Height() const { return FLogFont.lfHeight; }
+    void SetHeight(int32_t value);
+    int32_t PixelsPerInch() const { return FPixelsPerInch; }
+    // Keeps the height (the pixel size); only the point size it stands for changes.
+    void SetPixelsPerInch(int32_t value);
+    TFontStyles Style() const;
+    void SetStyle(TFontStyles value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    TFontCharset Charset() const { return FLogFont.lfCharSet; }
+    void SetCharset(TFontCharset value);
+    TFontPitch Pitch() const;
+    void SetPitch(TFontPitch value);
+    // Tenths of a degree, counter-clockwise.
+    int32_t Escapement() const { return FLogFont.lfEscapement; }
+    void SetEscapement(int32_t value);
+
+    // The description as a whole (the font's handle): weight, width and the rest included.
+    const TLogFont& LogFont() const { return FLogFont; }
+    void SetLogFont(const TLogFont& value);
+
+    // Copies another font; between resolutions the point size is kept.
+    void Assign(TPersistent* source) override;
+
+    static void DeclareProperties(TProperties<TFont>& P);
+
+private:
+    TLogFont FLogFont;
+    TColor FColor = clWindowText;
+    int32_t FPixelsPerInch = 96;
+};
+
+class TPen : public TGraphicsObject {
+    QVX_CLASS(TPen, TGraphicsObject)
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    TPenMode Mode() const { return FMode; }
+    void SetMode(TPenMode value);
+    TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle value);
+    // Negative widths are ignored; 0 and 1 draw one-pixel lines.
+    int32_t Width() const { return FWidth; }
+    void SetWidth(int32_t value);
+
+    void Assign(TPersistent* source) override;
+
+    static void DeclareProperties(TProperties<TPen>& P);
+
+private:
+    TColor FColor = clBlack;
+    TPenMode FMode = pmCopy;
+    TPenStyle FStyle = psSolid;
+    int32_t FWidth = 1;
+};
+
+class TBrush : public TGraphicsObject {
+    QVX_CLASS(TBrush, TGraphicsObject)
+public:
+    TColor Color() const { return FColor; }
+    // A colour makes a clear brush solid, as the class library does.
+    void SetColor(TColor value);
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle value);
+
+    void Assign(TPersistent* source) override;
+
+    static void DeclareProperties(TProperties<TBrush>& P);
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+// Registers TFont, TPen and TBrush with the class registry and the colour and charset names as
+// identifier tables (idempotent).
+void RegisterGraphicsObjects();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/graphics/Graphic.h"
+
+#include <memory>
+#include <string>
+
+class TBitmap;
+
+// A JPEG picture. It keeps the compressed bytes it was loaded from, so saving writes them unchanged;
+// pixels are decoded on demand. Assigning a bitmap stores the pixels and compresses them at the
+// CompressionQuality when the bytes are first needed.
+class TJPEGImage : public TGraphic {
+    QVX_CLASS(TJPEGImage, TGraphic)
+public:
+    TJPEGImage();
+    ~TJPEGImage() override;
+
+    bool Empty() const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    // A JPEG picture cannot be resized in place.
+    void SetWidth(int32_t value) override;
+    void SetHeight(int32_t value) override;
+
+    // 1..100; used when the picture is compressed next.
+    int32_t CompressionQuality() const { return FCompressionQuality; }
+    void SetCompressionQuality(int32_t value);
+
+    // Compresses the pixels now (after an assigned bitmap or a quality change).
+    void Compress();
+    // The compressed bytes (compressing first when needed).
+    const std::string& Data() const;
+    // The decoded pixels as a 24-bit bitmap.
+    const TBitmap& Bitmap() const;
+
+    // TBitmap and TJPEGImage can be assigned; a TJPEGImage can be assigned to a TBitmap.
+    void Assign(TPersistent* source) override;
+
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) const override;
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
+
+protected:
+    void AssignTo(TPersistent* dest) override;
+
+private:
+    void Decode() const;
+
+    mutable std::string FData;
+    mutable std::unique_ptr<TBitmap> FBitmap;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    int32_t FCompressionQuality = 90;
+};
+
+// Decoding and encoding with libjpeg, usable without a TJPEGImage.
+namespace JpegCodec {
+struct THeader {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Components = 0;
+    bool Arithmetic = false;
+};
+// Reads the header only; raises EInvalidGraphic for data that is not a JPEG picture or is too large.
+THeader ReadHeader(const std::string& data);
+// Decodes to 24-bit pixels (QImage::Format_BGR888); grayscale pictures come out gray.
+QImage Decode(const std::string& data);
+// Encodes the pixels of an image of any format at quality 1..100.
+std::string Encode(const QImage& image, int32_t quality);
+} // namespace JpegCodec

@@ -1,0 +1,287 @@
+#include "platform/graphics/Metafile.h"
+
+#include "platform/base/Stream.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ScreenMetrics.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const What = ResourceStrings::SInvalidMetafile;
+
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr size_t PlaceableSize = 22;
+constexpr size_t MetaHeaderSize = 18;
+constexpr uint32_t EmrHeader = 1;
+constexpr uint32_t EmfSignature = 0x464D4520;
+constexpr size_t EmfHeaderMinSize = 88;
+constexpr uint16_t MetaSetWindowExt = 0x020C;
+constexpr int32_t HundredthMMPerInch = 2540;
+
+[[noreturn]] void Fail(const char* reason)
+{
+    throw EInvalidGraphic(std::string(What) + ": " + reason);
+}
+
+uint16_t Get16(std::string_view data, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
+}
+
+uint32_t Get32(std::string_view data, size_t at)
+{
+    return static_cast<uint32_t>(Get16(data, at)) | (static_cast<uint32_t>(Get16(data, at + 2)) << 16);
+}
+
+void Put16(std::string& out, uint16_t value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+// value * numerator / denominator rounded half away from zero, clamped to 32 bits.
+int32_t Scale(int64_t value, int64_t numerator, int64_t denominator)
+{
+    if (denominator == 0)
+        return 0;
+    const double exact =
+        static_cast<double>(value) * static_cast<double>(numerator) / static_cast<double>(denominator);
+    const double rounded = std::round(exact);
+    if (rounded > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (rounded < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(rounded);
+}
+
+// Checks the 18-byte header of Windows metafile bits against the bytes present.
+void CheckMetaHeader(std::string_view bits)
+{
+    if (bits.size() < MetaHeaderSize)
+        Fail("truncated header");
+    const uint16_t type = Get16(bits, 0);
+    const uint16_t headerWords = Get16(bits, 2);
+    const uint16_t version = Get16(bits, 4);
+    const uint64_t sizeWords = Get32(bits, 6);
+    if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
+        Fail("no metafile header");
+    if (sizeWords * 2 > bits.size() || sizeWords < 9)
+        Fail("declared size does not match the data");
+}
+
+// The window extent of the first SetWindowExt record, if any.
+bool FindWindowExtent(std::string_view bits, int32_t& width, int32_t& height)
+{
+    size_t at = MetaHeaderSize;
+    while (at + 6 <= bits.size()) {
+        const uint64_t words = Get32(bits, at);
+        const uint16_t function = Get16(bits, at + 4);
+        if (words < 3 || words * 2 > bits.size() - at || function == 0)
+            return false;
+        if (function == MetaSetWindowExt && words >= 5) {
+            height = static_cast<int16_t>(Get16(bits, at + 6));
+            width = static_cast<int16_t>(Get16(bits, at + 8));
+            return true;
+        }
+        at += static_cast<size_t>(words * 2);
+    }
+    return false;
+}
+
+} // namespace
+
+TMetafile::TMetafile() = default;
+
+TMetafile::~TMetafile() = default;
+
+int32_t TMetafile::Width() const
+{
+    return Scale(FMMWidth, ScreenPixelsPerInch(), HundredthMMPerInch);
+}
+
+int32_t TMetafile::Height() const
+{
+    return Scale(FMMHeight, ScreenPixelsPerInch(), HundredthMMPerInch);
+}
+
+void TMetafile::SetWidth(int32_t value)
+{
+    SetMMWidth(Scale(value, HundredthMMPerInch, ScreenPixelsPerInch()));
+}
+
+void TMetafile::SetHeight(int32_t value)
+{
+    SetMMHeight(Scale(value, HundredthMMPerInch, ScreenPixelsPerInch()));
+}
+
+void TMetafile::SetMMWidth(int32_t value)
+{
+    if (value == FMMWidth)
+        return;
+    FMMWidth = value;
+    Changed();
+}
+
+void TMetafile::SetMMHeight(int32_t value)
+{
+    if (value == FMMHeight)
+        return;
+    FMMHeight = value;
+    Changed();
+}
+
+void TMetafile::SetInch(int32_t value)
+{
+    if (value == FInch)
+        return;
+    FInch = value;
+    Changed();
+}
+
+void TMetafile::LoadFromStream(TStream& stream)
+{
+    std::string data = ReadGraphicBytes(stream, What);
+    if (data.empty()) {
+        Assign(nullptr);
+        return;
+    }
+    if (data.size() >= 4 && Get32(data, 0) == PlaceableKey) {
+        if (data.size() < PlaceableSize)
+            Fail("truncated placeable header");
+        const auto left = static_cast<int16_t>(Get16(data, 6));
+        const auto top = static_cast<int16_t>(Get16(data, 8));
+        const auto right = static_cast<int16_t>(Get16(data, 10));
+        const auto bottom = static_cast<int16_t>(Get16(data, 12));
+        const uint16_t inch = Get16(data, 14);
+        if (inch == 0)
+            Fail("zero units per inch");
+        std::string bits = data.substr(PlaceableSize);
+        CheckMetaHeader(bits);
+        FData = std::move(bits);
+        FEnhanced = false;
+        FInch = inch;
+        FMMWidth = Scale(int32_t{right} - left, HundredthMMPerInch, inch);
+        FMMHeight = Scale(int32_t{bottom} - top, HundredthMMPerInch, inch);
+        Changed();
+        return;
+    }
+    if (data.size() >= EmfHeaderMinSize && Get32(data, 0) == EmrHeader && Get32(data, 40) == EmfSignature) {
+        const uint32_t recordSize = Get32(data, 4);
+        const uint32_t totalSize = Get32(data, 48);
+        if (recordSize < EmfHeaderMinSize || recordSize > totalSize || totalSize > data.size())
+            Fail("declared size does not match the data");
+        // The frame is in 0.01 mm, inclusive.
+        const auto left = static_cast<int32_t>(Get32(data, 24));
+        const auto top = static_cast<int32_t>(Get32(data, 28));
+        const auto right = static_cast<int32_t>(Get32(data, 32));
+        const auto bottom = static_cast<int32_t>(Get32(data, 36));
+        const int64_t width = int64_t{right} - left;
+        const int64_t height = int64_t{bottom} - top;
+        if (width < 0 || height < 0 || width > std::numeric_limits<int32_t>::max() ||
+            height > std::numeric_limits<int32_t>::max())
+            Fail("invalid frame");
+        data.resize(totalSize);
+        FData = std::move(data);
+        FEnhanced = true;
+        FInch = 0;
+        FMMWidth = static_cast<int32_t>(width);
+        FMMHeight = static_cast<int32_t>(height);
+        Changed();
+        return;
+    }
+    Fail("neither an enhanced metafile nor a placeable Windows metafile");
+}
+
+void TMetafile::LoadFromWMFBits(std::string_view bits, int32_t mmWidth, int32_t mmHeight)
+{
+    if (static_cast<int64_t>(bits.size()) > GraphicLimits::MaxBytes)
+        throw EInvalidGraphic("Invalid metafile");
+    try {
+        CheckMetaHeader(bits);
+    } catch (const EInvalidGraphic&) {
+        throw EInvalidGraphic("Invalid metafile");
+    }
+    int32_t extentX = 0, extentY = 0;
+    const bool hasExtent = FindWindowExtent(bits, extentX, extentY) && extentX != 0 && extentY != 0;
+    extentX = std::abs(extentX);
+    extentY = std::abs(extentY);
+    const int32_t ppi = ScreenPixelsPerInch();
+    int32_t newWidth = 0, newHeight = 0, newInch = 1440;
+    if (mmWidth > 0 && mmHeight > 0) {
+        newWidth = mmWidth;
+        newHeight = mmHeight;
+        if (hasExtent)
+            newInch = std::max(1, Scale(extentX, HundredthMMPerInch, mmWidth));
+    } else if (hasExtent) {
+        newWidth = Scale(extentX, HundredthMMPerInch, ppi);
+        newHeight = Scale(extentY, HundredthMMPerInch, ppi);
+        newInch = ppi;
+    }
+    FData.assign(bits.data(), bits.size());
+    FEnhanced = false;
+    FMMWidth = newWidth;
+    FMMHeight = newHeight;
+    FInch = std::min(newInch, 0xFFFF);
+    Changed();
+}
+
+void TMetafile::SaveToStream(TStream& stream) const
+{
+    if (Empty())
+        return;
+    if (FEnhanced) {
+        stream.WriteString(FData);
+        return;
+    }
+    const int32_t inch = FInch > 0 ? FInch : 1440;
+    const auto clamp16 = [](int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0x7FFF)); };
+    std::string header;
+    Put16(header, static_cast<uint16_t>(PlaceableKey & 0xFFFF));
+    Put16(header, static_cast<uint16_t>(PlaceableKey >> 16));
+    Put16(header, 0);
+    Put16(header, 0);
+    Put16(header, 0);
+    Put16(header, clamp16(Scale(FMMWidth, inch, HundredthMMPerInch)));
+    Put16(header, clamp16(Scale(FMMHeight, inch, HundredthMMPerInch)));
+    Put16(header, static_cast<uint16_t>(inch));
+    Put16(header, 0);
+    Put16(header, 0);
+    uint16_t checksum = 0;
+    for (size_t at = 0; at < 20; at += 2)
+        checksum ^= Get16(header, at);
+    Put16(header, checksum);
+    stream.WriteString(header);
+    stream.WriteString(FData);
+}
+
+void TMetafile::Assign(TPersistent* source)
+{
+    if (source == nullptr) {
+        FData.clear();
+        FMMWidth = FMMHeight = FInch = 0;
+        FEnhanced = true;
+        Changed();
+        return;
+    }
+    if (auto* metafile = dynamic_cast<TMetafile*>(source)) {
+        if (metafile == this)
+            return;
+        FData = metafile->FData;
+        FMMWidth = metafile->FMMWidth;
+        FMMHeight = metafile->FMMHeight;
+        FInch = metafile->FInch;
+        FEnhanced = metafile->FEnhanced;
+        Changed();
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const
+{
+    if (Empty() || IsRectEmpty(rect))
+        return;
+    DrawPlaceholderFrame(canvas, rect);
+}

@@ -1,0 +1,226 @@
+#include "platform/graphics/Printer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include "platform/base/CodePage.h"
+
+namespace {
+
+constexpr int32_t PdfResolution = 600;
+
+QString FromFileName(const std::string& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+} // namespace
+
+TPrinter::TPrinter() : FCanvas(std::make_unique<TCanvas>()) {}
+
+TPrinter::~TPrinter()
+{
+    if (FPrinting)
+        Finish(false);
+}
+
+std::vector<std::string> TPrinter::Printers() const
+{
+    std::vector<std::string> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        names.push_back(Utf8ToCp1250(name.toStdString()));
+    return names;
+}
+
+void TPrinter::SetPrinterIndex(int32_t value)
+{
+    if (FPrinting)
+        throw EPrinter(ResourceStrings::SPrinting);
+    if (value < -1 || value >= static_cast<int32_t>(Printers().size()))
+        throw EPrinter(ResourceStrings::SInvalidPrinter);
+    FPrinterIndex = value;
+    FPrinter.reset();
+}
+
+void TPrinter::SetOutputFileName(const std::string& value)
+{
+    if (FPrinting)
+        throw EPrinter(ResourceStrings::SPrinting);
+    FOutputFileName = value;
+    FPrinter.reset();
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation value)
+{
+    if (FPrinting)
+        throw EPrinter(ResourceStrings::SPrinting);
+    FOrientation = value;
+    if (FPrinter)
+        FPrinter->setPageOrientation(value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// Makes the Qt printer for the current choice (PDF file or a printer), not yet printing.
+void TPrinter::Prepare()
+{
+    if (FPrinter)
+        return;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!FOutputFileName.empty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(PdfResolution);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    } else {
+        const QStringList names = QPrinterInfo::availablePrinterNames();
+        QString name = FPrinterIndex >= 0 && FPrinterIndex < names.size()
+                           ? names[FPrinterIndex]
+                           : QPrinterInfo::defaultPrinterName();
+        if (name.isEmpty())
+            throw EPrinter(ResourceStrings::SNoDefaultPrinter);
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setPrinterName(name);
+        if (!printer->isValid())
+            throw EPrinter(ResourceStrings::SInvalidPrinter);
+    }
+    printer->setPageOrientation(FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    FPrinter = std::move(printer);
+}
+
+TDeviceInfo TPrinter::DeviceOf() const
+{
+    TDeviceInfo info;
+    info.Technology = DT_RASPRINTER;
+    info.PixelsPerInchX = FPrinter->logicalDpiX();
+    info.PixelsPerInchY = FPrinter->logicalDpiY();
+    const QRect page = FPrinter->pageLayout().paintRectPixels(FPrinter->resolution());
+    const QRect paper = FPrinter->pageLayout().fullRectPixels(FPrinter->resolution());
+    info.Size = {page.width(), page.height()};
+    info.PhysicalSize = {paper.width(), paper.height()};
+    info.PhysicalOffset = {page.left() - paper.left(), page.top() - paper.top()};
+    info.BitsPerPixel = 24;
+    return info;
+}
+
+void TPrinter::BeginDoc()
+{
+    if (FPrinting)
+        throw EPrinter(ResourceStrings::SPrinting);
+    Prepare();
+    FPrinter->setDocName(QString::fromStdString(Cp1250ToUtf8(FTitle)));
+    if (!FOutputFileName.empty()) {
+        // The document is written beside its target under a temporary name.
+        const QString target = FromFileName(FOutputFileName);
+        QTemporaryFile temporary(QFileInfo(target).absolutePath() + QStringLiteral("/.qvx-print-XXXXXX.pdf"));
+        temporary.setAutoRemove(false);
+        if (!temporary.open())
+            throw EPrinter(ResourceStrings::SInvalidPrinter);
+        FTemporaryName = QFile::encodeName(temporary.fileName()).toStdString();
+        temporary.close();
+        FPrinter->setOutputFileName(temporary.fileName());
+    }
+    FPainter = std::make_unique<QPainter>();
+    if (!FPainter->begin(FPrinter.get())) {
+        FPainter.reset();
+        if (!FTemporaryName.empty())
+            std::remove(FTemporaryName.c_str());
+        FTemporaryName.clear();
+        throw EPrinter(ResourceStrings::SInvalidPrinter);
+    }
+    FPrinting = true;
+    FAborted = false;
+    FPageNumber = 1;
+    FCanvas->AttachPainter(FPainter.get(), DeviceOf());
+}
+
+void TPrinter::NewPage()
+{
+    if (!FPrinting)
+        throw EPrinter(ResourceStrings::SNotPrinting);
+    // The canvas lets go of the painter around the page break, so its state does not leak into the
+    // next page's painter state.
+    const TDeviceInfo device = FCanvas->DeviceInfo();
+    FCanvas->DetachPainter();
+    FPrinter->newPage();
+    FCanvas->AttachPainter(FPainter.get(), device);
+    ++FPageNumber;
+}
+
+void TPrinter::Finish(bool keep)
+{
+    FCanvas->DetachPainter();
+    if (!keep)
+        FPrinter->abort();
+    if (FPainter && FPainter->isActive())
+        FPainter->end();
+    FPainter.reset();
+    FPrinting = false;
+    FPageNumber = 0;
+    if (!FTemporaryName.empty()) {
+        const std::string temporary = FTemporaryName;
+        FTemporaryName.clear();
+        FPrinter.reset(); // closes the output file
+        if (!keep) {
+            std::remove(temporary.c_str());
+        } else if (std::rename(temporary.c_str(), FOutputFileName.c_str()) != 0) {
+            std::remove(temporary.c_str());
+            throw EPrinter(ResourceStrings::SInvalidPrinter);
+        }
+    }
+}
+
+void TPrinter::EndDoc()
+{
+    if (!FPrinting)
+        throw EPrinter(ResourceStrings::SNotPrinting);
+    Finish(true);
+}
+
+void TPrinter::Abort()
+{
+    if (!FPrinting)
+        throw EPrinter(ResourceStrings::SNotPrinting);
+    Finish(false);
+    FAborted = true;
+}
+
+TCanvas& TPrinter::Canvas()
+{
+    if (!FPrinting) {
+        // Outside a job the canvas measures for the printer that would print.
+        try {
+            Prepare();
+            FCanvas->AttachPainter(nullptr, DeviceOf());
+        } catch (const EPrinter&) {
+        }
+    }
+    return *FCanvas;
+}
+
+int32_t TPrinter::GetDeviceCaps(int32_t index)
+{
+    return Canvas().GetDeviceCaps(index);
+}
+
+int32_t TPrinter::PageWidth()
+{
+    return GetDeviceCaps(HORZRES);
+}
+
+int32_t TPrinter::PageHeight()
+{
+    return GetDeviceCaps(VERTRES);
+}
+
+TPrinter& Printer()
+{
+    static TPrinter printer;
+    return printer;
+}

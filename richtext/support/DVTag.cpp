@@ -1,0 +1,17 @@
+#include "richtext/support/DVTag.h"
+
+TDVTag CopyTag(const TDVTag& Tag, bool TagsArePChars)
+{
+    if (TagsArePChars)
+        return {0, Tag.Text};
+    return TDVTag::Integer(Tag.Value);
+}
+
+bool TagsEqual(const TDVTag& Tag1, const TDVTag& Tag2, bool TagsArePChars)
+{
+    if (!TagsArePChars)
+        return Tag1.Value == Tag2.Value;
+    if (Tag1.IsNil() || Tag2.IsNil())
+        return Tag1.IsNil() && Tag2.IsNil();
+    return *Tag1.Text == *Tag2.Text;
+}
