@@ -1,0 +1,105 @@
+// Appends 100 000 records with a memo to an establishment table, then scans them all reading three
+// fields. Reports records per second; the goal for the scan is at least a million.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/data/Table.h"
+
+namespace {
+
+constexpr int RecordCount = 100000;
+
+std::string BenchFolder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qvx-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
+        return pattern;
+    }();
+    return folder;
+}
+
+void DefineEstablishments(TTable& Table, const std::string& FileName)
+{
+    Table.SetTableName(FileName);
+    Table.SetTableType(ttDBase);
+    TFieldDefs& defs = Table.FieldDefs();
+    defs.Clear();
+    defs.Add("NazevProv", ftString, 50);
+    defs.Add("Ulice", ftString, 50);
+    defs.Add("CP", ftInteger);
+    defs.Add("Mesto", ftString, 50);
+    defs.Add("PSC", ftInteger);
+    defs.Add("Poznamka", ftMemo);
+    defs.Add("ParentPos", ftInteger);
+    defs.Add("Pos", ftInteger);
+    defs.Add("PointNode", ftInteger);
+}
+
+void FillTable(const std::string& FileName)
+{
+    TTable table(nullptr);
+    DefineEstablishments(table, FileName);
+    table.CreateTable();
+    table.Open();
+    TField* name = table.FieldByName("NazevProv");
+    TField* number = table.FieldByName("CP");
+    TField* memo = table.FieldByName("Poznamka");
+    TField* pos = table.FieldByName("Pos");
+    const std::string note =
+        "Popis provozovny \x9Akola, \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 " + std::string(200, 'x');
+    for (int i = 0; i < RecordCount; ++i) {
+        table.Append();
+        name->SetAsString("Provozovna " + std::to_string(i));
+        number->SetAsInteger(i % 1000);
+        memo->SetAsString(note);
+        pos->SetAsInteger(i);
+        table.Post();
+    }
+    table.Close();
+}
+
+void AppendWithMemo(benchmark::State& State)
+{
+    const std::string fileName = BenchFolder() + "/append.db1";
+    for (auto _ : State)
+        FillTable(fileName);
+    State.SetItemsProcessed(State.iterations() * RecordCount);
+}
+
+void ScanThreeFields(benchmark::State& State)
+{
+    static const std::string fileName = [] {
+        const std::string name = BenchFolder() + "/scan.db1";
+        FillTable(name);
+        return name;
+    }();
+    TTable table(nullptr);
+    DefineEstablishments(table, fileName);
+    table.Open();
+    TField* name = table.FieldByName("NazevProv");
+    TField* number = table.FieldByName("CP");
+    TField* pos = table.FieldByName("Pos");
+    for (auto _ : State) {
+        int64_t sum = 0;
+        size_t length = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+            length += name->AsString().size();
+            sum += number->AsInteger() + pos->AsInteger();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(length);
+    }
+    State.SetItemsProcessed(State.iterations() * table.RecordCount());
+}
+
+} // namespace
+
+BENCHMARK(AppendWithMemo)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ScanThreeFields)->Unit(benchmark::kMillisecond);
