@@ -8,7 +8,6 @@
 
 class TDataSource;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // The tie of a control to a data source. The data source passes the data set's events in through
 // DataEvent; a link turns them into its callbacks, which descendants override.

@@ -8,7 +8,6 @@
 
 class TDataLink;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 
 // The go-between of a data set and the data links of controls. It passes the data set's events on to

@@ -13,7 +13,6 @@ class QImage;
 class TCanvas;
 class TStream;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 QVX_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 QVX_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);

@@ -5,43 +5,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/base/EnumSet.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/object/Object.h"
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
-// A set of font styles over a bit mask.
-class TFontStyles {
-public:
-    constexpr TFontStyles() = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
-    {
-        for (TFontStyle style : styles)
-            FMask |= Bit(style);
-    }
-    constexpr bool Contains(TFontStyle style) const { return (FMask & Bit(style)) != 0; }
-    constexpr bool Empty() const { return FMask == 0; }
-    constexpr uint32_t Mask() const { return FMask; }
-    static constexpr TFontStyles FromMask(uint64_t mask)
-    {
-        TFontStyles result;
-        result.FMask = static_cast<uint32_t>(mask & 0xF);
-        return result;
-    }
-    constexpr TFontStyles operator+(TFontStyle style) const { return FromMask(FMask | Bit(style)); }
-    constexpr TFontStyles operator-(TFontStyle style) const { return FromMask(FMask & ~Bit(style)); }
-    constexpr TFontStyles operator+(TFontStyles other) const { return FromMask(FMask | other.FMask); }
-    constexpr TFontStyles operator-(TFontStyles other) const { return FromMask(FMask & ~other.FMask); }
-    constexpr TFontStyles operator*(TFontStyles other) const { return FromMask(FMask & other.FMask); }
-    friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
-
-private:
-    static constexpr uint32_t Bit(TFontStyle style) { return uint32_t{1} << static_cast<int>(style); }
-    uint32_t FMask = 0;
-};
+using TFontStyles = TEnumSet<TFontStyle>;
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 

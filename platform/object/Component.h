@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/EnumSet.h"
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -22,37 +24,7 @@ enum TOperation { opInsert, opRemove };
 enum TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning, csFreeNotification };
 
 // The state flags of a component.
-class TComponentState {
-public:
-    constexpr TComponentState() = default;
-    constexpr TComponentState(std::initializer_list<TComponentStateItem> Items)
-    {
-        for (TComponentStateItem item : Items)
-            FMask |= Bit(item);
-    }
-    constexpr bool Contains(TComponentStateItem Item) const { return (FMask & Bit(Item)) != 0; }
-    constexpr TComponentState operator+(TComponentStateItem Item) const
-    {
-        return FromMask(FMask | Bit(Item));
-    }
-    constexpr TComponentState operator-(TComponentStateItem Item) const
-    {
-        return FromMask(FMask & ~Bit(Item));
-    }
-    constexpr bool Empty() const { return FMask == 0; }
-    constexpr uint32_t Mask() const { return FMask; }
-    static constexpr TComponentState FromMask(uint64_t Mask)
-    {
-        TComponentState state;
-        state.FMask = static_cast<uint32_t>(Mask);
-        return state;
-    }
-    friend constexpr bool operator==(const TComponentState&, const TComponentState&) = default;
-
-private:
-    static constexpr uint32_t Bit(TComponentStateItem Item) { return uint32_t{1} << static_cast<int>(Item); }
-    uint32_t FMask = 0;
-};
+using TComponentState = TEnumSet<TComponentStateItem>;
 
 class TComponent;
 using TGetChildProc = std::function<void(TComponent* Child)>;

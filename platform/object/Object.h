@@ -69,6 +69,9 @@
 
 class TObject;
 class TPersistent;
+
+// The plain event of the class library: something happened to Sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 class TComponent;
 class TCollection;
 class TCollectionItem;
