@@ -1,0 +1,1749 @@
+#include "richtext/rtf/reader/RTFReader.h"
+
+#include "platform/base/AnsiText.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Files.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/Stream.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Picture.h"
+#include "platform/graphics/ScreenMetrics.h"
+#include "richtext/rtf/reader/RTFControlWords.h"
+#include "richtext/support/DVGraphics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+constexpr size_t BufferSize = 4096;
+
+// Ends the read with a result code; caught by ReadStream.
+struct TReadStop {
+    int32_t Code;
+};
+
+[[noreturn]] void StopReading(int32_t code)
+{
+    throw TReadStop{code};
+}
+
+// Bytes that end a run of plain text.
+constexpr std::array<bool, 256> EndsText = [] {
+    std::array<bool, 256> table{};
+    for (uint8_t c : {'\\', '{', '}', '\n', '\r', '\0'})
+        table[c] = true;
+    return table;
+}();
+
+bool IsAsciiLetter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int HexDigitValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Half points to points, halves to even (25 gives 12, 27 gives 14).
+int32_t HalfPointsToPoints(int32_t halfPoints)
+{
+    const int64_t n = halfPoints;
+    int64_t q = n >= 0 ? n / 2 : -((-n + 1) / 2); // floor
+    if ((n & 1) != 0 && (q & 1) != 0)
+        ++q;
+    return static_cast<int32_t>(q);
+}
+
+bool InNumbering(TDVRTFDestination destination)
+{
+    return destination == TDVRTFDestination::Numbering ||
+           destination == TDVRTFDestination::NumberingTextAfter ||
+           destination == TDVRTFDestination::NumberingTextBefore;
+}
+
+void SetStyleBit(TFontStyles& styles, TFontStyle style, int32_t value)
+{
+    styles = value != 0 ? styles + style : styles - style;
+}
+
+constexpr TColor HighlightColors[16] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF,
+                                        0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000, 0x800080,
+                                        0x000080, 0x008080, 0x808080, 0xC0C0C0};
+
+// The file an INCLUDEPICTURE field names, when it is a relative name below the base folder that
+// stays there once links are followed; empty otherwise.
+std::string ConfinedPicturePath(const std::string& basePath, std::string name)
+{
+    if (basePath.empty() || name.empty())
+        return {};
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.front() == '/' || name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
+        return {};
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string_view part(name.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return {};
+        start = end + 1;
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base = fs::canonical(fs::path(basePath), error);
+    if (error)
+        return {};
+    const fs::path file = fs::canonical(base / fs::path(name), error);
+    if (error)
+        return {};
+    const std::string baseText = base.string();
+    const std::string fileText = file.string();
+    const std::string prefix = baseText.ends_with('/') ? baseText : baseText + "/";
+    if (!fileText.starts_with(prefix) || !FileExists(fileText))
+        return {};
+    const int64_t size = FileSize(fileText);
+    if (size < 0 || size > MaxRTFPictureSize)
+        return {};
+    return fileText;
+}
+
+} // namespace
+
+TDVRTFReader::TDVRTFReader(TComponent* AOwner) : TComponent(AOwner)
+{
+    Clear();
+}
+
+TDVRTFReader::~TDVRTFReader() = default;
+
+void TDVRTFReader::Clear()
+{
+    if (FReading)
+        throw EInvalidOperation("The RTF reader cannot be cleared while it reads");
+    FStyleSheet.Clear();
+    FFontTable.Clear();
+    FColorTable.Clear();
+    FListTable.Clear();
+    FListOverrideTable.Clear();
+    FStack.clear();
+    FState.Reset();
+    FPendingText.clear();
+    FPendingTextW.clear();
+    FPendingPosition = TDVRTFPosition::rtf_pos_NewPara;
+    FBufPos = FBufLen = 0;
+    FPicture.reset();
+    FPictureBytes.clear();
+    FPictureHigh = -1;
+    FMarker.reset();
+    FCodePage = DefCodePage;
+    FSkipCount = 0;
+    FDepth = 0;
+    FTableLevel = 0;
+    FPnSectLevel = 0;
+    FStar = false;
+    FBinLeft = 0;
+    FHexValue = FHexDigits = 0;
+}
+
+int32_t TDVRTFReader::ReadStream(TStream& Stream)
+{
+    if (FReading)
+        return rtfrException;
+    int32_t result = rtfrOk;
+    try {
+        const int64_t size = Stream.Size();
+        Clear();
+        FReading = true;
+        FStream = &Stream;
+        FStreamLeft = std::max<int64_t>(0, size - Stream.Position());
+        FBuffer.resize(BufferSize);
+        result = Parse();
+    } catch (const TReadStop& stop) {
+        result = stop.Code;
+    } catch (...) {
+        result = rtfrException;
+    }
+    FReading = false;
+    FStream = nullptr;
+    FBuffer = std::vector<uint8_t>();
+    FBufPos = FBufLen = 0;
+    return result;
+}
+
+bool TDVRTFReader::FillBuffer()
+{
+    if (FStreamLeft <= 0)
+        return false;
+    const auto want = static_cast<int32_t>(std::min<int64_t>(BufferSize, FStreamLeft));
+    const int32_t got = FStream->Read(FBuffer.data(), want);
+    if (got <= 0) {
+        FStreamLeft = 0;
+        return false;
+    }
+    FStreamLeft -= got;
+    FBufPos = 0;
+    FBufLen = static_cast<size_t>(got);
+    return true;
+}
+
+// ----- The tokenizer loop -----
+
+int32_t TDVRTFReader::Parse()
+{
+    for (;;) {
+        if (FBufPos >= FBufLen && !FillBuffer())
+            return EndOfDocument();
+        if (FState.Mode == TDVRTFInternalMode::Binary) {
+            ReadBinary();
+            continue;
+        }
+        const uint8_t ch = FBuffer[FBufPos++];
+        switch (ch) {
+        case 10:
+        case 13:
+            continue;
+        case '\\':
+            ReadControl();
+            continue;
+        case '{':
+            FSkipCount = 0;
+            PushGroup();
+            continue;
+        case '}':
+            FSkipCount = 0;
+            PopGroup();
+            if (FDepth == 0)
+                return EndOfDocument();
+            continue;
+        default:
+            break;
+        }
+        switch (FState.Mode) {
+        case TDVRTFInternalMode::Normal:
+            if (FSkipCount > 0) {
+                --FSkipCount;
+            } else if (FState.Destination == TDVRTFDestination::Normal && ch != 0) {
+                ScanText();
+            } else if (FState.Destination == TDVRTFDestination::Picture && FPicture) {
+                ScanPictureHex();
+            } else {
+                TextChar(ch);
+            }
+            break;
+        case TDVRTFInternalMode::Hex: {
+            const int digit = HexDigitValue(ch);
+            if (digit < 0)
+                return rtfrBadHex;
+            FHexValue = FHexValue * 16 + digit;
+            if (++FHexDigits == 2) {
+                FState.Mode = TDVRTFInternalMode::Normal;
+                const auto byte = static_cast<uint8_t>(FHexValue);
+                FHexValue = FHexDigits = 0;
+                if (FSkipCount > 0)
+                    --FSkipCount;
+                else
+                    TextChar(byte);
+            }
+            break;
+        }
+        default:
+            return rtfrBadMode;
+        }
+    }
+}
+
+// A run of plain text goes into the pending text in one piece; the character that started the run
+// has been taken already.
+void TDVRTFReader::ScanText()
+{
+    const size_t start = FBufPos - 1;
+    size_t end = FBufPos;
+    while (end < FBufLen && !EndsText[FBuffer[end]])
+        ++end;
+    FBufPos = end;
+    AppendNormalText(&FBuffer[start], end - start);
+}
+
+void TDVRTFReader::ScanPictureHex()
+{
+    PictureDigit(FBuffer[FBufPos - 1]);
+    while (FBufPos < FBufLen) {
+        const uint8_t c = FBuffer[FBufPos];
+        if (c == 10 || c == 13) {
+            ++FBufPos;
+            continue;
+        }
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            return;
+        ++FBufPos;
+        if (FPictureHigh < 0) {
+            FPictureHigh = digit;
+        } else {
+            if (static_cast<int64_t>(FPictureBytes.size()) >= MaxRTFPictureSize)
+                StopReading(rtfrBadPicture);
+            FPictureBytes.push_back(static_cast<char>(FPictureHigh * 16 + digit));
+            FPictureHigh = -1;
+        }
+    }
+}
+
+void TDVRTFReader::ReadBinary()
+{
+    const size_t count =
+        static_cast<size_t>(std::min<int64_t>(FBinLeft, static_cast<int64_t>(FBufLen - FBufPos)));
+    const uint8_t* data = &FBuffer[FBufPos];
+    FBufPos += count;
+    FBinLeft -= static_cast<int64_t>(count);
+    if (FBinLeft <= 0)
+        FState.Mode = TDVRTFInternalMode::Normal;
+    switch (FState.Destination) {
+    case TDVRTFDestination::Normal:
+    case TDVRTFDestination::Skip:
+        // Binary data is no text.
+        break;
+    case TDVRTFDestination::Picture:
+        if (FPicture) {
+            if (static_cast<int64_t>(FPictureBytes.size() + count) > MaxRTFPictureSize)
+                StopReading(rtfrBadPicture);
+            FPictureBytes.append(reinterpret_cast<const char*>(data), count);
+        }
+        break;
+    default:
+        for (size_t i = 0; i < count; ++i)
+            TextChar(data[i]);
+        break;
+    }
+}
+
+int32_t TDVRTFReader::EndOfDocument()
+{
+    MarkerMerge();
+    // Text still pending is delivered, also when the final brace is missing.
+    Flush(TLevels::OpenAndClose);
+    while (FTableLevel > 0) {
+        TableEvent(TDVRTFTableEventKind::rtf_te_TableEnd);
+        --FTableLevel;
+    }
+    // The entry opened by the final ";" of the colour table.
+    if (FColorTable.Count() > 0)
+        FColorTable.DeleteLast();
+    if (FDepth < 0)
+        return rtfrUnmatchedBrace;
+    return FDepth > 0 ? rtfrEndInGroup : rtfrOk;
+}
+
+// ----- Control words -----
+
+void TDVRTFReader::ReadControl()
+{
+    int c = GetChar();
+    if (c < 0)
+        StopReading(rtfrEndAfterBackslash);
+    if (!IsAsciiLetter(c)) {
+        Dispatch(FindRTFSymbol(static_cast<char>(c)), 0, false);
+        return;
+    }
+    char word[MaxRTFKeywordLength];
+    size_t length = 0;
+    bool tooLong = false;
+    do {
+        if (length < MaxRTFKeywordLength)
+            word[length++] = static_cast<char>(c);
+        else
+            tooLong = true;
+        c = GetChar();
+    } while (c >= 0 && IsAsciiLetter(c));
+
+    bool hasParam = false;
+    bool negative = false;
+    bool digits = false;
+    bool overflow = false;
+    int64_t value = 0;
+    if (c == '-') {
+        hasParam = negative = true;
+        c = GetChar();
+    }
+    while (c >= '0' && c <= '9') {
+        hasParam = digits = true;
+        if (!overflow) {
+            value = value * 10 + (c - '0');
+            overflow = value > INT32_MAX;
+        }
+        c = GetChar();
+    }
+    if (c >= 0 && c != ' ')
+        UngetChar();
+    // A parameter that does not convert ("-" alone, beyond 32 bits) fails as a conversion does.
+    if (overflow || (negative && !digits))
+        StopReading(rtfrException);
+    if (FSkipCount > 0) {
+        --FSkipCount;
+        return;
+    }
+    const auto param = static_cast<int32_t>(negative ? -value : value);
+    Dispatch(tooLong ? nullptr : FindRTFKeyword(std::string_view(word, length)), param, hasParam);
+}
+
+void TDVRTFReader::Dispatch(const TDVRTFKeyword* Keyword, int32_t Value, bool HasParam)
+{
+    const bool star = FStar;
+    FStar = false;
+    if (!Keyword) {
+        // An unknown destination marked as ignorable is skipped whole.
+        if (star)
+            FState.Destination = TDVRTFDestination::Skip;
+        return;
+    }
+    switch (Keyword->Kind) {
+    case TDVRTFKeywordKind::rtfkChar:
+        TextChar(static_cast<uint8_t>(Keyword->Index));
+        break;
+    case TDVRTFKeywordKind::rtfkUnicodeChar:
+        if (FState.Destination == TDVRTFDestination::Normal && OnNewUnicodeText)
+            AddUnicodeChar(static_cast<char16_t>(Keyword->DefValue));
+        else
+            TextChar(static_cast<uint8_t>(Keyword->Index));
+        break;
+    case TDVRTFKeywordKind::rtfkDestination:
+        ChangeDestination(Keyword->Index, 0);
+        break;
+    case TDVRTFKeywordKind::rtfkProperty: {
+        const int32_t value = Keyword->UseDefault || !HasParam ? Keyword->DefValue : Value;
+        if (FState.Destination == TDVRTFDestination::Normal && Keyword->Group == rtfgChar)
+            Flush(TLevels::OpenOnly);
+        ApplyProperty(Keyword->Index, value);
+        break;
+    }
+    case TDVRTFKeywordKind::rtfkSpecial:
+        if (FState.Destination == TDVRTFDestination::Skip && Keyword->Index != rtfsBin)
+            break;
+        switch (Keyword->Index) {
+        case rtfsBin: {
+            const int64_t count = HasParam ? std::min<int64_t>(std::max(Value, 0), InputLeft()) : 0;
+            if (count > 0) {
+                FBinLeft = count;
+                FState.Mode = TDVRTFInternalMode::Binary;
+            }
+            break;
+        }
+        case rtfsHex:
+            FState.Mode = TDVRTFInternalMode::Hex;
+            FHexValue = FHexDigits = 0;
+            break;
+        case rtfsStar:
+            FStar = true;
+            break;
+        default:
+            StopReading(rtfrBadTable);
+        }
+        break;
+    default:
+        StopReading(rtfrBadTable);
+    }
+}
+
+// ----- Groups -----
+
+void TDVRTFReader::PushGroup()
+{
+    if (FDepth >= MaxRTFGroupDepth)
+        StopReading(rtfrNoMemory);
+    try {
+        FStack.emplace_back(TDVRTFSavedStateTag{});
+    } catch (const std::bad_alloc&) {
+        StopReading(rtfrNoMemory);
+    }
+    FState.SaveTo(FStack.back());
+    FState.Mode = TDVRTFInternalMode::Normal;
+    ++FDepth;
+    if (FState.Destination == TDVRTFDestination::StyleSheet) {
+        if (FStyleSheet.Full()) {
+            FState.Destination = TDVRTFDestination::Skip;
+        } else {
+            FStyleSheet.Add();
+            FState.Destination = TDVRTFDestination::StyleSheetEntry;
+        }
+    }
+}
+
+void TDVRTFReader::PopGroup()
+{
+    if (FStack.empty())
+        StopReading(rtfrUnmatchedBrace);
+    const TDVRTFReaderState& saved = FStack.back();
+    const TDVRTFDestination left = FState.Destination;
+    if (left == TDVRTFDestination::StyleSheetEntry && saved.Destination == TDVRTFDestination::StyleSheet) {
+        TDVRTFStyleSheetEntry& entry = FStyleSheet.Last();
+        entry.ParaProps = FState.ParaProps();
+        entry.CharProps = FState.CharProps();
+    }
+    if (left == TDVRTFDestination::Normal)
+        Flush(TLevels::None);
+    if (left != saved.Destination)
+        EndDestination(left);
+    if (FState.HFType != saved.HFType && FState.HFType != TDVRTFHeaderFooterType::rtf_hf_None &&
+        OnHeaderFooter) {
+        const TDVRTFHeaderFooterType type = FState.HFType;
+        CallHandler([&] { OnHeaderFooter(this, type, false); });
+    }
+    // A "pnseclvl" group sets the section's defaults: they outlast the group, or they would never
+    // reach a paragraph's numbering.
+    std::shared_ptr<const TDVRTFSectionProperties> sectionDefaults;
+    if (left == TDVRTFDestination::SectionNumbering && saved.Destination != left)
+        sectionDefaults = std::make_shared<TDVRTFSectionProperties>(FState.SectProps());
+    FState.RestoreFrom(saved);
+    if (sectionDefaults)
+        FState.EditSectProps().ShareDefaultNumbering(*sectionDefaults);
+    if (InNumbering(left) && !InNumbering(FState.Destination) && FMarker) {
+        FState.EditParaProps().GetNumbering().CopyFrom(*FMarker, false);
+        FMarker.reset();
+    }
+    FStack.pop_back();
+    --FDepth;
+}
+
+void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
+{
+    using D = TDVRTFDestination;
+    TDVRTFReaderState& state = FState;
+    if (state.Destination == D::Skip)
+        return;
+    switch (Destination) {
+    case rtfdnPict:
+        if (FPicture)
+            StopReading(rtfrBadPicture);
+        if (OnNewPicture)
+            FPicture = std::make_unique<TDVRTFPicture>();
+        FPictureBytes.clear();
+        FPictureHigh = -1;
+        state.Destination = D::Picture;
+        break;
+    case rtfdnSkip:
+        state.Destination = D::Skip;
+        break;
+    case rtfdnFontTable:
+        FFontTable.Clear();
+        state.Destination = D::FontTable;
+        break;
+    case rtfdnStyleSheet:
+        FStyleSheet.Clear();
+        state.Destination = D::StyleSheet;
+        break;
+    case rtfdnColorTable:
+        FColorTable.Clear();
+        FColorTable.Add(rtfAutoColor);
+        state.Destination = D::ColorTable;
+        break;
+    case rtfdnParaStyle:
+    case rtfdnCharStyle:
+    case rtfdnSectStyle:
+        if (state.Destination == D::StyleSheetEntry) {
+            TDVRTFStyleSheetEntry& entry = FStyleSheet.Last();
+            entry.Number = Value;
+            entry.StyleType = Destination == rtfdnParaStyle   ? rtfstParagraph
+                              : Destination == rtfdnCharStyle ? rtfstCharacter
+                                                              : rtfstSection;
+        }
+        break;
+    case rtfdnField:
+        Flush(TLevels::OpenAndClose);
+        state.Destination = D::Field;
+        break;
+    case rtfdnFieldInst:
+        if (state.Destination == D::Field) {
+            state.FieldInstruction.clear();
+            state.FieldPicture = 0;
+            state.Destination = D::FieldInstruction;
+        }
+        break;
+    case rtfdnFieldResult:
+    case rtfdnNestTableProps:
+        state.Destination = D::Normal;
+        break;
+    case rtfdnHeader:
+    case rtfdnFooter:
+        state.HFType = Destination == rtfdnHeader ? TDVRTFHeaderFooterType::rtf_hf_Header
+                                                  : TDVRTFHeaderFooterType::rtf_hf_Footer;
+        if (OnHeaderFooter) {
+            const TDVRTFHeaderFooterType type = state.HFType;
+            CallHandler([&] { OnHeaderFooter(this, type, true); });
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    case rtfdnPnTextAfter:
+    case rtfdnPnTextBefore:
+        if (state.Destination == D::Numbering)
+            state.Destination =
+                Destination == rtfdnPnTextAfter ? D::NumberingTextAfter : D::NumberingTextBefore;
+        else
+            state.Destination = D::Skip;
+        break;
+    case rtfdnPn:
+        FMarker = std::make_unique<TDVRTFMarkerProperties>();
+        state.Destination = D::Numbering;
+        break;
+    case rtfdnPnSectLevel:
+        FPnSectLevel = Value;
+        state.EditSectProps().CreateDefaultNumbering();
+        state.Destination = D::SectionNumbering;
+        break;
+    case rtfdnListTable:
+        FListTable.Clear();
+        state.Destination = D::ListTable;
+        break;
+    case rtfdnList:
+        if (state.Destination == D::ListTable && !FListTable.Full()) {
+            FListTable.Add();
+            state.Destination = D::List;
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    case rtfdnListName:
+        if (state.Destination == D::List)
+            state.Destination = D::ListName;
+        break;
+    case rtfdnListLevel:
+        if (state.Destination == D::List && !FListTable.Last().Full()) {
+            FListTable.Last().Add();
+            state.Destination = D::ListLevel;
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    case rtfdnLevelText:
+    case rtfdnLevelNumbers:
+        if (state.Destination == D::ListLevel)
+            state.Destination = Destination == rtfdnLevelText ? D::LevelText : D::LevelNumbers;
+        else
+            state.Destination = D::Skip;
+        break;
+    case rtfdnListOverrideTable:
+        FListOverrideTable.Clear();
+        state.Destination = D::ListOverrideTable;
+        break;
+    case rtfdnListOverride:
+        if (state.Destination == D::ListOverrideTable && !FListOverrideTable.Full()) {
+            FListOverrideTable.Add();
+            state.Destination = D::ListOverride;
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    case rtfdnListOverrideLevel:
+        if (state.Destination == D::ListOverride && !FListOverrideTable.Last().Full()) {
+            FListOverrideTable.Last().Add();
+            state.Destination = D::ListOverrideLevel;
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    default:
+        state.Destination = D::Skip;
+        break;
+    }
+}
+
+void TDVRTFReader::EndDestination(TDVRTFDestination Destination)
+{
+    switch (Destination) {
+    case TDVRTFDestination::Picture:
+        FinishPicture();
+        break;
+    case TDVRTFDestination::Field:
+        FState.FieldInstruction.clear();
+        FState.FieldPicture = 0;
+        break;
+    case TDVRTFDestination::FieldInstruction:
+        FieldInstruction();
+        break;
+    case TDVRTFDestination::LevelText:
+    case TDVRTFDestination::LevelNumbers: {
+        // Both keep their length character and as many characters as it counts.
+        TDVRTFListLevel97& level = FListTable.Last().Last();
+        std::string& text = Destination == TDVRTFDestination::LevelText ? level.Text : level.Numbers;
+        if (!text.empty())
+            text.resize(std::min<size_t>(text.size(), static_cast<uint8_t>(text[0]) + size_t{1}));
+        if (Destination == TDVRTFDestination::LevelText && !level.TextW.empty())
+            level.TextW.resize(std::min<size_t>(level.TextW.size(), level.TextW[0] + size_t{1}));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ----- Text -----
+
+template <class F> void TDVRTFReader::CallHandler(F&& Call)
+{
+    try {
+        Call();
+    } catch (...) {
+        StopReading(rtfrHandlerException);
+    }
+}
+
+void TDVRTFReader::TextChar(uint8_t Ch)
+{
+    using D = TDVRTFDestination;
+    switch (FState.Destination) {
+    case D::Normal:
+        NormalChar(Ch);
+        break;
+    case D::FontTable:
+        if (Ch != ';' && Ch != 0 && FFontTable.Count() > 0)
+            FFontTable.Last().Name.push_back(static_cast<char>(Ch));
+        break;
+    case D::ColorTable:
+        if (Ch == ';' && !FColorTable.Full())
+            FColorTable.Add(rtfAutoColor);
+        break;
+    case D::StyleSheetEntry:
+        if (Ch != ';' && Ch != 0)
+            FStyleSheet.Last().Name.push_back(static_cast<char>(Ch));
+        break;
+    case D::FieldInstruction:
+        if (Ch != 0)
+            FState.FieldInstruction.push_back(static_cast<char>(Ch));
+        break;
+    case D::NumberingTextAfter:
+    case D::NumberingTextBefore:
+        if (FMarker && Ch != 0) {
+            std::string& text =
+                FState.Destination == D::NumberingTextAfter ? FMarker->TextAfter : FMarker->TextBefore;
+            if (text.size() < MaxRTFNumberingText)
+                text.push_back(static_cast<char>(Ch));
+        }
+        break;
+    case D::ListName:
+        if (Ch != 0)
+            FListTable.Last().Name.push_back(static_cast<char>(Ch));
+        break;
+    case D::LevelText:
+        LevelTextChar(Ch);
+        break;
+    case D::LevelNumbers:
+        // Placeholder positions are bytes, 0 included.
+        FListTable.Last().Last().Numbers.push_back(static_cast<char>(Ch));
+        break;
+    case D::Picture:
+        if (FPicture)
+            PictureDigit(Ch);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDVRTFReader::NormalChar(uint8_t Ch)
+{
+    if (Ch == 10 || Ch == 13)
+        Break(Ch);
+    else if (Ch != 0)
+        AppendNormalText(&Ch, 1);
+}
+
+void TDVRTFReader::AppendNormalText(const uint8_t* Text, size_t Length)
+{
+    BringLevels(true);
+    if (!FPendingTextW.empty())
+        Flush(TLevels::None);
+    FPendingText.append(reinterpret_cast<const char*>(Text), Length);
+}
+
+void TDVRTFReader::AddUnicodeChar(char16_t Ch)
+{
+    BringLevels(true);
+    if (!FPendingText.empty())
+        Flush(TLevels::None);
+    if (Ch != 0)
+        FPendingTextW.push_back(Ch);
+}
+
+// "u": the code point is the parameter's low 16 bits.
+void TDVRTFReader::UnicodeChar(int32_t Value)
+{
+    using D = TDVRTFDestination;
+    const auto ch = static_cast<char16_t>(static_cast<uint32_t>(Value) & 0xFFFF);
+    const int32_t skip = std::max(FState.UnicodeSkip, 0);
+    switch (FState.Destination) {
+    case D::Normal:
+        if (OnNewUnicodeText) {
+            FSkipCount = skip;
+            AddUnicodeChar(ch);
+        } else if (skip == 0) {
+            // No fallback follows: the character itself, in the code page, is all there is.
+            FeedConverted(ch);
+        }
+        break;
+    case D::LevelText: {
+        FSkipCount = skip;
+        TDVRTFListLevel97& level = FListTable.Last().Last();
+        if (level.TextW.empty())
+            level.TextW = CodePageToUnicode(level.Text, FCodePage);
+        level.TextW.push_back(ch);
+        level.Text += UnicodeToCodePage(std::u16string_view(&ch, 1), FCodePage);
+        break;
+    }
+    default:
+        FSkipCount = skip;
+        FeedConverted(ch);
+        break;
+    }
+}
+
+void TDVRTFReader::FeedConverted(char16_t Ch)
+{
+    for (char c : UnicodeToCodePage(std::u16string_view(&Ch, 1), FCodePage))
+        TextChar(static_cast<uint8_t>(c));
+}
+
+void TDVRTFReader::LevelTextChar(uint8_t Ch)
+{
+    TDVRTFListLevel97& level = FListTable.Last().Last();
+    level.Text.push_back(static_cast<char>(Ch));
+    if (!level.TextW.empty()) {
+        const char c = static_cast<char>(Ch);
+        level.TextW += CodePageToUnicode(std::string_view(&c, 1), FCodePage);
+    }
+}
+
+void TDVRTFReader::PictureDigit(uint8_t Ch)
+{
+    const int digit = HexDigitValue(Ch);
+    if (digit < 0)
+        StopReading(rtfrBadPicture);
+    if (FPictureHigh < 0) {
+        FPictureHigh = digit;
+        return;
+    }
+    if (static_cast<int64_t>(FPictureBytes.size()) >= MaxRTFPictureSize)
+        StopReading(rtfrBadPicture);
+    FPictureBytes.push_back(static_cast<char>(FPictureHigh * 16 + digit));
+    FPictureHigh = -1;
+}
+
+void TDVRTFReader::Break(uint8_t Ch)
+{
+    if (OnUpdateMarker)
+        MarkerMerge();
+    BringLevels(true);
+    if (!FPendingText.empty() || !FPendingTextW.empty() ||
+        FPendingPosition != TDVRTFPosition::rtf_pos_SamePara)
+        Emit();
+    FPendingPosition = Ch == 10 ? TDVRTFPosition::rtf_pos_NewPara : TDVRTFPosition::rtf_pos_LineBreak;
+    if (OnUpdateMarker)
+        MarkerMerge();
+}
+
+void TDVRTFReader::Flush(TLevels Levels, bool Force)
+{
+    if (Levels != TLevels::None)
+        BringLevels(Levels == TLevels::OpenAndClose);
+    if (!Force && FPendingText.empty() && FPendingTextW.empty())
+        return;
+    Emit();
+    FPendingPosition = TDVRTFPosition::rtf_pos_SamePara;
+}
+
+void TDVRTFReader::Emit()
+{
+    const TDVRTFPosition position = FPendingPosition;
+    if (OnNewUnicodeText && !FPendingTextW.empty()) {
+        CallHandler([&] { OnNewUnicodeText(this, FPendingTextW, position); });
+    } else if (OnNewText) {
+        CallHandler([&] { OnNewText(this, FPendingText, position); });
+    }
+    FPendingText.clear();
+    FPendingTextW.clear();
+}
+
+void TDVRTFReader::BringLevelsInLine(bool AllowClose)
+{
+    const TDVRTFParaProperties& para = FState.ParaProps();
+    if (para.Positioned)
+        return;
+    const int32_t wanted = para.InTable ? para.NestingLevel : 0;
+    while (FTableLevel < wanted) {
+        TableEvent(TDVRTFTableEventKind::rtf_te_TableStart);
+        ++FTableLevel;
+    }
+    if (AllowClose) {
+        while (FTableLevel > wanted) {
+            TableEvent(TDVRTFTableEventKind::rtf_te_TableEnd);
+            --FTableLevel;
+        }
+    }
+}
+
+void TDVRTFReader::TableEvent(TDVRTFTableEventKind Kind)
+{
+    MarkerMerge();
+    if (OnTable)
+        CallHandler([&] { OnTable(this, Kind); });
+}
+
+void TDVRTFReader::MarkerMerge()
+{
+    if (!OnUpdateMarker || !FState.ParaProps().Numbering)
+        return;
+    FState.EditParaProps().Numbering->MergeCharProps(FState.CharProps());
+    CallHandler([&] { OnUpdateMarker(this); });
+}
+
+// ----- Properties -----
+
+bool TDVRTFReader::ColorAt(int32_t Index, TColor& Color) const
+{
+    if (!FColorTable.IsValidIndex(Index))
+        return false;
+    Color = FColorTable[Index];
+    return true;
+}
+
+void TDVRTFReader::ApplyProperty(int32_t Property, int32_t Value)
+{
+    using D = TDVRTFDestination;
+    switch (FState.Destination) {
+    case D::Skip:
+        return;
+    case D::ColorTable: {
+        if (Property != rtfpRed && Property != rtfpGreen && Property != rtfpBlue)
+            return;
+        const int32_t last = FColorTable.Count() - 1;
+        TColor color = FColorTable[last];
+        if (color == rtfAutoColor)
+            color = 0;
+        const int32_t shift = Property == rtfpRed ? 0 : Property == rtfpGreen ? 8 : 16;
+        FColorTable.SetLast(color | ((Value & 0xFF) << shift));
+        return;
+    }
+    case D::StyleSheetEntry: {
+        if (Property < rtfpParaStyle || Property > rtfpStyleHidden)
+            return;
+        if (Property <= rtfpSectStyle) {
+            ChangeDestination(rtfdnParaStyle + (Property - rtfpParaStyle), Value);
+            return;
+        }
+        TDVRTFStyleSheetEntry& entry = FStyleSheet.Last();
+        switch (Property) {
+        case rtfpStyleBasedOn:
+            entry.BasedOn = FStyleSheet.FindStyle(Value);
+            break;
+        case rtfpStyleNext:
+            entry.Next = FStyleSheet.FindStyle(Value);
+            break;
+        case rtfpStyleAdditive:
+            entry.Additive = 1;
+            break;
+        default:
+            entry.Hidden = 1;
+            break;
+        }
+        return;
+    }
+    case D::Picture: {
+        if (!FPicture || Property < rtfpPicWidth || Property > rtfpPicFromBitmap)
+            return;
+        TDVRTFPicture& picture = *FPicture;
+        switch (Property) {
+        case rtfpPicWidth:
+            picture.PicW = Value;
+            break;
+        case rtfpPicHeight:
+            picture.PicH = Value;
+            break;
+        case rtfpPicScaleX:
+            picture.ScaleX = Value;
+            break;
+        case rtfpPicScaleY:
+            picture.ScaleY = Value;
+            break;
+        case rtfpPicBytesPerLine:
+            picture.BytesPerLine = Value;
+            break;
+        case rtfpPicType:
+            picture.PicType = static_cast<uint8_t>(Value);
+            break;
+        case rtfpPicWMetafile:
+            picture.PicType = rtfpicWmf;
+            picture.MetafileMapMode = Value >= 2 && Value <= 8 ? Value : 1;
+            break;
+        default:
+            picture.FromBitmap = Value != 0;
+            break;
+        }
+        return;
+    }
+    case D::Numbering:
+        if (FMarker && Property >= rtfpPnLevel && Property <= rtfpPnStart)
+            ApplyNumbering(*FMarker, Property, Value);
+        return;
+    case D::SectionNumbering:
+        if (Property >= rtfpPnLevel && Property <= rtfpPnStart)
+            ApplyNumbering(FState.EditSectProps().EditDefaultNumbering(FPnSectLevel), Property, Value);
+        return;
+    case D::ListLevel:
+        ApplyLevel(Property, Value);
+        return;
+    case D::List:
+        if (Property == rtfpListId)
+            FListTable.Last().ListId = Value;
+        else if (Property == rtfpListSimple)
+            FListTable.Last().Simple = Value != 0;
+        return;
+    case D::ListOverride:
+        if (Property == rtfpListId)
+            FListOverrideTable.Last().ListIndex = FListTable.FindListId(Value);
+        else if (Property == rtfpListOverrideCount)
+            FListOverrideTable.Last().OverrideCount = Value;
+        else if (Property == rtfpListOverride)
+            FListOverrideTable.Last().Number = Value;
+        return;
+    case D::ListOverrideLevel:
+        if (Property == rtfpLevelStartAt)
+            FListOverrideTable.Last().Last().Start = Value;
+        else if (Property == rtfpListOverrideStartAt)
+            FListOverrideTable.Last().Last().StartGiven = Value != 0;
+        return;
+    default:
+        ApplyGeneral(Property, Value);
+        return;
+    }
+}
+
+void TDVRTFReader::ApplyNumbering(TDVRTFMarkerProperties& Marker, int32_t Property, int32_t Value)
+{
+    switch (Property) {
+    case rtfpPnLevel: {
+        const TDVRTFSectionProperties& sect = FState.SectProps();
+        if (sect.HasDefaultNumbering()) {
+            const TDVRTFMarkerProperties defaults = *sect.DefaultNumbering(Value);
+            Marker.CopyFrom(defaults, true);
+        }
+        Marker.Level = Value;
+        break;
+    }
+    case rtfpPnHanging:
+        Marker.Hanging = Value != 0;
+        break;
+    case rtfpPnType:
+        Marker.ListType = static_cast<uint8_t>(Value);
+        break;
+    case rtfpPnBold:
+        SetStyleBit(Marker.Style, fsBold, Value);
+        break;
+    case rtfpPnItalic:
+        SetStyleBit(Marker.Style, fsItalic, Value);
+        break;
+    case rtfpPnUnderline:
+        SetStyleBit(Marker.Style, fsUnderline, Value);
+        break;
+    case rtfpPnStrikeOut:
+        SetStyleBit(Marker.Style, fsStrikeOut, Value);
+        break;
+    case rtfpPnColor:
+        ColorAt(Value, Marker.Color);
+        Marker.GivenFlags |= rtfmgColor;
+        break;
+    case rtfpPnFont:
+        Marker.FontIndex = FFontTable.GetFontIndex(Value, FState.DefFontNumber);
+        Marker.GivenFlags |= rtfmgFont;
+        break;
+    case rtfpPnFontSize:
+        Marker.FontSize = HalfPointsToPoints(Value);
+        Marker.GivenFlags |= rtfmgSize;
+        break;
+    case rtfpPnIndent:
+        Marker.Indent = Value;
+        break;
+    case rtfpPnSpace:
+        Marker.Space = Value;
+        break;
+    case rtfpPnAlignment:
+        Marker.Alignment = static_cast<uint8_t>(Value);
+        break;
+    case rtfpPnStart:
+        Marker.Start = Value;
+        break;
+    default:
+        break;
+    }
+}
+
+void TDVRTFReader::ApplyLevel(int32_t Property, int32_t Value)
+{
+    TDVRTFListLevel97& level = FListTable.Last().Last();
+    switch (Property) {
+    case rtfpLevelStartAt:
+        level.Start = Value;
+        break;
+    case rtfpLevelNumberType:
+        switch (Value) {
+        case 1:
+            level.ListType = rtfmtUpperRoman;
+            break;
+        case 2:
+            level.ListType = rtfmtLowerRoman;
+            break;
+        case 3:
+            level.ListType = rtfmtUpperAlpha;
+            break;
+        case 4:
+            level.ListType = rtfmtLowerAlpha;
+            break;
+        case 23:
+            level.ListType = rtfmtBullet;
+            break;
+        default:
+            level.ListType = rtfmtDecimal;
+            break;
+        }
+        break;
+    case rtfpLevelAlignment:
+        level.Alignment = Value == 1 ? 2 : Value == 2 ? 1 : 0;
+        break;
+    case rtfpLevelOld:
+        level.Old = Value != 0;
+        break;
+    case rtfpLevelIndent:
+        level.Indent = Value;
+        break;
+    case rtfpLevelSpace:
+        level.Space = Value;
+        break;
+    case rtfpLevelFollow:
+        level.Follow = Value >= 0 && Value <= 2 ? static_cast<uint8_t>(Value) : 0;
+        break;
+    case rtfpLevelLegal:
+        level.Legal = Value != 0;
+        break;
+    case rtfpLevelNoRestart:
+        level.NoRestart = Value != 0;
+        break;
+    case rtfpFontSize:
+        level.FontSize = HalfPointsToPoints(Value);
+        break;
+    case rtfpColor:
+        ColorAt(Value, level.Color);
+        break;
+    case rtfpFont:
+        level.FontIndex = FFontTable.GetFontIndex(Value, FState.DefFontNumber);
+        break;
+    case rtfpBold:
+        SetStyleBit(level.Style, fsBold, Value);
+        break;
+    case rtfpItalic:
+        SetStyleBit(level.Style, fsItalic, Value);
+        break;
+    case rtfpUnderline:
+        SetStyleBit(level.Style, fsUnderline, Value);
+        break;
+    case rtfpStrikeOut:
+        SetStyleBit(level.Style, fsStrikeOut, Value);
+        break;
+    case rtfpLeftIndent:
+        level.LeftIndent = Value;
+        break;
+    case rtfpFirstIndent:
+        level.FirstIndent = Value;
+        break;
+    case rtfpTabPosition:
+        level.TabPosition = Value;
+        break;
+    default:
+        break;
+    }
+}
+
+void TDVRTFReader::SetHidden(int32_t Value)
+{
+    const uint8_t hidden = Value != 0;
+    if (hidden == FState.CharProps().Hidden)
+        return;
+    // Switching hidden text on delivers a pending break while the formatting is still visible.
+    Flush(TLevels::OpenOnly, hidden != 0);
+    FState.EditCharProps().Hidden = hidden;
+}
+
+void TDVRTFReader::ApplyGeneral(int32_t Property, int32_t Value)
+{
+    TDVRTFReaderState& state = FState;
+    const bool inFontTable = state.Destination == TDVRTFDestination::FontTable;
+    switch (Property) {
+    // Character formatting.
+    case rtfpBold:
+        SetStyleBit(state.EditCharProps().Style, fsBold, Value);
+        break;
+    case rtfpItalic:
+        SetStyleBit(state.EditCharProps().Style, fsItalic, Value);
+        break;
+    case rtfpUnderline:
+        SetStyleBit(state.EditCharProps().Style, fsUnderline, Value);
+        break;
+    case rtfpStrikeOut:
+        SetStyleBit(state.EditCharProps().Style, fsStrikeOut, Value);
+        break;
+    case rtfpCharScaleX:
+        state.EditCharProps().CharScaleX = Value;
+        break;
+    case rtfpCharSpacing:
+        state.EditCharProps().CharSpacing = Value;
+        break;
+    case rtfpVertPosition:
+        state.EditCharProps().VertPosition = static_cast<uint8_t>(Value);
+        break;
+    case rtfpCaps: {
+        TDVRTFCharProperties& chars = state.EditCharProps();
+        chars.StyleEx = Value != 0 ? (chars.StyleEx | rtfesAllCaps) : (chars.StyleEx & ~rtfesAllCaps);
+        break;
+    }
+    case rtfpFontSize:
+        state.EditCharProps().Size = HalfPointsToPoints(Value);
+        break;
+    case rtfpColor: {
+        TColor color;
+        if (ColorAt(Value, color))
+            state.EditCharProps().Color = color;
+        break;
+    }
+    case rtfpBackColor:
+    case rtfpHighlight: {
+        TColor color = state.CharProps().BackColor;
+        if (Property == rtfpHighlight && ConvertHighlight == TDVRTFHighlightConvert::rtf_hl_Ignore)
+            break;
+        if (Property == rtfpHighlight && ConvertHighlight == TDVRTFHighlightConvert::rtf_hl_FixedColors) {
+            color = Value >= 1 && Value <= 16 ? HighlightColors[Value - 1] : clNone;
+        } else {
+            ColorAt(Value, color);
+            if (color == rtfAutoColor)
+                color = clNone;
+        }
+        if (color != state.CharProps().BackColor)
+            state.EditCharProps().BackColor = color;
+        break;
+    }
+    case rtfpHidden:
+        SetHidden(Value);
+        break;
+    case rtfpPlain: {
+        TDVRTFCharProperties& chars = state.EditCharProps();
+        chars.Reset();
+        chars.FontIndex = FFontTable.GetFontIndex(state.DefFontNumber, state.DefFontNumber);
+        break;
+    }
+    case rtfpFont:
+        if (inFontTable) {
+            if (!FFontTable.Full())
+                FFontTable.Add(Value);
+        } else if (state.Destination == TDVRTFDestination::StyleSheet) {
+            FStyleSheet.Last().CharProps.FontIndex = FFontTable.GetFontIndex(Value, state.DefFontNumber);
+        } else {
+            state.EditCharProps().FontIndex = FFontTable.GetFontIndex(Value, state.DefFontNumber);
+        }
+        break;
+    case rtfpFontFamily:
+        if (inFontTable)
+            FFontTable.Last().Family = static_cast<uint8_t>(Value);
+        break;
+    case rtfpFontCharset:
+        if (inFontTable)
+            FFontTable.Last().Charset = Value >= 0 && Value < 256 ? static_cast<uint8_t>(Value) : 77;
+        break;
+    case rtfpDefaultFont:
+        if (state.Destination == TDVRTFDestination::Normal)
+            state.DefFontNumber = Value;
+        break;
+    case rtfpAnsiCodePage:
+        FCodePage = static_cast<uint32_t>(Value);
+        break;
+    case rtfpUnicodeChar:
+        UnicodeChar(Value);
+        break;
+    case rtfpUnicodeSkip:
+        state.UnicodeSkip = std::max(Value, 0);
+        break;
+    case rtfpPage:
+        if (OnRequiredPageBreak) {
+            Flush(TLevels::OpenAndClose);
+            CallHandler([&] { OnRequiredPageBreak(this); });
+        }
+        break;
+    case rtfpPnSectLevel:
+        ChangeDestination(rtfdnPnSectLevel, Value);
+        break;
+
+    // Paragraph formatting.
+    case rtfpLineSpacing:
+        state.EditParaProps().LineSpacing = Value;
+        break;
+    case rtfpLineSpacingMultiple:
+        state.EditParaProps().LineSpacingMultiple = Value != 0;
+        break;
+    case rtfpLeftIndent:
+        state.EditParaProps().LeftIndent = Value;
+        break;
+    case rtfpRightIndent:
+        state.EditParaProps().RightIndent = Value;
+        break;
+    case rtfpFirstIndent:
+        state.EditParaProps().FirstIndent = Value;
+        break;
+    case rtfpSpaceBefore:
+        state.EditParaProps().SpaceBefore = Value;
+        break;
+    case rtfpSpaceAfter:
+        state.EditParaProps().SpaceAfter = Value;
+        break;
+    case rtfpAlignment:
+        state.EditParaProps().Alignment = static_cast<uint8_t>(Value);
+        break;
+    case rtfpParaDefault:
+        state.EditParaProps().Reset();
+        break;
+    case rtfpParaBackColor: {
+        TColor color;
+        if (ColorAt(Value, color))
+            state.EditParaProps().BackColor = color;
+        break;
+    }
+    case rtfpBorderSide:
+        state.EditParaProps().CurBorderSide = static_cast<uint8_t>(Value);
+        state.BorderTarget = rtfbtPara;
+        break;
+    case rtfpBorderStyle:
+        if (TDVRTFBorderSide* side = state.EditBorderSide(); side && side->Style == 0)
+            side->Style = static_cast<uint8_t>(Value);
+        break;
+    case rtfpBorderWidth:
+        if (TDVRTFBorderSide* side = state.EditBorderSide())
+            side->Width = Value;
+        break;
+    case rtfpBorderColor:
+        if (TDVRTFBorderSide* side = state.EditBorderSide())
+            ColorAt(Value, side->Color);
+        break;
+    case rtfpBorderSpace: {
+        TDVRTFParaProperties& para = state.EditParaProps();
+        para.Border.GetSide(para.CurBorderSide).Space = Value;
+        break;
+    }
+    case rtfpInTable:
+        state.EditParaProps().InTable = 1;
+        break;
+    case rtfpNestingLevel: {
+        TDVRTFParaProperties& para = state.EditParaProps();
+        para.NestingLevel = std::clamp(Value, 0, MaxRTFTableNesting);
+        if (Value > 0)
+            para.InTable = 1;
+        break;
+    }
+    case rtfpListOverride:
+        state.EditParaProps().ListOverride = FListOverrideTable.FindOverride(Value);
+        break;
+    case rtfpListLevel:
+        state.EditParaProps().ListLevel = Value;
+        break;
+    case rtfpPositioned:
+        state.EditParaProps().Positioned = 1;
+        break;
+
+    // Section and document formatting.
+    case rtfpColumns:
+        state.EditSectProps().Columns = Value;
+        break;
+    case rtfpSectionBreak:
+        state.EditSectProps().SectionBreak = static_cast<uint8_t>(Value);
+        break;
+    case rtfpPageNumberX:
+        state.EditSectProps().PageNumberX = Value;
+        break;
+    case rtfpPageNumberY:
+        state.EditSectProps().PageNumberY = Value;
+        break;
+    case rtfpPageNumberFormat:
+        state.EditSectProps().PageNumberFormat = static_cast<uint8_t>(Value);
+        break;
+    case rtfpHeaderY:
+        state.EditSectProps().HeaderY = Value;
+        break;
+    case rtfpFooterY:
+        state.EditSectProps().FooterY = Value;
+        break;
+    case rtfpSectionDefault:
+        state.EditSectProps().Reset();
+        break;
+    case rtfpPaperWidth:
+        state.EditDocProps().PaperWidth = Value;
+        break;
+    case rtfpPaperHeight:
+        state.EditDocProps().PaperHeight = Value;
+        break;
+    case rtfpMarginLeft:
+        state.EditDocProps().MarginLeft = Value;
+        break;
+    case rtfpMarginRight:
+        state.EditDocProps().MarginRight = Value;
+        break;
+    case rtfpMarginTop:
+        state.EditDocProps().MarginTop = Value;
+        break;
+    case rtfpMarginBottom:
+        state.EditDocProps().MarginBottom = Value;
+        break;
+    case rtfpPageNumberStart:
+        state.EditDocProps().PageNumberStart = Value;
+        break;
+    case rtfpFacingPages:
+        state.EditDocProps().FacingPages = Value != 0;
+        break;
+    case rtfpLandscape:
+        state.EditDocProps().Landscape = Value != 0;
+        break;
+
+    default:
+        if (Property >= rtfpRowEnd && Property <= rtfpOwnTableWidth)
+            ApplyRowOrCell(Property, Value);
+        break;
+    }
+}
+
+void TDVRTFReader::ApplyRowOrCell(int32_t Property, int32_t Value)
+{
+    TDVRTFReaderState& state = FState;
+    switch (Property) {
+    case rtfpRowEnd:
+        if (state.RowProps())
+            state.EditRowProps().EndRow();
+        BringLevels(true);
+        // A row end outside every table has nothing to end.
+        if (FTableLevel > 0)
+            TableEvent(TDVRTFTableEventKind::rtf_te_RowEnd);
+        return;
+    case rtfpCellEnd:
+        BringLevels(true);
+        Flush(TLevels::None);
+        FPendingPosition = TDVRTFPosition::rtf_pos_NewPara;
+        if (FTableLevel > 0)
+            TableEvent(TDVRTFTableEventKind::rtf_te_CellEnd);
+        return;
+    default:
+        break;
+    }
+
+    TDVRTFRowProperties& row = state.EditRowProps();
+    if (Property >= rtfpRowPaddingLeft && Property <= rtfpRowSpacingUnitBottom) {
+        const int32_t offset = Property - rtfpRowPaddingLeft;
+        const int32_t side = offset % 4;
+        switch (offset / 4) {
+        case 0:
+            row.Padding[side] = Value;
+            break;
+        case 1:
+            row.PaddingInTwips[side] = Value == 3;
+            break;
+        case 2:
+            row.Spacing[side] = Value;
+            break;
+        default:
+            row.SpacingInTwips[side] = Value == 3;
+            break;
+        }
+        return;
+    }
+    switch (Property) {
+    case rtfpRowDefault:
+        row.Reset();
+        return;
+    case rtfpRowAlignment:
+        row.Alignment = static_cast<uint8_t>(Value);
+        return;
+    case rtfpRowGap:
+        row.Gap = Value;
+        return;
+    case rtfpRowLeft:
+        row.Left = Value;
+        return;
+    case rtfpRowHeight:
+        row.Height = Value;
+        return;
+    case rtfpRowHeading:
+        row.Heading = Value != 0;
+        return;
+    case rtfpRowWidth:
+        row.PreferredWidth = row.WidthIsPercent ? -Value : Value;
+        return;
+    case rtfpRowWidthType:
+        if (Value == 2) {
+            if (!row.WidthIsPercent)
+                row.PreferredWidth = -row.PreferredWidth;
+            row.WidthIsPercent = 1;
+        } else if (Value != 3) {
+            row.PreferredWidth = 0;
+        }
+        return;
+    case rtfpOwnTableWidth:
+        row.PreferredWidth = Value;
+        row.OwnSizes = 1;
+        return;
+    case rtfpRowBorderSide:
+        row.CurBorderSide = static_cast<uint8_t>(Value);
+        state.BorderTarget = rtfbtRow;
+        return;
+    case rtfpCellRight:
+        row.CloseCell(Value);
+        return;
+    default:
+        break;
+    }
+
+    TDVRTFCellProperties* cell = row.EditCurrentCell();
+    if (Property == rtfpCellBorderSide)
+        state.BorderTarget = rtfbtCell;
+    if (!cell)
+        return;
+    switch (Property) {
+    case rtfpCellVertMerge:
+        cell->VMerge = static_cast<uint8_t>(Value);
+        break;
+    case rtfpCellHorzMerge:
+        cell->HMerge = static_cast<uint8_t>(Value);
+        break;
+    case rtfpCellWidth:
+        cell->PreferredWidth = cell->WidthIsPercent ? -Value : Value;
+        break;
+    case rtfpCellWidthType:
+        if (Value == 2) {
+            if (!cell->WidthIsPercent)
+                cell->PreferredWidth = -cell->PreferredWidth;
+            cell->WidthIsPercent = 1;
+        } else if (Value != 3) {
+            cell->PreferredWidth = 0;
+        }
+        break;
+    case rtfpCellBackColor:
+        if (ColorAt(Value, cell->Color) && cell->Color == rtfAutoColor)
+            cell->Color = clNone;
+        break;
+    case rtfpCellPatternColor:
+        ColorAt(Value, cell->PatternColor);
+        break;
+    case rtfpCellShading:
+        cell->Shading = std::clamp(Value, 0, 10000);
+        break;
+    case rtfpCellVertAlign:
+        cell->VAlign = static_cast<uint8_t>(Value);
+        break;
+    case rtfpCellBorderSide:
+        cell->CurBorderSide = static_cast<uint8_t>(Value);
+        break;
+    case rtfpOwnCellWidth:
+        cell->PreferredWidth = Value;
+        row.OwnSizes = 1;
+        break;
+    case rtfpOwnCellHeight:
+        cell->PreferredHeight = Value;
+        row.OwnSizes = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// ----- Pictures and fields -----
+
+void TDVRTFReader::FinishPicture()
+{
+    Flush(TLevels::None);
+    if (!FPicture) {
+        if (OnNewPicture)
+            StopReading(rtfrBadPicture);
+        return;
+    }
+    std::unique_ptr<TDVRTFPicture> picture = std::move(FPicture);
+    std::string bytes = std::move(FPictureBytes);
+    FPictureBytes.clear();
+    FPictureHigh = -1;
+    // The field's INCLUDEPICTURE gave the picture already.
+    if (FState.FieldPicture)
+        return;
+    std::unique_ptr<TGraphic> graphic;
+    try {
+        graphic = LoadPicture(*picture, bytes);
+        if (graphic)
+            AfterGraphicLoadHook()(*graphic);
+    } catch (const TReadStop&) {
+        throw;
+    } catch (...) {
+        StopReading(rtfrBadPicture);
+    }
+    picture->Data = TMemoryStream(std::move(bytes));
+    ReportPicture(picture.get(), std::move(graphic));
+}
+
+std::unique_ptr<TGraphic> TDVRTFReader::LoadPicture(TDVRTFPicture& Picture, std::string& Bytes)
+{
+    const auto create = [](const char* className) {
+        std::unique_ptr<TGraphic> graphic = CreateGraphicHook()(className);
+        if (!graphic)
+            throw EInvalidGraphic(ResourceStrings::SInvalidMetafile);
+        return graphic;
+    };
+    switch (Picture.PicType) {
+    case rtfpicWmf: {
+        const int32_t ppi = ScreenPixelsPerInch();
+        int32_t mmWidth = 0;
+        int32_t mmHeight = 0;
+        if ((Picture.MetafileMapMode == 7 || Picture.MetafileMapMode == 8) && Picture.PicW > 0 &&
+            Picture.PicH > 0) {
+            mmWidth = Picture.PicW;
+            mmHeight = Picture.PicH;
+            Picture.PixelWidth = static_cast<int32_t>(std::nearbyint(Picture.PicW / 2540.0 * ppi));
+            Picture.PixelHeight = static_cast<int32_t>(std::nearbyint(Picture.PicH / 2540.0 * ppi));
+        }
+        std::unique_ptr<TGraphic> graphic = create("TMetafile");
+        auto* metafile = dynamic_cast<TMetafile*>(graphic.get());
+        if (!metafile)
+            throw EInvalidGraphic(ResourceStrings::SInvalidMetafile);
+        metafile->LoadFromWMFBits(Bytes, mmWidth, mmHeight);
+        TMetafile plain;
+        plain.LoadFromWMFBits(Bytes, 0, 0);
+        if (plain.Width() != metafile->Width() || plain.Height() != metafile->Height())
+            metafile->SetInch(ppi * 100);
+        return graphic;
+    }
+    case rtfpicEmf:
+    case rtfpicJpeg:
+    case rtfpicDib: {
+        std::unique_ptr<TGraphic> graphic = create(Picture.PicType == rtfpicEmf    ? "TMetafile"
+                                                   : Picture.PicType == rtfpicJpeg ? "TJPEGImage"
+                                                                                   : "TBitmap");
+        if (Picture.PicType == rtfpicDib) {
+            // A file header in front of the device-independent bitmap.
+            TMemoryStream header;
+            header.WriteUInt8('B');
+            header.WriteUInt8('M');
+            header.WriteUInt32(static_cast<uint32_t>(Bytes.size() + 14));
+            header.WriteUInt16(0);
+            header.WriteUInt16(0);
+            header.WriteUInt32(0);
+            Bytes.insert(0, header.Bytes());
+        }
+        TMemoryStream data(Bytes);
+        graphic->LoadFromStream(data);
+        return graphic;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void TDVRTFReader::ReportPicture(TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic)
+{
+    // A picture is content of the paragraph it stands in, tables included.
+    BringLevels(true);
+    if (Picture)
+        Picture->Data.SetPosition(0);
+    const TDVRTFPosition position = FPendingPosition;
+    CallHandler([&] { OnNewPicture(this, Picture, std::move(Graphic), position); });
+    FPendingPosition = TDVRTFPosition::rtf_pos_SamePara;
+}
+
+void TDVRTFReader::FieldInstruction()
+{
+    const std::string instruction = Trim(FState.FieldInstruction);
+    if (OnNewPicture && instruction.starts_with("INCLUDEPICTURE"))
+        IncludePicture(instruction);
+    if (instruction.starts_with("SYMBOL"))
+        SymbolField(instruction);
+}
+
+void TDVRTFReader::IncludePicture(const std::string& Instruction)
+{
+    const size_t open = Instruction.find('"');
+    const size_t close = open == std::string::npos ? open : Instruction.find('"', open + 1);
+    if (close == std::string::npos)
+        return;
+    std::string name = Instruction.substr(open + 1, close - open - 1);
+    for (size_t at = name.find("\\\\"); at != std::string::npos; at = name.find("\\\\", at + 1))
+        name.erase(at, 1);
+    std::unique_ptr<TGraphic> copy;
+    try {
+        const std::string fileName = ConfinedPicturePath(BasePath, name);
+        if (fileName.empty())
+            return;
+        TPicture picture;
+        picture.LoadFromFile(fileName);
+        if (!picture.Graphic())
+            return;
+        copy = CreateGraphicHook()(picture.Graphic()->ClassName());
+        if (!copy)
+            return;
+        copy->Assign(picture.Graphic());
+        AfterGraphicLoadHook()(*copy);
+    } catch (...) {
+        // A picture that cannot be had is left out silently.
+        return;
+    }
+    ReportPicture(nullptr, std::move(copy));
+    FState.FieldPicture = 1;
+}
+
+// SYMBOL code \f "font" \s size: one character in the named font and size.
+void TDVRTFReader::SymbolField(const std::string& Instruction)
+{
+    if (Instruction.size() < 8)
+        return;
+    const size_t codeEnd = Instruction.find(' ', 7);
+    int32_t code = 0;
+    if (!TryStrToInt(std::string_view(Instruction)
+                         .substr(7, codeEnd == std::string::npos ? std::string::npos : codeEnd - 7),
+                     code) ||
+        code < 1 || code > 255)
+        return;
+    const size_t fontSwitch = Instruction.find("\\f");
+    const size_t sizeSwitch = Instruction.find("\\s");
+    if (fontSwitch == std::string::npos || sizeSwitch == std::string::npos)
+        return;
+    const size_t open = Instruction.find('"', fontSwitch);
+    const size_t close = open == std::string::npos ? open : Instruction.find('"', open + 1);
+    if (close == std::string::npos)
+        return;
+    size_t sizeStart = sizeSwitch + 2;
+    while (sizeStart < Instruction.size() && Instruction[sizeStart] == ' ')
+        ++sizeStart;
+    const size_t sizeEnd = Instruction.find(' ', sizeStart);
+    int32_t size = 0;
+    if (!TryStrToInt(
+            std::string_view(Instruction)
+                .substr(sizeStart, sizeEnd == std::string::npos ? std::string::npos : sizeEnd - sizeStart),
+            size))
+        return;
+
+    TDVRTFCharProperties& chars = FState.EditCharProps();
+    const int32_t oldSize = chars.Size;
+    chars.SymbolFontName = Instruction.substr(open + 1, close - open - 1);
+    chars.Size = size;
+    const auto ch = static_cast<uint8_t>(code);
+    AppendNormalText(&ch, 1);
+    Flush(TLevels::None);
+    TDVRTFCharProperties& after = FState.EditCharProps();
+    after.Size = oldSize;
+    after.SymbolFontName.clear();
+}

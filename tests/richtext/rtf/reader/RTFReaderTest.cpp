@@ -1,0 +1,361 @@
+#include "richtext/rtf/reader/RTFReader.h"
+
+#include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Metafile.h"
+#include "tests/richtext/rtf/reader/RTFTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+void Put16(std::string& s, uint16_t v)
+{
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& s, uint32_t v)
+{
+    Put16(s, static_cast<uint16_t>(v & 0xFFFF));
+    Put16(s, static_cast<uint16_t>(v >> 16));
+}
+
+// A 2x1 24-bit device-independent bitmap: info header, then one padded row.
+std::string SmallDib()
+{
+    std::string dib;
+    Put32(dib, 40);
+    Put32(dib, 2);
+    Put32(dib, 1);
+    Put16(dib, 1);
+    Put16(dib, 24);
+    Put32(dib, 0);
+    Put32(dib, 8);
+    Put32(dib, 2835);
+    Put32(dib, 2835);
+    Put32(dib, 0);
+    Put32(dib, 0);
+    dib += std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8); // red, white, padding
+    return dib;
+}
+
+// Windows metafile bits: header, SetWindowExt(200 x 100), end record.
+std::string SmallWmf()
+{
+    std::string records;
+    Put32(records, 5);
+    Put16(records, 0x020C);
+    Put16(records, 100); // y
+    Put16(records, 200); // x
+    Put32(records, 3);
+    Put16(records, 0);
+    std::string wmf;
+    Put16(wmf, 1);
+    Put16(wmf, 9);
+    Put16(wmf, 0x0300);
+    Put32(wmf, static_cast<uint32_t>((18 + records.size()) / 2));
+    Put16(wmf, 0);
+    Put32(wmf, 5);
+    Put16(wmf, 0);
+    return wmf + records;
+}
+
+std::string SmallJpeg()
+{
+    TBitmap bitmap(4, 3);
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    return jpeg.Data();
+}
+
+struct TEventCase {
+    const char* name;
+    std::string rtf;
+    std::vector<std::string> events;
+    bool unicode = true;
+};
+
+} // namespace
+
+// What the reader reports for each input: kind, break position, text, table kind, picture kind and size.
+TEST(RTFReaderEvents, ReportsOneEventListPerInput)
+{
+    const std::vector<TEventCase> cases = {
+        {"paragraphs", R"({\rtf1 a\par\par b})", {R"(text para "a")", R"(text para "")", R"(text para "b")"}},
+        {"line break", R"({\rtf1 a\line b})", {R"(text para "a")", R"(text line "b")"}},
+        {"formatting in a group",
+         R"({\rtf1 a{\b b}c})",
+         {R"(text para "a")", R"(text same "b")", R"(text same "c")"}},
+        {"character word splits runs",
+         R"({\rtf1 a\b b\b0 c})",
+         {R"(text para "a")", R"(text same "b")", R"(text same "c")"}},
+        {"paragraph word does not split", R"({\rtf1 a\qc b})", {R"(text para "ab")"}},
+        {"section ends a paragraph", R"({\rtf1 a\sect b})", {R"(text para "a")", R"(text para "b")"}},
+        {"tab and symbols", R"({\rtf1 a\tab b\{\}\\})", {R"(text para "a\x09b{}\\")"}},
+        {"no-break space, hyphen, soft hyphen",
+         R"({\rtf1 a\~b\_c\-d})",
+         {"text para \"a\xC2\xA0"
+          "b-cd\""}},
+        {"cp1250 hex escapes",
+         R"({\rtf1\ansi\ansicpg1250 \'e8\'9a\'9e})",
+         {"text para \"\xC4\x8D\xC5\xA1\xC5\xBE\""}},
+        {"ansicpg switches the code page", R"({\rtf1\ansicpg1251 \'e0})", {"text para \"\xD0\xB0\""}},
+        {"unicode and its fallback",
+         R"({\rtf1 \u8364?x})",
+         {"utext para \"\xE2\x82\xAC\"", R"(text same "x")"}},
+        {"uc2 skips a hex escape as one",
+         R"({\rtf1\uc2 \u8364\'41\'42c})",
+         {"utext para \"\xE2\x82\xAC\"", R"(text same "c")"}},
+        {"a brace ends the skipping",
+         R"({\rtf1\uc2 \u8364{b}c})",
+         {"utext para \"\xE2\x82\xAC\"", R"(text same "b")", R"(text same "c")"}},
+        {"uc is restored at the group end",
+         R"({\rtf1{\uc0 \u8364}\u8364?})",
+         {"utext para \"\xE2\x82\xAC\"", "utext same \"\xE2\x82\xAC\""}},
+        {"negative code points", R"({\rtf1 \u-3913?})", {"utext para \"\xEF\x82\xB7\""}},
+        {"fallback without a Unicode handler", R"({\rtf1 \u8364?x})", {R"(text para "?x")"}, false},
+        {"uc0 without a Unicode handler converts",
+         R"({\rtf1\uc0 \u269 x})",
+         {"text para \"\xC4\x8Dx\""},
+         false},
+        {"quotes with a Unicode handler",
+         R"({\rtf1 \ldblquote x\rdblquote })",
+         {"utext para \"\xE2\x80\x9C\"", R"(text same "x")", "utext same \"\xE2\x80\x9D\""}},
+        {"quotes without one", R"({\rtf1 \lquote x\rquote \endash\emdash})", {R"(text para "'x'--")"}, false},
+        {"ignorable unknown destination",
+         R"({\rtf1{\*\unknownword skipped {\b nested}}a})",
+         {R"(text para "a")"}},
+        {"unknown word without star",
+         R"({\rtf1{\unknownword kept}a})",
+         {R"(text para "kept")", R"(text same "a")"}},
+        {"skipped destinations",
+         R"({\rtf1{\info{\title T}{\author A}}{\*\listtable}{\pntext 1.}a})",
+         {R"(text para "a")"}},
+        {"field result is text",
+         R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})",
+         {R"(text para "link")"}},
+        {"hidden text after a break",
+         R"({\rtf1 a\par{\v h}b})",
+         {R"(text para "a")", R"(text para "")", R"(text same "h" hidden)", R"(text same "b")"}},
+        {"page break", R"({\rtf1 a\page b})", {R"(text para "a")", "page", R"(text same "b")"}},
+        {"header",
+         R"({\rtf1{\header h}x})",
+         {"header start", R"(text para "h")", "header end", R"(text same "x")"}},
+        {"table",
+         R"({\rtf1\trowd\cellx1000\cellx2000\intbl A\cell B\cell\row\pard C})",
+         {"table start", R"(text para "A")", "table cell", R"(text para "B")", "table cell", "table row",
+          "table end", R"(text para "C")"}},
+        {"nested table",
+         R"({\rtf1\intbl a\cell{\itap2 b\nestcell{\nestrow}}\row\pard})",
+         {"table start", R"(text para "a")", "table cell", "table start", R"(text para "b")", "table cell",
+          "table row", "table end", "table row", "table end"}},
+        {"table left open at the end",
+         R"({\rtf1\intbl A})",
+         {"table start", R"(text para "A")", "table end"}},
+        {"cell outside a table ends the paragraph only",
+         R"({\rtf1 a\cell b\row c})",
+         {R"(text para "a")", R"(text para "bc")"}},
+        {"binary data in text is skipped", "{\\rtf1 a\\bin3 {}\\b}", {R"(text para "ab")"}},
+        {"NUL bytes are dropped", std::string("{\\rtf1 a\0b\\'00c}", 16), {R"(text para "abc")"}},
+        {"text after the document is never read", R"({\rtf1 a}b\par)", {R"(text para "a")"}},
+        {"png picture has no graphic",
+         R"({\rtf1{\pict\pngblip\picw10\pich20 89504e47}})",
+         {"picture png 10x20 none 4"}},
+        {"dib picture",
+         "{\\rtf1 a{\\pict\\dibitmap0\\picw2\\pich1 " + Hex(SmallDib()) + "}}",
+         {R"(text para "a")", "picture dib 2x1 TBitmap 62"}},
+        {"jpeg picture",
+         "{\\rtf1{\\pict\\jpegblip\\picw4\\pich3\r\n" + Hex(SmallJpeg()) + "}}",
+         {"picture jpeg 4x3 TJPEGImage " + std::to_string(SmallJpeg().size())}},
+        {"wmf picture",
+         "{\\rtf1{\\pict\\wmetafile8\\picw5292\\pich2646 " + Hex(SmallWmf()) + "}}",
+         {"picture wmf 5292x2646 TMetafile " + std::to_string(SmallWmf().size())}},
+        {"picture in a table cell",
+         R"({\rtf1\intbl{\pict\pngblip 00}\cell\row})",
+         {"table start", "picture png 0x0 none 1", "table cell", "table row", "table end"}},
+    };
+    for (const TEventCase& c : cases) {
+        TRTFReadOptions options;
+        options.Unicode = c.unicode;
+        const TRTFReadOutcome outcome = ReadRTF(c.rtf, options);
+        EXPECT_EQ(outcome.Code, 0) << c.name;
+        EXPECT_EQ(JoinLines(outcome.Events), JoinLines(c.events)) << c.name;
+    }
+}
+
+TEST(RTFReaderEvents, PicturesAreSkippedWithoutAHandler)
+{
+    TRTFReadOptions options;
+    options.Pictures = false;
+    // Not even bad hex data matters then.
+    const TRTFReadOutcome outcome = ReadRTF(R"({\rtf1 a{\pict\jpegblip zz}b})", options);
+    EXPECT_EQ(outcome.Code, 0);
+    EXPECT_EQ(JoinLines(outcome.Events), "text para \"a\"\ntext same \"b\"\n");
+}
+
+TEST(RTFReaderEvents, PictureDataReachesTheHandlerRewound)
+{
+    std::string data;
+    TDVRTFReader reader(nullptr);
+    reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* picture, std::unique_ptr<TGraphic> graphic,
+                              TDVRTFPosition position) {
+        EXPECT_EQ(picture->Data.Position(), 0);
+        data = picture->Data.ReadString(picture->Data.Size());
+        EXPECT_EQ(graphic, nullptr);
+        EXPECT_EQ(position, TDVRTFPosition::rtf_pos_NewPara);
+    };
+    TMemoryStream stream(std::string("{\\rtf1{\\pict\\pngblip 0A1b\r\n\\bin2 xy}}"));
+    EXPECT_EQ(reader.ReadStream(stream), 0);
+    EXPECT_EQ(data, "\x0A\x1Bxy");
+}
+
+TEST(RTFReaderEvents, IsotropicMetafilesGetAPixelSize)
+{
+    int32_t width = 0, height = 0, inch = 0;
+    TDVRTFReader reader(nullptr);
+    reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* picture, std::unique_ptr<TGraphic> graphic,
+                              TDVRTFPosition) {
+        width = picture->PixelWidth;
+        height = picture->PixelHeight;
+        inch = dynamic_cast<TMetafile&>(*graphic).Inch();
+    };
+    // 5080 hundredths of a millimetre are two inches.
+    TMemoryStream stream("{\\rtf1{\\pict\\wmetafile8\\picw5080\\pich2540 " + Hex(SmallWmf()) + "}}");
+    EXPECT_EQ(reader.ReadStream(stream), 0);
+    EXPECT_EQ(width, 192);
+    EXPECT_EQ(height, 96);
+    // The size hint changed the picture's size, so its units are marked as screen units.
+    EXPECT_EQ(inch, 9600);
+}
+
+TEST(RTFReaderResults, CodesForMalformedInput)
+{
+    struct Case {
+        const char* rtf;
+        int32_t code;
+    };
+    for (auto [rtf, code] : std::initializer_list<Case>{
+             {"", 0},
+             {"plain text", 0},
+             {"{\\rtf1 a}", 0},
+             {"}", 1},
+             {"{\\rtf1 a", 3},
+             {"{\\rtf1 {a}", 3},
+             {"{\\rtf1 \\'4g}", 4},
+             {"{\\rtf1 \\'4", 3},
+             {"{\\rtf1 \\", 7},
+             {"{\\rtf1 \\b99999999999}", 9},
+             {"{\\rtf1 \\b2147483648}", 9},
+             {"{\\rtf1 \\b2147483647}", 0},
+             {"{\\rtf1 \\b-}", 9},
+             {"{\\rtf1 \\b-2147483647}", 0},
+             {"{\\rtf1{\\pict\\jpegblip 0a 1b}}", 10},
+             {"{\\rtf1{\\pict\\jpegblip 0a1b}}", 10},
+             {"{\\rtf1{\\pict{\\pict}}}", 10},
+             {"{\\rtf1{\\pict\\pngblip 0a\r\n1b}}", 0},
+             {"{\\rtf1{\\fonttbl\\fcharset238}}", 9},
+             {"{\\rtf1{\\*\\pnseclvl12\\pnb}}", 9},
+         })
+        EXPECT_EQ(ReadRTF(rtf).Code, code) << rtf;
+}
+
+TEST(RTFReaderResults, TruncatedDocumentsKeepTheirLastRun)
+{
+    const TRTFReadOutcome outcome = ReadRTF(R"({\rtf1 first\par last)");
+    EXPECT_EQ(outcome.Code, 3);
+    EXPECT_EQ(JoinLines(outcome.Events), "text para \"first\"\ntext para \"last\"\n");
+}
+
+TEST(RTFReaderResults, HandlerExceptionsEndTheReadWithCode11)
+{
+    TDVRTFReader reader(nullptr);
+    int calls = 0;
+    reader.OnNewText = [&](TDVRTFReader*, const std::string&, TDVRTFPosition) {
+        ++calls;
+        throw std::runtime_error("handler failed");
+    };
+    TMemoryStream stream(std::string("{\\rtf1 a\\par b\\par c}"));
+    EXPECT_EQ(reader.ReadStream(stream), 11);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(RTFReaderResults, StreamIsReadFromItsPosition)
+{
+    TDVRTFReader reader(nullptr);
+    std::string text;
+    reader.OnNewText = [&](TDVRTFReader*, const std::string& t, TDVRTFPosition) { text += t; };
+    TMemoryStream stream(std::string("garbage}{\\rtf1 ok}"));
+    stream.SetPosition(8);
+    EXPECT_EQ(reader.ReadStream(stream), 0);
+    EXPECT_EQ(text, "ok");
+}
+
+TEST(RTFReaderResults, LongInputCrossesTheBufferWithoutLosingCharacters)
+{
+    // Control words, hex escapes and the Unicode skip split at every 4096-byte boundary.
+    std::string body;
+    std::string expected;
+    for (int i = 0; body.size() < 20000; ++i) {
+        body += "ab\\b cd\\b0\\'e8\\u269?x ";
+        expected += "abcd\xC4\x8D\xC4\x8Dx ";
+    }
+    for (size_t shift = 0; shift < 9; ++shift) {
+        const std::string rtf = "{\\rtf1" + std::string(shift, ' ') + " " + body + "}";
+        TDVRTFReader reader(nullptr);
+        std::u16string text;
+        reader.OnNewText = [&](TDVRTFReader*, const std::string& t, TDVRTFPosition) {
+            text += CodePageToUnicode(t, 1250);
+        };
+        reader.OnNewUnicodeText = [&](TDVRTFReader*, const std::u16string& t, TDVRTFPosition) { text += t; };
+        TMemoryStream stream(rtf);
+        ASSERT_EQ(reader.ReadStream(stream), 0);
+        EXPECT_EQ(Utf16ToUtf8(text), std::string(shift, ' ') + expected) << shift;
+    }
+}
+
+TEST(RTFReaderResults, ReaderCanReadAgain)
+{
+    TDVRTFReader reader(nullptr);
+    std::vector<std::string> texts;
+    reader.OnNewText = [&](TDVRTFReader*, const std::string& t, TDVRTFPosition) { texts.push_back(t); };
+    TMemoryStream first(std::string("{\\rtf1{\\fonttbl{\\f0 A;}}\\b unfinished"));
+    EXPECT_EQ(reader.ReadStream(first), 3);
+    TMemoryStream second(std::string("{\\rtf1 fresh}"));
+    EXPECT_EQ(reader.ReadStream(second), 0);
+    EXPECT_EQ(texts.back(), "fresh");
+    EXPECT_FALSE(reader.RTFState().CharProps().Style.Contains(fsBold));
+    EXPECT_EQ(reader.FontTable().Count(), 0);
+}
+
+TEST(RTFReaderResults, HandlersCannotRestartOrClearTheRead)
+{
+    TDVRTFReader reader(nullptr);
+    int32_t nested = -1;
+    reader.OnNewText = [&](TDVRTFReader* sender, const std::string&, TDVRTFPosition) {
+        TMemoryStream other(std::string("{\\rtf1 other}"));
+        nested = sender->ReadStream(other);
+    };
+    TMemoryStream stream(std::string("{\\rtf1 a\\par b}"));
+    EXPECT_EQ(reader.ReadStream(stream), 0);
+    EXPECT_EQ(nested, rtfrException);
+
+    reader.OnNewText = [&](TDVRTFReader* sender, const std::string&, TDVRTFPosition) { sender->Clear(); };
+    TMemoryStream again(std::string("{\\rtf1{\\b a\\par}b}"));
+    EXPECT_EQ(reader.ReadStream(again), rtfrHandlerException);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+// The events of an RTF reader as text: one line per event, or the document's plain text. Used by
+// the rtfdump tool and by the reader's tests, so both speak the same format.
+//
+// Event lines:
+//   text para|line|same "..."      8-bit text (shown in UTF-8), "utext" for Unicode text;
+//                                  " hidden" follows for hidden text
+//   table start|end|row|cell
+//   picture <kind> <picw>x<pich> <graphic class or none> <bytes>   ("file" kind: INCLUDEPICTURE)
+//   page, marker, header start|end, footer start|end
+// Inside quotes, control characters show as \xNN, a backslash and a quote as \\ and \".
+
+#include "platform/base/CodePage.h"
+#include "platform/graphics/Graphic.h"
+#include "richtext/rtf/reader/RTFReader.h"
+#include "richtext/support/UnicodeText.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class TRTFEventLog {
+public:
+    // Unicode: also take Unicode text (OnNewUnicodeText). Pictures: take pictures (OnNewPicture).
+    TRTFEventLog(TDVRTFReader& Reader, bool Unicode = true, bool Pictures = true) : FReader(Reader)
+    {
+        Reader.OnNewText = [this](TDVRTFReader*, const std::string& Text, TDVRTFPosition Position) {
+            AddText("text", ToUtf8(Text), Position);
+        };
+        if (Unicode)
+            Reader.OnNewUnicodeText = [this](TDVRTFReader*, const std::u16string& Text,
+                                             TDVRTFPosition Position) {
+                AddText("utext", Utf16ToUtf8(Text), Position);
+            };
+        Reader.OnTable = [this](TDVRTFReader*, TDVRTFTableEventKind Kind) {
+            static const char* const names[] = {"start", "end", "row", "cell"};
+            Lines.push_back(std::string("table ") + names[static_cast<int>(Kind)]);
+            if (Kind == TDVRTFTableEventKind::rtf_te_CellEnd)
+                AddSeparator("\t");
+            else if (Kind == TDVRTFTableEventKind::rtf_te_RowEnd)
+                AddSeparator("\n");
+        };
+        if (Pictures)
+            Reader.OnNewPicture = [this](TDVRTFReader*, TDVRTFPicture* Picture,
+                                         std::unique_ptr<TGraphic> Graphic, TDVRTFPosition) {
+                static const char* const kinds[] = {"emf", "png", "jpeg", "macpict",
+                                                    "os2", "wmf", "dib",  "bmp"};
+                std::string line = "picture ";
+                if (Picture) {
+                    line += Picture->PicType < 8 ? kinds[Picture->PicType] : "?";
+                    line += " " + std::to_string(Picture->PicW) + "x" + std::to_string(Picture->PicH);
+                } else {
+                    line += "file -";
+                }
+                line += " " + (Graphic ? Graphic->ClassName() : std::string("none"));
+                if (Picture)
+                    line += " " + std::to_string(Picture->Data.Size());
+                Lines.push_back(line);
+            };
+        Reader.OnRequiredPageBreak = [this](TObject*) { Lines.push_back("page"); };
+        Reader.OnUpdateMarker = [this](TObject*) { Lines.push_back("marker"); };
+        Reader.OnHeaderFooter = [this](TDVRTFReader*, TDVRTFHeaderFooterType Type, bool Starting) {
+            Lines.push_back(
+                std::string(Type == TDVRTFHeaderFooterType::rtf_hf_Header ? "header " : "footer ") +
+                (Starting ? "start" : "end"));
+        };
+    }
+
+    std::vector<std::string> Lines;
+    // Paragraph and line breaks as newlines, cell ends as tabs, row ends as newlines; no hidden text.
+    std::string Text;
+
+private:
+    // 8-bit text in the code page of its font's charset, the document's for the plain ones.
+    std::string ToUtf8(const std::string& Bytes) const
+    {
+        uint32_t codePage = FReader.CodePage();
+        const int32_t font = FReader.RTFState().CharProps().FontIndex;
+        if (font >= 0 && font < FReader.FontTable().Count()) {
+            const uint8_t charset = FReader.FontTable()[font].Charset;
+            if (charset > 1)
+                codePage = DVCharsetToCodePage(charset);
+        }
+        return Utf16ToUtf8(CodePageToUnicode(Bytes, codePage));
+    }
+
+    static std::string Quote(const std::string& Utf8)
+    {
+        std::string result = "\"";
+        for (unsigned char c : Utf8) {
+            if (c < 0x20 || c == 0x7F) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                result += hex;
+            } else if (c == '\\' || c == '"') {
+                result += '\\';
+                result += static_cast<char>(c);
+            } else {
+                result += static_cast<char>(c);
+            }
+        }
+        return result + "\"";
+    }
+
+    void AddText(const char* Kind, const std::string& Utf8, TDVRTFPosition Position)
+    {
+        static const char* const positions[] = {"same", "line", "para"};
+        const bool hidden = FReader.RTFState().CharProps().Hidden != 0;
+        Lines.push_back(std::string(Kind) + " " + positions[static_cast<int>(Position)] + " " + Quote(Utf8) +
+                        (hidden ? " hidden" : ""));
+        if (Position != TDVRTFPosition::rtf_pos_SamePara) {
+            if (!FAtSeparator)
+                Text += '\n';
+            FAtSeparator = false;
+        }
+        if (hidden)
+            return;
+        if (!Utf8.empty())
+            FAtSeparator = false;
+        Text += Utf8;
+    }
+
+    void AddSeparator(const char* Separator)
+    {
+        Text += Separator;
+        FAtSeparator = true;
+    }
+
+    TDVRTFReader& FReader;
+    bool FAtSeparator = true;
+};
