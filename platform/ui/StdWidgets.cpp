@@ -1,0 +1,129 @@
+#include "platform/ui/StdWidgets.h"
+
+#include <cstdlib>
+
+#include "platform/graphics/QtMetrics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/QtBridge.h"
+#include "platform/ui/WinControl.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+QFont ToQFont(const TFont& Font)
+{
+    // A negative height is the character height, a positive one the cell height; widgets take both
+    // as the pixel size.
+    const int32_t pixels = std::abs(Font.Height());
+    return QtFontFor(Font.LogFont(), pixels == 0 ? 13 : pixels);
+}
+
+void AssignQFont(TFont& Font, const QFont& Source)
+{
+    Font.SetName(FromQString(Source.family()));
+    if (Source.pointSize() > 0)
+        Font.SetSize(Source.pointSize());
+    else if (Source.pixelSize() > 0)
+        Font.SetHeight(-Source.pixelSize());
+    TFontStyles styles;
+    if (Source.bold())
+        styles = styles + fsBold;
+    if (Source.italic())
+        styles = styles + fsItalic;
+    if (Source.underline())
+        styles = styles + fsUnderline;
+    if (Source.strikeOut())
+        styles = styles + fsStrikeOut;
+    Font.SetStyle(styles);
+}
+
+void ApplyWidgetColors(QWidget* Widget, TColor Color, QPalette::ColorRole Background, const TFont& Font,
+                       QPalette::ColorRole Foreground)
+{
+    if (!Widget)
+        return;
+    QPalette palette = Widget->palette();
+    const QColor back = ToQColor(Color);
+    const QColor fore = ToQColor(Font.Color());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, Background, back);
+        palette.setColor(group, Foreground, fore);
+    }
+    palette.setColor(QPalette::Disabled, Background, back);
+    Widget->setPalette(palette);
+}
+
+TInnerMouseLink::TInnerMouseLink(TWinControl* Control, QWidget* Inner)
+    : QObject(Inner), FControl(Control), FInner(Inner), FHandle(Control->WindowHandle())
+{
+    Inner->installEventFilter(this);
+}
+
+bool TInnerMouseLink::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched != FInner)
+        return false;
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return false;
+    if (!IsWindow(FHandle))
+        return true; // the control went; its widget waits to be deleted
+    QWidget* outer = WindowWidget(FHandle);
+    if (!outer)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(Event);
+    NoteInputState(mouse->modifiers(), mouse->buttons());
+    NoteCursorPos(mouse->globalPosition().toPoint());
+    const QPoint local = FInner->mapTo(outer, mouse->position().toPoint());
+    uint32_t msg = WM_MOUSEMOVE;
+    if (type != QEvent::MouseMove) {
+        uint32_t down = 0;
+        switch (mouse->button()) {
+        case Qt::LeftButton:
+            down = WM_LBUTTONDOWN;
+            break;
+        case Qt::RightButton:
+            down = WM_RBUTTONDOWN;
+            break;
+        case Qt::MiddleButton:
+            down = WM_MBUTTONDOWN;
+            break;
+        default:
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease)
+            msg = down + 1;
+        else if (type == QEvent::MouseButtonDblClick && FControl->ControlStyle().Contains(csDoubleClicks))
+            msg = down + 2;
+        else
+            msg = down;
+    }
+    TMessage message{msg, MouseKeyFlags(mouse->buttons(), mouse->modifiers()), PointToLParam({local.x(), local.y()}),
+                     0};
+    EnterWidgetDispatch();
+    CallWindowProcedureOf(FHandle, message);
+    LeaveWidgetDispatch();
+    // A handler may have freed the control: its widget must then take nothing more.
+    return !IsWindow(FHandle);
+}
+
+void GuardedCall(TObject* Sender, const std::function<void()>& Handler)
+{
+    try {
+        Handler();
+    } catch (...) {
+        Application->HandleException(Sender);
+    }
+}
+
+void ReleaseWidgetFocus(QWidget* Widget)
+{
+    if (!Widget)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == Widget || Widget->isAncestorOf(focus)))
+        focus->clearFocus();
+}

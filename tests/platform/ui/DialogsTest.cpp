@@ -1,0 +1,263 @@
+#include "platform/ui/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Printer.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+TEST(FileFilter, SplitsThePlatformsBarSeparatedPairs)
+{
+    const auto filters = ParseFileFilter("Rich Text (*.rtf)|*.rtf|Texty|*.txt;*.asc|Bez vzoru||V\x9A" "e|*.*");
+    ASSERT_EQ(filters.size(), 3u);
+    EXPECT_EQ(filters[0].Description, "Rich Text (*.rtf)");
+    EXPECT_EQ(filters[0].Patterns, "*.rtf");
+    EXPECT_EQ(filters[1].Patterns, "*.txt;*.asc");
+    EXPECT_EQ(filters[2].Patterns, "*.*");
+    EXPECT_TRUE(ParseFileFilter("").empty());
+    EXPECT_TRUE(ParseFileFilter("Jen popis").empty());
+}
+
+TEST(DefaultExt, DropsTheWildcardPrefixAndRefusesWhatIsNoExtension)
+{
+    struct Case {
+        const char* given;
+        const char* used;
+    };
+    for (auto [given, used] : std::initializer_list<Case>{
+             {"rtf", "rtf"}, {"*.rtf", "rtf"}, {".rtf", "rtf"}, {" *.rtf ", "rtf"}, {"*.*", ""}, {"*", ""}, {"a/b", ""}, {"", ""}})
+        EXPECT_EQ(NormalizeDefaultExt(given), used) << given;
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Dir = Folder.path().toStdString();
+    }
+    void TearDown() override { SetDialogHook(nullptr); }
+
+    std::string MakeFile(const std::string& Name)
+    {
+        const std::string path = Dir + "/" + Name;
+        std::ofstream(path) << "x";
+        return path;
+    }
+    // The person's answer: the dialog's properties as they leave them, and OK or Cancel.
+    void Answer(std::function<bool(TCommonDialog*)> Person) { SetDialogHook(std::move(Person)); }
+
+    QTemporaryDir Folder;
+    std::string Dir;
+    std::vector<std::string> Log;
+};
+
+TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionGivenWithAWildcard)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.SetDefaultExt("*.rtf");
+    dialog.SetFilter("Protokol|*.rtf");
+    dialog.SetInitialDir(Dir);
+    dialog.OnShow = [&](TObject*) { Log.push_back("show"); };
+    dialog.OnClose = [&](TObject*) { Log.push_back("close"); };
+    Answer([&](TCommonDialog* D) {
+        Log.push_back("person");
+        static_cast<TSaveDialog*>(D)->SetFileName("protokol");
+        return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), Dir + "/protokol.rtf");
+    ASSERT_EQ(dialog.Files()->Count(), 1);
+    EXPECT_EQ(dialog.Files()->Get(0), dialog.FileName());
+    EXPECT_EQ(Log, (std::vector<std::string>{"show", "person", "close"}));
+
+    // A name with its own extension keeps it.
+    Answer([&](TCommonDialog* D) {
+        static_cast<TSaveDialog*>(D)->SetFileName(Dir + "/zprava.txt");
+        return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), Dir + "/zprava.txt");
+}
+
+TEST_F(DialogsTest, CancelLeavesTheDialogAsItWas)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.SetFileName("puvodni.rtf");
+    dialog.SetFilterIndex(2);
+    Answer([](TCommonDialog* D) {
+        auto* open = static_cast<TOpenDialog*>(D);
+        open->SetFileName("jiny.rtf");
+        open->SetFilterIndex(1);
+        return false;
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), "puvodni.rtf");
+    EXPECT_EQ(dialog.FilterIndex(), 2);
+}
+
+TEST_F(DialogsTest, OverwritePromptAsksThroughTheMessageBoxAndNoCancels)
+{
+    const std::string existing = MakeFile("stary.rtf");
+    TSaveDialog dialog(nullptr);
+    dialog.SetOptions(dialog.Options() + ofOverwritePrompt);
+    dialog.SetTitle("Ulo\x9Eit protokol");
+    Answer([&](TCommonDialog* D) {
+        static_cast<TSaveDialog*>(D)->SetFileName(existing);
+        return true;
+    });
+    {
+        TMessageBoxRecorder box(IDNO);
+        EXPECT_FALSE(dialog.Execute());
+        ASSERT_EQ(box.Texts.size(), 1u);
+        EXPECT_NE(box.Texts[0].find("stary.rtf"), std::string::npos);
+        EXPECT_EQ(box.LastFlags & MB_TYPEMASK, MB_YESNO);
+        EXPECT_EQ(dialog.FileName(), "");
+    }
+    {
+        TMessageBoxRecorder box(IDYES);
+        EXPECT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.FileName(), existing);
+    }
+    // Without the option nobody is asked.
+    dialog.SetOptions(dialog.Options() - ofOverwritePrompt);
+    TMessageBoxRecorder box(IDNO);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_TRUE(box.Texts.empty());
+}
+
+TEST_F(DialogsTest, OpenDialogWithFileMustExistRefusesAMissingFile)
+{
+    const std::string existing = MakeFile("databaze.ini");
+    TOpenDialog dialog(nullptr);
+    dialog.SetOptions(dialog.Options() + ofFileMustExist);
+    std::string choice = Dir + "/chybi.ini";
+    Answer([&](TCommonDialog* D) {
+        static_cast<TOpenDialog*>(D)->SetFileName(choice);
+        return true;
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), "");
+    choice = existing;
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), existing);
+    // A folder that does not exist is refused too.
+    choice = Dir + "/nikde/databaze.ini";
+    EXPECT_FALSE(dialog.Execute());
+}
+
+TEST_F(DialogsTest, MultiSelectReturnsEveryChosenFile)
+{
+    const std::string a = MakeFile("a.txt");
+    const std::string b = MakeFile("b.txt");
+    TOpenDialog dialog(nullptr);
+    dialog.SetOptions(dialog.Options() + ofAllowMultiSelect + ofFileMustExist);
+    Answer([&](TCommonDialog* D) {
+        auto* open = static_cast<TOpenDialog*>(D);
+        open->Files()->Add(a);
+        open->Files()->Add(b);
+        return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    ASSERT_EQ(dialog.Files()->Count(), 2);
+    EXPECT_EQ(dialog.Files()->Get(1), b);
+    EXPECT_EQ(dialog.FileName(), a);
+}
+
+TEST_F(DialogsTest, FontDialogChangesTheFontOnlyWhenConfirmedAndWithinTheSizeLimits)
+{
+    TFontDialog dialog(nullptr);
+    dialog.Font()->SetName("Arial");
+    dialog.Font()->SetSize(10);
+    Answer([](TCommonDialog* D) {
+        TFont* font = static_cast<TFontDialog*>(D)->Font();
+        font->SetName("Times New Roman");
+        font->SetSize(14);
+        font->SetStyle(TFontStyles{fsBold});
+        return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Font()->Name(), "Times New Roman");
+    EXPECT_EQ(dialog.Font()->Size(), 14);
+    EXPECT_TRUE(dialog.Font()->Style().Contains(fsBold));
+
+    dialog.SetOptions(dialog.Options() + fdLimitSize);
+    dialog.SetMinFontSize(8);
+    dialog.SetMaxFontSize(12);
+    EXPECT_FALSE(dialog.Execute()); // 14 is beyond the limit
+    EXPECT_EQ(dialog.Font()->Name(), "Times New Roman");
+    EXPECT_EQ(dialog.Font()->Size(), 14);
+
+    Answer([](TCommonDialog* D) {
+        static_cast<TFontDialog*>(D)->Font()->SetName("Courier New");
+        return false;
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Font()->Name(), "Times New Roman");
+}
+
+TEST_F(DialogsTest, ColorDialogKeepsTheChosenColourAndCustomColours)
+{
+    TColorDialog dialog(nullptr);
+    dialog.SetColor(clRed);
+    dialog.CustomColors()->Add("ColorA=00FF00");
+    Answer([](TCommonDialog* D) {
+        auto* colors = static_cast<TColorDialog*>(D);
+        colors->SetColor(clTeal);
+        colors->CustomColors()->SetValue("ColorB", "0000ff");
+        return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Color(), clTeal);
+    EXPECT_EQ(dialog.CustomColors()->Values("ColorB"), "0000ff");
+
+    Answer([](TCommonDialog* D) {
+        static_cast<TColorDialog*>(D)->SetColor(clYellow);
+        static_cast<TColorDialog*>(D)->CustomColors()->Clear();
+        return false;
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Color(), clTeal);
+    EXPECT_EQ(dialog.CustomColors()->Count(), 2);
+}
+
+TEST_F(DialogsTest, PrintDialogChoosesThePrinterAndPagesOrLeavesThemOnCancel)
+{
+    TPrintDialog dialog(nullptr);
+    dialog.SetMinPage(1);
+    dialog.SetMaxPage(9);
+    const std::string pdf = Dir + "/protokol.pdf";
+    Answer([&](TCommonDialog* D) {
+        auto* print = static_cast<TPrintDialog*>(D);
+        print->SetCopies(2);
+        print->SetPrintRange(prPageNums);
+        print->SetFromPage(2);
+        print->SetToPage(3);
+        Printer().SetOutputFileName(pdf); // "print to file" chosen in the dialog
+        return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Copies(), 2);
+    EXPECT_EQ(dialog.PrintRange(), prPageNums);
+    EXPECT_EQ(Printer().OutputFileName(), pdf);
+
+    Answer([&](TCommonDialog* D) {
+        static_cast<TPrintDialog*>(D)->SetCopies(7);
+        Printer().SetOutputFileName(Dir + "/jiny.pdf");
+        return false;
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.Copies(), 2);
+    EXPECT_EQ(Printer().OutputFileName(), pdf);
+    Printer().SetOutputFileName("");
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#pragma once
+
+// Small fixtures shared by the window layer's tests: a control that records its messages, and
+// helpers that drive Qt the way a person would (keys, mouse) without waiting for one.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WinControl.h"
+
+// Remembers the messages that reach its Dispatch, in order.
+class TRecordingControl : public TCustomControl {
+public:
+    explicit TRecordingControl(TComponent* AOwner) : TCustomControl(AOwner) {}
+    std::vector<TMessage> Messages;
+    std::function<void(TMessage&)> OnMessage;
+    LRESULT DialogCode = 0;
+    // The control frees itself when this message arrives (as a form's release does).
+    uint32_t FreeSelfOn = 0;
+    std::function<void(TCanvas&)> OnPaintCanvas;
+
+    bool Received(uint32_t Msg) const
+    {
+        for (const TMessage& m : Messages)
+            if (m.Msg == Msg)
+                return true;
+        return false;
+    }
+    int Count(uint32_t Msg) const
+    {
+        int n = 0;
+        for (const TMessage& m : Messages)
+            n += m.Msg == Msg ? 1 : 0;
+        return n;
+    }
+    void Dispatch(TMessage& Message) override
+    {
+        if (FreeSelfOn != 0 && Message.Msg == FreeSelfOn) {
+            delete this;
+            return;
+        }
+        Messages.push_back(Message);
+        if (OnMessage)
+            OnMessage(Message);
+        if (Message.Msg == WM_GETDLGCODE) {
+            Message.Result = DialogCode;
+            return;
+        }
+        TCustomControl::Dispatch(Message);
+    }
+
+protected:
+    void Paint() override
+    {
+        if (OnPaintCanvas)
+            OnPaintCanvas(*Canvas());
+    }
+};
+
+// Handles events until Done answers true or the time is up (a safety net; tests never rely on it).
+inline bool ProcessUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done()) {
+        if (timer.elapsed() > TimeoutMs)
+            return false;
+        Application->ProcessMessages();
+    }
+    return true;
+}
+
+// Shows the form and waits until its window is active (activation is asynchronous in Qt).
+inline void ShowAndActivate(TCustomForm& Form)
+{
+    Form.Show();
+    ProcessUntil([&] { return Form.Active(); });
+}
+
+inline void SendKey(QWidget* Widget, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
+                    const QString& Text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, Key, Modifiers, Text);
+    QCoreApplication::sendEvent(Widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Modifiers, Text);
+    QCoreApplication::sendEvent(Widget, &release);
+}
+
+// The key goes where a person's key would go: to the focused widget.
+inline void TypeKey(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
+                    const QString& Text = QString())
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (target)
+        SendKey(target, Key, Modifiers, Text);
+}
+
+inline void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Pos, Qt::MouseButton Button,
+                      Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(Type, QPointF(Pos), Widget->mapToGlobal(QPointF(Pos)), Button, Buttons, Modifiers);
+    QCoreApplication::sendEvent(Widget, &event);
+}
+
+inline void Click(QWidget* Widget, QPoint Pos, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    SendMouse(Widget, QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton, Modifiers);
+    SendMouse(Widget, QEvent::MouseButtonRelease, Pos, Qt::LeftButton, Qt::NoButton, Modifiers);
+}
+
+// Records what the application's message box was asked to show, and answers with Answer.
+class TMessageBoxRecorder {
+public:
+    explicit TMessageBoxRecorder(int32_t Answer = IDOK)
+    {
+        FPrevious = SetMessageBoxHook(
+            [this, Answer](const std::string& Text, const std::string& Caption, uint32_t Flags) {
+                Texts.push_back(Text);
+                LastFlags = Flags;
+                return Answer;
+            });
+    }
+    ~TMessageBoxRecorder() { SetMessageBoxHook(FPrevious); }
+    std::vector<std::string> Texts;
+    uint32_t LastFlags = 0;
+
+private:
+    TMessageBoxHook FPrevious;
+};
