@@ -17,15 +17,22 @@ function(qvx_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qvx_tests(<library target> [DEPS <more libraries>...]): tests/<folder>/*.cpp become <target>_tests.
+# qvx_tests(<library target> [GUI | UI] [DEPS <more libraries>...]): tests/<folder>/*.cpp become
+# <target>_tests. GUI gives the program an offscreen QGuiApplication, UI a QApplication with the
+# application object (see tests/support).
 function(qvx_tests target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;UI" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${target}_tests ${sources})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+    if(ARG_UI)
+        target_link_libraries(${target}_tests PRIVATE qvx_test_ui)
+    elseif(ARG_GUI)
+        target_link_libraries(${target}_tests PRIVATE qvx_test_gui)
+    endif()
     target_compile_definitions(${target}_tests PRIVATE
         QVX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         QVX_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")

@@ -4,12 +4,6 @@
 
 #include <cstdlib>
 
-// Fontconfig keeps some of its caches unreachable at exit; that is not ours to fix.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // Painting on images and loading fonts need the application object; tests run without a display.
@@ -21,15 +15,13 @@ public:
             return;
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
-        static char name[] = "platform_graphics_tests";
+        static char name[] = "qvx_tests";
         static char* argv[] = {name, nullptr};
         // Kept to the end of the process: cached fonts must not outlive it.
-        Application = new QGuiApplication(argc, argv);
+        new QGuiApplication(argc, argv);
     }
-
-    static inline QGuiApplication* Application = nullptr;
 };
 
-const auto* const GuiEnvironment = ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
 
 } // namespace

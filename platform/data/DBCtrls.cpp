@@ -1,0 +1,543 @@
+#include "platform/data/DBCtrls.h"
+
+#include <algorithm>
+
+#include "platform/base/Format.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The characters that change an edit's text: Backspace, Ctrl+V, Ctrl+X and the printable ones.
+bool ChangesEditText(uint8_t Code)
+{
+    return Code == 8 || Code == 22 || Code == 24 || Code >= 32;
+}
+
+// Typing a character the field cannot hold beeps and types nothing.
+void RefuseInvalidChar(const TField* Field, char& Key)
+{
+    if (static_cast<uint8_t>(Key) >= 32 && Field && !Field->IsValidChar(Key)) {
+        MessageBeep(0);
+        Key = 0;
+    }
+}
+
+} // namespace
+
+// ----- TDBEdit -----
+
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    TCustomEdit::SetReadOnly(true);
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
+    FDataLink->OnEditingChange = [this](TObject* Sender) { EditingChange(Sender); };
+    FDataLink->OnUpdateData = [this](TObject* Sender) { UpdateData(Sender); };
+}
+
+TDBEdit::~TDBEdit()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink->OnEditingChange = nullptr;
+    FDataLink->OnUpdateData = nullptr;
+    FDataLink.reset();
+}
+
+void TDBEdit::DataChange(TObject* Sender)
+{
+    TField* field = FDataLink->Field();
+    if (!field) {
+        SetText("");
+        return;
+    }
+    if (field->DataType() == ftString && MaxLength() == 0)
+        SetMaxLength(field->Size());
+    SetText(FFocused && FDataLink->CanModify() ? field->Text() : field->DisplayText());
+}
+
+void TDBEdit::EditingChange(TObject* Sender)
+{
+    // The edit window puts its caret at the end when its options change; the character being
+    // typed goes where the user put the caret.
+    int32_t start = 0;
+    int32_t end = 0;
+    GetSelection(start, end);
+    TCustomEdit::SetReadOnly(!FDataLink->Editing());
+    if (Widget())
+        SetSelection(start, end);
+}
+
+void TDBEdit::UpdateData(TObject* Sender)
+{
+    FDataLink->Field()->SetText(Text());
+}
+
+void TDBEdit::Change()
+{
+    FDataLink->Modified();
+    TCustomEdit::Change();
+}
+
+void TDBEdit::SetFocused(bool Value)
+{
+    if (FFocused != Value) {
+        FFocused = Value;
+        FDataLink->Reset();
+    }
+}
+
+void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomEdit::KeyDown(Key, Shift);
+    if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))
+        FDataLink->Edit();
+}
+
+void TDBEdit::KeyPress(char& Key)
+{
+    TCustomEdit::KeyPress(Key);
+    RefuseInvalidChar(FDataLink->Field(), Key);
+    const auto code = static_cast<uint8_t>(Key);
+    if (ChangesEditText(code)) {
+        FDataLink->Edit();
+    } else if (code == 27) {
+        FDataLink->Reset();
+        SelectAll();
+        Key = 0;
+    }
+}
+
+void TDBEdit::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CM_ENTER:
+        SetFocused(true);
+        TCustomEdit::Dispatch(Message);
+        return;
+    case CM_EXIT:
+        try {
+            FDataLink->UpdateRecord();
+        } catch (...) {
+            // The value the field refused stays in front of the user.
+            SelectAll();
+            SetFocus();
+            throw;
+        }
+        SetFocused(false);
+        TCustomEdit::Dispatch(Message);
+        return;
+    case WM_PASTE:
+    case WM_CUT:
+        FDataLink->Edit();
+        break;
+    default:
+        break;
+    }
+    TCustomEdit::Dispatch(Message);
+}
+
+// ----- TDBMemo -----
+
+TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    TCustomEdit::SetReadOnly(true);
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
+    FDataLink->OnEditingChange = [this](TObject* Sender) { EditingChange(Sender); };
+    FDataLink->OnUpdateData = [this](TObject* Sender) { UpdateData(Sender); };
+}
+
+TDBMemo::~TDBMemo()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink->OnEditingChange = nullptr;
+    FDataLink->OnUpdateData = nullptr;
+    FDataLink.reset();
+}
+
+void TDBMemo::DataChange(TObject* Sender)
+{
+    TField* field = FDataLink->Field();
+    if (!field)
+        Lines()->Clear();
+    else if (field->IsBlob())
+        Lines()->SetText(field->AsString());
+    else
+        SetText(FFocused && FDataLink->CanModify() ? field->Text() : field->DisplayText());
+}
+
+void TDBMemo::EditingChange(TObject* Sender)
+{
+    TCustomEdit::SetReadOnly(!FDataLink->Editing());
+}
+
+void TDBMemo::UpdateData(TObject* Sender)
+{
+    // The whole text, not the lines one by one: a memo that did not end with a line break keeps
+    // ending without one.
+    FDataLink->Field()->SetAsString(Text());
+}
+
+void TDBMemo::Change()
+{
+    FDataLink->Modified();
+    TCustomMemo::Change();
+}
+
+void TDBMemo::SetFocused(bool Value)
+{
+    if (FFocused != Value) {
+        FFocused = Value;
+        FDataLink->Reset();
+    }
+}
+
+void TDBMemo::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomMemo::KeyDown(Key, Shift);
+    if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))
+        FDataLink->Edit();
+}
+
+void TDBMemo::KeyPress(char& Key)
+{
+    TCustomMemo::KeyPress(Key);
+    RefuseInvalidChar(FDataLink->Field(), Key);
+    const auto code = static_cast<uint8_t>(Key);
+    // Tab, line feed and Enter change a memo's text too.
+    if (ChangesEditText(code) || code == 9 || code == 10 || code == 13)
+        FDataLink->Edit();
+    else if (code == 27)
+        FDataLink->Reset();
+}
+
+void TDBMemo::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CM_ENTER:
+        SetFocused(true);
+        TCustomMemo::Dispatch(Message);
+        return;
+    case CM_EXIT:
+        try {
+            FDataLink->UpdateRecord();
+        } catch (...) {
+            SetFocus();
+            throw;
+        }
+        SetFocused(false);
+        TCustomMemo::Dispatch(Message);
+        return;
+    case WM_PASTE:
+    case WM_CUT:
+        FDataLink->Edit();
+        break;
+    default:
+        break;
+    }
+    TCustomMemo::Dispatch(Message);
+}
+
+// ----- TDBText -----
+
+TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    SetAutoSize(false);
+    SetShowAccelChar(false);
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
+}
+
+TDBText::~TDBText()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink.reset();
+}
+
+void TDBText::DataChange(TObject* Sender)
+{
+    TField* field = FDataLink->Field();
+    SetCaption(field ? field->DisplayText() : std::string());
+}
+
+// ----- TDBLookupComboBox -----
+
+// Tells the lookup combo box when the list's records may have changed; scrolling changes nothing.
+class TDBLookupListLink : public TDataLink {
+public:
+    explicit TDBLookupListLink(TDBLookupComboBox* Control) : FControl(Control) {}
+
+protected:
+    void ActiveChanged() override { FControl->ListActiveChanged(); }
+    void DataSetScrolled(int32_t Distance) override {}
+    void RecordChanged(TField* Field) override { FControl->ListChanged(); }
+
+private:
+    TDBLookupComboBox* FControl;
+};
+
+namespace {
+
+// Counts a walk or locate of our own while it lasts, also when it raises.
+class TBusyScope {
+public:
+    explicit TBusyScope(int32_t& Counter) : FCounter(Counter) { ++FCounter; }
+    ~TBusyScope() { --FCounter; }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+    int32_t& FCounter;
+};
+
+} // namespace
+
+TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner)
+    : TCustomComboBox(AOwner), FDataLink(std::make_unique<TFieldDataLink>()),
+      FListLink(std::make_unique<TDBLookupListLink>(this))
+{
+    SetStyle(csDropDownList);
+    FDataLink->SetControl(this);
+    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
+}
+
+TDBLookupComboBox::~TDBLookupComboBox()
+{
+    FDataLink->OnDataChange = nullptr;
+    FDataLink.reset();
+    FListLink.reset();
+}
+
+TDataSource* TDBLookupComboBox::ListSource() const
+{
+    return FListLink->DataSource();
+}
+
+void TDBLookupComboBox::SetDataSource(TDataSource* Value)
+{
+    // Walking the list would post or move the very record the field belongs to.
+    if (Value && Value->DataSet() && Value->DataSet() == FListLink->DataSet())
+        DatabaseError(ResourceStrings::SCircularDataLink, this);
+    FDataLink->SetDataSource(Value);
+}
+
+void TDBLookupComboBox::SetListSource(TDataSource* Value)
+{
+    if (Value && Value->DataSet() && Value->DataSet() == FDataLink->DataSet())
+        DatabaseError(ResourceStrings::SCircularDataLink, this);
+    FListLink->SetDataSource(Value);
+}
+
+void TDBLookupComboBox::SetKeyField(const std::string& Value)
+{
+    if (FKeyField != Value) {
+        FKeyField = Value;
+        ListActiveChanged();
+    }
+}
+
+void TDBLookupComboBox::SetListField(const std::string& Value)
+{
+    if (FListField != Value) {
+        FListField = Value;
+        ListActiveChanged();
+    }
+}
+
+void TDBLookupComboBox::SetKeyValue(const std::string& Value)
+{
+    if (FKeyValue != Value) {
+        FKeyValue = Value;
+        KeyValueChanged();
+    }
+}
+
+std::string TDBLookupComboBox::ListFieldName() const
+{
+    return FListField.empty() ? FKeyField : FListField;
+}
+
+bool TDBLookupComboBox::ListActive() const
+{
+    return !FKeyField.empty() && ListDataSet() != nullptr;
+}
+
+TDataSet* TDBLookupComboBox::ListDataSet() const
+{
+    if (!FListLink->Active())
+        return nullptr;
+    TDataSet* list = FListLink->DataSet();
+    return list != FDataLink->DataSet() ? list : nullptr;
+}
+
+void TDBLookupComboBox::ListChanged()
+{
+    if (FListBusy == 0)
+        FListStale = true;
+}
+
+void TDBLookupComboBox::ListActiveChanged()
+{
+    if (FListBusy != 0)
+        return;
+    FListStale = true;
+    if (!ListActive()) {
+        FKeys.clear();
+        FShownKey.clear();
+        Items()->Clear();
+        SetItemIndex(-1);
+        return;
+    }
+    // A list naming fields its data set does not have is a mistake to hear about now.
+    TDataSet* list = ListDataSet();
+    list->FieldByName(FKeyField);
+    list->FieldByName(ListFieldName());
+    KeyValueChanged();
+}
+
+void TDBLookupComboBox::EnsureList()
+{
+    TDataSet* list = ListDataSet();
+    if (!list || FKeyField.empty() || !FListStale || list->State() != dsBrowse)
+        return;
+    TField* keyField = list->FieldByName(FKeyField);
+    TField* listField = list->FieldByName(ListFieldName());
+    std::vector<std::string> texts;
+    std::vector<std::string> keys;
+    {
+        TBusyScope busy(FListBusy);
+        // The controls stay quiet while the records pass; enabling them again may raise, which
+        // must not happen in a destructor.
+        list->DisableControls();
+        try {
+            const int32_t current = list->RecNo();
+            const bool wasEof = list->Eof();
+            list->First();
+            while (!list->Eof()) {
+                texts.push_back(listField->DisplayText());
+                keys.push_back(keyField->AsString());
+                list->Next();
+            }
+            // Back to the record that was current.
+            list->First();
+            if (current > 1)
+                list->MoveBy(current - 1);
+            if (wasEof)
+                list->Next();
+        } catch (...) {
+            list->EnableControls();
+            throw;
+        }
+        list->EnableControls();
+    }
+    FListStale = false;
+    FKeys.clear();
+    Items()->BeginUpdate();
+    try {
+        Items()->Clear();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const int32_t index = Items()->Add(texts[i]);
+            FKeys.insert(FKeys.begin() + index, keys[i]);
+        }
+    } catch (...) {
+        Items()->EndUpdate();
+        throw;
+    }
+    Items()->EndUpdate();
+}
+
+void TDBLookupComboBox::ShowItemOf(const std::string& Key)
+{
+    FShownKey = Key;
+    int32_t index = -1;
+    if (!Key.empty()) {
+        const auto it = std::find(FKeys.begin(), FKeys.end(), Key);
+        if (it != FKeys.end())
+            index = static_cast<int32_t>(it - FKeys.begin());
+    }
+    SetItemIndex(index);
+}
+
+void TDBLookupComboBox::KeyValueChanged()
+{
+    TDataSet* list = ListDataSet();
+    if (!ListActive() || FKeyValue.empty()) {
+        ShowItemOf("");
+        return;
+    }
+    // What is being edited in the list is posted first, as moving to another record would.
+    list->CheckBrowseMode();
+    EnsureList();
+    bool found = false;
+    {
+        TBusyScope busy(FListBusy);
+        found = list->Locate(FKeyField, FKeyValue, {});
+    }
+    ShowItemOf(found ? list->FieldByName(FKeyField)->AsString() : std::string());
+}
+
+void TDBLookupComboBox::DataChange(TObject* Sender)
+{
+    TField* field = FDataLink->Field();
+    FKeyValue = field ? field->AsString() : std::string();
+    KeyValueChanged();
+}
+
+void TDBLookupComboBox::SelectKeyValue(const std::string& Value)
+{
+    if (TField* field = FDataLink->Field()) {
+        if (FDataLink->Edit()) {
+            try {
+                field->SetAsString(Value);
+            } catch (...) {
+                ShowItemOf(FShownKey);
+                throw;
+            }
+        } else {
+            // The field cannot take it: the choice goes back.
+            ShowItemOf(FShownKey);
+        }
+    } else {
+        SetKeyValue(Value);
+    }
+    Click();
+}
+
+void TDBLookupComboBox::DropDown()
+{
+    if (FListStale) {
+        EnsureList();
+        ShowItemOf(FShownKey);
+    }
+    TCustomComboBox::DropDown();
+}
+
+void TDBLookupComboBox::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomComboBox::KeyDown(Key, Shift);
+    // The keys that move the choice work on the current items.
+    if (Key != 0 && FListStale) {
+        EnsureList();
+        ShowItemOf(FShownKey);
+    }
+}
+
+void TDBLookupComboBox::KeyPress(char& Key)
+{
+    TCustomComboBox::KeyPress(Key);
+    if (Key != 0 && FListStale) {
+        EnsureList();
+        ShowItemOf(FShownKey);
+    }
+}
+
+void TDBLookupComboBox::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CN_COMMAND && HiWord(Message.WParam) == CBN_SELCHANGE) {
+        const int32_t index = ItemIndex();
+        if (index >= 0 && index < static_cast<int32_t>(FKeys.size()))
+            SelectKeyValue(FKeys[static_cast<size_t>(index)]);
+        return;
+    }
+    TCustomComboBox::Dispatch(Message);
+}
