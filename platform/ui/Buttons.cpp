@@ -17,7 +17,8 @@
 // transparent.
 class TButtonGlyph {
 public:
-    explicit TButtonGlyph(std::function<void()> Changed) : FGlyph(std::make_unique<TBitmap>()), FChanged(std::move(Changed))
+    explicit TButtonGlyph(std::function<void()> Changed)
+        : FGlyph(std::make_unique<TBitmap>()), FChanged(std::move(Changed))
     {
         FGlyph->OnChange = [this](TObject*) { GlyphChanged(); };
     }
@@ -58,7 +59,8 @@ public:
             index = 0;
         const QImage& strip = FGlyph->Image();
         const QRgb transparent = strip.pixel(0, strip.height() - 1) & 0xFFFFFF;
-        QImage image = strip.copy(index * size.cx, 0, size.cx, size.cy).convertToFormat(QImage::Format_ARGB32);
+        QImage image =
+            strip.copy(index * size.cx, 0, size.cx, size.cy).convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
@@ -162,7 +164,8 @@ void DrawGlyphAndCaption(TCanvas& Canvas, const TFont& Font, const TRect& Client
     const TSize glyphSize = Glyph.Size();
     TRect client = Client;
     client.Left += Offset.X, client.Right += Offset.X, client.Top += Offset.Y, client.Bottom += Offset.Y;
-    const TButtonLayoutResult layout = CalcButtonLayout(Canvas, client, Caption, Layout, Margin, Spacing, glyphSize);
+    const TButtonLayoutResult layout =
+        CalcButtonLayout(Canvas, client, Caption, Layout, Margin, Spacing, glyphSize);
     const QImage image = Glyph.Image(State);
     if (!image.isNull())
         Canvas.DrawImage(Bounds(layout.GlyphPos.X, layout.GlyphPos.Y, glyphSize.cx, glyphSize.cy), image,
@@ -200,7 +203,8 @@ protected:
         canvas.AttachPainter(&painter, TDeviceInfo::Screen({width(), height()}));
         const bool down = isDown() || isChecked();
         GuardedCall(FControl, [&] {
-            FControl->PaintFace(canvas, Bounds(contents.x(), contents.y(), contents.width(), contents.height()), down);
+            FControl->PaintFace(
+                canvas, Bounds(contents.x(), contents.y(), contents.width(), contents.height()), down);
         });
         canvas.DetachPainter();
     }
@@ -256,10 +260,22 @@ void TBitBtn::UpdateWidgetText()
         widget->update();
 }
 
-TBitmap* TBitBtn::Glyph() const { return FGlyph->Glyph(); }
-void TBitBtn::SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
-TNumGlyphs TBitBtn::NumGlyphs() const { return FGlyph->NumGlyphs(); }
-void TBitBtn::SetNumGlyphs(TNumGlyphs Value) { FGlyph->SetNumGlyphs(Value); }
+TBitmap* TBitBtn::Glyph() const
+{
+    return FGlyph->Glyph();
+}
+void TBitBtn::SetGlyph(TBitmap* Value)
+{
+    FGlyph->SetGlyph(Value);
+}
+TNumGlyphs TBitBtn::NumGlyphs() const
+{
+    return FGlyph->NumGlyphs();
+}
+void TBitBtn::SetNumGlyphs(TNumGlyphs Value)
+{
+    FGlyph->SetNumGlyphs(Value);
+}
 
 void TBitBtn::SetKind(TBitBtnKind Value)
 {
@@ -333,10 +349,22 @@ TSpeedButton::TSpeedButton(TComponent* AOwner)
 
 TSpeedButton::~TSpeedButton() = default;
 
-TBitmap* TSpeedButton::Glyph() const { return FGlyph->Glyph(); }
-void TSpeedButton::SetGlyph(TBitmap* Value) { FGlyph->SetGlyph(Value); }
-TNumGlyphs TSpeedButton::NumGlyphs() const { return FGlyph->NumGlyphs(); }
-void TSpeedButton::SetNumGlyphs(TNumGlyphs Value) { FGlyph->SetNumGlyphs(Value); }
+TBitmap* TSpeedButton::Glyph() const
+{
+    return FGlyph->Glyph();
+}
+void TSpeedButton::SetGlyph(TBitmap* Value)
+{
+    FGlyph->SetGlyph(Value);
+}
+TNumGlyphs TSpeedButton::NumGlyphs() const
+{
+    return FGlyph->NumGlyphs();
+}
+void TSpeedButton::SetNumGlyphs(TNumGlyphs Value)
+{
+    FGlyph->SetNumGlyphs(Value);
+}
 
 void TSpeedButton::SetLayout(TButtonLayout Value)
 {
@@ -406,10 +434,14 @@ void TSpeedButton::UpdateExclusive()
     if (FGroupIndex == 0 || !parent)
         return;
     for (int32_t i = 0; i < parent->ControlCount(); ++i)
-        parent->Controls(i)->Perform(CM_BUTTONPRESSED, static_cast<WPARAM>(FGroupIndex), reinterpret_cast<LPARAM>(this));
+        parent->Controls(i)->Perform(CM_BUTTONPRESSED, static_cast<WPARAM>(FGroupIndex),
+                                     reinterpret_cast<LPARAM>(this));
 }
 
-void TSpeedButton::Click() { TGraphicControl::Click(); }
+void TSpeedButton::Click()
+{
+    TGraphicControl::Click();
+}
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
@@ -541,7 +573,8 @@ void TSpeedButton::DeclareProperties(TProperties<TSpeedButton>& P)
     P.Boolean("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
     P.Object("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph);
     P.Integer("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
-    P.Enumeration("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, ButtonLayoutNames).Default(blGlyphLeft);
+    P.Enumeration("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, ButtonLayoutNames)
+        .Default(blGlyphLeft);
     P.Integer("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
     P.Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
     P.Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);

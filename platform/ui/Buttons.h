@@ -15,14 +15,27 @@ class TButtonGlyph;
 // alone or as one of a group).
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+enum TBitBtnKind {
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 using TNumGlyphs = int32_t;
-inline const TEnumNames<TButtonLayout> ButtonLayoutNames{"TButtonLayout",
-                                                         {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}};
-inline const TEnumNames<TBitBtnKind> BitBtnKindNames{
-    "TBitBtnKind",
-    {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"}};
+inline const TEnumNames<TButtonLayout> ButtonLayoutNames{
+    "TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}};
+inline const TEnumNames<TBitBtnKind> BitBtnKindNames{"TBitBtnKind",
+                                                     {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes",
+                                                      "bkNo", "bkClose", "bkAbort", "bkRetry", "bkIgnore",
+                                                      "bkAll"}};
 
 namespace ResourceStrings {
 inline constexpr const char* SOKButton = "OK";

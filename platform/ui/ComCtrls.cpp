@@ -26,7 +26,10 @@ TTabSheet::~TTabSheet()
         FPageControl->RemovePage(this);
 }
 
-void TTabSheet::SetPageControl(TPageControl* Value) { SetParent(Value); }
+void TTabSheet::SetPageControl(TPageControl* Value)
+{
+    SetParent(Value);
+}
 
 void TTabSheet::SetParent(TWinControl* AParent)
 {
@@ -209,7 +212,10 @@ void TPageControl::SetActivePage(TTabSheet* Page)
     UpdateTabs();
 }
 
-int32_t TPageControl::TabIndex() const { return FActivePage ? FActivePage->TabIndex() : -1; }
+int32_t TPageControl::TabIndex() const
+{
+    return FActivePage ? FActivePage->TabIndex() : -1;
+}
 
 void TPageControl::ChangeActivePage(TTabSheet* Page)
 {
@@ -218,7 +224,8 @@ void TPageControl::ChangeActivePage(TTabSheet* Page)
     TCustomForm* form = GetParentForm(this);
     TWinControl* focused = form ? form->ActiveControl() : nullptr;
     // The focus leaves a page that goes out of sight.
-    const bool focusInOldPage = FActivePage && focused && (focused == FActivePage || FActivePage->ContainsControl(focused));
+    const bool focusInOldPage =
+        FActivePage && focused && (focused == FActivePage || FActivePage->ContainsControl(focused));
     TTabSheet* old = FActivePage;
     if (Page) {
         Page->BringToFront();
@@ -255,7 +262,8 @@ TTabSheet* TPageControl::FindNextPage(TTabSheet* CurPage, bool GoForward, bool C
         return nullptr;
     const int32_t count = PageCount();
     auto it = std::find(FPages.begin(), FPages.end(), CurPage);
-    int32_t start = it == FPages.end() ? (GoForward ? count - 1 : 0) : static_cast<int32_t>(it - FPages.begin());
+    int32_t start =
+        it == FPages.end() ? (GoForward ? count - 1 : 0) : static_cast<int32_t>(it - FPages.begin());
     int32_t i = start;
     do {
         i = GoForward ? (i + 1) % count : (i + count - 1) % count;
@@ -495,14 +503,19 @@ void TStatusPanel::Assign(TPersistent* Source)
     TCollectionItem::Assign(Source);
 }
 
-std::string TStatusPanel::GetDisplayName() { return FText.empty() ? TCollectionItem::GetDisplayName() : FText; }
+std::string TStatusPanel::GetDisplayName()
+{
+    return FText.empty() ? TCollectionItem::GetDisplayName() : FText;
+}
 
 void TStatusPanel::DeclareProperties(TProperties<TStatusPanel>& P)
 {
     P.Enumeration("Alignment", &TStatusPanel::Alignment, &TStatusPanel::SetAlignment, AlignmentNames)
         .Default(taLeftJustify);
-    P.Enumeration("Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel, StatusPanelBevelNames).Default(pbLowered);
-    P.Enumeration("Style", &TStatusPanel::Style, &TStatusPanel::SetStyle, StatusPanelStyleNames).Default(psText);
+    P.Enumeration("Bevel", &TStatusPanel::Bevel, &TStatusPanel::SetBevel, StatusPanelBevelNames)
+        .Default(pbLowered);
+    P.Enumeration("Style", &TStatusPanel::Style, &TStatusPanel::SetStyle, StatusPanelStyleNames)
+        .Default(psText);
     P.String("Text", &TStatusPanel::Text, &TStatusPanel::SetText);
     P.Integer("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth).NoDefault();
 }
@@ -512,11 +525,15 @@ TStatusPanels::TStatusPanels(TStatusBar* StatusBar)
 {
 }
 
-void TStatusPanels::Update(TCollectionItem* Item) { FStatusBar->Invalidate(); }
+void TStatusPanels::Update(TCollectionItem* Item)
+{
+    FStatusBar->Invalidate();
+}
 
 // ----- TStatusBar -----
 
-TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this))
+TStatusBar::TStatusBar(TComponent* AOwner)
+    : TCustomControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this))
 {
     FControlStyle = {csCaptureMouse, csClickEvents, csDoubleClicks, csOpaque};
     FColor = clBtnFace;
@@ -556,7 +573,8 @@ TRect TStatusBar::PanelRect(int32_t Index) const
     for (int32_t i = 0; i < Index; ++i)
         left += FPanels->Items(i)->Width();
     // The last panel reaches to the right edge.
-    const int32_t right = Index == count - 1 ? std::max(left, Width()) : left + FPanels->Items(Index)->Width();
+    const int32_t right =
+        Index == count - 1 ? std::max(left, Width()) : left + FPanels->Items(Index)->Width();
     return Rect(left, 2, right, Height());
 }
 
@@ -586,7 +604,8 @@ void TStatusBar::Paint()
         if (rect.Right <= rect.Left)
             continue;
         if (panel->Bevel() != pbNone)
-            canvas.DrawEdge(rect, panel->Bevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+            canvas.DrawEdge(rect, panel->Bevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER,
+                            BF_RECT | BF_ADJUST);
         if (panel->Style() == psOwnerDraw) {
             DrawPanel(panel, rect);
             continue;

@@ -119,8 +119,10 @@ private:
 
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
 enum TStatusPanelStyle { psText, psOwnerDraw };
-inline const TEnumNames<TStatusPanelBevel> StatusPanelBevelNames{"TStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"}};
-inline const TEnumNames<TStatusPanelStyle> StatusPanelStyleNames{"TStatusPanelStyle", {"psText", "psOwnerDraw"}};
+inline const TEnumNames<TStatusPanelBevel> StatusPanelBevelNames{"TStatusPanelBevel",
+                                                                 {"pbNone", "pbLowered", "pbRaised"}};
+inline const TEnumNames<TStatusPanelStyle> StatusPanelStyleNames{"TStatusPanelStyle",
+                                                                 {"psText", "psOwnerDraw"}};
 
 class TStatusBar;
 

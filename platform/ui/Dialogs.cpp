@@ -25,8 +25,14 @@ TDialogHook& DialogHook()
     return hook;
 }
 
-QString FileNameToQString(const std::string& Name) { return QFile::decodeName(QByteArray::fromStdString(Name)); }
-std::string FileNameFromQString(const QString& Name) { return QFile::encodeName(Name).toStdString(); }
+QString FileNameToQString(const std::string& Name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(Name));
+}
+std::string FileNameFromQString(const QString& Name)
+{
+    return QFile::encodeName(Name).toStdString();
+}
 
 } // namespace
 
@@ -114,12 +120,20 @@ QStringList QtNameFilters(const std::vector<TFileFilter>& Filters)
 
 // ----- TOpenDialog -----
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>())
+{
+}
 TOpenDialog::~TOpenDialog() = default;
 
-bool TOpenDialog::Execute() { return DoExecute(false); }
+bool TOpenDialog::Execute()
+{
+    return DoExecute(false);
+}
 
-bool TSaveDialog::Execute() { return DoExecute(true); }
+bool TSaveDialog::Execute()
+{
+    return DoExecute(true);
+}
 
 bool TOpenDialog::AcceptChoice(bool Save)
 {
@@ -244,7 +258,13 @@ bool TPrintDialog::Execute()
         int32_t PrinterIndex;
         std::string OutputFileName;
     };
-    const TState saved{FCopies,      FFromPage,  FToPage, FCollate, FPrintToFile, FPrintRange, printer.PrinterIndex(),
+    const TState saved{FCopies,
+                       FFromPage,
+                       FToPage,
+                       FCollate,
+                       FPrintToFile,
+                       FPrintRange,
+                       printer.PrinterIndex(),
                        printer.OutputFileName()};
     bool answer = false;
     DoShow();
@@ -271,7 +291,7 @@ bool TPrintDialog::Execute()
             dialog.setMinMax(FMinPage, FMaxPage);
         if (FOptions.Contains(poPageNums) && FFromPage > 0)
             device.setFromTo(FFromPage, std::max(FFromPage, FToPage));
-        dialog.setPrintRange(FPrintRange == prSelection   ? QAbstractPrintDialog::Selection
+        dialog.setPrintRange(FPrintRange == prSelection  ? QAbstractPrintDialog::Selection
                              : FPrintRange == prPageNums ? QAbstractPrintDialog::PageRange
                                                          : QAbstractPrintDialog::AllPages);
         answer = dialog.exec() == QDialog::Accepted;
@@ -279,7 +299,8 @@ bool TPrintDialog::Execute()
             const std::string chosen = FromQString(device.printerName());
             auto it = std::find(names.begin(), names.end(), chosen);
             FPrintToFile = !device.outputFileName().isEmpty();
-            printer.SetOutputFileName(FPrintToFile ? FileNameFromQString(device.outputFileName()) : std::string());
+            printer.SetOutputFileName(FPrintToFile ? FileNameFromQString(device.outputFileName())
+                                                   : std::string());
             printer.SetPrinterIndex(it == names.end() ? -1 : static_cast<int32_t>(it - names.begin()));
             FCopies = device.copyCount();
             FCollate = device.collateCopies();
@@ -373,7 +394,8 @@ bool TFontDialog::Execute()
 
 void TFontDialog::DeclareProperties(TProperties<TFontDialog>& P)
 {
-    P.Enumeration("Device", &TFontDialog::Device, &TFontDialog::SetDevice, FontDialogDeviceNames).Default(fdScreen);
+    P.Enumeration("Device", &TFontDialog::Device, &TFontDialog::SetDevice, FontDialogDeviceNames)
+        .Default(fdScreen);
     P.Object("Font", &TFontDialog::Font, &TFontDialog::SetFont);
     P.Integer("MaxFontSize", &TFontDialog::MaxFontSize, &TFontDialog::SetMaxFontSize).Default(0);
     P.Integer("MinFontSize", &TFontDialog::MinFontSize, &TFontDialog::SetMinFontSize).Default(0);
@@ -386,11 +408,15 @@ void TFontDialog::DeclareProperties(TProperties<TFontDialog>& P)
 
 namespace {
 
-std::string CustomColorName(int Index) { return std::string("Color") + static_cast<char>('A' + Index); }
+std::string CustomColorName(int Index)
+{
+    return std::string("Color") + static_cast<char>('A' + Index);
+}
 
 } // namespace
 
-TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner), FCustomColors(std::make_unique<TStringList>())
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FCustomColors(std::make_unique<TStringList>())
 {
 }
 TColorDialog::~TColorDialog() = default;
@@ -416,7 +442,8 @@ bool TColorDialog::Execute()
             FColor = FromQColor(dialog.currentColor());
             for (int i = 0; i < 16; ++i) {
                 char hex[8];
-                std::snprintf(hex, sizeof hex, "%.6x", static_cast<unsigned>(FromQColor(QColorDialog::customColor(i))));
+                std::snprintf(hex, sizeof hex, "%.6x",
+                              static_cast<unsigned>(FromQColor(QColorDialog::customColor(i))));
                 FCustomColors->SetValue(CustomColorName(i), hex);
             }
         }

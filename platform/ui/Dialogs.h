@@ -24,8 +24,6 @@ public:
 
     int32_t HelpContext() const { return FHelpContext; }
     void SetHelpContext(int32_t Value) { FHelpContext = Value; }
-    bool Ctl3D() const { return FCtl3D; }
-    void SetCtl3D(bool Value) { FCtl3D = Value; }
 
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
@@ -38,7 +36,6 @@ protected:
 
 private:
     int32_t FHelpContext = 0;
-    bool FCtl3D = true;
 };
 
 // Tests (and anything else that must not wait for a person) answer every dialog through this hook:
@@ -79,11 +76,12 @@ enum TOpenOption {
 using TOpenOptions = TEnumSet<TOpenOption>;
 inline const TEnumNames<TOpenOption> OpenOptionNames{
     "TOpenOption",
-    {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp", "ofNoValidate",
-     "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist", "ofCreatePrompt",
-     "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton", "ofNoLongNames",
-     "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing", "ofDontAddToRecent",
-     "ofForceShowHidden"}};
+    {"ofReadOnly",         "ofOverwritePrompt",    "ofHideReadOnly",        "ofNoChangeDir",
+     "ofShowHelp",         "ofNoValidate",         "ofAllowMultiSelect",    "ofExtensionDifferent",
+     "ofPathMustExist",    "ofFileMustExist",      "ofCreatePrompt",        "ofShareAware",
+     "ofNoReadOnlyReturn", "ofNoTestFileCreate",   "ofNoNetworkButton",     "ofNoLongNames",
+     "ofOldStyleDialog",   "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing",
+     "ofDontAddToRecent",  "ofForceShowHidden"}};
 
 // One entry of a filter: its description and its patterns ("*.rtf;*.txt").
 struct TFileFilter {
@@ -155,7 +153,8 @@ public:
 enum TPrintRange { prAllPages, prSelection, prPageNums };
 enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
 using TPrintDialogOptions = TEnumSet<TPrintDialogOption>;
-inline const TEnumNames<TPrintRange> PrintRangeNames{"TPrintRange", {"prAllPages", "prSelection", "prPageNums"}};
+inline const TEnumNames<TPrintRange> PrintRangeNames{"TPrintRange",
+                                                     {"prAllPages", "prSelection", "prPageNums"}};
 inline const TEnumNames<TPrintDialogOption> PrintDialogOptionNames{
     "TPrintDialogOption",
     {"poPrintToFile", "poPageNums", "poSelection", "poWarning", "poHelp", "poDisablePrintToFile"}};

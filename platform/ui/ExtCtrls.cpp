@@ -135,7 +135,8 @@ void TCustomPanel::Dispatch(TMessage& Message)
 
 void TCustomPanel::DeclareProperties(TProperties<TCustomPanel>& P)
 {
-    P.Enumeration("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentNames).Default(taCenter);
+    P.Enumeration("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentNames)
+        .Default(taCenter);
     P.Enumeration("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, BevelCutNames)
         .Default(bvNone);
     P.Enumeration("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, BevelCutNames)
@@ -156,7 +157,10 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make
     FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
 }
 
-TImage::~TImage() { FPicture->OnChange = nullptr; }
+TImage::~TImage()
+{
+    FPicture->OnChange = nullptr;
+}
 
 TCanvas* TImage::Canvas()
 {
@@ -288,7 +292,10 @@ TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
     SetCursor(crHSplit);
 }
 
-void TSplitter::SetMinSize(int32_t Value) { FMinSize = std::max(1, Value); }
+void TSplitter::SetMinSize(int32_t Value)
+{
+    FMinSize = std::max(1, Value);
+}
 
 void TSplitter::SetBeveled(bool Value)
 {
@@ -432,8 +439,8 @@ void TSplitter::UpdateControlSize(int32_t NewSize)
                             FControl->Height());
         break;
     case alBottom:
-        FControl->SetBounds(FControl->Left(), FControl->Top() + FControl->Height() - NewSize, FControl->Width(),
-                            NewSize);
+        FControl->SetBounds(FControl->Left(), FControl->Top() + FControl->Height() - NewSize,
+                            FControl->Width(), NewSize);
         break;
     default:
         break;
@@ -711,7 +718,8 @@ void TScrollBox::ScrollBy(int32_t DeltaX, int32_t DeltaY)
     DisableAlign();
     for (int32_t i = 0; i < ControlCount(); ++i) {
         TControl* control = Controls(i);
-        control->SetBounds(control->Left() + DeltaX, control->Top() + DeltaY, control->Width(), control->Height());
+        control->SetBounds(control->Left() + DeltaX, control->Top() + DeltaY, control->Width(),
+                           control->Height());
     }
     EnableAlign();
     FScrolling = false;
@@ -746,7 +754,8 @@ void TScrollBox::AlignControls(TControl* AControl, TRect& Rect)
     // Aligned children fill the scrolled area, not only the view.
     const TRect client = ClientRect();
     Rect = Bounds(-FHorzScrollBar->FPosition, -FVertScrollBar->FPosition,
-                  std::max(FHorzScrollBar->FRange, client.Width()), std::max(FVertScrollBar->FRange, client.Height()));
+                  std::max(FHorzScrollBar->FRange, client.Width()),
+                  std::max(FVertScrollBar->FRange, client.Height()));
     if (FScrolling)
         return;
     TWinControl::AlignControls(AControl, Rect);
@@ -766,8 +775,8 @@ bool TScrollBox::DoMouseWheel(TShiftState Shift, int32_t WheelDelta, TPoint Mous
 {
     if (TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos))
         return true;
-    TControlScrollBar* bar = FVertScrollBar->FShown || !FHorzScrollBar->FShown ? FVertScrollBar.get()
-                                                                                : FHorzScrollBar.get();
+    TControlScrollBar* bar =
+        FVertScrollBar->FShown || !FHorzScrollBar->FShown ? FVertScrollBar.get() : FHorzScrollBar.get();
     ScrollTo(bar, bar->FPosition - WheelDelta * 3 * bar->FIncrement / WHEEL_DELTA);
     return true;
 }

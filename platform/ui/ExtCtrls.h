@@ -108,7 +108,8 @@ private:
 };
 
 enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
-inline const TEnumNames<TResizeStyle> ResizeStyleNames{"TResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"}};
+inline const TEnumNames<TResizeStyle> ResizeStyleNames{"TResizeStyle",
+                                                       {"rsNone", "rsLine", "rsUpdate", "rsPattern"}};
 using TCanResizeEvent = std::function<void(TObject* Sender, int32_t& NewSize, bool& Accept)>;
 
 // A bar the user drags to resize the control aligned on the same side just before it. Neither that

@@ -21,7 +21,8 @@
 namespace {
 
 const char* const SpecialKeyNames[] = {"BkSp", "Tab"};
-const char* const NavigationKeyNames[] = {"Space", "PgUp", "PgDn", "End", "Home", "Left", "Up", "Right", "Down"};
+const char* const NavigationKeyNames[] = {"Space", "PgUp", "PgDn",  "End", "Home",
+                                          "Left",  "Up",   "Right", "Down"};
 
 std::string KeyName(uint8_t Key)
 {
@@ -47,28 +48,45 @@ std::string KeyName(uint8_t Key)
         return "F" + std::to_string(Key - VK_F1 + 1);
     // The keys of the punctuation row, named by what they type on the reference layout.
     switch (Key) {
-    case VK_MULTIPLY: return "Num *";
-    case VK_ADD: return "Num +";
-    case VK_SUBTRACT: return "Num -";
-    case VK_DIVIDE: return "Num /";
-    case VK_OEM_1: return ";";
-    case VK_OEM_PLUS: return "=";
-    case VK_OEM_COMMA: return ",";
-    case VK_OEM_MINUS: return "-";
-    case VK_OEM_PERIOD: return ".";
-    case VK_OEM_2: return "/";
-    case VK_OEM_3: return "`";
-    case VK_OEM_4: return "[";
-    case VK_OEM_5: return "\\";
-    case VK_OEM_6: return "]";
-    case VK_OEM_7: return "'";
-    default: return {};
+    case VK_MULTIPLY:
+        return "Num *";
+    case VK_ADD:
+        return "Num +";
+    case VK_SUBTRACT:
+        return "Num -";
+    case VK_DIVIDE:
+        return "Num /";
+    case VK_OEM_1:
+        return ";";
+    case VK_OEM_PLUS:
+        return "=";
+    case VK_OEM_COMMA:
+        return ",";
+    case VK_OEM_MINUS:
+        return "-";
+    case VK_OEM_PERIOD:
+        return ".";
+    case VK_OEM_2:
+        return "/";
+    case VK_OEM_3:
+        return "`";
+    case VK_OEM_4:
+        return "[";
+    case VK_OEM_5:
+        return "\\";
+    case VK_OEM_6:
+        return "]";
+    case VK_OEM_7:
+        return "'";
+    default:
+        return {};
     }
 }
 
 bool StartsWithText(const std::string& Text, size_t Pos, std::string_view Prefix)
 {
-    return Text.size() - Pos >= Prefix.size() && CompareText(std::string_view(Text).substr(Pos, Prefix.size()), Prefix) == 0;
+    return Text.size() - Pos >= Prefix.size() &&
+           CompareText(std::string_view(Text).substr(Pos, Prefix.size()), Prefix) == 0;
 }
 
 } // namespace
@@ -304,7 +322,8 @@ void TMenuItem::UncheckSiblings()
     if (!FParent)
         return;
     for (TMenuItem* sibling : FParent->FItems)
-        if (sibling != this && sibling->FRadioItem && sibling->FGroupIndex == FGroupIndex && sibling->FChecked) {
+        if (sibling != this && sibling->FRadioItem && sibling->FGroupIndex == FGroupIndex &&
+            sibling->FChecked) {
             sibling->FChecked = false;
             sibling->UpdateAction();
         }
@@ -390,7 +409,10 @@ TMenuItem* TMenuItem::Items(int32_t Index) const
     return FItems[static_cast<size_t>(Index)];
 }
 
-void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
+void TMenuItem::Add(TMenuItem* Item)
+{
+    Insert(Count(), Item);
+}
 
 void TMenuItem::Add(const std::vector<TMenuItem*>& AItems)
 {
@@ -465,7 +487,10 @@ TMenuItem* TMenuItem::Find(const std::string& ACaption) const
     return nullptr;
 }
 
-int32_t TMenuItem::MenuIndex() const { return FParent ? FParent->IndexOf(this) : -1; }
+int32_t TMenuItem::MenuIndex() const
+{
+    return FParent ? FParent->IndexOf(this) : -1;
+}
 
 void TMenuItem::SetMenuIndex(int32_t Value)
 {
@@ -500,7 +525,8 @@ void TMenuItem::EnsureSubMenu()
         return;
     FSubMenu = new QMenu();
     // Opening a sub-menu clicks its item, so that a handler can fill it first.
-    QObject::connect(FSubMenu, &QMenu::aboutToShow, FSubMenu, [this] { GuardedCall(this, [this] { Click(); }); });
+    QObject::connect(FSubMenu, &QMenu::aboutToShow, FSubMenu,
+                     [this] { GuardedCall(this, [this] { Click(); }); });
     FAction->setMenu(FSubMenu);
 }
 
@@ -569,7 +595,6 @@ void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent* Root)
 void TMenuItem::DeclareProperties(TProperties<TMenuItem>& P)
 {
     P.Boolean("AutoCheck", &TMenuItem::AutoCheck, &TMenuItem::SetAutoCheck).Default(false);
-    P.Enumeration("Break", &TMenuItem::Break, &TMenuItem::SetBreak, MenuBreakNames).Default(mbNone);
     P.String("Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
     P.Boolean("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
     P.Boolean("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
@@ -599,16 +624,17 @@ void InstallMenuHandlers()
             return *previousKeys ? (*previousKeys)(Menu, KeyMessage) : false;
         });
         auto previousPopup = std::make_shared<TPopupMenuHandler>();
-        *previousPopup = SetPopupMenuHandler([previousPopup](TComponent* Menu, TControl* Control, TPoint ScreenPos) {
-            auto* popup = dynamic_cast<TPopupMenu*>(Menu);
-            if (!popup)
-                return *previousPopup ? (*previousPopup)(Menu, Control, ScreenPos) : false;
-            if (!popup->AutoPopup())
-                return false;
-            popup->SetPopupComponent(Control);
-            popup->Popup(ScreenPos.X, ScreenPos.Y);
-            return true;
-        });
+        *previousPopup =
+            SetPopupMenuHandler([previousPopup](TComponent* Menu, TControl* Control, TPoint ScreenPos) {
+                auto* popup = dynamic_cast<TPopupMenu*>(Menu);
+                if (!popup)
+                    return *previousPopup ? (*previousPopup)(Menu, Control, ScreenPos) : false;
+                if (!popup->AutoPopup())
+                    return false;
+                popup->SetPopupComponent(Control);
+                popup->Popup(ScreenPos.X, ScreenPos.Y);
+                return true;
+            });
         return true;
     }();
     (void)installed;
@@ -623,7 +649,10 @@ TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner)
     FItems->FMenu = this;
 }
 
-TMenu::~TMenu() { DestroyItems(); }
+TMenu::~TMenu()
+{
+    DestroyItems();
+}
 
 void TMenu::DestroyItems()
 {
@@ -685,7 +714,8 @@ TMenuItem* TMenu::FindShortCut(TShortCut Value) const
 
 bool TMenu::IsShortCut(const TMessage& Message)
 {
-    const TShortCut value = ShortCut(static_cast<uint16_t>(Message.WParam & 0xFFFF), KeyDataToShiftState(Message.LParam));
+    const TShortCut value =
+        ShortCut(static_cast<uint16_t>(Message.WParam & 0xFFFF), KeyDataToShiftState(Message.LParam));
     TMenuItem* item = FindShortCut(value);
     if (!item)
         return false;
@@ -750,7 +780,10 @@ QMenuBar* TMainMenu::MenuBar()
     return FMenuBar;
 }
 
-QWidget* TMainMenu::RootWidget() { return MenuBar(); }
+QWidget* TMainMenu::RootWidget()
+{
+    return MenuBar();
+}
 
 void TMainMenu::DeclareProperties(TProperties<TMainMenu>& P)
 {
@@ -795,7 +828,10 @@ QMenu* TPopupMenu::PopupWidget()
     return FPopup;
 }
 
-QWidget* TPopupMenu::RootWidget() { return PopupWidget(); }
+QWidget* TPopupMenu::RootWidget()
+{
+    return PopupWidget();
+}
 
 void TPopupMenu::SetPopupComponent(TComponent* Value)
 {
@@ -865,7 +901,10 @@ TMenuItem* NewItem(const std::string& ACaption, TShortCut AShortCut, bool ACheck
     return item;
 }
 
-TMenuItem* NewLine() { return NewItem(cLineCaption, scNone, false, true, nullptr, 0, ""); }
+TMenuItem* NewLine()
+{
+    return NewItem(cLineCaption, scNone, false, true, nullptr, 0, "");
+}
 
 TMenuItem* NewSubMenu(const std::string& ACaption, int32_t AHelpContext, const std::string& AName,
                       const std::vector<TMenuItem*>& AItems, bool AEnabled)
@@ -875,8 +914,8 @@ TMenuItem* NewSubMenu(const std::string& ACaption, int32_t AHelpContext, const s
     return item;
 }
 
-TPopupMenu* NewPopupMenu(TComponent* Owner, const std::string& AName, TPopupAlignment Alignment, bool AutoPopup,
-                         const std::vector<TMenuItem*>& Items)
+TPopupMenu* NewPopupMenu(TComponent* Owner, const std::string& AName, TPopupAlignment Alignment,
+                         bool AutoPopup, const std::vector<TMenuItem*>& Items)
 {
     auto* menu = new TPopupMenu(Owner);
     menu->SetName(AName);

@@ -55,9 +55,6 @@ bool IsAccel(uint16_t VK, const std::string& Text);
 
 // ----- Menu items -----
 
-enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
-inline const TEnumNames<TMenuBreak> MenuBreakNames{"TMenuBreak", {"mbNone", "mbBreak", "mbBarBreak"}};
-
 // One command of a menu, or a sub-menu (an item with items), or a separator (caption "-"). An item
 // owns its sub-items: freeing it frees them; a freed item leaves its parent. The component owner
 // (usually the form) frees items too, whichever comes first.
@@ -90,8 +87,6 @@ public:
     void SetHint(const std::string& Value);
     int32_t ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int32_t Value);
-    TMenuBreak Break() const { return FBreak; }
-    void SetBreak(TMenuBreak Value) { FBreak = Value; }
     int32_t HelpContext() const { return FHelpContext; }
     void SetHelpContext(int32_t Value) { FHelpContext = Value; }
 
@@ -166,7 +161,6 @@ private:
     TShortCut FShortCut = scNone;
     std::string FHint;
     int32_t FImageIndex = -1;
-    TMenuBreak FBreak = mbNone;
     int32_t FHelpContext = 0;
 
     TMenuItem* FParent = nullptr;
@@ -247,7 +241,8 @@ private:
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
-inline const TEnumNames<TPopupAlignment> PopupAlignmentNames{"TPopupAlignment", {"paLeft", "paRight", "paCenter"}};
+inline const TEnumNames<TPopupAlignment> PopupAlignmentNames{"TPopupAlignment",
+                                                             {"paLeft", "paRight", "paCenter"}};
 
 // A context menu: shown by Popup at a screen point, or by a control whose PopupMenu it is when the
 // user asks for the context menu there (AutoPopup).

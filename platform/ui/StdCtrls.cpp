@@ -12,8 +12,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,12 +75,16 @@ public:
     using QPlainTextEdit::setViewportMargins;
 };
 
-TRect FromQRect(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height()); }
+TRect FromQRect(const QRect& R)
+{
+    return Bounds(R.x(), R.y(), R.width(), R.height());
+}
 
 // Paints list items through the control's owner drawing.
 class TOwnerDrawDelegate : public QStyledItemDelegate {
 public:
-    TOwnerDrawDelegate(TCustomListControl* Control, QObject* Parent) : QStyledItemDelegate(Parent), FControl(Control)
+    TOwnerDrawDelegate(TCustomListControl* Control, QObject* Parent)
+        : QStyledItemDelegate(Parent), FControl(Control)
     {
     }
 
@@ -98,7 +102,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
-        return {Option.rect.width(), std::max(1, FControl->ItemHeight())};
+        int32_t height = FControl->ItemHeight();
+        GuardedCall(FControl, [&] { height = FControl->ItemHeightOf(Index.row()); });
+        return {Option.rect.width(), std::max(1, height)};
     }
 
 private:
@@ -202,7 +208,10 @@ void TCustomLabel::Loaded()
     AdjustBounds();
 }
 
-std::string TCustomLabel::GetLabelText() { return Caption(); }
+std::string TCustomLabel::GetLabelText()
+{
+    return Caption();
+}
 
 uint32_t TCustomLabel::TextFlags() const
 {
@@ -278,8 +287,8 @@ void TCustomLabel::Dispatch(TMessage& Message)
         Invalidate();
         break;
     case CM_DIALOGCHAR:
-        if (FFocusControl && Enabled() && FShowAccelChar && IsAccel(static_cast<uint16_t>(Message.WParam), Caption()) &&
-            FFocusControl->CanFocus()) {
+        if (FFocusControl && Enabled() && FShowAccelChar &&
+            IsAccel(static_cast<uint16_t>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
             FFocusControl->SetFocus();
             Message.Result = 1;
         }
@@ -308,12 +317,6 @@ void TCustomLabel::DeclareProperties(TProperties<TCustomLabel>& P)
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner)
 {
     FControlStyle = {csSetCaption, csDoubleClicks};
-}
-
-void TButtonControl::SetWordWrap(bool Value)
-{
-    FWordWrap = Value;
-    UpdateWidgetText();
 }
 
 void TButtonControl::DefaultHandler(TMessage& Message)
@@ -565,10 +568,14 @@ void TCustomCheckBox::Dispatch(TMessage& Message)
         Message.Result = DLGC_BUTTON;
         break;
     case BM_GETCHECK:
-        Message.Result = FState == cbChecked ? BST_CHECKED : FState == cbGrayed ? BST_INDETERMINATE : BST_UNCHECKED;
+        Message.Result = FState == cbChecked  ? BST_CHECKED
+                         : FState == cbGrayed ? BST_INDETERMINATE
+                                              : BST_UNCHECKED;
         break;
     case BM_SETCHECK:
-        SetState(Message.WParam == BST_CHECKED ? cbChecked : Message.WParam == BST_INDETERMINATE ? cbGrayed : cbUnchecked);
+        SetState(Message.WParam == BST_CHECKED         ? cbChecked
+                 : Message.WParam == BST_INDETERMINATE ? cbGrayed
+                                                       : cbUnchecked);
         break;
     case CM_DIALOGCHAR:
         if (IsAccel(static_cast<uint16_t>(Message.WParam), Caption()) && CanFocus()) {
@@ -696,7 +703,8 @@ void TRadioButton::DeclareProperties(TProperties<TRadioButton>& P)
 
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner)
 {
-    FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable};
+    FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents,
+                     csSetCaption,      csDoubleClicks, csReplicatable};
     FWidth = 185;
     FHeight = 105;
     FColor = clBtnFace;
@@ -872,7 +880,8 @@ void TCustomEdit::ApplyColors()
         QPalette palette = widget->palette();
         const QPalette::ColorGroup inactive = QPalette::Inactive;
         palette.setColor(inactive, QPalette::Highlight,
-                         FHideSelection ? palette.color(inactive, QPalette::Base) : palette.color(QPalette::Active, QPalette::Highlight));
+                         FHideSelection ? palette.color(inactive, QPalette::Base)
+                                        : palette.color(QPalette::Active, QPalette::Highlight));
         palette.setColor(inactive, QPalette::HighlightedText,
                          FHideSelection ? palette.color(inactive, QPalette::Text)
                                         : palette.color(QPalette::Active, QPalette::HighlightedText));
@@ -883,11 +892,11 @@ void TCustomEdit::ApplyColors()
 void TCustomEdit::ApplyMargins()
 {
     if (auto* edit = dynamic_cast<QLineEdit*>(Widget()))
-        edit->setTextMargins(std::max(0, FMargins.Left), std::max(0, FMargins.Top), std::max(0, FMargins.Right),
-                             std::max(0, FMargins.Bottom));
+        edit->setTextMargins(std::max(0, FMargins.Left), std::max(0, FMargins.Top),
+                             std::max(0, FMargins.Right), std::max(0, FMargins.Bottom));
     else if (auto* memo = dynamic_cast<TMemoWidget*>(Widget()))
-        memo->setViewportMargins(std::max(0, FMargins.Left), std::max(0, FMargins.Top), std::max(0, FMargins.Right),
-                                 std::max(0, FMargins.Bottom));
+        memo->setViewportMargins(std::max(0, FMargins.Left), std::max(0, FMargins.Top),
+                                 std::max(0, FMargins.Right), std::max(0, FMargins.Bottom));
 }
 
 void TCustomEdit::WidgetTextChanged()
@@ -946,15 +955,30 @@ void TCustomEdit::SetHideSelection(bool Value)
     ApplyColors();
 }
 
-void TCustomEdit::SetMaxLength(int32_t Value) { Perform(EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, Value))); }
+void TCustomEdit::SetMaxLength(int32_t Value)
+{
+    Perform(EM_LIMITTEXT, static_cast<WPARAM>(std::max(0, Value)));
+}
 
-void TCustomEdit::SetPasswordChar(char Value) { Perform(EM_SETPASSWORDCHAR, static_cast<uint8_t>(Value)); }
+void TCustomEdit::SetPasswordChar(char Value)
+{
+    Perform(EM_SETPASSWORDCHAR, static_cast<uint8_t>(Value));
+}
 
-void TCustomEdit::SetReadOnly(bool Value) { Perform(EM_SETREADONLY, Value ? 1 : 0); }
+void TCustomEdit::SetReadOnly(bool Value)
+{
+    Perform(EM_SETREADONLY, Value ? 1 : 0);
+}
 
-bool TCustomEdit::Modified() { return Perform(EM_GETMODIFY) != 0; }
+bool TCustomEdit::Modified()
+{
+    return Perform(EM_GETMODIFY) != 0;
+}
 
-void TCustomEdit::SetModified(bool Value) { Perform(EM_SETMODIFY, Value ? 1 : 0); }
+void TCustomEdit::SetModified(bool Value)
+{
+    Perform(EM_SETMODIFY, Value ? 1 : 0);
+}
 
 int32_t TCustomEdit::SelStart()
 {
@@ -963,7 +987,10 @@ int32_t TCustomEdit::SelStart()
     return start;
 }
 
-void TCustomEdit::SetSelStart(int32_t Value) { Perform(EM_SETSEL, static_cast<WPARAM>(Value), Value); }
+void TCustomEdit::SetSelStart(int32_t Value)
+{
+    Perform(EM_SETSEL, static_cast<WPARAM>(Value), Value);
+}
 
 int32_t TCustomEdit::SelLength()
 {
@@ -993,15 +1020,42 @@ void TCustomEdit::SetSelText(const std::string& Value)
     Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Value.c_str()));
 }
 
-void TCustomEdit::SelectAll() { Perform(EM_SETSEL, 0, -1); }
-void TCustomEdit::ClearSelection() { Perform(WM_CLEAR); }
-void TCustomEdit::CopyToClipboard() { Perform(WM_COPY); }
-void TCustomEdit::CutToClipboard() { Perform(WM_CUT); }
-void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE); }
-void TCustomEdit::Clear() { SetText(""); }
-void TCustomEdit::Undo() { Perform(WM_UNDO); }
-bool TCustomEdit::CanUndo() { return Perform(EM_CANUNDO) != 0; }
-void TCustomEdit::ClearUndo() { Perform(EM_EMPTYUNDOBUFFER); }
+void TCustomEdit::SelectAll()
+{
+    Perform(EM_SETSEL, 0, -1);
+}
+void TCustomEdit::ClearSelection()
+{
+    Perform(WM_CLEAR);
+}
+void TCustomEdit::CopyToClipboard()
+{
+    Perform(WM_COPY);
+}
+void TCustomEdit::CutToClipboard()
+{
+    Perform(WM_CUT);
+}
+void TCustomEdit::PasteFromClipboard()
+{
+    Perform(WM_PASTE);
+}
+void TCustomEdit::Clear()
+{
+    SetText("");
+}
+void TCustomEdit::Undo()
+{
+    Perform(WM_UNDO);
+}
+bool TCustomEdit::CanUndo()
+{
+    return Perform(EM_CANUNDO) != 0;
+}
+void TCustomEdit::ClearUndo()
+{
+    Perform(EM_EMPTYUNDOBUFFER);
+}
 
 TRect TCustomEdit::TextRect()
 {
@@ -1010,7 +1064,10 @@ TRect TCustomEdit::TextRect()
     return rect;
 }
 
-void TCustomEdit::SetTextRect(const TRect& Rect) { Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&Rect)); }
+void TCustomEdit::SetTextRect(const TRect& Rect)
+{
+    Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&Rect));
+}
 
 void TCustomEdit::Dispatch(TMessage& Message)
 {
@@ -1063,11 +1120,13 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
             *p = start;
         if (auto* p = reinterpret_cast<int32_t*>(Message.LParam))
             *p = end;
-        Message.Result = static_cast<LRESULT>(MakeLParam(static_cast<uint16_t>(start), static_cast<uint16_t>(end)));
+        Message.Result =
+            static_cast<LRESULT>(MakeLParam(static_cast<uint16_t>(start), static_cast<uint16_t>(end)));
         return;
     }
     case EM_SETSEL:
-        SetSelection(static_cast<int32_t>(static_cast<intptr_t>(Message.WParam)), static_cast<int32_t>(Message.LParam));
+        SetSelection(static_cast<int32_t>(static_cast<intptr_t>(Message.WParam)),
+                     static_cast<int32_t>(Message.LParam));
         return;
     case EM_REPLACESEL:
         if (!FReadOnly || !widget)
@@ -1168,13 +1227,15 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
         return;
     case EM_GETRECT:
         if (auto* rect = reinterpret_cast<TRect*>(Message.LParam))
-            *rect = Rect(FMargins.Left, FMargins.Top, ClientWidth() - FMargins.Right, ClientHeight() - FMargins.Bottom);
+            *rect = Rect(FMargins.Left, FMargins.Top, ClientWidth() - FMargins.Right,
+                         ClientHeight() - FMargins.Bottom);
         return;
     case EM_SETRECT:
     case EM_SETRECTNP:
         if (auto* rect = reinterpret_cast<const TRect*>(Message.LParam))
-            FMargins = Rect(std::max(0, rect->Left), std::max(0, rect->Top), std::max(0, ClientWidth() - rect->Right),
-                            std::max(0, ClientHeight() - rect->Bottom));
+            FMargins =
+                Rect(std::max(0, rect->Left), std::max(0, rect->Top),
+                     std::max(0, ClientWidth() - rect->Right), std::max(0, ClientHeight() - rect->Bottom));
         else
             FMargins = TRect{};
         ApplyMargins();
@@ -1187,7 +1248,8 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
         ApplyMargins();
         return;
     case EM_GETMARGINS:
-        Message.Result = MakeLParam(static_cast<uint16_t>(FMargins.Left), static_cast<uint16_t>(FMargins.Right));
+        Message.Result =
+            MakeLParam(static_cast<uint16_t>(FMargins.Left), static_cast<uint16_t>(FMargins.Right));
         return;
     case EM_SCROLLCARET:
         if (memo)
@@ -1202,7 +1264,8 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
 void TCustomEdit::DeclareProperties(TProperties<TCustomEdit>& P)
 {
     P.Boolean("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
-    P.Enumeration("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseNames).Default(ecNormal);
+    P.Enumeration("CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseNames)
+        .Default(ecNormal);
     P.Boolean("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).Default(true);
     P.Integer("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0);
     P.Char("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).Default('\0');
@@ -1280,7 +1343,10 @@ QString FromCrLf(const std::string& Text)
     return ToQString(plain);
 }
 
-QPlainTextEdit* MemoWidget(const TCustomMemo* Memo) { return dynamic_cast<QPlainTextEdit*>(Memo->Widget()); }
+QPlainTextEdit* MemoWidget(const TCustomMemo* Memo)
+{
+    return dynamic_cast<QPlainTextEdit*>(Memo->Widget());
+}
 
 int32_t DocumentLineCount(const QTextDocument* Document)
 {
@@ -1371,9 +1437,15 @@ void TMemoStrings::Delete(int32_t Index)
     FMemo->SetStoredLines(blocks);
 }
 
-void TMemoStrings::Clear() { FMemo->SetText(""); }
+void TMemoStrings::Clear()
+{
+    FMemo->SetText("");
+}
 
-void TMemoStrings::SetText(std::string_view Value) { FMemo->SetText(std::string(Value)); }
+void TMemoStrings::SetText(std::string_view Value)
+{
+    FMemo->SetText(std::string(Value));
+}
 
 void TMemoStrings::SetUpdateState(bool Updating)
 {
@@ -1383,7 +1455,8 @@ void TMemoStrings::SetUpdateState(bool Updating)
 
 // ----- TCustomMemo -----
 
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
+TCustomMemo::TCustomMemo(TComponent* AOwner)
+    : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
 {
     FWidth = 185;
     FHeight = 89;
@@ -1392,7 +1465,10 @@ TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::
 
 TCustomMemo::~TCustomMemo() = default;
 
-std::vector<std::string> TCustomMemo::StoredLines() const { return SplitBlocks(FText); }
+std::vector<std::string> TCustomMemo::StoredLines() const
+{
+    return SplitBlocks(FText);
+}
 
 void TCustomMemo::SetStoredLines(const std::vector<std::string>& Lines)
 {
@@ -1518,7 +1594,9 @@ void TCustomMemo::ApplyOptions()
     memo->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QTextOption option = memo->document()->defaultTextOption();
-    option.setAlignment(FAlignment == taCenter ? Qt::AlignHCenter : FAlignment == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+    option.setAlignment(FAlignment == taCenter         ? Qt::AlignHCenter
+                        : FAlignment == taRightJustify ? Qt::AlignRight
+                                                       : Qt::AlignLeft);
     memo->document()->setDefaultTextOption(option);
     EnforceMaxLength();
 }
@@ -1615,8 +1693,8 @@ void TCustomMemo::DefaultHandler(TMessage& Message)
     }
     case EM_LINEFROMCHAR: {
         const std::string text = WidgetText();
-        const auto position = static_cast<size_t>(std::clamp<intptr_t>(static_cast<intptr_t>(Message.WParam), 0,
-                                                                         static_cast<intptr_t>(text.size())));
+        const auto position = static_cast<size_t>(std::clamp<intptr_t>(
+            static_cast<intptr_t>(Message.WParam), 0, static_cast<intptr_t>(text.size())));
         Message.Result = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n');
         return;
     }
@@ -1671,7 +1749,10 @@ void TListControlStrings::PutObject(int32_t Index, TObjectPtr AObject)
     FItems[static_cast<size_t>(Index)].Object = AObject;
 }
 
-void TListControlStrings::Insert(int32_t Index, const std::string& S) { InsertObject(Index, S, nullptr); }
+void TListControlStrings::Insert(int32_t Index, const std::string& S)
+{
+    InsertObject(Index, S, nullptr);
+}
 
 void TListControlStrings::InsertObject(int32_t Index, const std::string& S, TObjectPtr AObject)
 {
@@ -1680,15 +1761,19 @@ void TListControlStrings::InsertObject(int32_t Index, const std::string& S, TObj
     FControl->ItemsInserted(Index);
 }
 
-int32_t TListControlStrings::Add(const std::string& S) { return AddObject(S, nullptr); }
+int32_t TListControlStrings::Add(const std::string& S)
+{
+    return AddObject(S, nullptr);
+}
 
 int32_t TListControlStrings::AddObject(const std::string& S, TObjectPtr AObject)
 {
     int32_t index = GetCount();
     if (FControl->Sorted()) {
-        auto it = std::upper_bound(FItems.begin(), FItems.end(), S, [](const std::string& Value, const TItem& Item) {
-            return AnsiCompareText(Value, Item.Text) < 0;
-        });
+        auto it = std::upper_bound(FItems.begin(), FItems.end(), S,
+                                   [](const std::string& Value, const TItem& Item) {
+                                       return AnsiCompareText(Value, Item.Text) < 0;
+                                   });
         index = static_cast<int32_t>(it - FItems.begin());
     }
     InsertObject(index, S, AObject);
@@ -1755,7 +1840,10 @@ TCustomListControl::TCustomListControl(TComponent* AOwner)
 
 TCustomListControl::~TCustomListControl() = default;
 
-TStrings* TCustomListControl::Items() const { return FItems.get(); }
+TStrings* TCustomListControl::Items() const
+{
+    return FItems.get();
+}
 
 void TCustomListControl::SetItems(TStrings* Value)
 {
@@ -1784,9 +1872,15 @@ void TCustomListControl::SetItemHeight(int32_t Value)
         widget->update();
 }
 
-void TCustomListControl::AddItem(const std::string& Item, TObjectPtr AObject) { FItems->AddObject(Item, AObject); }
+void TCustomListControl::AddItem(const std::string& Item, TObjectPtr AObject)
+{
+    FItems->AddObject(Item, AObject);
+}
 
-void TCustomListControl::Clear() { FItems->Clear(); }
+void TCustomListControl::Clear()
+{
+    FItems->Clear();
+}
 
 void TCustomListControl::DestroyWnd()
 {
@@ -1794,7 +1888,18 @@ void TCustomListControl::DestroyWnd()
     TWinControl::DestroyWnd();
 }
 
-void TCustomListControl::ApplyColors() { ApplyWidgetColors(Widget(), Color(), QPalette::Base, *Font(), QPalette::Text); }
+void TCustomListControl::ApplyColors()
+{
+    ApplyWidgetColors(Widget(), Color(), QPalette::Base, *Font(), QPalette::Text);
+}
+
+int32_t TCustomListControl::ItemHeightOf(int32_t Index)
+{
+    int32_t height = FItemHeight;
+    if (IsVariableHeight())
+        MeasureItem(Index, height);
+    return height;
+}
 
 void TCustomListControl::MeasureItem(int32_t Index, int32_t& Height)
 {
@@ -1884,7 +1989,8 @@ protected:
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         if (currentIndex() < 0)
             return;
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         TOwnerDrawState state{odComboBoxEdit};
         if (hasFocus())
             state = state + odSelected + odFocused;
@@ -1947,11 +2053,13 @@ void TCustomComboBox::CreateWindowHandleDone()
         if (FProgramChange == 0)
             UserSelected(Index);
     });
-    if (QLineEdit* edit = combo->lineEdit())
+    if (QLineEdit* edit = combo->lineEdit()) {
+        new TInnerMouseLink(this, edit);
         Connect(this, edit, &QLineEdit::textEdited, [this](const QString&) {
             if (FProgramChange == 0)
                 SendCommand(this, CBN_EDITCHANGE);
         });
+    }
 }
 
 void TCustomComboBox::DestroyWnd()
@@ -1978,7 +2086,10 @@ void TCustomComboBox::SetStyle(TComboBoxStyle Value)
     RecreateWnd();
 }
 
-int32_t TCustomComboBox::ItemIndex() const { return FItemIndex; }
+int32_t TCustomComboBox::ItemIndex() const
+{
+    return FItemIndex;
+}
 
 void TCustomComboBox::SetItemIndex(int32_t Value)
 {
@@ -2212,11 +2323,15 @@ void TCustomComboBox::DefaultHandler(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_GETTEXT:
-        AnswerGetText(Message, Editable() ? EditText() : FItemIndex >= 0 ? FItems->Get(FItemIndex) : std::string());
+        AnswerGetText(Message, Editable()        ? EditText()
+                               : FItemIndex >= 0 ? FItems->Get(FItemIndex)
+                                                 : std::string());
         return;
     case WM_GETTEXTLENGTH:
-        Message.Result = static_cast<LRESULT>(
-            (Editable() ? EditText() : FItemIndex >= 0 ? FItems->Get(FItemIndex) : std::string()).size());
+        Message.Result = static_cast<LRESULT>((Editable()        ? EditText()
+                                               : FItemIndex >= 0 ? FItems->Get(FItemIndex)
+                                                                 : std::string())
+                                                  .size());
         return;
     case WM_SETTEXT: {
         const std::string text = MessageText(Message.LParam);
@@ -2263,13 +2378,15 @@ void TCustomComboBox::DefaultHandler(TMessage& Message)
 
 void TCustomComboBox::DeclareProperties(TProperties<TCustomComboBox>& P)
 {
-    P.Integer("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).Default(8);
+    P.Integer("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount)
+        .Default(8);
     P.Integer("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight).Default(16);
     P.Integer("ItemIndex", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex).Default(-1);
     P.Strings("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
     P.Integer("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).Default(0);
     P.Boolean("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).Default(false);
-    P.Enumeration("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle, ComboBoxStyleNames).Default(csDropDown);
+    P.Enumeration("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle, ComboBoxStyleNames)
+        .Default(csDropDown);
     P.String("Text", &TCustomComboBox::Text, &TCustomComboBox::SetText);
     P.Event("OnChange", &TCustomComboBox::OnChange);
     P.Event("OnSelect", &TCustomComboBox::OnSelect);
@@ -2288,7 +2405,10 @@ TCustomListBox::~TCustomListBox() = default;
 
 namespace {
 
-QListWidget* ListWidget(const TCustomListBox* Control) { return dynamic_cast<QListWidget*>(Control->Widget()); }
+QListWidget* ListWidget(const TCustomListBox* Control)
+{
+    return dynamic_cast<QListWidget*>(Control->Widget());
+}
 
 } // namespace
 
@@ -2325,7 +2445,8 @@ void TCustomListBox::CreateWindowHandleDone()
         if (FProgramChange == 0)
             UserSelectionChanged();
     });
-    Connect(this, list, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { SendCommand(this, LBN_DBLCLK); });
+    Connect(this, list, &QListWidget::itemDoubleClicked,
+            [this](QListWidgetItem*) { SendCommand(this, LBN_DBLCLK); });
 }
 
 void TCustomListBox::DestroyWnd()
@@ -2343,12 +2464,15 @@ void TCustomListBox::DestroyWnd()
 void TCustomListBox::ApplySelectionMode()
 {
     if (QListWidget* list = ListWidget(this))
-        list->setSelectionMode(!FMultiSelect      ? QAbstractItemView::SingleSelection
+        list->setSelectionMode(!FMultiSelect     ? QAbstractItemView::SingleSelection
                                : FExtendedSelect ? QAbstractItemView::ExtendedSelection
                                                  : QAbstractItemView::MultiSelection);
 }
 
-void TCustomListBox::UserSelectionChanged() { SendCommand(this, LBN_SELCHANGE); }
+void TCustomListBox::UserSelectionChanged()
+{
+    SendCommand(this, LBN_SELCHANGE);
+}
 
 void TCustomListBox::SetStyle(TListBoxStyle Value)
 {
@@ -2622,10 +2746,12 @@ void TCustomListBox::Dispatch(TMessage& Message)
 
 void TCustomListBox::DeclareProperties(TProperties<TCustomListBox>& P)
 {
-    P.Boolean("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect).Default(true);
+    P.Boolean("ExtendedSelect", &TCustomListBox::ExtendedSelect, &TCustomListBox::SetExtendedSelect)
+        .Default(true);
     P.Integer("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).Default(16);
     P.Strings("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
     P.Boolean("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
     P.Boolean("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).Default(false);
-    P.Enumeration("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle, ListBoxStyleNames).Default(lbStandard);
+    P.Enumeration("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle, ListBoxStyleNames)
+        .Default(lbStandard);
 }

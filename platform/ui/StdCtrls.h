@@ -27,11 +27,15 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 // Check and radio buttons put their text left or right of the box.
 using TLeftRight = TAlignment;
-inline const TEnumNames<TAlignment> AlignmentNames{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+inline const TEnumNames<TAlignment> AlignmentNames{"TAlignment",
+                                                   {"taLeftJustify", "taRightJustify", "taCenter"}};
 inline const TEnumNames<TTextLayout> TextLayoutNames{"TTextLayout", {"tlTop", "tlCenter", "tlBottom"}};
-inline const TEnumNames<TScrollStyle> ScrollStyleNames{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
-inline const TEnumNames<TEditCharCase> EditCharCaseNames{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
-inline const TEnumNames<TCheckBoxState> CheckBoxStateNames{"TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}};
+inline const TEnumNames<TScrollStyle> ScrollStyleNames{"TScrollStyle",
+                                                       {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
+inline const TEnumNames<TEditCharCase> EditCharCaseNames{"TEditCharCase",
+                                                         {"ecNormal", "ecUpperCase", "ecLowerCase"}};
+inline const TEnumNames<TCheckBoxState> CheckBoxStateNames{"TCheckBoxState",
+                                                           {"cbUnchecked", "cbChecked", "cbGrayed"}};
 
 // Owner drawing of list items.
 enum TOwnerDrawStateItem {
@@ -50,7 +54,8 @@ enum TOwnerDrawStateItem {
     odComboBoxEdit
 };
 using TOwnerDrawState = TEnumSet<TOwnerDrawStateItem>;
-using TDrawItemEvent = std::function<void(TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State)>;
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int32_t Index, int32_t& Height)>;
 
 // Edit margins (EM_SETMARGINS).
@@ -129,8 +134,6 @@ class TButtonControl : public TWinControl {
     QVX_CLASS(TButtonControl, TWinControl)
 public:
     explicit TButtonControl(TComponent* AOwner);
-    bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool Value);
 
 protected:
     // Programmatic state changes fire OnClick unless clicks are disabled for the moment.
@@ -146,7 +149,6 @@ protected:
 
 private:
     bool FClicksDisabled = false;
-    bool FWordWrap = false;
 };
 
 // A push button. Clicking it sets the parent form's ModalResult to its own; the default button
@@ -466,6 +468,8 @@ public:
 
     // Paints one item with the owner-draw rules (used by the widget's item painter).
     void PaintItem(QPainter& Painter, int32_t Index, const QRect& Rect, TOwnerDrawState State);
+    // The height of an item: ItemHeight, or what MeasureItem says in the variable owner-draw styles.
+    int32_t ItemHeightOf(int32_t Index);
 
 protected:
     // Draws an item on Canvas (selected items come with the highlight colours set); the default
@@ -473,6 +477,7 @@ protected:
     virtual void DrawItem(int32_t Index, TRect Rect, TOwnerDrawState State);
     virtual void MeasureItem(int32_t Index, int32_t& Height);
     virtual bool IsOwnerDraw() const = 0;
+    virtual bool IsVariableHeight() const = 0;
     // The widget follows a change of the items.
     virtual void ItemsInserted(int32_t Index) = 0;
     virtual void ItemDeleted(int32_t Index) = 0;
@@ -525,7 +530,8 @@ private:
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 inline const TEnumNames<TComboBoxStyle> ComboBoxStyleNames{
-    "TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
+    "TComboBoxStyle",
+    {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
 
 // A combo box. The user's choice from the list sets Text and fires OnClick, then OnSelect (or
 // OnChange when there is no OnSelect); typing in the edit part fires OnChange. Changes the program
@@ -571,6 +577,7 @@ protected:
     virtual void DropDown();
     virtual void CloseUp();
     bool IsOwnerDraw() const override { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    bool IsVariableHeight() const override { return FStyle == csOwnerDrawVariable; }
     void ItemsInserted(int32_t Index) override;
     void ItemDeleted(int32_t Index) override;
     void ItemChanged(int32_t Index) override;
@@ -597,8 +604,8 @@ public:
 };
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
-inline const TEnumNames<TListBoxStyle> ListBoxStyleNames{"TListBoxStyle",
-                                                         {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"}};
+inline const TEnumNames<TListBoxStyle> ListBoxStyleNames{
+    "TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"}};
 
 // A list box. A selection the user makes fires OnClick; the program's changes fire nothing.
 class TCustomListBox : public TCustomListControl {
@@ -635,6 +642,7 @@ public:
 
 protected:
     bool IsOwnerDraw() const override { return FStyle != lbStandard; }
+    bool IsVariableHeight() const override { return FStyle == lbOwnerDrawVariable; }
     void ItemsInserted(int32_t Index) override;
     void ItemDeleted(int32_t Index) override;
     void ItemChanged(int32_t Index) override;

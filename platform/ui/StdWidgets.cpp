@@ -101,8 +101,8 @@ bool TInnerMouseLink::eventFilter(QObject* Watched, QEvent* Event)
         else
             msg = down;
     }
-    TMessage message{msg, MouseKeyFlags(mouse->buttons(), mouse->modifiers()), PointToLParam({local.x(), local.y()}),
-                     0};
+    TMessage message{msg, MouseKeyFlags(mouse->buttons(), mouse->modifiers()),
+                     PointToLParam({local.x(), local.y()}), 0};
     EnterWidgetDispatch();
     CallWindowProcedureOf(FHandle, message);
     LeaveWidgetDispatch();

@@ -11,8 +11,8 @@
 #include <QPalette>
 #include <QString>
 
-#include <string>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/CodePage.h"

@@ -40,8 +40,14 @@ constexpr int32_t HoverPause = 500;
 // The buffer the window gives TVN_GETDISPINFO for a text, as the platform does.
 constexpr int32_t TextBufferSize = 260;
 
-QString ToQString(const std::string& Text) { return QString::fromStdString(Cp1250ToUtf8(Text)); }
-std::string FromQString(const QString& Text) { return UnicodeToCp1250(Text.toStdU16String()); }
+QString ToQString(const std::string& Text)
+{
+    return QString::fromStdString(Cp1250ToUtf8(Text));
+}
+std::string FromQString(const QString& Text)
+{
+    return UnicodeToCp1250(Text.toStdU16String());
+}
 
 struct TItem {
     uintptr_t Id = 0;
@@ -59,8 +65,10 @@ struct TItem {
     int32_t Children = 0; // cChildren as set (I_CHILDRENCALLBACK counts as having children)
     LPARAM Param = 0;
     int32_t Integral = 1;
-    // Layout caches: the row among the visible items (-1: not visible) and the width of the text.
+    // Layout caches: the row among the visible items (valid only for the layout that stamped it)
+    // and the width of the text.
     int32_t Row = -1;
+    uint32_t RowStamp = 0;
     int32_t TextWidth = -1;
     bool Deleting = false;
 
@@ -99,7 +107,10 @@ struct TEditWindow {
 // Keys and focus of the label editor go through its window procedure.
 class TEditFilter : public QObject {
 public:
-    TEditFilter(QObject* Parent, std::function<bool(QEvent*)> Handler) : QObject(Parent), FHandler(std::move(Handler)) {}
+    TEditFilter(QObject* Parent, std::function<bool(QEvent*)> Handler)
+        : QObject(Parent), FHandler(std::move(Handler))
+    {
+    }
     bool eventFilter(QObject* Watched, QEvent* Event) override { return FHandler && FHandler(Event); }
     void Drop() { FHandler = nullptr; }
 
@@ -145,6 +156,7 @@ struct TNativeTreeView::TImpl {
     bool WidthDirty = true;
     std::vector<TItem*> Rows;
     std::vector<int32_t> RowTop; // pixels from the first row; one more entry than rows
+    uint32_t RowStamp = 1;
     int32_t TopRow = 0;
     int32_t HPos = 0;
     int32_t ContentWidth = 0;
@@ -183,6 +195,8 @@ struct TNativeTreeView::TImpl {
             return &Root;
         return Find(Handle);
     }
+    // The item's row in the current layout; -1 when it is not shown.
+    int32_t RowOf(const TItem* Item) const { return Item->RowStamp == RowStamp ? Item->Row : -1; }
     bool IsVisibleItem(const TItem* Item) const
     {
         for (const TItem* p = Item->Parent; p && p != &Root; p = p->Parent)
@@ -395,8 +409,8 @@ struct TNativeTreeView::TImpl {
 
     void BuildRows()
     {
-        for (TItem* item : Rows)
-            item->Row = -1;
+        // A new stamp makes every row number of the last layout invalid at once.
+        ++RowStamp;
         Rows.clear();
         RowTop.assign(1, 0);
         const int32_t height = ItemHeight();
@@ -404,6 +418,7 @@ struct TNativeTreeView::TImpl {
         TItem* item = Root.FirstChild;
         while (item) {
             item->Row = static_cast<int32_t>(Rows.size());
+            item->RowStamp = RowStamp;
             Rows.push_back(item);
             RowTop.push_back(RowTop.back() + height * std::max(item->Integral, 1));
             if (item->FirstChild && item->Expanded()) {
@@ -544,7 +559,7 @@ struct TNativeTreeView::TImpl {
     TItemParts Parts(TItem* Item, const TRect& View)
     {
         TItemParts parts;
-        const int32_t row = Item->Row;
+        const int32_t row = RowOf(Item);
         const int32_t top = View.Top + RowTop[row] - RowTop[TopRow];
         const int32_t height = RowTop[row + 1] - RowTop[row];
         parts.Row = Rect(View.Left, top, View.Right, top + height);
@@ -653,14 +668,14 @@ struct TNativeTreeView::TImpl {
         if (!Item)
             return;
         EnsureLayout();
-        if (Item->Row < 0)
+        if (RowOf(Item) < 0)
             return;
         const TRect view = ViewRect();
         int32_t top = TopRow;
-        if (Item->Row < top)
-            top = Item->Row;
+        if (RowOf(Item) < top)
+            top = RowOf(Item);
         else {
-            while (top < Item->Row && RowTop[Item->Row + 1] - RowTop[top] > view.Height())
+            while (top < RowOf(Item) && RowTop[RowOf(Item) + 1] - RowTop[top] > view.Height())
                 ++top;
         }
         ScrollTo(top, HPos);
@@ -891,6 +906,10 @@ struct TNativeTreeView::TImpl {
             Unlink(top);
         for (uintptr_t id : doomed)
             Items[id]->Deleting = true;
+        // The rows made before must not keep what is going.
+        Rows.clear();
+        RowTop.assign(1, 0);
+        ++RowStamp;
         Changed(true);
         if (caretGoes) {
             Caret = newCaret;
@@ -1097,7 +1116,7 @@ struct TNativeTreeView::TImpl {
             if (RowsDirty)
                 break; // a handler changed the tree; the next paint shows it
         }
-        if (InsertMark && InsertMark->Row >= 0 && !RowsDirty) {
+        if (InsertMark && RowOf(InsertMark) >= 0 && !RowsDirty) {
             const TItemParts parts = Parts(InsertMark, view);
             const int32_t y = InsertMarkAfter ? parts.Row.Bottom - 1 : parts.Row.Top;
             DC.Brush().SetStyle(bsSolid);
@@ -1128,8 +1147,8 @@ struct TNativeTreeView::TImpl {
             const int32_t b = BorderWidth();
             DC.Brush().SetStyle(bsSolid);
             DC.Brush().SetColor(clBtnFace);
-            DC.FillRect(Rect(Window.Right - b - ScrollBarSize, Window.Bottom - b - ScrollBarSize, Window.Right - b,
-                             Window.Bottom - b));
+            DC.FillRect(Rect(Window.Right - b - ScrollBarSize, Window.Bottom - b - ScrollBarSize,
+                             Window.Right - b, Window.Bottom - b));
         }
     }
 
@@ -1166,8 +1185,8 @@ struct TNativeTreeView::TImpl {
         }
         if (Parts.HasButton) {
             const int32_t cx = Parts.ButtonLeft + Indent / 2;
-            const TRect box = Rect(cx - ButtonSize / 2, mid - ButtonSize / 2, cx - ButtonSize / 2 + ButtonSize,
-                                   mid - ButtonSize / 2 + ButtonSize);
+            const TRect box = Rect(cx - ButtonSize / 2, mid - ButtonSize / 2,
+                                   cx - ButtonSize / 2 + ButtonSize, mid - ButtonSize / 2 + ButtonSize);
             DC.Pen().SetStyle(psSolid);
             DC.Pen().SetColor(clGray);
             DC.Brush().SetStyle(bsSolid);
@@ -1271,7 +1290,8 @@ struct TNativeTreeView::TImpl {
         DC.Brush().SetStyle(bsSolid);
         DC.Brush().SetColor(back);
         const int32_t textHeight = DC.TextHeight("Wg");
-        DC.TextRect(labelRect, labelRect.Left + 2, labelRect.Top + (labelRect.Height() - textHeight) / 2, label);
+        DC.TextRect(labelRect, labelRect.Left + 2, labelRect.Top + (labelRect.Height() - textHeight) / 2,
+                    label);
         if ((state & CDIS_FOCUS) && !DropHilite)
             DC.DrawFocusRect(labelRect);
 
@@ -1292,7 +1312,7 @@ struct TNativeTreeView::TImpl {
     TCustomImageList* CreateDragImage(TItem* Item)
     {
         EnsureLayout();
-        if (Item->Row < 0)
+        if (RowOf(Item) < 0)
             return nullptr;
         const std::string label = ItemText(Item);
         int32_t image = 0;
@@ -1329,7 +1349,7 @@ struct TNativeTreeView::TImpl {
         if (life.expired())
             return nullptr;
         Item = FindId(id);
-        if (!Item || Item->Row < 0)
+        if (!Item || RowOf(Item) < 0)
             return nullptr;
         KillTimer(Wnd, EditTimerId);
         EditArmed = 0;
@@ -1345,7 +1365,8 @@ struct TNativeTreeView::TImpl {
         const TItemParts parts = Parts(Item, ViewRect());
         const TRect view = ViewRect();
         const int32_t width = std::max(parts.Label.Width() + 16, 40);
-        edit->setGeometry(parts.Label.Left, parts.Label.Top, std::min(width, std::max(view.Right - parts.Label.Left, 40)),
+        edit->setGeometry(parts.Label.Left, parts.Label.Top,
+                          std::min(width, std::max(view.Right - parts.Label.Left, 40)),
                           std::max(parts.Label.Height(), 1));
         TEditWindow* raw = editor.get();
         editor->Proc = std::make_shared<TWndMethod>([this, life](TMessage& Message) {
@@ -1464,10 +1485,12 @@ struct TNativeTreeView::TImpl {
                 edit->setFont(QtFontFor(font->LogFont(), std::abs(font->Height())));
             break;
         case EM_LIMITTEXT:
-            edit->setMaxLength(Message.WParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(Message.WParam, 32767)));
+            edit->setMaxLength(
+                Message.WParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(Message.WParam, 32767)));
             break;
         case EM_SETSEL:
-            edit->setSelection(static_cast<int>(Message.WParam), static_cast<int>(Message.LParam - Message.WParam));
+            edit->setSelection(static_cast<int>(Message.WParam),
+                               static_cast<int>(Message.LParam - Message.WParam));
             break;
         case WM_KEYDOWN:
             if (Message.WParam == VK_RETURN) {
@@ -1483,7 +1506,8 @@ struct TNativeTreeView::TImpl {
             if (code == VK_BACK)
                 edit->backspace();
             else if (code >= 0x20)
-                edit->insert(QString::fromStdU16String(Cp1250ToUnicode(std::string(1, static_cast<char>(code)))));
+                edit->insert(
+                    QString::fromStdU16String(Cp1250ToUnicode(std::string(1, static_cast<char>(code)))));
             break;
         }
         default:
@@ -1731,9 +1755,9 @@ struct TNativeTreeView::TImpl {
         EnsureLayout();
         if (Rows.empty())
             return nullptr;
-        if (!Item || Item->Row < 0)
+        if (!Item || RowOf(Item) < 0)
             return Rows.front();
-        const int32_t row = std::clamp(Item->Row + Delta, 0, static_cast<int32_t>(Rows.size()) - 1);
+        const int32_t row = std::clamp(RowOf(Item) + Delta, 0, static_cast<int32_t>(Rows.size()) - 1);
         return Rows[row];
     }
 
@@ -1861,7 +1885,7 @@ struct TNativeTreeView::TImpl {
         if (Rows.empty())
             return;
         const int32_t count = static_cast<int32_t>(Rows.size());
-        const int32_t start = Caret && Caret->Row >= 0 ? Caret->Row + (fresh ? 1 : 0) : 0;
+        const int32_t start = Caret && RowOf(Caret) >= 0 ? RowOf(Caret) + (fresh ? 1 : 0) : 0;
         for (int32_t i = 0; i < count; ++i) {
             TItem* item = Rows[(start + i) % count];
             const std::string text = ItemText(item);
@@ -1891,7 +1915,8 @@ struct TNativeTreeView::TImpl {
     }
 };
 
-TNativeTreeView::TNativeTreeView(TWinControl* Control, uint32_t Style, uint32_t ExStyle) : F(std::make_unique<TImpl>())
+TNativeTreeView::TNativeTreeView(TWinControl* Control, uint32_t Style, uint32_t ExStyle)
+    : F(std::make_unique<TImpl>())
 {
     F->Control = Control;
     F->Wnd = Control->WindowHandle();
@@ -1922,9 +1947,15 @@ TNativeTreeView::~TNativeTreeView()
     // The scroll bars are children of the window's widget and go with it.
 }
 
-uint32_t TNativeTreeView::Style() const { return F->Style; }
+uint32_t TNativeTreeView::Style() const
+{
+    return F->Style;
+}
 
-std::string TNativeTreeView::ShowToolTipAt(TPoint ClientPos) { return F->ToolTipAt(ClientPos); }
+std::string TNativeTreeView::ShowToolTipAt(TPoint ClientPos)
+{
+    return F->ToolTipAt(ClientPos);
+}
 
 bool TNativeTreeView::WndProc(TMessage& Message)
 {
@@ -1953,7 +1984,7 @@ bool TNativeTreeView::WndProc(TMessage& Message)
         if (!item)
             return true;
         f.EnsureLayout();
-        if (item->Row < 0)
+        if (f.RowOf(item) < 0)
             return true;
         const TItemParts parts = f.Parts(item, f.ViewRect());
         rect->rc = Message.WParam ? parts.Label : parts.Row;
@@ -2013,13 +2044,13 @@ bool TNativeTreeView::WndProc(TMessage& Message)
             break;
         case TVGN_NEXTVISIBLE:
             f.EnsureLayout();
-            if (item && item->Row >= 0 && item->Row + 1 < static_cast<int32_t>(f.Rows.size()))
-                result = f.Rows[item->Row + 1];
+            if (item && f.RowOf(item) >= 0 && f.RowOf(item) + 1 < static_cast<int32_t>(f.Rows.size()))
+                result = f.Rows[f.RowOf(item) + 1];
             break;
         case TVGN_PREVIOUSVISIBLE:
             f.EnsureLayout();
-            if (item && item->Row > 0)
-                result = f.Rows[item->Row - 1];
+            if (item && f.RowOf(item) > 0)
+                result = f.Rows[f.RowOf(item) - 1];
             break;
         case TVGN_LASTVISIBLE:
             f.EnsureLayout();
@@ -2059,8 +2090,8 @@ bool TNativeTreeView::WndProc(TMessage& Message)
         case TVGN_FIRSTVISIBLE:
             if (item) {
                 f.EnsureLayout();
-                if (item->Row >= 0)
-                    f.ScrollTo(item->Row, f.HPos);
+                if (f.RowOf(item) >= 0)
+                    f.ScrollTo(f.RowOf(item), f.HPos);
             }
             Message.Result = item ? 1 : 0;
             break;
@@ -2127,7 +2158,8 @@ bool TNativeTreeView::WndProc(TMessage& Message)
         TItem* parent = f.FindParent(reinterpret_cast<HTREEITEM>(Message.LParam));
         if (parent) {
             f.SortChildren(
-                parent, [&f](TItem* A, TItem* B) { return AnsiCompareText(f.ItemText(A), f.ItemText(B)) < 0; },
+                parent,
+                [&f](TItem* A, TItem* B) { return AnsiCompareText(f.ItemText(A), f.ItemText(B)) < 0; },
                 Message.WParam != 0);
         }
         Message.Result = parent ? 1 : 0;
@@ -2266,7 +2298,8 @@ bool TNativeTreeView::WndProc(TMessage& Message)
             f.Invalidate();
         return true;
     case WM_STYLECHANGED:
-        if (static_cast<int32_t>(Message.WParam) == GWL_STYLE || static_cast<int32_t>(Message.WParam) == GWL_EXSTYLE) {
+        if (static_cast<int32_t>(Message.WParam) == GWL_STYLE ||
+            static_cast<int32_t>(Message.WParam) == GWL_EXSTYLE) {
             if (const auto* style = reinterpret_cast<const TStyleStruct*>(Message.LParam)) {
                 if (static_cast<int32_t>(Message.WParam) == GWL_STYLE)
                     f.Style = style->styleNew;
@@ -2349,7 +2382,8 @@ bool TNativeTreeView::WndProc(TMessage& Message)
         f.EditArmed = 0;
         return false;
     case WM_TIMER:
-        if (Message.WParam != SearchTimerId && Message.WParam != EditTimerId && Message.WParam != HoverTimerId)
+        if (Message.WParam != SearchTimerId && Message.WParam != EditTimerId &&
+            Message.WParam != HoverTimerId)
             return false;
         f.Timer(Message.WParam);
         return true;

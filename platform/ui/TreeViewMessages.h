@@ -52,8 +52,14 @@ struct TStyleStruct {
 // ----- Item records -----
 inline constexpr uint32_t TVIF_INTEGRAL = 0x0080;
 
-inline constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t Index) { return Index << 12; }
-inline constexpr uint32_t INDEXTOOVERLAYMASK(uint32_t Index) { return Index << 8; }
+inline constexpr uint32_t INDEXTOSTATEIMAGEMASK(uint32_t Index)
+{
+    return Index << 12;
+}
+inline constexpr uint32_t INDEXTOOVERLAYMASK(uint32_t Index)
+{
+    return Index << 8;
+}
 
 // TVM_GETITEM, TVM_SETITEM and the item of the notifications. Text goes through pszText with a
 // buffer of cchTextMax bytes (the terminating zero included) when the window fills it.
@@ -222,7 +228,6 @@ struct TToolTipText {
     uint32_t uFlags = 0;
     LPARAM lParam = 0;
 };
-
 
 // SBM_GETSCROLLINFO asks a window with scroll bars about one of them: WParam is SB_HORZ or
 // SB_VERT, LParam points to the record. The range is nMin..nMax, nPage of it shows, from nPos.

@@ -17,6 +17,17 @@
 
 namespace {
 
+// A child's WM_NOTIFY or WM_COMMAND goes back to the child as the matching CN_ message, so that a
+// control answers its own notifications. False when the sender is no control of ours.
+bool ReflectToControl(HWND From, TMessage& Message)
+{
+    TWinControl* control = From ? FindControl(From) : nullptr;
+    if (!control)
+        return false;
+    Message.Result = control->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+    return true;
+}
+
 QString ToQString(const std::string& Text)
 {
     return QString::fromStdString(Cp1250ToUtf8(Text));
@@ -406,6 +417,15 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message)
 void TWinControl::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case WM_NOTIFY:
+        if (!Message.LParam ||
+            !ReflectToControl(reinterpret_cast<const TNMHdr*>(Message.LParam)->hwndFrom, Message))
+            TControl::Dispatch(Message);
+        break;
+    case WM_COMMAND:
+        if (!ReflectToControl(reinterpret_cast<HWND>(Message.LParam), Message))
+            TControl::Dispatch(Message);
+        break;
     case WM_PAINT:
         WMPaint(Message);
         break;

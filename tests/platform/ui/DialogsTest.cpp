@@ -16,7 +16,8 @@ namespace {
 
 TEST(FileFilter, SplitsThePlatformsBarSeparatedPairs)
 {
-    const auto filters = ParseFileFilter("Rich Text (*.rtf)|*.rtf|Texty|*.txt;*.asc|Bez vzoru||V\x9A" "e|*.*");
+    const auto filters = ParseFileFilter("Rich Text (*.rtf)|*.rtf|Texty|*.txt;*.asc|Bez vzoru||V\x9A"
+                                         "e|*.*");
     ASSERT_EQ(filters.size(), 3u);
     EXPECT_EQ(filters[0].Description, "Rich Text (*.rtf)");
     EXPECT_EQ(filters[0].Patterns, "*.rtf");
@@ -32,8 +33,14 @@ TEST(DefaultExt, DropsTheWildcardPrefixAndRefusesWhatIsNoExtension)
         const char* given;
         const char* used;
     };
-    for (auto [given, used] : std::initializer_list<Case>{
-             {"rtf", "rtf"}, {"*.rtf", "rtf"}, {".rtf", "rtf"}, {" *.rtf ", "rtf"}, {"*.*", ""}, {"*", ""}, {"a/b", ""}, {"", ""}})
+    for (auto [given, used] : std::initializer_list<Case>{{"rtf", "rtf"},
+                                                          {"*.rtf", "rtf"},
+                                                          {".rtf", "rtf"},
+                                                          {" *.rtf ", "rtf"},
+                                                          {"*.*", ""},
+                                                          {"*", ""},
+                                                          {"a/b", ""},
+                                                          {"", ""}})
         EXPECT_EQ(NormalizeDefaultExt(given), used) << given;
 }
 

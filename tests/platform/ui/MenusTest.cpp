@@ -59,13 +59,13 @@ TEST(Hotkeys, AmpersandMarksTheAcceleratorAndDoubledItIsLiteral)
         const char* stripped;
         char hotkey;
     };
-    for (auto [caption, stripped, hotkey] : std::initializer_list<Case>{
-             {"&Soubor", "Soubor", 'S'},
-             {"Tisk && n\xE1hled", "Tisk & n\xE1hled", 0},
-             {"&&&Konec", "&Konec", 'K'},
-             {"Ulo&\x9Eit", "Ulo\x9Eit", '\x8E'}, // "Uložit": the accelerator is "Ž"
-             {"&", "", 0},
-             {"", "", 0}}) {
+    for (auto [caption, stripped, hotkey] :
+         std::initializer_list<Case>{{"&Soubor", "Soubor", 'S'},
+                                     {"Tisk && n\xE1hled", "Tisk & n\xE1hled", 0},
+                                     {"&&&Konec", "&Konec", 'K'},
+                                     {"Ulo&\x9Eit", "Ulo\x9Eit", '\x8E'}, // "Uložit": the accelerator is "Ž"
+                                     {"&", "", 0},
+                                     {"", "", 0}}) {
         EXPECT_EQ(StripHotkey(caption), stripped) << caption;
         EXPECT_EQ(GetHotkey(caption), hotkey) << caption;
     }
@@ -215,7 +215,10 @@ TEST_F(MenusTest, RadioItemsOfOneGroupExcludeEachOtherAndCheckedStateReachesQt)
 
 TEST_F(MenusTest, ClickingFiresOnceAndAutoCheckToggles)
 {
-    TMenuItem* item = Item(Owner.get(), "P\xF8" "ep\xEDnat", &Log);
+    TMenuItem* item = Item(Owner.get(),
+                           "P\xF8"
+                           "ep\xEDnat",
+                           &Log);
     item->SetAutoCheck(true);
     item->Click();
     EXPECT_TRUE(item->Checked());

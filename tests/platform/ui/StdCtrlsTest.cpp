@@ -196,8 +196,13 @@ TEST_F(StdCtrlsTest, MemoLineCountsAsTheEditWindowDoes)
     for (bool window : {false, true}) {
         if (window)
             Form->Show();
-        for (auto [text, count] : std::initializer_list<Case>{
-                 {"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\n\r\n", 2}, {"\r\n", 1}, {"a\r\nb", 2}, {"a\nb\rc", 3}}) {
+        for (auto [text, count] : std::initializer_list<Case>{{"", 0},
+                                                              {"a", 1},
+                                                              {"a\r\n", 1},
+                                                              {"a\r\n\r\n", 2},
+                                                              {"\r\n", 1},
+                                                              {"a\r\nb", 2},
+                                                              {"a\nb\rc", 3}}) {
             memo->SetText(text);
             EXPECT_EQ(memo->Lines()->Count(), count) << text << (window ? " (window)" : "");
         }
@@ -545,7 +550,7 @@ TEST_F(StdCtrlsTest, ListBoxSelectionStaysInStepAndOnlyTheUserClicks)
     for (const std::string& town : Towns)
         list->Items()->Add(town);
     list->OnClick = Logger("click");
-    list->SetItemIndex(2); // before the window
+    list->SetItemIndex(2);           // before the window
     EXPECT_EQ(list->SelCount(), -1); // single selection answers the count with an error
     ShowAndActivate(*Form);
     auto* widget = qobject_cast<QListWidget*>(list->Widget());
@@ -612,6 +617,18 @@ TEST_F(StdCtrlsTest, OwnerDrawnListBoxPaintsItemsAtItsItemHeight)
     EXPECT_EQ(list->ItemAtPos({rect.Left + 2, rect.Top + 2}, true), 1);
     EXPECT_EQ(list->ItemAtPos({rect.Left + 2, 110}, true), -1);
     EXPECT_EQ(list->ItemAtPos({rect.Left + 2, 110}, false), 3);
+}
+
+TEST_F(StdCtrlsTest, VariableOwnerDrawnListBoxAsksEachItemsHeight)
+{
+    auto* list = Make<TListBox>(10, 10, 150, 150);
+    list->SetStyle(lbOwnerDrawVariable);
+    list->Items()->SetCommaText("a,b,c");
+    list->OnMeasureItem = [](TWinControl*, int32_t Index, int32_t& Height) { Height = 12 + 10 * Index; };
+    Form->Show();
+    EXPECT_EQ(list->ItemRect(0).Height(), 12);
+    EXPECT_EQ(list->ItemRect(2).Height(), 32);
+    EXPECT_EQ(list->ItemRect(2).Top, list->ItemRect(1).Bottom);
 }
 
 } // namespace

@@ -157,11 +157,13 @@ protected:
         insert.item.mask = TVIF_TEXT | TVIF_PARAM;
         insert.item.pszText = const_cast<char*>(Text);
         insert.item.lParam = Param;
-        return reinterpret_cast<HTREEITEM>(Host->Perform(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+        return reinterpret_cast<HTREEITEM>(
+            Host->Perform(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
     }
     HTREEITEM Next(uint32_t Relation, HTREEITEM Item = nullptr)
     {
-        return reinterpret_cast<HTREEITEM>(Host->Perform(TVM_GETNEXTITEM, Relation, reinterpret_cast<LPARAM>(Item)));
+        return reinterpret_cast<HTREEITEM>(
+            Host->Perform(TVM_GETNEXTITEM, Relation, reinterpret_cast<LPARAM>(Item)));
     }
     std::string Text(HTREEITEM Item)
     {
@@ -401,7 +403,9 @@ TEST_F(TreeViewTest, SingleExpandClosesTheOldBranchUnlessTheParentSaysNo)
     EXPECT_FALSE(Expanded(Alpha));
     ASSERT_NE(Form->Last(TVN_SINGLEEXPAND), nullptr);
 
-    Form->Answer = [](TNMHdr& Header) -> LRESULT { return Header.code == TVN_SINGLEEXPAND ? TVNRET_SKIPOLD : 0; };
+    Form->Answer = [](TNMHdr& Header) -> LRESULT {
+        return Header.code == TVN_SINGLEEXPAND ? TVNRET_SKIPOLD : 0;
+    };
     Select(b1);
     Click(Host->Widget(), QPoint(25, 5)); // Alpha again: Beta stays open
     EXPECT_TRUE(Expanded(Alpha));
@@ -539,7 +543,8 @@ TEST_F(TreeViewTest, PaintsTheStagesOfCustomDrawAndTheSelection)
         auto& draw = reinterpret_cast<TNMTVCustomDraw&>(Header);
         if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
             return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.dwItemSpec == reinterpret_cast<uintptr_t>(Gamma))
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT &&
+            draw.nmcd.dwItemSpec == reinterpret_cast<uintptr_t>(Gamma))
             draw.clrTextBk = clRed;
         return 0;
     };
@@ -550,8 +555,8 @@ TEST_F(TreeViewTest, PaintsTheStagesOfCustomDrawAndTheSelection)
     for (const TNotice& n : Form->Notices)
         if (n.Code == NM_CUSTOMDRAW)
             stages.push_back(n.Stage);
-    EXPECT_EQ(stages, (std::vector<uint32_t>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT,
-                                             CDDS_POSTPAINT}));
+    EXPECT_EQ(stages, (std::vector<uint32_t>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT,
+                                             CDDS_ITEMPREPAINT, CDDS_POSTPAINT}));
     // The right end of a label is background: highlight for the focused selection, the colour a
     // handler chose, the window colour otherwise.
     EXPECT_EQ(bitmap.Pixel(19 + 4 * 5 + 2, 17), ColorToRGB(clHighlight));
@@ -600,7 +605,8 @@ TEST_F(TreeViewTest, CallbackTextsComeFromTheParent)
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = LPSTR_TEXTCALLBACK;
     insert.item.lParam = 7;
-    const auto item = reinterpret_cast<HTREEITEM>(Host->Perform(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
+    const auto item =
+        reinterpret_cast<HTREEITEM>(Host->Perform(TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&insert)));
     EXPECT_EQ(Text(item), "Node 7");
     EXPECT_EQ(ItemRect(item, true), Rect(19, 0, 19 + 6 * 5 + 4, 16));
 }
