@@ -1,12 +1,13 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/Startup.h"
+#include "platform/ui/Application.h"
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle("QVX");
-    mainWindow.resize(800, 600);
-    mainWindow.show();
-    return application.exec();
+    const int exitCode = RunApplication();
+    // The forms go while Qt is still there.
+    DoneApplication();
+    return exitCode;
 }

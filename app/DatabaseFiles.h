@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The file set of one database and the routines that test, copy and delete it. Database N (1 to
+// 999) is exactly four files, always handled in this order: Work_a<N>.db1 (establishments),
+// Work_b<N>.db2 (fire sections) and their memo files Work_a<N>.DBT and Work_b<N>.DBT. The saved
+// databases lie in DataFolder/QVX_data, the work copy of the open one in DataFolder/Temp.
+
+inline constexpr int32_t DatabaseFileCount = 4;
+inline constexpr int32_t MinDatabaseNumber = 1;
+inline constexpr int32_t MaxDatabaseNumber = 999;
+
+bool IsDatabaseNumber(int32_t N);
+// File Index (0 to 3) of database N, without a folder ("Work_b7.db2").
+std::string DatabaseFileName(int32_t N, int32_t Index);
+std::string SavedDatabaseFolder(); // DataFolder/QVX_data
+std::string WorkDatabaseFolder();  // DataFolder/Temp
+
+// Size of the file in whole records of 128 bytes; 0 when it does not exist.
+int32_t GetTableFileSize(const std::string& FileName);
+
+// -1 missing (after the error message "Soubor nebyl nalezen" naming the file), -2 empty, 1 readable
+// but not writable, 0 writable. Nothing about the file changes.
+int32_t CheckFileAccess(const std::string& FileName);
+
+// Copies the four files of N from one folder to the other (both must exist). Every file is first
+// copied under a temporary name in the target folder; only when all four copied are they moved into
+// place, so a failure leaves the old set in the target whole and no temporary file behind. A target
+// file that is read-only makes the copy fail. SourceReadOnly is set when a source file was
+// read-only; its copy is made writable. False for a number outside 1 to 999.
+bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
+                         bool& SourceReadOnly);
+
+// Deletes each existing file of N in the folder; nothing for a number outside 1 to 999.
+void DeleteDatabaseFiles(int32_t N, const std::string& Folder);
+
+// Lets tests interrupt a copy: called before file Index (0 to 3) is copied to its temporary name
+// (Copy) and before it is moved into place (Place); returning false makes that step fail as a full
+// disk would. Returns the hook it replaced.
+enum class TDatabaseCopyStep { Copy, Place };
+using TDatabaseCopyHook = std::function<bool(TDatabaseCopyStep Step, int32_t Index)>;
+TDatabaseCopyHook SetDatabaseCopyHook(TDatabaseCopyHook Hook);

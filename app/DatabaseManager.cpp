@@ -1,0 +1,389 @@
+#include "app/DatabaseManager.h"
+
+#include <memory>
+
+#include "app/DatabaseList.h"
+#include "app/Globals.h"
+#include "app/MessageDialog.h"
+#include "platform/base/Files.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+// The locked note is read-only on this grey.
+constexpr TColor LockedMemoColor = 15132390;
+
+TMenuItem* MenuItem(TComponent* Owner, const std::string& Name, const std::string& Caption,
+                    TNotifyEvent OnClick)
+{
+    auto* item = new TMenuItem(Owner);
+    item->SetName(Name);
+    item->SetCaption(Caption);
+    item->OnClick = std::move(OnClick);
+    return item;
+}
+
+TBitBtn* Button(TComponent* Owner, TWinControl* Parent, const std::string& Name, const std::string& Caption,
+                const std::string& Hint, int32_t Left)
+{
+    auto* button = new TBitBtn(Owner);
+    button->SetName(Name);
+    button->SetParent(Parent);
+    button->SetCaption(Caption);
+    button->SetHint(Hint);
+    button->SetShowHint(!Hint.empty());
+    button->SetBounds(Left, 8, 75, 25);
+    return button;
+}
+
+void InformationMessage(const std::string& Text)
+{
+    ShowMessageDialog(Text, mkInformation, TMsgDlgButtons{mbOK}, 300);
+}
+
+} // namespace
+
+TOpenDialogForm::TOpenDialogForm(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName("OpenDialogForm");
+    BuildWindow();
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
+    OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+}
+
+TOpenDialogForm::~TOpenDialogForm() = default;
+
+void TOpenDialogForm::BuildWindow()
+{
+    SetCaption("Spr\xE1vce datab\xE1z\xED"); // Správce databází
+    SetBorderIcons(TBorderIcons{biSystemMenu});
+    SetPosition(poMainFormCenter);
+    SetBounds(0, 0, 498, 287);
+    Constraints()->SetMinWidth(470);
+    Constraints()->SetMinHeight(230);
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->SetName("StatusBar1");
+    StatusBar1->SetParent(this);
+    StatusBar1->SetSimplePanel(true);
+
+    // The buttons along the bottom: "Nový" and "Odstranit" on the left, "Zavřít" and "Otevřít" on
+    // the right.
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(this);
+    Panel1->SetCaption("");
+    Panel1->SetBevelOuter(bvNone);
+    Panel1->SetHeight(41);
+    Panel1->SetAlign(alBottom);
+    Createbutton = Button(this, Panel1, "Createbutton", "Nov\xFD", "Vytvo\xF8it novou datab\xE1zi",
+                          8); // Nový, Vytvořit novou databázi
+    DeleteButton = Button(this, Panel1, "DeleteButton", "Odstranit", "Odstranit vybranou datab\xE1zi",
+                          88); // Odstranit vybranou databázi
+    BitBtn3 = Button(this, Panel1, "BitBtn3", "Zav\xF8\xEDt", "Zav\xF8\xEDt Spr\xE1vce datab\xE1z\xED",
+                     330); // Zavřít, Zavřít Správce databází
+    BitBtn3->SetModalResult(mrCancel);
+    BitBtn3->SetCancel(true);
+    BitBtn3->SetAnchors(TAnchors{akRight, akTop});
+    OpenButton = Button(this, Panel1, "OpenButton", "Otev\xF8\xEDt", "Otev\xF8\xEDt vybranou datab\xE1zi",
+                        410); // Otevřít, Otevřít vybranou databázi
+    OpenButton->SetModalResult(mrOk);
+    OpenButton->SetAnchors(TAnchors{akRight, akTop});
+    OpenButton->SetEnabled(false);
+    Createbutton->OnClick = [this](TObject* Sender) { CreatebuttonClick(Sender); };
+    DeleteButton->OnClick = [this](TObject* Sender) { DeleteButtonClick(Sender); };
+
+    Panel2 = new TPanel(this);
+    Panel2->SetName("Panel2");
+    Panel2->SetParent(Panel1);
+    Panel2->SetCaption("");
+    Panel2->SetBounds(168, 4, 85, 33);
+    Panel2->SetVisible(false);
+    BitBtn5 = Button(this, Panel2, "BitBtn5", "Upravit", "", 4);
+    BitBtn5->SetTop(4);
+    BitBtn5->OnClick = [this](TObject* Sender) { BitBtn5Click(Sender); };
+
+    // The note of the selected database, right of the list.
+    Panel3 = new TPanel(this);
+    Panel3->SetName("Panel3");
+    Panel3->SetParent(this);
+    Panel3->SetCaption("");
+    Panel3->SetBevelOuter(bvNone);
+    Panel3->SetWidth(160);
+    Panel3->SetAlign(alRight);
+    Label1 = new TLabel(this);
+    Label1->SetName("Label1");
+    Label1->SetParent(Panel3);
+    Label1->SetCaption("Popis");
+    Label1->SetAlign(alTop);
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName("PopupMenu1");
+    Upravit1 = MenuItem(this, "Upravit1", "Upravit", [this](TObject* Sender) { Upravit1Click(Sender); });
+    Zamknout1 = MenuItem(this, "Zamknout1", "Zamknout", [this](TObject* Sender) { Zamknout1Click(Sender); });
+    N1 = MenuItem(this, "N1", "-", nullptr);
+    Smazat1 = MenuItem(this, "Smazat1", "Smazat", [this](TObject* Sender) { Smazat1Click(Sender); });
+    PopupMenu1->Items()->Add({Upravit1, Zamknout1, N1, Smazat1});
+
+    Memo1 = new TMemo(this);
+    Memo1->SetName("Memo1");
+    Memo1->SetParent(Panel3);
+    Memo1->SetAlign(alClient);
+    Memo1->SetReadOnly(true);
+    Memo1->SetColor(LockedMemoColor);
+    Memo1->SetScrollBars(ssVertical);
+    Memo1->SetMaxLength(1000);
+    Memo1->SetPopupMenu(PopupMenu1);
+    Memo1->OnExit = [this](TObject* Sender) { Memo1Exit(Sender); };
+    Memo1->OnKeyPress = [this](TObject* Sender, char& Key) { Memo1KeyPress(Sender, Key); };
+    Memo1->OnContextPopup = [this](TObject* Sender, TPoint MousePos, bool& Handled) {
+        Memo1ContextPopup(Sender, MousePos, Handled);
+    };
+
+    Splitter1 = new TSplitter(this);
+    Splitter1->SetName("Splitter1");
+    Splitter1->SetParent(this);
+    Splitter1->SetLeft(Panel3->Left() - 3);
+    Splitter1->SetAlign(alRight);
+    Splitter1->SetMinSize(100);
+
+    ListView1 = new TListView(this);
+    ListView1->SetName("ListView1");
+    ListView1->SetParent(this);
+    ListView1->SetAlign(alClient);
+    ListView1->SetViewStyle(vsReport);
+    ListView1->SetRowSelect(true);
+    ListView1->SetHideSelection(false);
+    ListView1->SetReadOnly(false);
+    TListColumn* name = ListView1->Columns()->Add();
+    name->SetCaption("N\xE1zev"); // Název
+    name->SetWidth(120);
+    TListColumn* time = ListView1->Columns()->Add();
+    time->SetCaption("Datum/\xE8"
+                     "as \xFApravy"); // Datum/čas úpravy
+    time->SetWidth(130);
+    time->SetAlignment(taCenter);
+    ListView1->OnChange = [this](TObject*, TListItem*, TItemChange) { SelectionChanged(); };
+    ListView1->OnEdited = [this](TObject*, TListItem* Item, std::string& S) {
+        const std::string stamped = RenameDatabase(Item->Indent(), S);
+        if (Item->SubItems()->Count() > 0)
+            Item->SubItems()->SetStrings(0, stamped);
+        else
+            Item->SubItems()->Add(stamped);
+    };
+    ListView1->OnClick = [this](TObject* Sender) { ListView1Click(Sender); };
+    ListView1->OnDblClick = [this](TObject* Sender) { ListView1DblClick(Sender); };
+    ListView1->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) {
+        ListView1KeyDown(Sender, Key, Shift);
+    };
+    ListView1->OnKeyPress = [this](TObject* Sender, char& Key) { ListView1KeyPress(Sender, Key); };
+    SetActiveControl(ListView1);
+}
+
+bool TOpenDialogForm::MemoUnlocked() const
+{
+    return !Memo1->ReadOnly();
+}
+
+void TOpenDialogForm::FillDatabaseList(int32_t Select)
+{
+    TListItems* items = ListView1->Items();
+    items->BeginUpdate();
+    items->Clear();
+    for (const TDatabaseListEntry& entry : ReadDatabaseList()) {
+        TListItem* item = items->Add();
+        item->SetCaption(entry.Name);
+        item->SetIndent(entry.Number);
+        item->SubItems()->Add(entry.Time);
+    }
+    items->EndUpdate();
+    // The row of that very database, wherever the list has it.
+    if (Select != -1)
+        for (int32_t i = 0; i < items->Count(); ++i)
+            if (items->Item(i)->Indent() == Select) {
+                items->Item(i)->SetFocused(true);
+                items->Item(i)->SetSelected(true);
+                items->Item(i)->MakeVisible(false);
+                break;
+            }
+    // "Počet záznamů [ <rows> ]"
+    StatusBar1->SetSimpleText("Po\xE8"
+                              "et z\xE1znam\xF9 [ " +
+                              std::to_string(items->Count()) + " ]");
+}
+
+void TOpenDialogForm::DeleteSelectedDatabase()
+{
+    TListItem* selected = ListView1->Selected();
+    if (!selected)
+        return;
+    // "Přejete si opravdu smazat záznam \"<caption>\""
+    if (ShowMessageDialog("P\xF8"
+                          "ejete si opravdu smazat z\xE1znam \"" +
+                              selected->Caption() + "\"",
+                          mkWarning, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+        return;
+    Memo1->Clear();
+    FMemoNumber = -1;
+    DeleteDatabaseRecord(selected->Indent());
+}
+
+void TOpenDialogForm::SelectionChanged()
+{
+    // Whatever row the event names, the selected row is the one the buttons and the note act on.
+    TListItem* selected = ListView1->Selected();
+    if (!selected) {
+        OpenButton->SetEnabled(false);
+        return;
+    }
+    SelectedDatabaseNumber = selected->Indent();
+    if (FMemoNumber != SelectedDatabaseNumber) {
+        if (MemoUnlocked())
+            Memo1Exit(Memo1);
+        FMemoNumber = SelectedDatabaseNumber;
+        Memo1->SetText(GetDatabaseMemo(SelectedDatabaseNumber));
+    }
+    OpenButton->SetEnabled(true);
+}
+
+void TOpenDialogForm::StartCaptionEdit()
+{
+    if (TListItem* selected = ListView1->Selected())
+        selected->EditCaption();
+}
+
+void TOpenDialogForm::FormShow(TObject* Sender)
+{
+    if (DirectoryExists(DataFolder) || CreateDir(DataFolder))
+        FillDatabaseList(-1);
+    else
+        InformationMessage("Nelze vytvo\xF8it adres\xE1\xF8 " + DataFolder); // Nelze vytvořit adresář
+}
+
+void TOpenDialogForm::FormClose(TObject* Sender, TCloseAction& Action)
+{
+    if (MemoUnlocked())
+        Memo1Exit(Memo1);
+}
+
+void TOpenDialogForm::CreatebuttonClick(TObject* Sender)
+{
+    bool ready = true;
+    for (const std::string& folder : {DataFolder + "/QVX_data", DataFolder + "/Temp"})
+        ready = ready && (DirectoryExists(folder) || CreateDir(folder));
+    const int32_t created = ready ? CreateDatabaseRecord(DataFolder) : -1;
+    if (created == -1) {
+        InformationMessage("Nemohu vytvo\xF8it nov\xFD z\xE1znam"); // Nemohu vytvořit nový záznam
+        return;
+    }
+    FillDatabaseList(created);
+}
+
+void TOpenDialogForm::DeleteButtonClick(TObject* Sender)
+{
+    DeleteSelectedDatabase();
+    FillDatabaseList(-1);
+    SelectionChanged();
+}
+
+void TOpenDialogForm::BitBtn5Click(TObject* Sender)
+{
+    StartCaptionEdit();
+}
+
+void TOpenDialogForm::ListView1Click(TObject* Sender)
+{
+    if (ListView1->Selected()) {
+        OpenButton->SetEnabled(true);
+        Memo1->SetEnabled(true);
+    } else {
+        OpenButton->SetEnabled(false);
+        Memo1->Clear();
+        FMemoNumber = -1;
+        Memo1->SetEnabled(false);
+    }
+}
+
+void TOpenDialogForm::ListView1DblClick(TObject* Sender)
+{
+    if (ListView1->Selected() && OpenButton->Enabled())
+        OpenButton->Click();
+}
+
+void TOpenDialogForm::ListView1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
+{
+    if (Key == VK_F2)
+        StartCaptionEdit();
+    else if (Key == VK_DELETE)
+        DeleteButtonClick(Sender);
+}
+
+void TOpenDialogForm::ListView1KeyPress(TObject* Sender, char& Key)
+{
+    if (Key == '\r')
+        ListView1DblClick(Sender);
+}
+
+void TOpenDialogForm::Upravit1Click(TObject* Sender)
+{
+    Memo1->SetReadOnly(false);
+    Memo1->SetColor(clWindow);
+    if (Memo1->CanFocus())
+        Memo1->SetFocus();
+    Memo1->SetSelStart(static_cast<int32_t>(Memo1->Text().size()));
+}
+
+void TOpenDialogForm::Zamknout1Click(TObject* Sender)
+{
+    if (MemoUnlocked())
+        Memo1Exit(Memo1);
+}
+
+void TOpenDialogForm::Smazat1Click(TObject* Sender)
+{
+    if (!MemoUnlocked())
+        return;
+    if (Memo1->SelLength() > 0)
+        Memo1->ClearSelection();
+    else
+        Memo1->Clear();
+}
+
+void TOpenDialogForm::Memo1Exit(TObject* Sender)
+{
+    if (MemoUnlocked() && FMemoNumber != -1 && ListView1->Selected())
+        SetDatabaseMemo(FMemoNumber, Memo1->Text());
+    Memo1->SetReadOnly(true);
+    Memo1->SetColor(LockedMemoColor);
+}
+
+void TOpenDialogForm::Memo1KeyPress(TObject* Sender, char& Key)
+{
+    if (Key == '\r' || Key == '\n')
+        Key = 0; // the note is one line
+    else if (Key == '\x1B')
+        Memo1->Undo();
+}
+
+void TOpenDialogForm::Memo1ContextPopup(TObject* Sender, TPoint MousePos, bool& Handled)
+{
+    if (!ListView1->Selected())
+        Handled = true;
+}
+
+int32_t ShowDatabaseManager()
+{
+    std::unique_ptr<TOpenDialogForm> form(new TOpenDialogForm(nullptr));
+    form->AfterConstruction();
+    int32_t chosen = -1;
+    if (form->ShowModal() == mrOk && form->ListView1->Selected()) {
+        chosen = form->ListView1->Selected()->Indent();
+        StampDatabaseTime(chosen);
+    }
+    return chosen;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+class TFieldDefs;
+class TTable;
+
+// The two tables of a database, always opened from the work copy: the establishments
+// (Work_a<N>.db1) and their fire sections or spaces (Work_b<N>.db2), dBase tables with memo files.
+// Fields are addressed by name; a stored establishment table may carry further fields.
+
+void DefineEstablishmentFields(TFieldDefs& FieldDefs);
+void DefineSectionFields(TFieldDefs& FieldDefs);
+
+// Points the table at the work copy of N, sets its field definitions and makes it active: an
+// existing table is opened, a missing one or one shorter than a record of 128 bytes is created
+// afresh (with its memo file) from the definitions.
+void OpenEstablishmentTable(TTable& Table, int32_t N);
+void OpenSectionTable(TTable& Table, int32_t N);
+
+// Posts a pending edit, puts the files on disk, closes the table and clears its definitions.
+void CloseDatabaseTable(TTable& Table);

@@ -1,0 +1,147 @@
+#include "app/InputDialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// A private message: runs the test hook once the modal loop is going.
+constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A2;
+
+TInputDialogHook& DialogHook()
+{
+    static TInputDialogHook hook;
+    return hook;
+}
+
+TLabel* PromptLabel(TDialogForm* Form, TWinControl* Parent, const char* Name, int32_t Left, int32_t Top,
+                    TColor Color)
+{
+    auto* label = new TLabel(Form);
+    label->SetName(Name);
+    label->SetParent(Parent);
+    label->SetLeft(Left);
+    label->SetTop(Top);
+    label->SetTransparent(true);
+    label->Font()->SetName("MS Sans Serif");
+    label->Font()->SetHeight(-16);
+    label->Font()->SetColor(Color);
+    return label;
+}
+
+} // namespace
+
+TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName("DialogForm");
+    SetBorderStyle(bsNone);
+    SetFormStyle(fsStayOnTop);
+    SetPosition(poMainFormCenter);
+    SetClientSize({300, 100});
+    Constraints()->SetMinWidth(100);
+    KeyPreview = true;
+    OnKeyPress = [this](TObject* Sender, char& Key) { FormKeyPress(Sender, Key); };
+    // The edit's window exists once the form shows: only then can its text be selected.
+    OnShow = [this](TObject*) { Edit1->SelectAll(); };
+
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(this);
+    Panel1->SetAlign(alRight);
+    Panel1->SetWidth(4);
+    Panel1->SetBevelOuter(bvNone);
+    Panel1->SetCaption("");
+    Panel1->SetColor(clGray);
+
+    Panel2 = new TPanel(this);
+    Panel2->SetName("Panel2");
+    Panel2->SetParent(this);
+    Panel2->SetAlign(alClient);
+    Panel2->SetBevelOuter(bvRaised);
+    Panel2->SetCaption("");
+
+    // Painted in this order, the three give the prompt an engraved look.
+    Label1 = PromptLabel(this, Panel2, "Label1", 15, 7, clBlack);
+    Label2 = PromptLabel(this, Panel2, "Label2", 16, 9, clWhite);
+    Label3 = PromptLabel(this, Panel2, "Label3", 15, 8, clBlue);
+
+    Edit1 = new TEdit(this);
+    Edit1->SetName("Edit1");
+    Edit1->SetParent(Panel2);
+    Edit1->SetBounds(15, 34, 266, 21);
+    Edit1->SetAnchors(TAnchors{akLeft, akTop, akRight});
+    Edit1->SetMaxLength(InputTextMaxLength);
+
+    Button1 = new TButton(this);
+    Button1->SetName("Button1");
+    Button1->SetParent(Panel2);
+    Button1->SetBounds(126, 66, 75, 25);
+    Button1->SetAnchors(TAnchors{akRight, akBottom});
+    Button1->SetCaption("OK");
+    Button1->SetDefault(true);
+    Button1->SetModalResult(mrOk);
+
+    Button2 = new TButton(this);
+    Button2->SetName("Button2");
+    Button2->SetParent(Panel2);
+    Button2->SetBounds(206, 66, 75, 25);
+    Button2->SetAnchors(TAnchors{akRight, akBottom});
+    Button2->SetCaption("Zru\x9Ait"); // Zrušit
+    Button2->SetModalResult(mrCancel);
+}
+
+TDialogForm::~TDialogForm() = default;
+
+void TDialogForm::SetPrompt(const std::string& Prompt)
+{
+    Label1->SetCaption(Prompt);
+    Label2->SetCaption(Prompt);
+    Label3->SetCaption(Prompt);
+    SetWidth(Label1->Width() + 40);
+}
+
+void TDialogForm::FormKeyPress(TObject* Sender, char& Key)
+{
+    if (Key == '\x1B')
+        Button2->Click();
+}
+
+void TDialogForm::Dispatch(TMessage& Message)
+{
+    if (Message.Msg == CM_ANSWERBYHOOK) {
+        if (const TInputDialogHook hook = DialogHook())
+            hook(*this);
+        // What the hook left open is cancelled.
+        if (FormState().Contains(fsModal) && ModalResult() == mrNone)
+            Close();
+        return;
+    }
+    if (Message.Msg == CM_ACTIVATE && DialogHook() && !FHookPosted) {
+        FHookPosted = true;
+        // Posted now, it runs inside the modal loop, after the loop has cleared the modal result.
+        PostMessage(Handle(), CM_ANSWERBYHOOK, 0, 0);
+    }
+    TForm::Dispatch(Message);
+}
+
+void InputText(const std::string& Prompt, const std::string& Default, std::string& Result)
+{
+    const auto dialog = std::make_unique<TDialogForm>(nullptr);
+    dialog->SetPrompt(Prompt);
+    dialog->Edit1->SetText(Default.substr(0, InputTextMaxLength));
+    dialog->SetActiveControl(dialog->Edit1);
+    if (dialog->ShowModal() == mrOk)
+        Result = dialog->Edit1->Text().substr(0, InputTextMaxLength);
+    else
+        Result.clear();
+}
+
+TInputDialogHook SetInputDialogHook(TInputDialogHook Hook)
+{
+    return std::exchange(DialogHook(), std::move(Hook));
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/DatabaseFiles.h"
+#include "tests/app/DataFolderFixture.h"
+#include "tests/app/DialogAnswers.h"
+
+namespace {
+
+class DatabaseFilesTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        MakeDatabaseFolders();
+        FSource = DataFolder + "/QVX_data";
+        FTarget = DataFolder + "/Temp";
+    }
+    void TearDown() override
+    {
+        SetDatabaseCopyHook(nullptr);
+        DataFolderTest::TearDown();
+    }
+    // Database N in a folder, each file's bytes marked with the tag.
+    void WriteSet(const std::string& Folder, int32_t N, const std::string& Tag)
+    {
+        for (int32_t i = 0; i < DatabaseFileCount; ++i)
+            WriteBytes(Folder + "/" + DatabaseFileName(N, i), Tag + std::to_string(i));
+    }
+    std::vector<std::string> ReadSet(const std::string& Folder, int32_t N)
+    {
+        std::vector<std::string> set;
+        for (int32_t i = 0; i < DatabaseFileCount; ++i)
+            set.push_back(Exists(Folder + "/" + DatabaseFileName(N, i))
+                              ? ReadBytes(Folder + "/" + DatabaseFileName(N, i))
+                              : "<missing>");
+        return set;
+    }
+    bool Copy(int32_t N)
+    {
+        FReadOnly = false;
+        return CopyDatabaseFileSet(FSource, FTarget, N, FReadOnly);
+    }
+
+    std::string FSource, FTarget;
+    bool FReadOnly = false;
+};
+
+TEST_F(DatabaseFilesTest, FileNamesAndOrder)
+{
+    EXPECT_EQ(DatabaseFileName(1, 0), "Work_a1.db1");
+    EXPECT_EQ(DatabaseFileName(1, 1), "Work_b1.db2");
+    EXPECT_EQ(DatabaseFileName(1, 2), "Work_a1.DBT");
+    EXPECT_EQ(DatabaseFileName(1, 3), "Work_b1.DBT");
+    EXPECT_EQ(DatabaseFileName(999, 2), "Work_a999.DBT");
+    EXPECT_EQ(DatabaseFileName(40, 1), "Work_b40.db2");
+    EXPECT_EQ(SavedDatabaseFolder(), DataFolder + "/QVX_data");
+    EXPECT_EQ(WorkDatabaseFolder(), DataFolder + "/Temp");
+}
+
+TEST_F(DatabaseFilesTest, TableFileSizeCountsWholeRecords)
+{
+    struct Case {
+        size_t bytes;
+        int32_t records;
+    };
+    const std::string name = DataFolder + "/t.db1";
+    for (auto [bytes, records] :
+         std::initializer_list<Case>{{0, 0}, {127, 0}, {128, 1}, {255, 1}, {321, 2}, {1280, 10}}) {
+        WriteBytes(name, std::string(bytes, 'x'));
+        EXPECT_EQ(GetTableFileSize(name), records) << bytes;
+    }
+    EXPECT_EQ(GetTableFileSize(DataFolder + "/missing.db1"), 0);
+}
+
+TEST_F(DatabaseFilesTest, AccessOfEmptyReadOnlyAndWritableFiles)
+{
+    const std::string name = DataFolder + "/f.db1";
+    WriteBytes(name, "");
+    EXPECT_EQ(CheckFileAccess(name), -2);
+    WriteBytes(name, "data");
+    EXPECT_EQ(CheckFileAccess(name), 0);
+    ::chmod(name.c_str(), 0444);
+    EXPECT_EQ(CheckFileAccess(name), 1);
+    EXPECT_EQ(ReadBytes(name), "data");
+    ::chmod(name.c_str(), 0644);
+    // Nothing of the earlier test lasts.
+    EXPECT_EQ(CheckFileAccess(name), 0);
+}
+
+TEST_F(DatabaseFilesTest, AMissingFileIsReportedByItsName)
+{
+    TDialogAnswers answers;
+    // The file system's names are UTF-8; the message is code page 1250.
+    EXPECT_EQ(CheckFileAccess(DataFolder + "/chyb\xC3\xAD.db1"), -1);
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_EQ(answers.Messages[0], "Soubor nebyl nalezen \r\"" + DataFolder + "/chyb\xED.db1\"");
+    EXPECT_EQ(answers.Kinds[0], "Chyba");
+}
+
+TEST_F(DatabaseFilesTest, CopiesTheFourFilesOverTheOldSet)
+{
+    WriteSet(FSource, 3, "new");
+    WriteSet(FTarget, 3, "old");
+    WriteSet(FSource, 4, "other");
+    ASSERT_TRUE(Copy(3));
+    EXPECT_EQ(ReadSet(FTarget, 3), (std::vector<std::string>{"new0", "new1", "new2", "new3"}));
+    EXPECT_FALSE(FReadOnly);
+    // Nothing else arrives and no temporary file stays.
+    EXPECT_EQ(FolderNames(FTarget),
+              (std::vector<std::string>{"Work_a3.DBT", "Work_a3.db1", "Work_b3.DBT", "Work_b3.db2"}));
+}
+
+TEST_F(DatabaseFilesTest, EmptyFilesAreCopied)
+{
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        WriteBytes(FSource + "/" + DatabaseFileName(1, i), "");
+    ASSERT_TRUE(Copy(1));
+    EXPECT_EQ(ReadSet(FTarget, 1), (std::vector<std::string>{"", "", "", ""}));
+}
+
+TEST_F(DatabaseFilesTest, AMissingSourceFileLeavesTheTargetAsItWas)
+{
+    TDialogAnswers answers;
+    for (int32_t missing = 0; missing < DatabaseFileCount; ++missing) {
+        WriteSet(FSource, 2, "new");
+        WriteSet(FTarget, 2, "old");
+        std::filesystem::remove(FSource + "/" + DatabaseFileName(2, missing));
+        EXPECT_FALSE(Copy(2)) << missing;
+        EXPECT_EQ(ReadSet(FTarget, 2), (std::vector<std::string>{"old0", "old1", "old2", "old3"})) << missing;
+        EXPECT_EQ(FolderNames(FTarget).size(), 4u) << missing;
+    }
+    // The copy tests for the file itself and shows nothing.
+    EXPECT_TRUE(answers.Messages.empty());
+}
+
+TEST_F(DatabaseFilesTest, ASaveInterruptedAfterTwoFilesLeavesTheSavedSetAsItWas)
+{
+    // Saving goes from the work folder to the saved folder.
+    std::swap(FSource, FTarget);
+    for (TDatabaseCopyStep step : {TDatabaseCopyStep::Copy, TDatabaseCopyStep::Place}) {
+        WriteSet(FSource, 5, "edited");
+        WriteSet(FTarget, 5, "saved");
+        int32_t calls = 0;
+        SetDatabaseCopyHook([&](TDatabaseCopyStep Step, int32_t Index) {
+            ++calls;
+            return !(Step == step && Index == 2);
+        });
+        EXPECT_FALSE(Copy(5));
+        EXPECT_GT(calls, 2);
+        EXPECT_EQ(ReadSet(FTarget, 5), (std::vector<std::string>{"saved0", "saved1", "saved2", "saved3"}))
+            << static_cast<int>(step);
+        EXPECT_EQ(FolderNames(FTarget),
+                  (std::vector<std::string>{"Work_a5.DBT", "Work_a5.db1", "Work_b5.DBT", "Work_b5.db2"}));
+        // The work copy is untouched and a later save goes through.
+        EXPECT_EQ(ReadSet(FSource, 5),
+                  (std::vector<std::string>{"edited0", "edited1", "edited2", "edited3"}));
+        SetDatabaseCopyHook(nullptr);
+        ASSERT_TRUE(Copy(5));
+        EXPECT_EQ(ReadSet(FTarget, 5),
+                  (std::vector<std::string>{"edited0", "edited1", "edited2", "edited3"}));
+    }
+}
+
+TEST_F(DatabaseFilesTest, ReadOnlySourceGivesAWritableCopyAndSaysSo)
+{
+    WriteSet(FSource, 1, "ro");
+    ::chmod((FSource + "/" + DatabaseFileName(1, 1)).c_str(), 0444);
+    ASSERT_TRUE(Copy(1));
+    EXPECT_TRUE(FReadOnly);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
+        struct stat info {};
+        ASSERT_EQ(::stat((FTarget + "/" + DatabaseFileName(1, i)).c_str(), &info), 0);
+        EXPECT_NE(info.st_mode & S_IWUSR, 0u) << i;
+    }
+}
+
+TEST_F(DatabaseFilesTest, AReadOnlyTargetIsNotReplaced)
+{
+    WriteSet(FSource, 1, "new");
+    WriteSet(FTarget, 1, "old");
+    ::chmod((FTarget + "/" + DatabaseFileName(1, 3)).c_str(), 0444);
+    EXPECT_FALSE(Copy(1));
+    EXPECT_EQ(ReadSet(FTarget, 1), (std::vector<std::string>{"old0", "old1", "old2", "old3"}));
+}
+
+TEST_F(DatabaseFilesTest, RefusesMissingFoldersAndNumbersOutsideTheList)
+{
+    WriteSet(FSource, 1, "x");
+    for (int32_t n : {-1, 0, 1000}) {
+        WriteSet(FSource, n, "x");
+        EXPECT_FALSE(Copy(n)) << n;
+        EXPECT_FALSE(Exists(FTarget + "/" + DatabaseFileName(n, 0))) << n;
+    }
+    EXPECT_FALSE(CopyDatabaseFileSet(FSource, DataFolder + "/none", 1, FReadOnly));
+    EXPECT_FALSE(CopyDatabaseFileSet(DataFolder + "/none", FTarget, 1, FReadOnly));
+}
+
+TEST_F(DatabaseFilesTest, DeleteRemovesTheFourFilesOfTheNumberOnly)
+{
+    WriteSet(FTarget, 1, "a");
+    WriteSet(FTarget, 11, "b");
+    std::filesystem::remove(FTarget + "/" + DatabaseFileName(1, 2));
+    DeleteDatabaseFiles(1, FTarget + "/");
+    EXPECT_EQ(FolderNames(FTarget),
+              (std::vector<std::string>{"Work_a11.DBT", "Work_a11.db1", "Work_b11.DBT", "Work_b11.db2"}));
+    DeleteDatabaseFiles(-1, FTarget);
+    DeleteDatabaseFiles(11, FTarget);
+    EXPECT_TRUE(FolderNames(FTarget).empty());
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "app/DatabaseFiles.h"
+#include "app/DatabaseList.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/IniFile.h"
+#include "tests/app/DataFolderFixture.h"
+
+namespace {
+
+class DatabaseListTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        MakeDatabaseFolders();
+    }
+    std::string Saved(int32_t N, int32_t Index)
+    {
+        return DataFolder + "/QVX_data/" + DatabaseFileName(N, Index);
+    }
+};
+
+TEST_F(DatabaseListTest, CreateRegistersTheLowestFreeNumberWithEmptyFiles)
+{
+    WriteBytes(DatabaseListFile(), "[rec1]\r\nName=A\r\n[REC2]\r\nName=B\r\n[rec4]\r\nName=D\r\n");
+    const TDateTime before = Now();
+
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 3);
+
+    TIniFile ini(DatabaseListFile());
+    EXPECT_EQ(ini.ReadString("rec3", "Name", ""), "Z\xE1znam"
+                                                  "3");
+    EXPECT_EQ(ini.ReadString("rec3", "Memo", ""), "memo3");
+    EXPECT_EQ(ini.ReadInteger("rec3", "Link", -1), 3);
+    const TDateTime stamped = StrToDateTime(ini.ReadString("rec3", "Time", ""));
+    EXPECT_GE(stamped, before - 2.0 / 86400);
+    EXPECT_LE(stamped, Now() + 2.0 / 86400);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
+        ASSERT_TRUE(Exists(Saved(3, i))) << i;
+        EXPECT_EQ(ReadBytes(Saved(3, i)), "") << i;
+    }
+    // Written as "rec" + N.
+    EXPECT_NE(ReadBytes(DatabaseListFile()).find("[rec3]"), std::string::npos);
+}
+
+TEST_F(DatabaseListTest, CreateKeepsSavedFilesThatAlreadyExist)
+{
+    WriteBytes(Saved(1, 0), "kept");
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    EXPECT_EQ(ReadBytes(Saved(1, 0)), "kept");
+    EXPECT_EQ(ReadBytes(Saved(1, 3)), "");
+}
+
+TEST_F(DatabaseListTest, FreeNumberSearch)
+{
+    struct Case {
+        const char* list;
+        int32_t free;
+    };
+    for (auto [list, free] : std::initializer_list<Case>{{"", 1},
+                                                         {"[rec1]\r\n[rec2]\r\n", 3},
+                                                         {"[Rec2]\r\n", 1},
+                                                         {"[rec1]\r\n[REC2]\r\n[rec3]\r\n[rec5]\r\n", 4},
+                                                         {"[rec01]\r\n", 1}}) {
+        WriteBytes(DatabaseListFile(), list);
+        EXPECT_EQ(FindFreeRecordNumber("Rec", DatabaseListFile()), free) << list;
+    }
+    EXPECT_EQ(FindFreeRecordNumber("Rec", DataFolder + "/missing.nf"), 1);
+}
+
+TEST_F(DatabaseListTest, ListShowsNumbersOneTo999WithDefaults)
+{
+    WriteBytes(DatabaseListFile(), "[rec1000]\r\nName=Far\r\n"
+                                   "[REC2]\r\nName=Second\r\nTime=1.2.2003 4:05:06\r\n"
+                                   "[rec999]\r\nMemo=x\r\n"
+                                   "[rec0]\r\nName=Zero\r\n"
+                                   "[other]\r\nName=Other\r\n");
+    const std::vector<TDatabaseListEntry> list = ReadDatabaseList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Number, 2);
+    EXPECT_EQ(list[0].Name, "Second");
+    EXPECT_EQ(list[0].Time, "1.2.2003 4:05:06");
+    EXPECT_EQ(list[1].Number, 999);
+    EXPECT_EQ(list[1].Name, "Z\xE1znam");
+    EXPECT_EQ(list[1].Time, "Nen\xED");
+    EXPECT_EQ(GetDatabaseName(2), "Second");
+    EXPECT_EQ(GetDatabaseName(999), "");
+    EXPECT_EQ(GetDatabaseName(1000), "");
+}
+
+TEST_F(DatabaseListTest, NoFreeNumberWithinTheListIsRefused)
+{
+    std::string list;
+    for (int n = 1; n <= DatabaseListLimit; ++n)
+        list += "[rec" + std::to_string(n) + "]\r\nLink=" + std::to_string(n) + "\r\n";
+    WriteBytes(DatabaseListFile(), list);
+    EXPECT_EQ(CreateDatabaseRecord(DataFolder), -1);
+    EXPECT_FALSE(Exists(Saved(1000, 0)));
+    EXPECT_FALSE(TIniFile(DatabaseListFile()).SectionExists("rec1000"));
+}
+
+TEST_F(DatabaseListTest, CreateFailsWithoutTheSavedFolder)
+{
+    std::filesystem::remove_all(DataFolder + "/QVX_data");
+    EXPECT_EQ(CreateDatabaseRecord(DataFolder), -1);
+    EXPECT_TRUE(ReadDatabaseList().empty());
+}
+
+TEST_F(DatabaseListTest, NamesAndNotesReadBackAsWritten)
+{
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    for (auto [written, read] : std::initializer_list<Case>{{"Kotelna \x9Akoly", "Kotelna \x9Akoly"},
+                                                            {"\"v uvozovk\xE1"
+                                                             "ch\"",
+                                                             "\"v uvozovk\xE1"
+                                                             "ch\""},
+                                                            {"'a'", "'a'"},
+                                                            {"  odsazeno ", "  odsazeno "},
+                                                            {"[rec5]", "[rec5]"},
+                                                            {"prvn\xED\r\ndruh\xE1\rt\xF8"
+                                                             "et\xED\nkonec",
+                                                             "prvn\xED druh\xE1 t\xF8"
+                                                             "et\xED konec"}}) {
+        SetDatabaseMemo(1, written);
+        EXPECT_EQ(GetDatabaseMemo(1), read) << written;
+        RenameDatabase(1, written);
+        EXPECT_EQ(GetDatabaseName(1), read) << written;
+    }
+    EXPECT_EQ(ReadDatabaseList().size(), 1u);
+    SetDatabaseMemo(1, std::string(1500, 'x'));
+    EXPECT_EQ(GetDatabaseMemo(1), std::string(1000, 'x'));
+}
+
+TEST_F(DatabaseListTest, RenameAndStampWriteTheTime)
+{
+    WriteBytes(DatabaseListFile(), "[rec1]\r\nName=A\r\nTime=1.1.2000\r\n");
+    const std::string time = RenameDatabase(1, "B");
+    TIniFile ini(DatabaseListFile());
+    EXPECT_EQ(ini.ReadString("rec1", "Time", ""), time);
+    EXPECT_NE(time, "1.1.2000");
+
+    ini.WriteString("rec1", "Time", "1.1.2000");
+    StampDatabaseTime(1);
+    EXPECT_NE(ini.ReadString("rec1", "Time", ""), "1.1.2000");
+    // Only a listed database is stamped.
+    StampDatabaseTime(2);
+    EXPECT_FALSE(ini.SectionExists("rec2"));
+}
+
+TEST_F(DatabaseListTest, DeleteRemovesOnlyItsOwnFiles)
+{
+    for (int32_t n : {1, 2, 3}) {
+        ASSERT_EQ(CreateDatabaseRecord(DataFolder), n);
+        WriteBytes(Saved(n, 0), "data" + std::to_string(n));
+    }
+    TIniFile ini(DatabaseListFile());
+    ini.WriteInteger("rec2", "Link", 3); // names another database
+    ini.DeleteKey("rec3", "Link");
+    WriteBytes(DataFolder + "/Temp/" + DatabaseFileName(1, 0), "work copy");
+
+    DeleteDatabaseRecord(1);
+    EXPECT_FALSE(ini.SectionExists("rec1"));
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        EXPECT_FALSE(Exists(Saved(1, i))) << i;
+    EXPECT_TRUE(Exists(DataFolder + "/Temp/" + DatabaseFileName(1, 0)));
+
+    DeleteDatabaseRecord(2);
+    EXPECT_FALSE(ini.SectionExists("rec2"));
+    EXPECT_EQ(ReadBytes(Saved(2, 0)), "data2");
+    EXPECT_EQ(ReadBytes(Saved(3, 0)), "data3");
+
+    DeleteDatabaseRecord(3);
+    EXPECT_FALSE(ini.SectionExists("rec3"));
+    EXPECT_EQ(ReadBytes(Saved(3, 0)), "data3");
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <set>
+
+#include "app/DatabaseFiles.h"
+#include "app/DatabaseList.h"
+#include "app/DatabaseManager.h"
+#include "platform/base/Files.h"
+#include "platform/base/IniFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/app/DataFolderFixture.h"
+#include "tests/app/DialogAnswers.h"
+
+namespace {
+
+constexpr TColor LockedColor = 15132390;
+
+class DatabaseManagerTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        Answers = std::make_unique<TDialogAnswers>();
+    }
+    void TearDown() override
+    {
+        Manager.reset();
+        Answers.reset();
+        DataFolderTest::TearDown();
+    }
+    // The list file with these sections, and the saved files of their numbers.
+    void WriteList(const std::string& Text)
+    {
+        MakeDatabaseFolders();
+        WriteBytes(DatabaseListFile(), Text);
+    }
+    void ShowManager()
+    {
+        Manager = std::make_unique<TOpenDialogForm>(nullptr);
+        Manager->AfterConstruction();
+        Manager->Show();
+        Application->ProcessMessages();
+    }
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        TListItems* items = Manager->ListView1->Items();
+        for (int32_t i = 0; i < items->Count(); ++i)
+            rows.push_back(std::to_string(items->Item(i)->Indent()) + " " + items->Item(i)->Caption() +
+                           " | " + items->Item(i)->SubItems()->Strings(0));
+        return rows;
+    }
+    std::string Status() const { return Manager->StatusBar1->SimpleText(); }
+    void Select(int32_t Row) { Manager->ListView1->Items()->Item(Row)->SetSelected(true); }
+
+    std::unique_ptr<TDialogAnswers> Answers;
+    std::unique_ptr<TOpenDialogForm> Manager;
+};
+
+TEST_F(DatabaseManagerTest, ShowingMakesTheDataFolderAndListsTheDatabases)
+{
+    ShowManager();
+    EXPECT_TRUE(DirectoryExists(DataFolder));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Status(), "Po\xE8"
+                        "et z\xE1znam\xF9 [ 0 ]");
+    EXPECT_FALSE(Manager->OpenButton->Enabled());
+    EXPECT_EQ(Manager->Caption(), "Spr\xE1vce datab\xE1z\xED");
+    EXPECT_EQ(Manager->Width(), 498);
+    EXPECT_EQ(Manager->Height(), 287);
+}
+
+TEST_F(DatabaseManagerTest, RowsAreInNumberOrderWithDefaults)
+{
+    WriteList("[rec4]\r\nName=\xC8tvrt\xE1\r\nTime=4.4.2004 4:04:04\r\n"
+              "[REC2]\r\nName=Druh\xE1\r\n"
+              "[rec1000]\r\nName=Daleko\r\n"
+              "[rec1]\r\nTime=1.1.2001 1:01:01\r\n");
+    ShowManager();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Z\xE1znam | 1.1.2001 1:01:01", "2 Druh\xE1 | Nen\xED",
+                                                "4 \xC8tvrt\xE1 | 4.4.2004 4:04:04"}));
+    EXPECT_EQ(Status(), "Po\xE8"
+                        "et z\xE1znam\xF9 [ 3 ]");
+}
+
+TEST_F(DatabaseManagerTest, NewTakesTheFreeNumberAndSelectsItsRow)
+{
+    WriteList("[rec1]\r\nName=A\r\nLink=1\r\n[rec2]\r\nName=B\r\nLink=2\r\n[rec4]\r\nName=D\r\nLink=4\r\n");
+    std::filesystem::remove_all(DataFolder + "/Temp");
+    ShowManager();
+    Manager->Createbutton->Click();
+
+    EXPECT_TRUE(DirectoryExists(DataFolder + "/Temp"));
+    ASSERT_EQ(Rows().size(), 4u);
+    TListItem* row = Manager->ListView1->Items()->Item(2);
+    EXPECT_EQ(row->Indent(), 3);
+    EXPECT_EQ(row->Caption(), "Z\xE1znam"
+                              "3");
+    EXPECT_TRUE(row->Selected());
+    EXPECT_TRUE(row->Focused());
+    EXPECT_EQ(Manager->SelectedDatabaseNumber, 3);
+    EXPECT_TRUE(Manager->OpenButton->Enabled());
+    EXPECT_EQ(Manager->Memo1->Text(), "memo3");
+    EXPECT_EQ(Status(), "Po\xE8"
+                        "et z\xE1znam\xF9 [ 4 ]");
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        EXPECT_TRUE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(3, i))) << i;
+}
+
+TEST_F(DatabaseManagerTest, AFolderThatCannotBeMadeIsReported)
+{
+    // The data folder's place is taken by a file.
+    std::filesystem::create_directories(std::filesystem::path(DataFolder).parent_path());
+    WriteBytes(DataFolder, "not a folder");
+    ShowManager();
+    Manager->Createbutton->Click();
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{"Nelze vytvo\xF8it adres\xE1\xF8 " + DataFolder,
+                                                           "Nemohu vytvo\xF8it nov\xFD z\xE1znam"}));
+    EXPECT_EQ(Answers->Kinds, (std::vector<std::string>{"Informace", "Informace"}));
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(DatabaseManagerTest, DeleteAsksAndRemovesTheSelectedDatabase)
+{
+    MakeDatabaseFolders();
+    for (int32_t n : {1, 2, 3})
+        ASSERT_EQ(CreateDatabaseRecord(DataFolder), n);
+    RenameDatabase(2, "Sklad");
+    ShowManager();
+    Select(1);
+
+    Answers->Replies = {mrNo};
+    Manager->DeleteButton->Click();
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{"P\xF8"
+                                                          "ejete si opravdu smazat z\xE1znam \"Sklad\""});
+    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Upozorn\xECn\xED"});
+
+    Select(1);
+    Answers->Replies = {mrYes};
+    Manager->DeleteButton->Click();
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Manager->ListView1->Items()->Item(1)->Indent(), 3);
+    EXPECT_FALSE(TIniFile(DatabaseListFile()).SectionExists("rec2"));
+    EXPECT_FALSE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(2, 0)));
+    EXPECT_TRUE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(3, 0)));
+    EXPECT_EQ(Manager->Memo1->Text(), "");
+    EXPECT_FALSE(Manager->OpenButton->Enabled());
+    EXPECT_EQ(Status(), "Po\xE8"
+                        "et z\xE1znam\xF9 [ 2 ]");
+
+    // Without a selected row there is nothing to ask.
+    Manager->DeleteButton->Click();
+    EXPECT_EQ(Answers->Messages.size(), 2u);
+}
+
+TEST_F(DatabaseManagerTest, RenamingInPlaceWritesTheNameAndTime)
+{
+    WriteList("[rec1]\r\nName=Star\xFD\r\nTime=1.1.2000\r\n");
+    ShowManager();
+    TListItem* row = Manager->ListView1->Items()->Item(0);
+    row->SetSelected(true);
+    ASSERT_TRUE(row->EditCaption());
+    Manager->ListView1->EditDone(row, "Nov\xFD n\xE1zev");
+
+    TIniFile ini(DatabaseListFile());
+    EXPECT_EQ(ini.ReadString("rec1", "Name", ""), "Nov\xFD n\xE1zev");
+    const std::string time = ini.ReadString("rec1", "Time", "");
+    EXPECT_NE(time, "1.1.2000");
+    EXPECT_EQ(row->Caption(), "Nov\xFD n\xE1zev");
+    EXPECT_EQ(row->SubItems()->Strings(0), time);
+}
+
+TEST_F(DatabaseManagerTest, TheNoteIsEditedUnlockedAndStoredOnOneLine)
+{
+    WriteList("[rec1]\r\nName=A\r\nMemo=prvn\xED\r\n[rec2]\r\nName=B\r\nMemo=druh\xE1\r\n");
+    ShowManager();
+    Select(0);
+    EXPECT_EQ(Manager->Memo1->Text(), "prvn\xED");
+    EXPECT_TRUE(Manager->Memo1->ReadOnly());
+    EXPECT_EQ(Manager->Memo1->Color(), LockedColor);
+
+    Manager->Upravit1->Click();
+    EXPECT_FALSE(Manager->Memo1->ReadOnly());
+    EXPECT_EQ(Manager->Memo1->Color(), clWindow);
+    Manager->Memo1->SetText("jeden\r\ndva");
+    Manager->Zamknout1->Click();
+    EXPECT_TRUE(Manager->Memo1->ReadOnly());
+    EXPECT_EQ(Manager->Memo1->Color(), LockedColor);
+    EXPECT_EQ(GetDatabaseMemo(1), "jeden dva");
+
+    // An unlocked note goes to its own database when another row is chosen.
+    Manager->Upravit1->Click();
+    Manager->Memo1->SetText("zm\xECna");
+    Select(1);
+    EXPECT_EQ(GetDatabaseMemo(1), "zm\xECna");
+    EXPECT_EQ(GetDatabaseMemo(2), "druh\xE1");
+    EXPECT_EQ(Manager->Memo1->Text(), "druh\xE1");
+
+    // "Smazat" empties an unlocked note; closing the window stores it.
+    Manager->Upravit1->Click();
+    Manager->Smazat1->Click();
+    Manager->Close();
+    EXPECT_EQ(GetDatabaseMemo(2), "");
+}
+
+TEST_F(DatabaseManagerTest, TheNoteTakesNoLineBreaks)
+{
+    WriteList("[rec1]\r\nName=A\r\n");
+    ShowManager();
+    for (char key : {'\r', '\n'}) {
+        char pressed = key;
+        Manager->Memo1KeyPress(Manager->Memo1, pressed);
+        EXPECT_EQ(pressed, 0);
+    }
+    char letter = 'a';
+    Manager->Memo1KeyPress(Manager->Memo1, letter);
+    EXPECT_EQ(letter, 'a');
+    // The pop-up menu of the note only with a row selected.
+    bool handled = false;
+    Manager->Memo1ContextPopup(Manager->Memo1, {1, 1}, handled);
+    EXPECT_TRUE(handled);
+    Select(0);
+    handled = false;
+    Manager->Memo1ContextPopup(Manager->Memo1, {1, 1}, handled);
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(DatabaseManagerTest, OpenFollowsTheSelection)
+{
+    WriteList("[rec1]\r\nName=A\r\n[rec5]\r\nName=E\r\n");
+    ShowManager();
+    Select(1);
+    EXPECT_TRUE(Manager->OpenButton->Enabled());
+    EXPECT_EQ(Manager->SelectedDatabaseNumber, 5);
+    Manager->ListView1->ClearSelection();
+    EXPECT_FALSE(Manager->OpenButton->Enabled());
+    Manager->ListView1Click(Manager->ListView1);
+    EXPECT_FALSE(Manager->Memo1->Enabled());
+    EXPECT_EQ(Manager->Memo1->Text(), "");
+}
+
+// Screenshot of the manager with three databases: their names and times show in the list. What
+// "show" means is judged against the same window rendered here with the rows' texts removed.
+TEST_F(DatabaseManagerTest, ScreenshotShowsTheNamesAndTimes)
+{
+    WriteList("[rec1]\r\nName=Kotelna\r\nTime=1.2.2003 4:05:06\r\n"
+              "[rec2]\r\nName=Sklad ho\xF8lavin\r\nTime=15.10.2004 12:30:00\r\n"
+              "[rec3]\r\nName=D\xEDlna \xFA"
+              "dr\x9E"
+              "by\r\nTime=31.12.2005 23:59:59\r\n");
+    ShowManager();
+    QElapsedTimer timer;
+    timer.start();
+    while (!(Manager->Widget() && Manager->Widget()->isVisible()) && timer.elapsed() < 5000)
+        Application->ProcessMessages();
+
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Kotelna | 1.2.2003 4:05:06",
+                                                "2 Sklad ho\xF8lavin | 15.10.2004 12:30:00",
+                                                "3 D\xEDlna \xFA"
+                                                "dr\x9E"
+                                                "by | 31.12.2005 23:59:59"}));
+    const QImage shot = Manager->Widget()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/database-manager.png"));
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 3u);
+
+    // Each row's texts are ink in the list: removing them changes its pixels, row by row.
+    const TRect list = Manager->ListView1->BoundsRect();
+    const auto listImage = [&] {
+        return Manager->Widget()->grab().toImage().copy(list.Left, list.Top, list.Width(), list.Height());
+    };
+    QImage before = listImage();
+    for (int32_t i = 0; i < 3; ++i) {
+        TListItem* row = Manager->ListView1->Items()->Item(i);
+        row->SetCaption("");
+        Application->ProcessMessages();
+        QImage noName = listImage();
+        row->SubItems()->SetStrings(0, "");
+        Application->ProcessMessages();
+        QImage noTime = listImage();
+        int nameInk = 0, timeInk = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                nameInk += before.pixel(x, y) != noName.pixel(x, y);
+                timeInk += noName.pixel(x, y) != noTime.pixel(x, y);
+            }
+        EXPECT_GT(nameInk, 20) << i;
+        EXPECT_GT(timeInk, 20) << i;
+        before = noTime;
+    }
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/DatabaseFiles.h"
+#include "app/DatabaseTables.h"
+#include "platform/base/CodePage.h"
+#include "platform/data/Table.h"
+#include "tests/app/DataFolderFixture.h"
+
+namespace {
+
+class DatabaseTablesTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        MakeDatabaseFolders();
+    }
+    std::string Work(int32_t N, int32_t Index)
+    {
+        return WorkDatabaseFolder() + "/" + DatabaseFileName(N, Index);
+    }
+    // The work copy as the database manager leaves a new database: four empty files.
+    void MakeEmptyWorkCopy(int32_t N)
+    {
+        for (int32_t i = 0; i < DatabaseFileCount; ++i)
+            WriteBytes(Work(N, i), "");
+    }
+    static std::vector<std::string> FieldNames(TTable& Table)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < Table.Fields().Count(); ++i)
+            names.push_back(Table.Fields()[i]->FieldName());
+        return names;
+    }
+
+    std::unique_ptr<TTable> FTable1 = std::make_unique<TTable>(nullptr);
+    std::unique_ptr<TTable> FTable2 = std::make_unique<TTable>(nullptr);
+};
+
+TEST_F(DatabaseTablesTest, EmptyFilesBecomeTablesWithTheirFields)
+{
+    MakeEmptyWorkCopy(7);
+    OpenEstablishmentTable(*FTable1, 7);
+    OpenSectionTable(*FTable2, 7);
+    ASSERT_TRUE(FTable1->Active());
+    ASSERT_TRUE(FTable2->Active());
+    EXPECT_EQ(FTable1->TableName(), Work(7, 0));
+    EXPECT_EQ(FTable2->TableName(), Work(7, 1));
+    EXPECT_EQ(FieldNames(*FTable1), (std::vector<std::string>{"NazevProv", "Ulice", "CP", "Mesto", "PSC",
+                                                              "Poznamka", "ParentPos", "Pos", "PointNode"}));
+    EXPECT_EQ(FieldNames(*FTable2),
+              (std::vector<std::string>{"NazevPU", "Stav", "Hodnoceni", "Ini", "ParentPos", "Pos",
+                                        "ParentProv", "Poznamka", "PointNode"}));
+    EXPECT_EQ(FTable1->FieldByName("NazevProv")->Size(), 50);
+    EXPECT_EQ(FTable1->FieldByName("Poznamka")->DataType(), ftMemo);
+    EXPECT_EQ(FTable2->FieldByName("Ini")->DataType(), ftMemo);
+    EXPECT_EQ(FTable2->RecordCount(), 0);
+    CloseDatabaseTable(*FTable1);
+    CloseDatabaseTable(*FTable2);
+    EXPECT_FALSE(FTable1->Active());
+    EXPECT_EQ(FTable1->FieldDefs().Count(), 0);
+    // The memo files were made beside the tables under their exact names.
+    EXPECT_GT(ReadBytes(Work(7, 2)).size(), 0u);
+    EXPECT_GT(ReadBytes(Work(7, 3)).size(), 0u);
+    EXPECT_EQ(FolderNames(WorkDatabaseFolder()).size(), 4u);
+}
+
+TEST_F(DatabaseTablesTest, RecordsSurviveClosingWithAPendingEdit)
+{
+    MakeEmptyWorkCopy(1);
+    OpenSectionTable(*FTable2, 1);
+    FTable2->Append();
+    FTable2->FieldByName("NazevPU")->SetAsString("Sklad \x9Akoln\xED"
+                                                 "ch pom\xF9"
+                                                 "cek");
+    FTable2->FieldByName("Stav")->SetAsInteger(2);
+    FTable2->FieldByName("Ini")->SetAsString("[Strana1]\r\nVyska=12,5\r\n");
+    FTable2->FieldByName("PointNode")->SetAsInteger(0);
+    // Closing posts the record that is still being appended.
+    CloseDatabaseTable(*FTable2);
+
+    OpenSectionTable(*FTable2, 1);
+    ASSERT_EQ(FTable2->RecordCount(), 1);
+    EXPECT_EQ(FTable2->FieldByName("NazevPU")->AsString(), "Sklad \x9Akoln\xED"
+                                                           "ch pom\xF9"
+                                                           "cek");
+    EXPECT_EQ(FTable2->FieldByName("Stav")->AsInteger(), 2);
+    EXPECT_EQ(FTable2->FieldByName("Ini")->AsString(), "[Strana1]\r\nVyska=12,5\r\n");
+}
+
+TEST_F(DatabaseTablesTest, ATableShorterThanARecordIsMadeAfresh)
+{
+    MakeEmptyWorkCopy(2);
+    WriteBytes(Work(2, 0), std::string(127, '\x03'));
+    OpenEstablishmentTable(*FTable1, 2);
+    EXPECT_TRUE(FTable1->Active());
+    EXPECT_EQ(FTable1->RecordCount(), 0);
+    EXPECT_GE(GetTableFileSize(Work(2, 0)), 1);
+}
+
+TEST_F(DatabaseTablesTest, AStoredTableWithFurtherFieldsIsReadByName)
+{
+    {
+        TTable old(nullptr);
+        old.SetTableType(ttDBase);
+        old.SetTableName(Work(3, 0));
+        for (const char* name : {"test", "adr", "ul"})
+            old.FieldDefs().Add(name, ftString, 20);
+        DefineEstablishmentFields(old.FieldDefs());
+        old.CreateTable();
+        old.Open();
+        old.Append();
+        old.FieldByName("test")->SetAsString("x");
+        old.FieldByName("NazevProv")->SetAsString("Hlavn\xED");
+        old.FieldByName("Pos")->SetAsInteger(0);
+        old.Post();
+        old.Close();
+    }
+    OpenEstablishmentTable(*FTable1, 3);
+    EXPECT_EQ(FTable1->Fields().Count(), 12);
+    EXPECT_EQ(FTable1->FieldByName("NazevProv")->AsString(), "Hlavn\xED");
+    EXPECT_EQ(FTable1->FieldByName("Pos")->AsInteger(), 0);
+}
+
+// The layout must be what any dBase reader expects, not only our own engine.
+TEST_F(DatabaseTablesTest, AnIndependentReaderSeesTheFieldLayout)
+{
+    if (std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the independent dBase reader (Debian package python3-dbfread) is not installed";
+    MakeEmptyWorkCopy(9);
+    OpenEstablishmentTable(*FTable1, 9);
+    FTable1->Append();
+    FTable1->FieldByName("NazevProv")->SetAsString("Kotelna \x9Akoly");
+    FTable1->FieldByName("CP")->SetAsInteger(12);
+    FTable1->FieldByName("Poznamka")->SetAsString("Popis\r\n\xE8\xE1st");
+    FTable1->FieldByName("ParentPos")->SetAsInteger(-1);
+    FTable1->Post();
+    CloseDatabaseTable(*FTable1);
+    OpenSectionTable(*FTable2, 9);
+    CloseDatabaseTable(*FTable2);
+
+    const std::string script = DataFolder + "/read.py";
+    WriteBytes(
+        script,
+        "import sys, dbfread\n"
+        "for name in sys.argv[1:]:\n"
+        "    t = dbfread.DBF(name, encoding='cp1250', char_decode_errors='strict')\n"
+        "    for f in t.fields:\n"
+        "        print(f.name, f.type, f.length, f.decimal_count)\n"
+        "    for r in t:\n"
+        "        print(repr(r['NazevProv']), r['CP'], repr(r['Poznamka']), r['ParentPos'], r['PSC'])\n");
+    const std::string command = "/usr/bin/python3 " + script + " " + Work(9, 0) + " " + Work(9, 1) + " 2>&1";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, count);
+        ::pclose(pipe);
+    }
+    EXPECT_EQ(output, "NazevProv C 50 0\n"
+                      "Ulice C 50 0\n"
+                      "CP N 11 0\n"
+                      "Mesto C 50 0\n"
+                      "PSC N 11 0\n"
+                      "Poznamka M 10 0\n"
+                      "ParentPos N 11 0\n"
+                      "Pos N 11 0\n"
+                      "PointNode N 11 0\n"
+                      "'Kotelna \xC5\xA1koly' 12 'Popis\\r\\n\xC4\x8D\xC3\xA1st' -1 None\n"
+                      "NazevPU C 50 0\n"
+                      "Stav N 11 0\n"
+                      "Hodnoceni M 10 0\n"
+                      "Ini M 10 0\n"
+                      "ParentPos N 11 0\n"
+                      "Pos N 11 0\n"
+                      "ParentProv N 11 0\n"
+                      "Poznamka M 10 0\n"
+                      "PointNode N 11 0\n");
+}
+
+} // namespace

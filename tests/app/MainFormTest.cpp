@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QTimer>
+
+#include "app/DatabaseFiles.h"
+#include "app/DatabaseList.h"
+#include "app/DatabaseManager.h"
+#include "app/MainForm.h"
+#include "platform/base/DateTime.h"
+#include "platform/base/Files.h"
+#include "platform/base/IniFile.h"
+#include "platform/data/Table.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Screen.h"
+#include "tests/app/DataFolderFixture.h"
+#include "tests/app/DialogAnswers.h"
+
+namespace {
+
+// The texts of the flows, code page 1250.
+const std::string SavedText = "Ulo\x9E"
+                              "en\xED prob\xEChlo \xFAsp\xEC\x9An\xEC"; // Uložení proběhlo úspěšně
+const std::string SaveFailedText = "Nelze prov\xE9st ulo\x9E"
+                                   "en\xED"; // Nelze provést uložení
+const std::string CloseQuestion = "P\xF8"
+                                  "ejete si ukon\xE8"
+                                  "en\xED pr\xE1"
+                                  "ce s touto datab\xE1z\xED?"; // Přejete si ukončení práce s touto databází?
+std::string SaveQuestion(const std::string& Name) // Databáze "<name>" není uložena přejete si ji uložit?
+{
+    return "Datab\xE1ze \"" + Name +
+           "\" nen\xED ulo\x9E"
+           "ena p\xF8"
+           "ejete si ji ulo\x9Eit?";
+}
+std::string
+DamagedText(const std::string& Name) // Soubory databáze "<name>" jsou poškozené nebo byly odstraněny
+{
+    return "Soubory datab\xE1ze \"" + Name + "\" jsou po\x9Akozen\xE9 nebo byly odstran\xECny";
+}
+std::string ReadOnlyText(const std::string& Name)
+{
+    return "Datab\xE1ze \"" + Name +
+           "\" je otev\xF8"
+           "ena jen pro \xE8ten\xED, jak\xE9koliv zm\xECny nebudou moci b\xFDt ulo\x9E"
+           "eny";
+}
+const std::string Record1 = "Z\xE1znam"
+                            "1"; // Záznam1
+
+class MainFormTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        Answers = std::make_unique<TDialogAnswers>();
+        Form = new TMainForm(nullptr);
+        Form->AfterConstruction();
+        MainForm = Form;
+        Form->Show();
+    }
+    void TearDown() override
+    {
+        // Leave without questions.
+        Form->DatabaseSaved = true;
+        Form->CloseDatabase();
+        delete Form;
+        Answers.reset();
+        DataFolderTest::TearDown();
+    }
+
+    std::string Saved(int32_t N, int32_t Index) const
+    {
+        return DataFolder + "/QVX_data/" + DatabaseFileName(N, Index);
+    }
+    std::string Work(int32_t N, int32_t Index) const
+    {
+        return DataFolder + "/Temp/" + DatabaseFileName(N, Index);
+    }
+
+    // A new database through the hidden command "Nová databáze", its main establishment named Name.
+    void CreateDatabase(const std::string& Name)
+    {
+        Answers->Inputs.push_back(Name);
+        Form->Nov1Click(Form);
+        ASSERT_TRUE(Form->DatabaseOpen);
+    }
+
+    // The establishments' names in the saved copy of N, read with a table of its own.
+    std::vector<std::string> SavedEstablishments(int32_t N)
+    {
+        std::vector<std::string> names;
+        if (GetTableFileSize(Saved(N, 0)) == 0)
+            return names;
+        TTable table(nullptr);
+        table.SetTableType(ttDBase);
+        table.SetTableName(Saved(N, 0));
+        table.Open();
+        for (table.First(); !table.Eof(); table.Next())
+            names.push_back(table.FieldByName("NazevProv")->AsString());
+        return names;
+    }
+
+    bool WorkCopyExists(int32_t N) const
+    {
+        for (int32_t i = 0; i < DatabaseFileCount; ++i)
+            if (Exists(Work(N, i)))
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<TDialogAnswers> Answers;
+    TMainForm* Form = nullptr;
+};
+
+TEST_F(MainFormTest, NewDatabaseOpensWithItsMainEstablishment)
+{
+    Answers->Inputs.push_back("Kotelna \x9Akoly");
+    Form->Nov1Click(Form);
+
+    ASSERT_EQ(Answers->Prompts.size(), 1u);
+    EXPECT_EQ(Answers->Prompts[0], "Zapi\x9A n\xE1zev provozovny");
+    EXPECT_EQ(Answers->Defaults[0], "Provozovna1");
+    // The folders were made; the list names the new database.
+    EXPECT_TRUE(DirectoryExists(DataFolder + "/QVX_data"));
+    EXPECT_TRUE(DirectoryExists(DataFolder + "/Temp"));
+    EXPECT_EQ(GetDatabaseName(1), Record1);
+
+    EXPECT_TRUE(Form->DatabaseOpen);
+    EXPECT_FALSE(Form->DatabaseSaved);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, 1);
+    EXPECT_EQ(Form->CurrentDatabaseName, Record1);
+    EXPECT_EQ(Form->Caption(), "QVX - " + Record1);
+    EXPECT_TRUE(Form->Table1->Active());
+    EXPECT_TRUE(Form->Table2->Active());
+    EXPECT_EQ(Form->Table1->TableName(), Work(1, 0));
+    EXPECT_EQ(Form->Table2->TableName(), Work(1, 1));
+    ASSERT_EQ(Form->Table1->RecordCount(), 1);
+    EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "Kotelna \x9Akoly");
+    EXPECT_EQ(Form->Table1->FieldByName("PointNode")->AsInteger(), 0);
+    EXPECT_EQ(Form->Table2->RecordCount(), 0);
+    EXPECT_TRUE(Form->PanelTlacitek->Enabled());
+    EXPECT_TRUE(Form->PridatProvozovnu1->Enabled());
+    EXPECT_EQ(Form->PageControl2->ActivePage(), Form->TabSheetStrom);
+    EXPECT_EQ(Form->StatusBar1->Panels()->Items(0)->Text(), "");
+    // Nothing is saved yet: the saved files are still the empty ones of a new database.
+    EXPECT_EQ(ReadBytes(Saved(1, 0)), "");
+    EXPECT_TRUE(Answers->Messages.empty());
+}
+
+TEST_F(MainFormTest, NewDatabaseWithAnEmptyNameOpensNothing)
+{
+    Form->Nov1Click(Form); // cancelled
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, -1);
+    EXPECT_FALSE(Exists(DatabaseListFile()));
+}
+
+TEST_F(MainFormTest, SaveCopiesTheWorkCopyBackWithAPendingEdit)
+{
+    CreateDatabase("Hlavn\xED");
+    // An edit the user has not finished goes into the saved copy too.
+    Form->Table1->Edit();
+    Form->Table1->FieldByName("Mesto")->SetAsString("Brno");
+    Form->UlozitdatabziClick(Form);
+
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{SavedText});
+    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Informace"});
+    EXPECT_TRUE(Form->DatabaseSaved);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        EXPECT_EQ(ReadBytes(Saved(1, i)), ReadBytes(Work(1, i))) << i;
+    EXPECT_EQ(SavedEstablishments(1), std::vector<std::string>{"Hlavn\xED"});
+    // The tables are open again on the same record.
+    EXPECT_TRUE(Form->Table1->Active());
+    EXPECT_EQ(Form->Table1->FieldByName("Mesto")->AsString(), "Brno");
+}
+
+TEST_F(MainFormTest, ClosingUnsavedAndSavingKeepsTheChanges)
+{
+    CreateDatabase("Sklad");
+    Answers->Replies = {mrYes, mrOk};
+    Form->CloseDatabase();
+
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{SaveQuestion(Record1), SavedText}));
+    EXPECT_EQ(SavedEstablishments(1), std::vector<std::string>{"Sklad"});
+    EXPECT_FALSE(WorkCopyExists(1));
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_FALSE(Form->Table1->Active());
+    EXPECT_EQ(Form->CurrentDatabaseNumber, -1);
+    EXPECT_EQ(Form->CurrentDatabaseName, "");
+    EXPECT_EQ(Form->Caption(), "QVX ");
+    EXPECT_FALSE(Form->PanelTlacitek->Enabled());
+    EXPECT_FALSE(Form->PridatProvozovnu1->Enabled());
+    EXPECT_EQ(Form->PageControl1->ActivePage(), Form->TabSheetStart);
+    EXPECT_EQ(Form->PageControl2->ActivePage(), nullptr);
+
+    // A second close asks nothing.
+    Form->CloseDatabase();
+    EXPECT_EQ(Answers->Messages.size(), 2u);
+}
+
+TEST_F(MainFormTest, ClosingWithoutSavingDiscardsTheChanges)
+{
+    CreateDatabase("Sklad");
+    Answers->Replies = {mrNo};
+    Form->CloseDatabase();
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{SaveQuestion(Record1)});
+    EXPECT_TRUE(SavedEstablishments(1).empty());
+    EXPECT_FALSE(WorkCopyExists(1));
+
+    // Opened again, it is the empty database it was when saved.
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Form->Table1->RecordCount(), 0);
+}
+
+TEST_F(MainFormTest, ASavedDatabaseReopensWithItsRecords)
+{
+    CreateDatabase("D\xEDlna");
+    Form->Table2->Append();
+    Form->Table2->FieldByName("NazevPU")->SetAsString("PU1");
+    Form->Table2->FieldByName("Ini")->SetAsString("[A]\r\nB=1,5\r\n");
+    Form->Table2->Post();
+    Answers->Replies = {mrYes, mrOk};
+    Form->CloseDatabase();
+
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_TRUE(Form->DatabaseOpen);
+    EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "D\xEDlna");
+    ASSERT_EQ(Form->Table2->RecordCount(), 1);
+    EXPECT_EQ(Form->Table2->FieldByName("Ini")->AsString(), "[A]\r\nB=1,5\r\n");
+    EXPECT_TRUE(WorkCopyExists(1));
+}
+
+TEST_F(MainFormTest, ADatabaseOfEmptyFilesOpensWithEmptyTables)
+{
+    MakeDatabaseFolders();
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Form->Table1->RecordCount(), 0);
+    EXPECT_EQ(Form->Table2->RecordCount(), 0);
+    EXPECT_EQ(Form->Table1->Fields().Count(), 9);
+    EXPECT_EQ(Form->Table2->Fields().Count(), 9);
+    EXPECT_TRUE(Answers->Messages.empty());
+    // The saved files stay empty until a save.
+    EXPECT_EQ(ReadBytes(Saved(1, 0)), "");
+}
+
+TEST_F(MainFormTest, AMissingSavedFileFailsTheOpenAndResetsTheState)
+{
+    MakeDatabaseFolders();
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    std::filesystem::remove(Saved(1, 2));
+    EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, 1));
+
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{DamagedText(Record1)});
+    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Chyba"});
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, -1);
+    EXPECT_EQ(Form->CurrentDatabaseName, "");
+    EXPECT_EQ(Form->Caption(), "QVX");
+    EXPECT_FALSE(Form->Table1->Active());
+    EXPECT_FALSE(Form->PanelTlacitek->Enabled());
+    // Nothing was copied.
+    EXPECT_FALSE(WorkCopyExists(1));
+}
+
+TEST_F(MainFormTest, ADamagedTableFailsTheOpenLikeAMissingOne)
+{
+    MakeDatabaseFolders();
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    // A header that claims far more than the file holds.
+    std::string bytes(200, '\0');
+    bytes[0] = 0x03;
+    bytes[4] = '\x7F';
+    bytes[8] = '\x41';
+    bytes[10] = '\x10';
+    WriteBytes(Saved(1, 0), bytes);
+    EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{DamagedText(Record1)});
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_FALSE(Form->Table1->Active());
+    EXPECT_FALSE(Form->Table2->Active());
+    EXPECT_EQ(Form->CurrentDatabaseNumber, -1);
+}
+
+TEST_F(MainFormTest, NumbersOutsideTheListAreNotOpened)
+{
+    MakeDatabaseFolders();
+    for (int32_t n : {0, -5, 1000})
+        EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, n)) << n;
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_TRUE(Answers->Messages.empty());
+}
+
+TEST_F(MainFormTest, AReadOnlySavedDatabaseWarnsAndCannotBeSaved)
+{
+    CreateDatabase("Archiv");
+    Answers->Replies = {mrYes, mrOk};
+    Form->CloseDatabase();
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        ::chmod(Saved(1, i).c_str(), 0444);
+    const std::string before = ReadBytes(Saved(1, 0));
+    Answers->Messages.clear();
+    Answers->Kinds.clear();
+
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_TRUE(Form->ReadOnlyDatabase);
+    EXPECT_EQ(Form->StatusBar1->Panels()->Items(0)->Text(), "Jen pro \xE8ten\xED");
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{ReadOnlyText(Record1)});
+    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Upozorn\xECn\xED"});
+    // The work copy is writable.
+    Form->Table1->Edit();
+    Form->Table1->FieldByName("Ulice")->SetAsString("Nov\xE1");
+    Form->Table1->Post();
+
+    Answers->Messages.clear();
+    Form->UlozitdatabziClick(Form);
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{SaveFailedText});
+    EXPECT_FALSE(Form->DatabaseSaved);
+    EXPECT_EQ(ReadBytes(Saved(1, 0)), before);
+
+    // The save at closing fails too: the work copy holds the only copy of the change and stays.
+    Answers->Messages.clear();
+    Answers->Replies = {mrYes, mrOk};
+    Form->CloseDatabase();
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{SaveQuestion(Record1), SaveFailedText}));
+    EXPECT_FALSE(Form->DatabaseOpen);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        EXPECT_TRUE(Exists(Work(1, i))) << i;
+    EXPECT_EQ(Form->StatusBar1->Panels()->Items(0)->Text(), "");
+}
+
+TEST_F(MainFormTest, OpeningAnotherAsksToCloseFirst)
+{
+    CreateDatabase("Prvn\xED");
+    MakeDatabaseFolders();
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 2);
+
+    // No: the open database stays as it was, still unsaved.
+    Answers->Replies = {mrNo};
+    EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, 2));
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{CloseQuestion});
+    EXPECT_EQ(Form->CurrentDatabaseNumber, 1);
+    EXPECT_FALSE(Form->DatabaseSaved);
+
+    // "Správce databází" answered no keeps the unsaved mark, so closing still offers to save.
+    Answers->Replies = {mrNo};
+    Form->Load1Click(Form);
+    EXPECT_FALSE(Form->DatabaseSaved);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, 1);
+
+    // Yes, then no to saving: database 2 opens.
+    Answers->Messages.clear();
+    Answers->Replies = {mrYes, mrNo};
+    EXPECT_TRUE(Form->OpenDatabaseFiles(odGiven, 2));
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{CloseQuestion, SaveQuestion(Record1)}));
+    EXPECT_EQ(Form->CurrentDatabaseNumber, 2);
+    EXPECT_EQ(Form->CurrentDatabaseName, "Z\xE1znam"
+                                         "2");
+    EXPECT_FALSE(WorkCopyExists(1));
+}
+
+TEST_F(MainFormTest, TheCloseCommandsAskFirst)
+{
+    CreateDatabase("Sklad");
+    Form->DatabaseSaved = true;
+    Answers->Replies = {mrNo};
+    Form->Uzavt1Click(Form);
+    EXPECT_TRUE(Form->DatabaseOpen);
+
+    bool canClose = true;
+    Answers->Replies = {mrNo};
+    Form->FormCloseQuery(Form, canClose);
+    EXPECT_FALSE(canClose);
+    Answers->Replies = {mrYes};
+    Form->FormCloseQuery(Form, canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{CloseQuestion, CloseQuestion, CloseQuestion}));
+
+    Answers->Replies = {mrYes};
+    Form->Uzavt1Click(Form);
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_FALSE(WorkCopyExists(1));
+}
+
+TEST_F(MainFormTest, ClosingTheWindowClosesTheDatabase)
+{
+    CreateDatabase("Sklad");
+    Answers->Replies = {mrYes, mrYes, mrOk};
+    Form->Close();
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{CloseQuestion, SaveQuestion(Record1), SavedText}));
+    EXPECT_EQ(SavedEstablishments(1), std::vector<std::string>{"Sklad"});
+}
+
+TEST_F(MainFormTest, TheDatabaseManagerChoosesAndStampsTheDatabase)
+{
+    MakeDatabaseFolders();
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 2);
+    TIniFile ini(DatabaseListFile());
+    ini.WriteString("rec2", "Time", "1.1.2001 1:00:00");
+    ini.WriteString("rec2", "Name", "Druh\xE1");
+
+    // The person chooses the second row and presses "Otevřít".
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        TOpenDialogForm* manager = nullptr;
+        for (int32_t i = 0; i < Screen->FormCount(); ++i)
+            if (auto* form = dynamic_cast<TOpenDialogForm*>(Screen->Forms(i)))
+                manager = form;
+        if (!manager)
+            return;
+        manager->ListView1->Items()->Item(1)->SetSelected(true);
+        manager->OpenButton->Click();
+        chosen = true;
+    });
+    Form->Load1Click(Form);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, 2);
+    EXPECT_EQ(Form->CurrentDatabaseName, "Druh\xE1");
+    EXPECT_TRUE(Form->DatabaseSaved);
+    EXPECT_TRUE(Form->InsertProvoz->Enabled());
+    EXPECT_NE(ini.ReadString("rec2", "Time", ""), "1.1.2001 1:00:00");
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/MessageDialog.h"
+#include "controls/ExLabel.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+
+// On the fixed-metrics backend the box's 13-pixel font is 6 pixels a character and 15 a line, so a
+// label with its one-pixel shadow is 6n + 3 wide and 16 high.
+namespace {
+
+constexpr int32_t LabelLine = 16;
+// Captions with "\x9A" ("š") before a letter that would continue the escape.
+constexpr const char YesToAll[] = "Ano v\x9A"
+                                  "e";
+constexpr const char NoToAll[] = "Ne v\x9A"
+                                 "e";
+constexpr const char All[] = "V\x9A"
+                             "e";
+int32_t LabelWidth(size_t Characters)
+{
+    return static_cast<int32_t>(6 * Characters + 3);
+}
+
+class MessageDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMessageDialogHook([this](TMessageDialog& Dialog) {
+            ++Shown;
+            Answer(Dialog);
+        });
+    }
+    void TearDown() override { SetMessageDialogHook(nullptr); }
+
+    // What the person does; by default nothing (the box is closed by its system box).
+    std::function<void(TMessageDialog&)> Answer = [](TMessageDialog&) {};
+    int Shown = 0;
+    TFixedMetricsScope Metrics;
+};
+
+struct TButtonCase {
+    TMsgDlgBtn button;
+    const char* caption; // code page 1250
+    int32_t result;
+};
+const std::initializer_list<TButtonCase> ButtonCases = {
+    {mbYes, "Ano", 6},          {mbNo, "Ne", 7},           {mbOK, "Ok", 1},
+    {mbCancel, "Storno", 2},    {mbAbort, "Zru\x9Ait", 3}, {mbRetry, "Znovu", 4},
+    {mbIgnore, "Ignoruj", 5},   {mbAll, All, 8},           {mbNoToAll, NoToAll, 9},
+    {mbYesToAll, YesToAll, 10},
+};
+
+} // namespace
+
+TEST_F(MessageDialogTest, EachButtonAnswersItsModalResult)
+{
+    for (auto [button, caption, result] : ButtonCases) {
+        std::string seen;
+        Answer = [&, result = result](TMessageDialog& Dialog) {
+            ASSERT_EQ(Dialog.Buttons().size(), 1u);
+            seen = Dialog.Buttons()[0]->Caption();
+            Dialog.ButtonFor(result)->Click();
+        };
+        EXPECT_EQ(ShowMessageDialog("Text", 3, TMsgDlgButtons{button}), result) << caption;
+        EXPECT_EQ(GetMessageResult(), result) << caption;
+        EXPECT_EQ(seen, caption);
+    }
+}
+
+TEST_F(MessageDialogTest, ClosingTheBoxAnswersTwo)
+{
+    Answer = [](TMessageDialog&) {};
+    EXPECT_EQ(ShowMessageDialog("Opravdu?", 3, TMsgDlgButtons{mbYes, mbNo}), 2);
+    EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, HelpKeepsTheBoxOpenAndItsAnswer)
+{
+    bool stillOpen = false;
+    Answer = [&](TMessageDialog& Dialog) {
+        TBitBtn* help = Dialog.ButtonFor(mrNone);
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->Caption(), "Pomoc");
+        help->Click();
+        stillOpen = Dialog.ModalResult() == mrNone;
+    };
+    EXPECT_EQ(ShowMessageDialog("Text", 2, TMsgDlgButtons{mbOK, mbHelp}), 2);
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(MessageDialogTest, KindChoosesCaptionAndIcon)
+{
+    struct Case {
+        uint8_t kind;
+        const char* caption;
+        int32_t icon;
+    };
+    for (auto [kind, caption, icon] : std::initializer_list<Case>{{0, "Upozorn\xECn\xED", 2},
+                                                                  {1, "Chyba", 3},
+                                                                  {2, "Informace", 0},
+                                                                  {3, "Potvrzen\xED", 1},
+                                                                  {7, "", 0}}) {
+        Answer = [&, caption = caption, icon = icon](TMessageDialog& Dialog) {
+            EXPECT_EQ(Dialog.Caption(), caption) << int{kind};
+            EXPECT_EQ(Dialog.IconIndex(), icon) << int{kind};
+            const TGraphic* picture = Dialog.Image1->Picture()->Graphic();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->Width(), 58);
+            EXPECT_EQ(picture->Height(), 58);
+        };
+        ShowMessageDialog("Text", kind, TMsgDlgButtons{mbOK});
+    }
+    EXPECT_EQ(Shown, 5);
+}
+
+TEST_F(MessageDialogTest, OneButtonBoxIsAsWideAsTheTextPlusAHundred)
+{
+    const std::string text(40, 'x');
+    Answer = [&](TMessageDialog& Dialog) {
+        EXPECT_EQ(Dialog.ExLabel1->Width(), LabelWidth(text.size()));
+        EXPECT_EQ(Dialog.Width(), LabelWidth(text.size()) + 100);
+        TBitBtn* ok = Dialog.ButtonFor(mrOk);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->BoundsRect(), Bounds(Dialog.Width() / 2 - 40, 0, 75, 25));
+        EXPECT_EQ(ok->Parent(), Dialog.Panel1);
+    };
+    ShowMessageDialog(text, 2, TMsgDlgButtons{mbOK}, 300);
+    EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, AllElevenButtonsMakeARowAtLeast880Wide)
+{
+    Answer = [](TMessageDialog& Dialog) {
+        EXPECT_EQ(Dialog.Width(), 880);
+        std::vector<std::string> captions;
+        std::vector<int32_t> lefts;
+        for (TBitBtn* button : Dialog.Buttons()) {
+            captions.push_back(button->Caption());
+            lefts.push_back(button->Left());
+            EXPECT_EQ(button->Width(), 75);
+            EXPECT_EQ(button->Height(), 25);
+        }
+        EXPECT_EQ(lefts, (std::vector<int32_t>{800, 720, 640, 560, 480, 400, 320, 240, 160, 80, 0}));
+        // Made right to left, they read "Ano", "Ne", "Ok", ... "Pomoc" on screen.
+        EXPECT_EQ(captions, (std::vector<std::string>{"Pomoc", YesToAll, NoToAll, All, "Ignoruj", "Znovu",
+                                                      "Zru\x9Ait", "Storno", "Ok", "Ne", "Ano"}));
+    };
+    ShowMessageDialog("Hm", 2,
+                      TMsgDlgButtons{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
+                                     mbNoToAll, mbYesToAll, mbHelp});
+    EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, QuestionFocusesNoSoThatEnterDoesNotConfirm)
+{
+    Answer = [](TMessageDialog& Dialog) {
+        const int32_t middle = Dialog.Width() / 2;
+        EXPECT_EQ(Dialog.ButtonFor(mrNo)->Left(), middle);
+        EXPECT_EQ(Dialog.ButtonFor(mrYes)->Left(), middle - 80);
+        EXPECT_EQ(Dialog.ActiveControl(), Dialog.ButtonFor(mrNo));
+        // The window system activates the box; offscreen the test does.
+        QApplication::setActiveWindow(Dialog.Widget());
+        QApplication::processEvents();
+        Dialog.Perform(CM_DIALOGKEY, VK_RETURN, 0);
+    };
+    EXPECT_EQ(ShowMessageDialog("Smazat?", 3, TMsgDlgButtons{mbYes, mbNo}), mrNo);
+    EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, LongTextWrapsAtTheMaximumWidth)
+{
+    const std::string text(208, 'x'); // one line would be 1251 pixels
+    int32_t designHeight = 0;
+    {
+        TMessageDialog design(nullptr);
+        designHeight = design.Height();
+    }
+    Answer = [&](TMessageDialog& Dialog) {
+        TExLabel& label = *Dialog.ExLabel1;
+        EXPECT_FALSE(label.AutoSize());
+        EXPECT_TRUE(label.WordWrap());
+        EXPECT_EQ(label.Width(), 500);
+        EXPECT_EQ(label.Height(), 4 * LabelLine); // 1251 div 500 = 2 lines more, 2 lines spare
+        EXPECT_EQ(Dialog.Height(), designHeight + 2 * LabelLine);
+        EXPECT_EQ(Dialog.Width(), 600);
+    };
+    ShowMessageDialog(text, 1, TMsgDlgButtons{mbOK}, 500);
+
+    // A text narrower than the limit stays on one line.
+    Answer = [&](TMessageDialog& Dialog) {
+        EXPECT_TRUE(Dialog.ExLabel1->AutoSize());
+        EXPECT_EQ(Dialog.ExLabel1->Height(), LabelLine);
+        EXPECT_EQ(Dialog.Height(), designHeight);
+    };
+    ShowMessageDialog(std::string(80, 'x'), 1, TMsgDlgButtons{mbOK}, 500);
+    EXPECT_EQ(Shown, 2);
+}
+
+TEST_F(MessageDialogTest, TheLabelShowsTheTextAsItIs)
+{
+    Answer = [](TMessageDialog& Dialog) {
+        const TExLabel& label = *Dialog.ExLabel1;
+        EXPECT_EQ(label.Caption(), "Soubor A&B.db nebyl nalezen");
+        EXPECT_FALSE(label.ShowAccelChar());
+        EXPECT_EQ(label.Left(), 64);
+        EXPECT_EQ(label.Top(), 18);
+        EXPECT_EQ(label.Alignment(), taCenter);
+        EXPECT_EQ(label.ShadowColor(), clWhite);
+        EXPECT_EQ(label.ShadowPos(), spRightBottom);
+        EXPECT_EQ(label.Font()->Color(), clBlue);
+        EXPECT_TRUE(label.Font()->Style().Contains(fsBold));
+        EXPECT_EQ(label.Font()->Name(), "MS Sans Serif");
+        EXPECT_EQ(Dialog.Panel1->Height(), 34);
+    };
+    ShowMessageDialog("Soubor A&B.db nebyl nalezen", 1, TMsgDlgButtons{mbOK});
+    EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, ASecondBoxWhileOneIsOpenAnswersTwoWithoutShowing)
+{
+    int32_t inner = -1;
+    Answer = [&](TMessageDialog& Dialog) {
+        inner = ShowMessageDialog("Druh\xFD", 3, TMsgDlgButtons{mbYes, mbNo});
+        Dialog.ButtonFor(mrYes)->Click();
+    };
+    EXPECT_EQ(ShowMessageDialog("Prvn\xED", 3, TMsgDlgButtons{mbYes, mbNo}), 6);
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(Shown, 1);
+    // Once closed, the next box shows again.
+    Answer = [](TMessageDialog& Dialog) { Dialog.ButtonFor(mrNo)->Click(); };
+    EXPECT_EQ(ShowMessageDialog("Dal\x9A\xED", 3, TMsgDlgButtons{mbYes, mbNo}), 7);
+    EXPECT_EQ(Shown, 2);
+}
+
+TEST_F(MessageDialogTest, ButtonsCarryTheirGlyphs)
+{
+    Answer = [](TMessageDialog& Dialog) {
+        for (TBitBtn* button : Dialog.Buttons()) {
+            const bool hasGlyph = button->ModalResult() < mrAll;
+            EXPECT_EQ(!button->Glyph()->Empty(), hasGlyph) << button->Caption();
+            if (hasGlyph) {
+                EXPECT_EQ(button->Glyph()->Width(), 16);
+                EXPECT_EQ(button->Glyph()->Height(), 16);
+            }
+        }
+        EXPECT_EQ(Dialog.ImageList1->Count(), 4);
+        EXPECT_EQ(Dialog.ImageList2->Count(), 6);
+    };
+    ShowMessageDialog("Hm", 2,
+                      TMsgDlgButtons{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
+                                     mbNoToAll, mbYesToAll, mbHelp});
+    EXPECT_EQ(Shown, 1);
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "app/AboutBox.h"
+#include "app/Globals.h"
+#include "app/MainForm.h"
+#include "app/Startup.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Files.h"
+#include "platform/base/NumberText.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Version.h"
+#include "tests/app/DataFolderFixture.h"
+
+namespace {
+
+// Sets an environment variable (or removes it) for one test.
+class TEnvironmentValue {
+public:
+    TEnvironmentValue(const char* Name, const char* Value) : FName(Name)
+    {
+        if (const char* old = std::getenv(Name))
+            FOld = old;
+        if (Value)
+            ::setenv(Name, Value, 1);
+        else
+            ::unsetenv(Name);
+    }
+    ~TEnvironmentValue()
+    {
+        if (FOld)
+            ::setenv(FName, FOld->c_str(), 1);
+        else
+            ::unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+using StartupTest = DataFolderTest;
+
+TEST_F(StartupTest, DataFolderIsThePerUserFolderNotTheProgramFolder)
+{
+    EXPECT_EQ(DataFolder, (FRoot / "data").string() + "/QVX");
+    EXPECT_EQ(GetProgramFolder(), ExtractFilePath(ProgramFileName()));
+    EXPECT_EQ(GetProgramFolder().back(), '/');
+    EXPECT_NE(IncludeTrailingPathDelimiter(DataFolder), GetProgramFolder());
+    // The folder is made by the database manager, not at start-up.
+    EXPECT_FALSE(DirectoryExists(DataFolder));
+}
+
+TEST_F(StartupTest, WithoutAHomeFolderThereIsNoDataFolder)
+{
+    TEnvironmentValue data("QVX_DATA_HOME", nullptr);
+    TEnvironmentValue xdg("XDG_DATA_HOME", nullptr);
+    TEnvironmentValue home("HOME", nullptr);
+    DataFolder = "unchanged";
+    EXPECT_FALSE(SettleDataFolder());
+    EXPECT_EQ(DataFolder, "unchanged");
+}
+
+TEST_F(StartupTest, FileVersionComesFromTheProgramFileOnly)
+{
+    std::string version = "kept";
+    GetFileVersionString(DataFolder + "/other.exe", version);
+    EXPECT_EQ(version, "kept");
+    GetFileVersionString(ProgramFileName(), version);
+    EXPECT_EQ(version, ProgramFileVersion());
+}
+
+TEST(ContainsLetter, IgnoresCase)
+{
+    struct Case {
+        char letter;
+        const char* text;
+        bool found;
+    };
+    for (auto [letter, text, found] : std::initializer_list<Case>{{'j', "a,J,", true},
+                                                                  {'J', "a,j,", true},
+                                                                  {'a', "", false},
+                                                                  {'k', "a,b,c,", false},
+                                                                  {'\xE8', "\xC8", true}}) // č in Č
+        EXPECT_EQ(ContainsLetter(letter, text), found) << letter << " in " << text;
+}
+
+TEST(NumberTexts, TheCommaIsTheDecimalSeparator)
+{
+    EXPECT_EQ(StrToFloat("1,5"), 1.5);
+    EXPECT_EQ(StrToFloat("12,5"), 12.5);
+    EXPECT_THROW(StrToFloat("1.5"), EConvertError);
+}
+
+TEST_F(StartupTest, StartsWithTheMainWindowShowingTheVersion)
+{
+    ASSERT_TRUE(StartApplication());
+    ASSERT_NE(MainForm, nullptr);
+    ASSERT_NE(AboutBox, nullptr);
+    EXPECT_EQ(Application->MainForm(), MainForm);
+    EXPECT_EQ(Application->Title(), "QVX");
+    EXPECT_EQ(Application->HelpFile(), "QVX.HLP");
+    EXPECT_EQ(Application->HintHidePause, 20000);
+    EXPECT_EQ(VersionText, "Verze " + ProgramFileVersion());
+
+    MainForm->Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(MainForm->Showing());
+    EXPECT_EQ(MainForm->Caption(), "QVX");
+    EXPECT_EQ(MainForm->StatusBar1->Panels()->Items(1)->Text(), "  Verze " + ProgramFileVersion());
+    EXPECT_EQ(MainForm->StatusBar1->Panels()->Items(0)->Text(), "");
+    // The start page, with every tab hidden.
+    EXPECT_EQ(MainForm->PageControl1->ActivePage(), MainForm->TabSheetStart);
+    EXPECT_EQ(MainForm->PageControl1->TabIndex(), -1);
+    for (TPageControl* pages : {MainForm->PageControl1, MainForm->PageControl2})
+        for (int32_t i = 0; i < pages->PageCount(); ++i)
+            EXPECT_FALSE(pages->Pages(i)->TabVisible()) << i;
+    EXPECT_FALSE(MainForm->DatabaseOpen);
+    EXPECT_EQ(MainForm->CurrentDatabaseNumber, -1);
+
+    delete MainForm;
+    delete AboutBox;
+    AboutBox = nullptr;
+    EXPECT_EQ(MainForm, nullptr);
+}
+
+TEST_F(StartupTest, TheMenusOfTheMainWindow)
+{
+    TMainForm form(nullptr);
+    form.AfterConstruction();
+    ASSERT_EQ(form.Menu(), form.MainMenu1);
+    // Caption, and "+" for an item that starts enabled and visible.
+    const auto items = [](TMenuItem* Menu) {
+        std::vector<std::string> captions;
+        for (int32_t i = 0; i < Menu->Count(); ++i)
+            captions.push_back(Menu->Items(i)->Caption() +
+                               (Menu->Items(i)->Enabled() && Menu->Items(i)->Visible() ? " +" : ""));
+        return captions;
+    };
+    EXPECT_EQ(items(form.MainMenu1->Items()), (std::vector<std::string>{"Soubor +", "N\xE1stroje +",
+                                                                        "N\xE1pov\xEC"
+                                                                        "da +"}));
+    EXPECT_EQ(items(form.Soubor1),
+              (std::vector<std::string>{"Nov\xE1 datab\xE1ze", "Spr\xE1vce datab\xE1z\xED +", "- +",
+                                        "Ulo\x9Eit datab\xE1zi +", "Uzav\xF8\xEDt datab\xE1zi +", "- +",
+                                        "Posledn\xED otev\xF8"
+                                        "en\xE9",
+                                        "- +", "Ukon\xE8it program +"}));
+    EXPECT_EQ(items(form.Nastroje1),
+              (std::vector<std::string>{"L\xE1tky", "V\xFDklad pojm\xF9", "- +", "P\xF8idat Provozovnu",
+                                        "P\xF8idat P\xFA/Prostor", "Odstranit Provoz / P\xFA", "- +",
+                                        "Prov\xE9st hodnocen\xED", "Aktualizovat hodnocen\xED", "- +",
+                                        "Tisk protokolu", "Ulo\x9Eit prokol"}));
+    EXPECT_EQ(items(form.Napoveda1), (std::vector<std::string>{"T\xE9mata +", "O programu +"}));
+    EXPECT_EQ(ShortCutToText(form.Exit1->ShortCut()), "Alt+F4");
+}
+
+} // namespace
