@@ -38,7 +38,7 @@ function(qvx_tests target)
         QVX_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     gtest_discover_tests(${target}_tests
         DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC" TIMEOUT 300)
 endfunction()
 
 # qvx_benchmark(<name> <library targets>...): <name>.cpp of the current folder becomes a benchmark program.
