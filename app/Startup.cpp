@@ -4,12 +4,15 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MessageDialog.h"
+#include "controls/ControlUtils.h"
 #include "platform/base/AnsiText.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Version.h"
 
 std::string GetAppDataFolder()
@@ -64,6 +67,11 @@ bool SettleDataFolder()
 bool StartApplication()
 {
     Application->Initialize();
+    // What the units of the program set up before any window exists: picture classes by name,
+    // the controls' cursors, the help stand-in.
+    RegisterGraphicClasses();
+    InitControlUtils();
+    InstallHelpStandIn();
     Application->SetTitle("QVX");
     Application->SetHelpFile("QVX.HLP");
     // The comma is the decimal separator of every number text already (the base layer's fixed rule).
