@@ -317,9 +317,10 @@ void TMessageDialog::Dispatch(TMessage& Message)
 
 int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons Buttons, int32_t MaxWidth)
 {
-    MessageResult = mrCancel;
+    // A box asked for while one is open is not shown, and leaves the open box's answer alone.
     if (MessageDialogOpen)
         return mrCancel;
+    MessageResult = mrCancel;
     MessageDialogOpen = true;
     struct TOpenGuard {
         ~TOpenGuard() { MessageDialogOpen = false; }

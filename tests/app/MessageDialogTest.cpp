@@ -231,8 +231,9 @@ TEST_F(MessageDialogTest, ASecondBoxWhileOneIsOpenAnswersTwoWithoutShowing)
 {
     int32_t inner = -1;
     Answer = [&](TMessageDialog& Dialog) {
-        inner = ShowMessageDialog("Druh\xFD", 3, TMsgDlgButtons{mbYes, mbNo});
         Dialog.ButtonFor(mrYes)->Click();
+        // Asked for after the answer, the second box must not spoil it.
+        inner = ShowMessageDialog("Druh\xFD", 3, TMsgDlgButtons{mbYes, mbNo});
     };
     EXPECT_EQ(ShowMessageDialog("Prvn\xED", 3, TMsgDlgButtons{mbYes, mbNo}), 6);
     EXPECT_EQ(inner, 2);
