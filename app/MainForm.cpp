@@ -221,6 +221,8 @@ void TMainForm::BuildWindow()
     ProductLabel->Font()->SetStyle(TFontStyles{fsBold});
     ProductLabel->Font()->SetColor(clNavy);
     ProductLabel->SetCaption("Ferundo");
+
+    BuildTree();
 }
 
 void TMainForm::BuildMenus()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/StdCtrls.h"
 
 class TMainMenu;
 class TMenuItem;
@@ -21,6 +22,12 @@ class TTable;
 class TDataSource;
 class TStringList;
 class TTreeExNode;
+class TTreeEx;
+class TCustomTreeEx;
+class TImageList;
+class TListBox;
+class TBitBtn;
+class TStrings;
 
 // How OpenDatabaseFiles finds the database to open.
 enum TOpenDatabaseMode { odChoose = 0, odNew = 1, odGiven = 2 };
@@ -66,6 +73,9 @@ public:
     TPageControl* PageControl2 = nullptr;
     TTabSheet* TabSheetStrom = nullptr;
     TTabSheet* TabSheetSeznam = nullptr;
+    TTreeEx* TreeEx1 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TListBox* SPUListBox = nullptr;
     TPanel* PanelTlacitek = nullptr;
     TSpeedButton* InsertProvoz = nullptr;
     TSpeedButton* AddPU = nullptr;
@@ -80,6 +90,10 @@ public:
     TTabSheet* TabSheetIni = nullptr;
     TPanel* PUPanel = nullptr;
     TCheckBox* CheckBoxUprav = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+    TBitBtn* BitBtn2 = nullptr;
+    TBitBtn* CopyAddressButton = nullptr;
+    TPanel* PanelStavHodnoceni = nullptr;
     TExLabel* ProductLabel = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TTable* Table1 = nullptr;
@@ -98,6 +112,8 @@ public:
     bool FieldEditing = false;
     bool AnswersCopied = false;
     std::unique_ptr<TStringList> CopiedAnswersMemo;
+    // The section whose evaluation answers were copied; cleared when that node goes.
+    TTreeExNode* CopiedAnswersNode = nullptr;
 
     // ----- Databases -----
     // Copies the four files of N between the folders with both tables closed meanwhile (a pending
@@ -129,13 +145,43 @@ public:
     void About1Click(TObject* Sender);
 
     // ----- The tree of establishments and fire sections (MainFormTree.cpp) -----
+    // Node kinds (TTreeExNode::Tag).
+    static constexpr int32_t EstablishmentKind = 10;
+    static constexpr int32_t SectionKind = 11;
+
     void ClearTree();
     void BuildTreeFromTables();
     void AddEstablishment(const std::string& Name, TTreeExNode* Parent);
+    void AddFireSection(const std::string& Name);
+    // False, with a message, when a node already has the name (letter case counts).
+    bool IsNameUnique(const std::string& Name);
+    void RenameItem(int32_t Kind);
+    void DeleteTreeItem(TTreeExNode* Node);
+    void RenumberTreePositions();
+    void ListNodeChildren(TStrings* Strings, TTreeExNode* Node);
+    static void SetEvaluationState(TPanel* Panel, int32_t State);
+    static bool IsEstablishmentKind(int32_t Kind) { return Kind == EstablishmentKind; }
+    void ShowItemPage(int32_t Kind);
     bool TreeIsEmpty() const;
     bool TreeHasSelection() const;
     // Shows the pages for the selected node again.
     void RefreshSelectedNode();
+
+    void InsertProvozClick(TObject* Sender);
+    void AddPUClick(TObject* Sender);
+    void EditItemClick(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
+    void BitBtn2Click(TObject* Sender);
+    void DeleteItemClick(TObject* Sender);
+    void TreeEx1Change(TObject* Sender, TTreeExNode* Node);
+    void TreeEx1GetPopupMenu(TObject* Sender, TTreeExNode* Node, bool& AskParent, TPopupMenu*& PopupMenu);
+    void SPUListBoxClick(TObject* Sender);
+    void SPUListBoxDblClick(TObject* Sender);
+    void SPUListBoxKeyPress(TObject* Sender, char& Key);
+    void SPUListBoxDrawItem(TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State);
+    void adrButtonClick(TObject* Sender);
+    void treebuttonClick(TObject* Sender);
+    void CopyAddressButtonClick(TObject* Sender);
 
     // ----- The recent-database list -----
     void AddRecentDatabase(const std::string& Name, int32_t N);
@@ -144,8 +190,17 @@ public:
 private:
     void BuildWindow();
     void BuildMenus();
+    void BuildTree();
+    // Makes the record of the node current in its table (exactly: by position and name).
+    bool LocateNodeRecord(TTreeExNode* Node);
+    TTreeExNode* FindNode(int32_t Kind, const std::string& Text) const;
+    // While the tree is rebuilt or cut, selection changes do not reach the pages.
+    int32_t FTreeBusy = 0;
     void SetStatusText(int32_t Panel, const std::string& Text);
 };
+
+// The smallest i from 1 on for which no node of the tree is named BaseName + i (see the .cpp).
+int32_t NextFreeNumberedName(TCustomTreeEx* Tree, const std::string& BaseName);
 
 // The application's main window, made by the start-up sequence.
 extern TMainForm* MainForm;

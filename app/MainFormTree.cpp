@@ -1,34 +1,855 @@
 #include "app/MainForm.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/InputDialog.h"
+#include "app/MessageDialog.h"
+#include "controls/TreeEx.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
-// The main window's tree of establishments and fire sections. Until the tree control takes the
-// records over, the records are kept and no node is shown.
+// The main window's tree of establishments and fire sections. Each node stands for one record:
+// Tag says which table, Data holds the record's Pos. Pos values are the nodes' depth-first
+// positions as of the last renumbering, so the tree can be rebuilt from the records alone.
 
-void TMainForm::ClearTree() {}
+namespace {
 
-void TMainForm::BuildTreeFromTables() {}
+// Images of ImageList1.
+constexpr int32_t EstablishmentImage = 0;
+constexpr int32_t SectionImage = 1;
+constexpr int32_t UpImage = 2;
+constexpr int32_t MainEstablishmentImage = 3;
+
+constexpr int32_t NameFieldSize = 50;
+
+const char* const NameNotUniqueText = "N\xE1zev se mus\xED li\x9Ait od p\xF8"
+                                      "edch\xE1zej\xED"
+                                      "c\xED"
+                                      "ch n\xE1zv\xF9"; // Název se musí lišit od předcházejících názvů
+const char* const EstablishmentPrompt = "Zapi\x9A n\xE1zev provozovny"; // Zapiš název provozovny
+// Zapiš název prostoru nebo požárního úseku
+const char* const SectionPrompt = "Zapi\x9A n\xE1zev prostoru nebo po\x9E\xE1rn\xEDho \xFAseku";
+
+// The name as the record keeps it: at most the field's size, without trailing blanks. The node
+// carries the same text, so that node and record can always be matched exactly.
+std::string StoredName(std::string Name)
+{
+    if (Name.size() > static_cast<size_t>(NameFieldSize))
+        Name.resize(NameFieldSize);
+    while (!Name.empty() && Name.back() == ' ')
+        Name.pop_back();
+    return Name;
+}
+
+const char* NameField(int32_t Kind)
+{
+    return Kind == TMainForm::EstablishmentKind ? "NazevProv" : "NazevPU";
+}
+
+void PostPendingEdit(TTable* Table)
+{
+    if (Table->State() == dsEdit || Table->State() == dsInsert)
+        Table->Post();
+}
+
+QImage TreeImage(int32_t Index)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    switch (Index) {
+    case EstablishmentImage:
+    case MainEstablishmentImage: {
+        // A house; the main establishment's in red.
+        painter.setBrush(Index == MainEstablishmentImage ? QColor(192, 0, 0) : QColor(0, 0, 160));
+        painter.drawPolygon(QPolygon({QPoint(1, 7), QPoint(7, 1), QPoint(14, 7)}));
+        painter.setBrush(QColor(255, 255, 192));
+        painter.drawRect(3, 7, 9, 7);
+        painter.setBrush(QColor(128, 64, 0));
+        painter.drawRect(6, 10, 3, 4);
+        break;
+    }
+    case SectionImage:
+        painter.setBrush(QColor(255, 128, 0));
+        painter.drawRect(2, 2, 11, 11);
+        painter.drawLine(2, 7, 13, 7);
+        painter.drawLine(7, 2, 7, 13);
+        break;
+    case UpImage:
+        painter.setBrush(QColor(255, 224, 96));
+        painter.drawRect(1, 4, 13, 10);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(QPolygon({QPoint(7, 5), QPoint(11, 9), QPoint(3, 9)}));
+        painter.drawRect(6, 9, 2, 3);
+        break;
+    }
+    return image;
+}
+
+// Holds the tree's selection changes away from the pages while it lives.
+class TTreeBusy {
+public:
+    explicit TTreeBusy(int32_t& Count) : FCount(Count) { ++FCount; }
+    ~TTreeBusy() { --FCount; }
+    TTreeBusy(const TTreeBusy&) = delete;
+    TTreeBusy& operator=(const TTreeBusy&) = delete;
+
+private:
+    int32_t& FCount;
+};
+
+// The records of one table, to find each node's own record without a search per node: by its
+// name (letter case counts) and, among records of the same name, by its position.
+class TRecordIndex {
+public:
+    TRecordIndex(TTable* Table, const char* NameField)
+    {
+        if (!Table->Active())
+            return;
+        for (Table->First(); !Table->Eof(); Table->Next()) {
+            FByName[Table->FieldByName(NameField)->AsString()].push_back(
+                {Table->RecNo(), Table->FieldByName("Pos")->AsInteger()});
+        }
+    }
+    // The record number for a node, 0 when none is left; each record is handed out once.
+    int32_t Take(const std::string& Name, int32_t Pos)
+    {
+        auto found = FByName.find(Name);
+        if (found == FByName.end())
+            return 0;
+        TRecord* pick = nullptr;
+        for (TRecord& record : found->second)
+            if (!record.Used && (!pick || (record.Pos == Pos && pick->Pos != Pos)))
+                pick = &record;
+        if (!pick)
+            return 0;
+        pick->Used = true;
+        return pick->RecNo;
+    }
+
+private:
+    struct TRecord {
+        int32_t RecNo;
+        int32_t Pos;
+        bool Used = false;
+    };
+    std::unordered_map<std::string, std::vector<TRecord>> FByName;
+};
+
+} // namespace
+
+int32_t NextFreeNumberedName(TCustomTreeEx* Tree, const std::string& BaseName)
+{
+    TTreeExNodes* nodes = Tree->Items();
+    const int32_t count = nodes->GetCount();
+    if (count == 0)
+        return 1;
+    std::unordered_set<std::string> names;
+    for (int32_t i = 0; i < count; ++i)
+        names.insert(nodes->GetItem(i)->Text());
+    for (int32_t i = 1; i < count; ++i)
+        if (!names.contains(BaseName + std::to_string(i)))
+            return i;
+    return count;
+}
+
+void TMainForm::BuildTree()
+{
+    ImageList1 = new TImageList(this);
+    ImageList1->SetName("ImageList1");
+    for (int32_t i = 0; i < 4; ++i)
+        ImageList1->AddImage(TreeImage(i));
+
+    TreeEx1 = new TTreeEx(this);
+    TreeEx1->SetName("TreeEx1");
+    TreeEx1->SetParent(TabSheetStrom);
+    TreeEx1->SetAlign(alClient);
+    TreeEx1->SetImages(ImageList1);
+    TreeEx1->SetIndent(19);
+    TreeEx1->SetItemHeight(16);
+    TreeEx1->SetOptions(TTreeOptions{toAutoExpand, toAutoScroll, toEvenHeight, toInfoTip, toReadOnly,
+                                     toRightClickSelect, toToolTips, toShowButtons, toShowLines, toShowRoot,
+                                     toWantReturn});
+    TreeEx1->SetPopupMenu(PopupMenu1);
+    TreeEx1->OnChange = [this](TObject* Sender, TTreeExNode* Node) { TreeEx1Change(Sender, Node); };
+    TreeEx1->OnGetPopupMenu = [this](TObject* Sender, TTreeExNode* Node, bool& AskParent, TPopupMenu*& Menu) {
+        TreeEx1GetPopupMenu(Sender, Node, AskParent, Menu);
+    };
+
+    SPUListBox = new TListBox(this);
+    SPUListBox->SetName("SPUListBox");
+    SPUListBox->SetParent(TabSheetSeznam);
+    SPUListBox->SetAlign(alClient);
+    SPUListBox->SetStyle(lbOwnerDrawFixed);
+    SPUListBox->SetItemHeight(16);
+    SPUListBox->OnClick = [this](TObject* Sender) { SPUListBoxClick(Sender); };
+    SPUListBox->OnDblClick = [this](TObject* Sender) { SPUListBoxDblClick(Sender); };
+    SPUListBox->OnKeyPress = [this](TObject* Sender, char& Key) { SPUListBoxKeyPress(Sender, Key); };
+    SPUListBox->OnDrawItem = [this](TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State) {
+        SPUListBoxDrawItem(Control, Index, Rect, State);
+    };
+
+    InsertProvoz->OnClick = [this](TObject* S) { InsertProvozClick(S); };
+    AddPU->OnClick = [this](TObject* S) { AddPUClick(S); };
+    EditItem->OnClick = [this](TObject* S) { EditItemClick(S); };
+    DeleteItem->OnClick = [this](TObject* S) { DeleteItemClick(S); };
+    adrButton->OnClick = [this](TObject* S) { adrButtonClick(S); };
+    treebutton->OnClick = [this](TObject* S) { treebuttonClick(S); };
+    PridatProvozovnu1->OnClick = [this](TObject* S) { InsertProvozClick(S); };
+    PridatPU1->OnClick = [this](TObject* S) { AddPUClick(S); };
+    OdstranitProvozPU1->OnClick = [this](TObject* S) { DeleteItemClick(S); };
+
+    BitBtn1 = new TBitBtn(this);
+    BitBtn1->SetName("BitBtn1");
+    BitBtn1->SetParent(TabSheetAdresa);
+    BitBtn1->SetCaption("");
+    BitBtn1->SetHint("Upravit n\xE1zev Provozovny"); // Upravit název Provozovny
+    BitBtn1->SetShowHint(true);
+    BitBtn1->SetBounds(360, 8, 25, 25);
+    BitBtn1->OnClick = [this](TObject* S) { BitBtn1Click(S); };
+
+    CopyAddressButton = new TBitBtn(this);
+    CopyAddressButton->SetName("CopyAddressButton");
+    CopyAddressButton->SetParent(TabSheetAdresa);
+    CopyAddressButton->SetCaption("Kop\xEDrovat p\xF8"
+                                  "edch\xE1zej\xED"
+                                  "c\xED adresu"); // Kopírovat předcházející adresu
+    CopyAddressButton->SetBounds(8, 200, 200, 25);
+    CopyAddressButton->OnClick = [this](TObject* S) { CopyAddressButtonClick(S); };
+
+    BitBtn2 = new TBitBtn(this);
+    BitBtn2->SetName("BitBtn2");
+    BitBtn2->SetParent(PUPanel);
+    BitBtn2->SetCaption("");
+    BitBtn2->SetShowHint(true);
+    BitBtn2->SetBounds(360, 8, 25, 25);
+    BitBtn2->OnClick = [this](TObject* S) { BitBtn2Click(S); };
+
+    PanelStavHodnoceni = new TPanel(this);
+    PanelStavHodnoceni->SetName("PanelStavHodnoceni");
+    PanelStavHodnoceni->SetParent(PUPanel);
+    PanelStavHodnoceni->SetBounds(100, 40, 150, 21);
+    PanelStavHodnoceni->SetCaption("");
+}
+
+// ----- Records and nodes -----
+
+TTreeExNode* TMainForm::FindNode(int32_t Kind, const std::string& Text) const
+{
+    TTreeExNodes* nodes = TreeEx1->Items();
+    const int32_t count = nodes->GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        TTreeExNode* node = nodes->GetItem(i);
+        if (node->Tag() == Kind && node->Text() == Text)
+            return node;
+    }
+    return nullptr;
+}
+
+bool TMainForm::LocateNodeRecord(TTreeExNode* Node)
+{
+    if (!Node)
+        return false;
+    TTable* table = IsEstablishmentKind(Node->Tag()) ? Table1 : Table2;
+    const char* field = NameField(Node->Tag());
+    if (!table->Active())
+        return false;
+    // Its own position first; the name decides, with letter case, as names are unique that way.
+    if (table->Locate("Pos", std::to_string(Node->Data()), {}) &&
+        table->FieldByName(field)->AsString() == Node->Text())
+        return true;
+    return table->Locate(field, Node->Text(), {});
+}
+
+void TMainForm::ClearTree()
+{
+    TTreeBusy busy(FTreeBusy);
+    SPUListBox->Clear();
+    TreeEx1->Items()->Clear();
+    CopiedAnswersNode = nullptr;
+}
+
+void TMainForm::BuildTreeFromTables()
+{
+    struct TBuilt {
+        TTreeExNode* Node;
+        int32_t ParentPos;
+    };
+    std::vector<TBuilt> built;
+    TTreeBusy busy(FTreeBusy);
+    TTreeExNodes* nodes = TreeEx1->Items();
+    nodes->BeginUpdate();
+    try {
+        for (int32_t kind : {EstablishmentKind, SectionKind}) {
+            TTable* table = IsEstablishmentKind(kind) ? Table1 : Table2;
+            if (!table->Active())
+                continue;
+            TField* name = table->FieldByName(NameField(kind));
+            TField* pos = table->FieldByName("Pos");
+            TField* parentPos = table->FieldByName("ParentPos");
+            // A stored node handle means nothing in this run; the record is left as it is.
+            for (table->First(); !table->Eof(); table->Next()) {
+                TTreeExNode* node = nodes->AddChild(nullptr, name->AsString());
+                int32_t image = SectionImage;
+                if (kind == EstablishmentKind)
+                    image = built.empty() ? MainEstablishmentImage : EstablishmentImage;
+                node->SetImageIndex(image);
+                node->SetSelectedIndex(image);
+                node->SetTag(kind);
+                node->SetData(pos->AsInteger());
+                built.push_back({node, parentPos->AsInteger()});
+            }
+        }
+
+        // The first node of each position 0..count-1; a missing position shortens the list.
+        std::unordered_map<intptr_t, size_t> firstOfPos;
+        for (size_t i = built.size(); i-- > 0;)
+            firstOfPos[built[i].Node->Data()] = i;
+        std::vector<size_t> order;
+        for (size_t i = 0; i < built.size(); ++i) {
+            auto found = firstOfPos.find(static_cast<intptr_t>(i));
+            if (found != firstOfPos.end())
+                order.push_back(found->second);
+        }
+        // In position order each node becomes the last child of its parent: siblings come back in
+        // their saved order. A parent that is the node itself or below it leaves it where it is.
+        for (size_t k : order) {
+            TTreeExNode* node = built[k].Node;
+            const int32_t p = built[k].ParentPos;
+            if (p < 0 || static_cast<size_t>(p) >= order.size())
+                continue;
+            TTreeExNode* parent = built[order[static_cast<size_t>(p)]].Node;
+            if (parent != node && !parent->HasAsParent(node))
+                node->MoveTo(parent, naAddChild);
+        }
+    } catch (...) {
+        nodes->EndUpdate();
+        throw;
+    }
+    nodes->EndUpdate();
+}
 
 void TMainForm::AddEstablishment(const std::string& Name, TTreeExNode* Parent)
 {
-    const int32_t position = Table1->RecordCount();
+    TTreeExNode* node = TreeEx1->Items()->AddChild(Parent, Name);
+    const int32_t position = TreeEx1->Items()->GetCount() - 1;
+    PostPendingEdit(Table1);
     Table1->Append();
-    Table1->FieldByName("NazevProv")->SetAsString(Name);
-    Table1->FieldByName("ParentPos")->SetAsInteger(-1);
+    Table1->FieldByName("ParentPos")->SetAsInteger(Parent ? static_cast<int32_t>(Parent->Data()) : -1);
     Table1->FieldByName("Pos")->SetAsInteger(position);
+    Table1->FieldByName("NazevProv")->SetAsString(Name);
     // Node handles live only in the tree; stored files never carry one.
     Table1->FieldByName("PointNode")->SetAsInteger(0);
+    node->SetData(position);
     Table1->Post();
+    node->SetTag(EstablishmentKind);
+    const int32_t image = Parent ? EstablishmentImage : MainEstablishmentImage;
+    node->SetImageIndex(image);
+    node->SetSelectedIndex(image);
+    TreeEx1->SetSelected(node);
+}
+
+void TMainForm::AddFireSection(const std::string& Name)
+{
+    TTreeExNode* parent = TreeEx1->Selected();
+    if (!parent)
+        return;
+    if (!IsEstablishmentKind(parent->Tag()))
+        parent = parent->Parent();
+    if (!parent)
+        return;
+    TTreeExNode* node = TreeEx1->Items()->AddChild(parent, Name);
+    const int32_t position = TreeEx1->Items()->GetCount() - 1;
+    PostPendingEdit(Table2);
+    Table2->Append();
+    Table2->FieldByName("ParentPos")->SetAsInteger(static_cast<int32_t>(parent->Data()));
+    Table2->FieldByName("Pos")->SetAsInteger(position);
+    Table2->FieldByName("NazevPU")->SetAsString(Name);
+    Table2->FieldByName("PointNode")->SetAsInteger(0);
+    Table2->FieldByName("ParentProv")->SetAsInteger(Table2->RecNo());
+    Table2->FieldByName("Stav")->SetAsInteger(0);
+    node->SetData(position);
+    Table2->Post();
+    node->SetTag(SectionKind);
+    node->SetImageIndex(SectionImage);
+    node->SetSelectedIndex(SectionImage);
+    TreeEx1->SetSelected(node);
+}
+
+bool TMainForm::IsNameUnique(const std::string& Name)
+{
+    TTreeExNodes* nodes = TreeEx1->Items();
+    const int32_t count = nodes->GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (nodes->GetItem(i)->Text() == Name) {
+            ShowMessageDialog(NameNotUniqueText, 2, TMsgDlgButtons{mbOK}, 300);
+            return false;
+        }
+    return true;
+}
+
+void TMainForm::RenameItem(int32_t Kind)
+{
+    const int32_t nodeKind = Kind == 1 ? EstablishmentKind : SectionKind;
+    TTable* table = Kind == 1 ? Table1 : Table2;
+    const char* field = NameField(nodeKind);
+    if (!table->Active() || table->RecNo() <= 0)
+        return;
+    PostPendingEdit(table);
+    const std::string current = table->FieldByName(field)->AsString();
+    const int32_t position = table->FieldByName("Pos")->AsInteger();
+    // The record's own node: same kind and name, its position deciding between equal names.
+    TTreeExNode* node = nullptr;
+    TTreeExNodes* nodes = TreeEx1->Items();
+    for (int32_t i = 0, count = nodes->GetCount(); i < count; ++i) {
+        TTreeExNode* candidate = nodes->GetItem(i);
+        if (candidate->Tag() == nodeKind && candidate->Text() == current &&
+            (!node || candidate->Data() == position))
+            node = candidate;
+    }
+    if (!node)
+        return;
+    const char* prompt =
+        Kind == 1 ? "Zapi\x9A nov\xFD n\xE1zev provozovny" // Zapiš nový název provozovny
+                                                           // Zapiš nový název prostoru nebo požárního úseku
+                  : "Zapi\x9A nov\xFD n\xE1zev prostoru nebo po\x9E\xE1rn\xEDho \xFAseku";
+    for (;;) {
+        std::string name;
+        InputText(prompt, current, name);
+        name = StoredName(name);
+        if (name.empty())
+            return;
+        if (IsNameUnique(name)) {
+            DatabaseSaved = false;
+            table->Edit();
+            table->FieldByName(field)->SetAsString(name);
+            table->Post();
+            node->SetText(name);
+            return;
+        }
+    }
+}
+
+void TMainForm::DeleteTreeItem(TTreeExNode* Node)
+{
+    if (!Node)
+        return;
+    {
+        TTreeBusy busy(FTreeBusy);
+        // The subtree in depth-first order; records go deepest first.
+        std::vector<TTreeExNode*> subtree{Node};
+        for (size_t i = 0; i < subtree.size(); ++i)
+            for (int32_t c = 0, count = subtree[i]->Count(); c < count; ++c)
+                subtree.push_back(subtree[i]->Item(c));
+        for (size_t i = subtree.size(); i-- > 0;) {
+            TTreeExNode* node = subtree[i];
+            if (node == CopiedAnswersNode)
+                CopiedAnswersNode = nullptr;
+            if (LocateNodeRecord(node))
+                (IsEstablishmentKind(node->Tag()) ? Table1 : Table2)->Delete();
+        }
+        // The list may show the nodes that go.
+        SPUListBox->Clear();
+        Node->Delete();
+    }
+    RenumberTreePositions();
+}
+
+void TMainForm::RenumberTreePositions()
+{
+    if (!Table1->Active() || !Table2->Active())
+        return;
+    PostPendingEdit(Table1);
+    PostPendingEdit(Table2);
+    const int32_t current1 = Table1->RecNo();
+    const int32_t current2 = Table2->RecNo();
+    TTreeExNodes* nodes = TreeEx1->Items();
+    const int32_t count = nodes->GetCount();
+
+    // Each node's own record, found before the positions change.
+    TRecordIndex establishments(Table1, "NazevProv");
+    TRecordIndex sections(Table2, "NazevPU");
+    std::vector<int32_t> records(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        TTreeExNode* node = nodes->GetItem(i);
+        TRecordIndex& index = IsEstablishmentKind(node->Tag()) ? establishments : sections;
+        records[static_cast<size_t>(i)] = index.Take(node->Text(), static_cast<int32_t>(node->Data()));
+    }
+    for (int32_t i = 0; i < count; ++i)
+        nodes->GetItem(i)->SetData(i);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t recNo = records[static_cast<size_t>(i)];
+        if (recNo <= 0)
+            continue;
+        TTreeExNode* node = nodes->GetItem(i);
+        TTable* table = IsEstablishmentKind(node->Tag()) ? Table1 : Table2;
+        const int32_t parentPos = node->Parent() ? static_cast<int32_t>(node->Parent()->Data()) : 0;
+        table->SetRecNo(recNo);
+        TField* parentField = table->FieldByName("ParentPos");
+        TField* posField = table->FieldByName("Pos");
+        if (!parentField->IsNull() && !posField->IsNull() && parentField->AsInteger() == parentPos &&
+            posField->AsInteger() == i)
+            continue;
+        table->Edit();
+        parentField->SetAsInteger(parentPos);
+        posField->SetAsInteger(i);
+        table->Post();
+    }
+    for (auto [table, current] : {std::pair{Table1, current1}, std::pair{Table2, current2}})
+        if (current > 0 && current <= table->RecordCount())
+            table->SetRecNo(current);
+}
+
+// ----- What the window shows -----
+
+void TMainForm::SetEvaluationState(TPanel* Panel, int32_t State)
+{
+    switch (State) {
+    case 0:
+        Panel->SetCaption("Nehodnocen");
+        Panel->SetColor(clBtnFace);
+        break;
+    case 1:
+        Panel->SetCaption("Rozpracovan\xE9"); // Rozpracované
+        Panel->SetColor(clYellow);
+        break;
+    case 2:
+        Panel->SetCaption("Hodnocen");
+        Panel->SetColor(clLime);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ShowItemPage(int32_t Kind)
+{
+    if (Kind == EstablishmentKind || Kind == SectionKind)
+        PageControl1->SetActivePageIndex(0);
+}
+
+void TMainForm::ListNodeChildren(TStrings* Strings, TTreeExNode* Node)
+{
+    Strings->Clear();
+    if (!Node)
+        return;
+    TTreeExNode* establishment = IsEstablishmentKind(Node->Tag()) ? Node : Node->Parent();
+    if (!establishment)
+        return;
+    if (TTreeExNode* up = establishment->Parent())
+        Strings->AddObject("..", up);
+    for (int32_t i = 0, count = establishment->Count(); i < count; ++i) {
+        TTreeExNode* child = establishment->Item(i);
+        Strings->AddObject(child->Text(), child);
+    }
+}
+
+void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
+{
+    if (FTreeBusy > 0)
+        return;
+    // The data controls must not follow the records while they are looked up.
+    DataSource1->SetDataSet(nullptr);
+    DataSource2->SetDataSet(nullptr);
+    if (CheckBoxUprav->Checked())
+        CheckBoxUprav->SetChecked(false);
+    DeleteItem->SetEnabled(false);
+    OdstranitProvozPU1->SetEnabled(false);
+    TTreeExNode* selected = TreeEx1->Selected();
+    if (selected) {
+        const bool establishment = IsEstablishmentKind(selected->Tag());
+        InsertProvoz->SetEnabled(establishment);
+        AddPU->SetEnabled(true);
+        PridatPU1->SetEnabled(true);
+        ShowItemPage(selected->Tag());
+        if (establishment) {
+            LocateNodeRecord(selected);
+            PUPanel->SetVisible(false);
+            for (TMenuItem* item :
+                 {ProvestHodnoceni1, TiskProtokol1, Ulozitprokol, Aktualizovat1, Aktualizovat2})
+                item->SetEnabled(false);
+            EditItem->SetHint("Upravit n\xE1zev Provozovny"); // Upravit název Provozovny
+            DeleteItem->SetHint("Odstranit Provozovnu");
+            CopyAddressButton->SetEnabled(selected->Parent() != nullptr);
+        } else {
+            PUPanel->SetEnabled(true);
+            LocateNodeRecord(selected->Parent());
+            if (LocateNodeRecord(selected))
+                SetEvaluationState(PanelStavHodnoceni, Table2->FieldByName("Stav")->AsInteger());
+            for (TMenuItem* item :
+                 {Aktualizovat1, Aktualizovat2, ProvestHodnoceni1, TiskProtokol1, Ulozitprokol})
+                item->SetEnabled(true);
+            PUPanel->SetVisible(true);
+            CopyAddressButton->SetEnabled(false);
+            // Upravit název Prostoru nebo  Požárního úseku
+            EditItem->SetHint("Upravit n\xE1zev Prostoru nebo  Po\x9E\xE1rn\xEDho \xFAseku");
+            // Odstranit Prostor nebo  Požární úsek
+            DeleteItem->SetHint("Odstranit Prostor nebo  Po\x9E\xE1rn\xED \xFAsek");
+        }
+        DeleteItem->SetEnabled(true);
+        OdstranitProvozPU1->SetEnabled(true);
+        ListNodeChildren(SPUListBox->Items(), selected);
+        TStrings* items = SPUListBox->Items();
+        if (items->Count() > 0) {
+            int32_t index = 0;
+            if (!establishment)
+                for (int32_t i = 0; i < items->Count(); ++i)
+                    if (items->Objects(i) == selected)
+                        index = i;
+            SPUListBox->SetItemIndex(index);
+        }
+    }
+    DataSource1->SetDataSet(Table1);
+    DataSource2->SetDataSet(Table2);
 }
 
 bool TMainForm::TreeIsEmpty() const
 {
-    return !Table1->Active() || Table1->RecordCount() == 0;
+    return TreeEx1->Items()->GetCount() == 0;
 }
 
 bool TMainForm::TreeHasSelection() const
 {
-    return false;
+    return TreeEx1->Selected() != nullptr;
 }
 
-void TMainForm::RefreshSelectedNode() {}
+void TMainForm::RefreshSelectedNode()
+{
+    if (TreeEx1->Selected())
+        TreeEx1Change(TreeEx1, TreeEx1->Selected());
+}
+
+// ----- Commands -----
+
+void TMainForm::InsertProvozClick(TObject* Sender)
+{
+    if (!DatabaseOpen || !Table1->Active())
+        return;
+    const bool empty = TreeIsEmpty();
+    TTreeExNode* selected = TreeEx1->Selected();
+    // An establishment goes below an establishment only, or starts an empty tree.
+    if (!empty && (!selected || !IsEstablishmentKind(selected->Tag())))
+        return;
+    const std::string proposal =
+        empty ? CurrentDatabaseName
+              : "Provozovna" + std::to_string(NextFreeNumberedName(TreeEx1, "Provozovna"));
+    for (;;) {
+        std::string name;
+        InputText(EstablishmentPrompt, proposal, name);
+        name = StoredName(name);
+        if (name.empty())
+            return;
+        DatabaseSaved = false;
+        if (IsNameUnique(name)) {
+            AddEstablishment(name, empty ? nullptr : selected);
+            return;
+        }
+    }
+}
+
+void TMainForm::AddPUClick(TObject* Sender)
+{
+    // With nothing selected a section has nowhere to go: nothing is asked or changed.
+    if (!DatabaseOpen || !Table2->Active() || !TreeEx1->Selected())
+        return;
+    const std::string proposal = "PU" + std::to_string(NextFreeNumberedName(TreeEx1, "PU"));
+    for (;;) {
+        std::string name;
+        InputText(SectionPrompt, proposal, name);
+        name = StoredName(name);
+        if (name.empty())
+            return;
+        DatabaseSaved = false;
+        if (IsNameUnique(name)) {
+            AddFireSection(name);
+            return;
+        }
+    }
+}
+
+void TMainForm::EditItemClick(TObject* Sender)
+{
+    TTreeExNode* selected = TreeEx1->Selected();
+    if (!selected)
+        return;
+    // The selected node's record is the current one of its table.
+    LocateNodeRecord(selected);
+    RenameItem(IsEstablishmentKind(selected->Tag()) ? 1 : 2);
+    TreeEx1Change(TreeEx1, TreeEx1->Selected());
+}
+
+void TMainForm::BitBtn1Click(TObject* Sender)
+{
+    RenameItem(1);
+}
+
+void TMainForm::BitBtn2Click(TObject* Sender)
+{
+    RenameItem(2);
+    RefreshSelectedNode();
+}
+
+void TMainForm::DeleteItemClick(TObject* Sender)
+{
+    TTreeExNode* node = TreeEx1->Selected();
+    if (!node)
+        return;
+    TTreeExNode* parent = node->Parent();
+    if (!parent) {
+        // Hlaví provozovnu nemůžete ostranit, chcete-li zrušit celou databázi proveďte to ve spravci
+        // databázi (Otevřít existující)
+        ShowMessageDialog("Hlav\xED provozovnu nem\xF9\x9E"
+                          "ete ostranit, chcete-li zru\x9Ait celou datab\xE1zi prove\xEFte to ve spravci "
+                          "datab\xE1zi (Otev\xF8\xEDt existuj\xED"
+                          "c\xED)",
+                          0, TMsgDlgButtons{mbOK}, 500);
+        return;
+    }
+    std::string question;
+    if (IsEstablishmentKind(node->Tag()))
+        // Přejete si opravdu odstranit provozovnu "<name>" a vše co je sní spojené?
+        question = "P\xF8"
+                   "ejete si opravdu odstranit provozovnu \"" +
+                   node->Text() +
+                   "\" a v\x9A"
+                   "e co je sn\xED spojen\xE9?";
+    else
+        // Přejete si opravdu odstranit Požární prostor / úsek "<name>" ?
+        question = "P\xF8"
+                   "ejete si opravdu odstranit Po\x9E\xE1rn\xED prostor / \xFAsek \"" +
+                   node->Text() + "\" ?";
+    if (ShowMessageDialog(question, 0, TMsgDlgButtons{mbYes, mbNo}, 300) != mrYes)
+        return;
+    DeleteTreeItem(node);
+    DatabaseSaved = false;
+    TreeEx1->SetSelected(parent);
+    TreeEx1Change(TreeEx1, parent);
+}
+
+void TMainForm::TreeEx1GetPopupMenu(TObject* Sender, TTreeExNode* Node, bool& AskParent,
+                                    TPopupMenu*& PopupMenu)
+{
+    if (!Node || Node != TreeEx1->Selected())
+        return;
+    const bool section = Node->Tag() == SectionKind;
+    CopyWizard1->SetEnabled(section);
+    ApplyWizard1->SetEnabled(section && AnswersCopied);
+}
+
+// ----- The flat list -----
+
+void TMainForm::SPUListBoxClick(TObject* Sender)
+{
+    const int32_t index = SPUListBox->ItemIndex();
+    if (index < 0)
+        return;
+    auto* node = static_cast<TTreeExNode*>(SPUListBox->Items()->Objects(index));
+    // Establishments and ".." open with a double click.
+    if (node && !IsEstablishmentKind(node->Tag()))
+        TreeEx1->SetSelected(node);
+}
+
+void TMainForm::SPUListBoxDblClick(TObject* Sender)
+{
+    const int32_t index = SPUListBox->ItemIndex();
+    if (index < 0)
+        return;
+    auto* node = static_cast<TTreeExNode*>(SPUListBox->Items()->Objects(index));
+    if (!node || !IsEstablishmentKind(node->Tag()))
+        return;
+    // Coming up a level, the establishment we came from stays marked.
+    TTreeExNode* previous = TreeEx1->Selected();
+    if (previous && !IsEstablishmentKind(previous->Tag()))
+        previous = previous->Parent();
+    TreeEx1->SetSelected(node);
+    TStrings* items = SPUListBox->Items();
+    int32_t found = 0;
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (items->Objects(i) == previous) {
+            found = i;
+            break;
+        }
+    if (items->Count() > 0)
+        SPUListBox->SetItemIndex(found);
+}
+
+void TMainForm::SPUListBoxKeyPress(TObject* Sender, char& Key)
+{
+    if (Key == '\r')
+        SPUListBoxDblClick(Sender);
+}
+
+void TMainForm::SPUListBoxDrawItem(TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State)
+{
+    TCanvas* canvas = SPUListBox->Canvas();
+    canvas->FillRect(Rect);
+    auto* node = static_cast<TTreeExNode*>(SPUListBox->Items()->Objects(Index));
+    int32_t image = SectionImage;
+    TTreeExNode* selected = TreeEx1->Selected();
+    // The ".." entry is the only one above the selected node.
+    if (node && selected && selected->HasAsParent(node) && Index == 0)
+        image = UpImage;
+    else if (node && IsEstablishmentKind(node->Tag()))
+        image = EstablishmentImage;
+    ImageList1->Draw(*canvas, Rect.Left, Rect.Top, image);
+    canvas->TextOut(Rect.Left + ImageList1->Width() + 2, Rect.Top + 1, SPUListBox->Items()->Strings(Index));
+}
+
+void TMainForm::adrButtonClick(TObject* Sender)
+{
+    PageControl2->SetActivePage(TabSheetSeznam);
+    adrButton->SetVisible(false);
+    treebutton->SetVisible(true);
+}
+
+void TMainForm::treebuttonClick(TObject* Sender)
+{
+    PageControl2->SetActivePage(TabSheetStrom);
+    treebutton->SetVisible(false);
+    adrButton->SetVisible(true);
+}
+
+void TMainForm::CopyAddressButtonClick(TObject* Sender)
+{
+    TTreeExNode* selected = TreeEx1->Selected();
+    if (!selected || !IsEstablishmentKind(selected->Tag()) || !selected->Parent())
+        return;
+    if (!LocateNodeRecord(selected->Parent()))
+        return;
+    struct TValue {
+        const char* Field;
+        bool Null;
+        std::string Text;
+    };
+    std::vector<TValue> values;
+    for (const char* field : {"Ulice", "Mesto", "CP", "PSC"}) {
+        TField* source = Table1->FieldByName(field);
+        values.push_back({field, source->IsNull(), source->AsString()});
+    }
+    if (!LocateNodeRecord(selected))
+        return;
+    Table1->Edit();
+    for (const TValue& value : values) {
+        TField* target = Table1->FieldByName(value.Field);
+        if (value.Null)
+            target->Clear();
+        else
+            target->SetAsString(value.Text);
+    }
+    Table1->Post();
+    DatabaseSaved = false;
+}
