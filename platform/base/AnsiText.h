@@ -51,3 +51,6 @@ constexpr int operator|(TReplaceFlag a, TReplaceFlag b)
 
 // 'text' with single quotes doubled and surrounded by single quotes.
 std::string QuotedStr(std::string_view text);
+
+// Turns every "%XX" (two hex digits, either case) into its byte; anything else is copied as it is.
+std::string PercentDecode(std::string_view text);

@@ -499,3 +499,32 @@ bool AtomicWriteFile(const std::string& fileName, std::string_view bytes)
     }
     return FinishTemporary(handle, temporaryName, fileName, false);
 }
+
+TFileReadResult ReadWholeFile(const std::string& fileName, int64_t maxSize, std::string& bytes)
+{
+    bytes.clear();
+    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TFileReadResult::Missing : TFileReadResult::Unreadable;
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxSize) {
+        ::close(handle);
+        return TFileReadResult::Unreadable;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(handle, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || static_cast<int64_t>(bytes.size()) + got > maxSize) {
+            ::close(handle);
+            bytes.clear();
+            return TFileReadResult::Unreadable;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(handle);
+    return TFileReadResult::Loaded;
+}

@@ -68,3 +68,8 @@ std::string ConfinedPath(std::string_view folder, std::string_view name);
 // renames it into place (keeping the old file's permission bits). On any failure the old file stays
 // as it was and no temporary is left behind. A read-only file is not replaced.
 bool AtomicWriteFile(const std::string& fileName, std::string_view bytes);
+
+// Reads a whole regular file of at most maxSize bytes. Missing: the file (or its folder) does not
+// exist; Unreadable: anything else that stops the read, a larger file included.
+enum class TFileReadResult { Loaded, Missing, Unreadable };
+TFileReadResult ReadWholeFile(const std::string& fileName, int64_t maxSize, std::string& bytes);

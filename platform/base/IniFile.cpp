@@ -86,8 +86,6 @@ struct TIniText {
     std::string LineBreak = "\r\n";
 };
 
-enum class TLoadResult { Missing, Loaded, Unreadable };
-
 TIniLine ParseLine(std::string text)
 {
     TIniLine line;
@@ -113,31 +111,12 @@ TIniLine ParseLine(std::string text)
     return line;
 }
 
-TLoadResult LoadIni(const std::string& fileName, TIniText& ini)
+TFileReadResult LoadIni(const std::string& fileName, TIniText& ini)
 {
-    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TLoadResult::Missing : TLoadResult::Unreadable;
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxIniFileSize) {
-        ::close(handle);
-        return TLoadResult::Unreadable;
-    }
     std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(handle, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || static_cast<int64_t>(bytes.size()) + got > MaxIniFileSize) {
-            ::close(handle);
-            return TLoadResult::Unreadable;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(handle);
+    if (const TFileReadResult result = ReadWholeFile(fileName, MaxIniFileSize, bytes);
+        result != TFileReadResult::Loaded)
+        return result;
 
     // Keep the file's own line break for the lines we write back.
     const size_t firstBreak = bytes.find_first_of("\r\n");
@@ -153,7 +132,7 @@ TLoadResult LoadIni(const std::string& fileName, TIniText& ini)
         ini.Lines.push_back(ParseLine(bytes.substr(start, end - start)));
         start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    return TLoadResult::Loaded;
+    return TFileReadResult::Loaded;
 }
 
 // Index of the first header of the section, or nothing.
@@ -230,7 +209,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
                                  const std::string& defaultValue)
 {
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return defaultValue;
     const auto header = FindSection(ini, section);
     if (!header)
@@ -254,7 +233,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
 
     TIniText ini;
     // Never rewrite a file whose lines we could not read: they would be lost.
-    if (LoadIni(FileName(), ini) == TLoadResult::Unreadable)
+    if (LoadIni(FileName(), ini) == TFileReadResult::Unreadable)
         throw EIniFileException(WriteErrorText(FileName()));
 
     const auto header = FindSection(ini, section);
@@ -284,7 +263,7 @@ void TIniFile::ReadSection(const std::string& section, TStrings& strings)
     TUpdateScope update(strings);
     strings.Clear();
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
     if (const auto header = FindSection(ini, section)) {
         const size_t end = SectionEnd(ini, *header);
@@ -299,7 +278,7 @@ void TIniFile::ReadSections(TStrings& strings)
     TUpdateScope update(strings);
     strings.Clear();
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
     // A section that appears twice is one section to every lookup, so it is listed once.
     std::set<std::string> seen;
@@ -313,7 +292,7 @@ void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
     TUpdateScope update(strings);
     strings.Clear();
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
     if (const auto header = FindSection(ini, section)) {
         const size_t end = SectionEnd(ini, *header);
@@ -326,7 +305,7 @@ void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
 void TIniFile::EraseSection(const std::string& section)
 {
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
     bool erased = false;
     while (const auto header = FindSection(ini, section)) {
@@ -342,7 +321,7 @@ void TIniFile::EraseSection(const std::string& section)
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
     const auto header = FindSection(ini, section);
     const auto key = header ? FindKey(ini, *header, ident) : std::nullopt;
@@ -360,13 +339,13 @@ void TIniFile::UpdateFile()
 bool TIniFile::SectionExists(const std::string& section)
 {
     TIniText ini;
-    return LoadIni(FileName(), ini) == TLoadResult::Loaded && FindSection(ini, section).has_value();
+    return LoadIni(FileName(), ini) == TFileReadResult::Loaded && FindSection(ini, section).has_value();
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
 {
     TIniText ini;
-    if (LoadIni(FileName(), ini) != TLoadResult::Loaded)
+    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return false;
     const auto header = FindSection(ini, section);
     return header && FindKey(ini, *header, ident);

@@ -41,8 +41,6 @@ struct TRegStore {
     std::vector<TRegKey> Keys;
 };
 
-enum class TLoadResult { Missing, Loaded, Unreadable };
-
 std::string Escape(std::string_view text, std::string_view alsoEscaped)
 {
     static const char Hex[] = "0123456789ABCDEF";
@@ -56,33 +54,6 @@ std::string Escape(std::string_view text, std::string_view alsoEscaped)
             result += Hex[byte & 0x0F];
         } else {
             result += c;
-        }
-    }
-    return result;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::string Unescape(std::string_view text)
-{
-    std::string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-            HexDigit(text[i + 2]) >= 0) {
-            result += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            result += text[i];
         }
     }
     return result;
@@ -181,33 +152,11 @@ TRegKey& AddKey(TRegStore& store, const std::string& path)
     return store.Keys.back();
 }
 
-TLoadResult ReadStoreBytes(const std::string& fileName, std::string& bytes)
+TFileReadResult ReadStoreBytes(const std::string& fileName, std::string& bytes)
 {
     if (fileName.empty())
-        return TLoadResult::Missing;
-    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TLoadResult::Missing : TLoadResult::Unreadable;
-    struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxStoreSize) {
-        ::close(handle);
-        return TLoadResult::Unreadable;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(handle, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || static_cast<int64_t>(bytes.size()) + got > MaxStoreSize) {
-            ::close(handle);
-            return TLoadResult::Unreadable;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(handle);
-    return TLoadResult::Loaded;
+        return TFileReadResult::Missing;
+    return ReadWholeFile(fileName, MaxStoreSize, bytes);
 }
 
 void ParseValueLine(TRegKey& key, std::string_view line)
@@ -216,26 +165,26 @@ void ParseValueLine(TRegKey& key, std::string_view line)
     if (equals == std::string_view::npos)
         return;
     TRegValue value;
-    value.Name = Unescape(line.substr(0, equals));
+    value.Name = PercentDecode(line.substr(0, equals));
     const std::string_view data = line.substr(equals + 1);
     int32_t number = 0;
-    if (data.substr(0, 2) == "i:" && TryStrToInt(Unescape(data.substr(2)), number)) {
+    if (data.substr(0, 2) == "i:" && TryStrToInt(PercentDecode(data.substr(2)), number)) {
         value.Type = rdInteger;
         value.Data = IntToStr(number);
     } else {
         // Anything else, also a hand-written line without a type, is text.
-        value.Data = Unescape(data.substr(0, 2) == "s:" ? data.substr(2) : data);
+        value.Data = PercentDecode(data.substr(0, 2) == "s:" ? data.substr(2) : data);
     }
     // A name given twice keeps its first value, as a lookup would find it.
     if (!FindValue(key, value.Name))
         key.Values.push_back(std::move(value));
 }
 
-TLoadResult LoadStore(const std::string& fileName, TRegStore& store)
+TFileReadResult LoadStore(const std::string& fileName, TRegStore& store)
 {
     std::string bytes;
-    const TLoadResult result = ReadStoreBytes(fileName, bytes);
-    if (result != TLoadResult::Loaded)
+    const TFileReadResult result = ReadStoreBytes(fileName, bytes);
+    if (result != TFileReadResult::Loaded)
         return result;
     // The root always exists.
     store.Keys.push_back(TRegKey{});
@@ -253,7 +202,7 @@ TLoadResult LoadStore(const std::string& fileName, TRegStore& store)
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
             std::vector<std::string> names;
-            const std::string path = Unescape(line.substr(1, line.size() - 2));
+            const std::string path = PercentDecode(line.substr(1, line.size() - 2));
             current.reset();
             // Sections name absolute paths; anything else is not ours and is skipped with its values.
             if (!path.empty() && path.front() == '\\' && SplitPath(path, names)) {
@@ -265,7 +214,7 @@ TLoadResult LoadStore(const std::string& fileName, TRegStore& store)
         if (current)
             ParseValueLine(store.Keys[*current], line);
     }
-    return TLoadResult::Loaded;
+    return TFileReadResult::Loaded;
 }
 
 std::string StoreText(const TRegStore& store)
@@ -294,7 +243,7 @@ std::string WithName(const char* pattern, const std::string& name)
 TRegStore QueryStore()
 {
     TRegStore store;
-    if (LoadStore(RegistryFileName(), store) != TLoadResult::Loaded)
+    if (LoadStore(RegistryFileName(), store) != TFileReadResult::Loaded)
         store.Keys.push_back(TRegKey{});
     return store;
 }
@@ -308,12 +257,12 @@ template <class Change> bool UpdateStore(Change change)
         return false;
     TRegStore store;
     switch (LoadStore(fileName, store)) {
-    case TLoadResult::Unreadable:
+    case TFileReadResult::Unreadable:
         return false;
-    case TLoadResult::Missing:
+    case TFileReadResult::Missing:
         store.Keys.push_back(TRegKey{});
         break;
-    case TLoadResult::Loaded:
+    case TFileReadResult::Loaded:
         break;
     }
     if (!change(store))

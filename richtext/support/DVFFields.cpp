@@ -1,5 +1,6 @@
 #include "richtext/support/DVFFields.h"
 
+#include "platform/base/AnsiText.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
 
@@ -57,36 +58,9 @@ std::string StyleToString(const TDVStyleNames* Style, bool Para, bool UseStyleNa
     return IntToStr(Index);
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool NeedsTagEscape(unsigned char c)
 {
     return c <= ' ' || c == '%' || c == 0x7F;
-}
-
-std::string DecodeTagText(std::string_view Token)
-{
-    std::string result;
-    result.reserve(Token.size());
-    for (size_t i = 0; i < Token.size(); ++i) {
-        if (Token[i] == '%' && i + 2 < Token.size() && HexValue(Token[i + 1]) >= 0 &&
-            HexValue(Token[i + 2]) >= 0) {
-            result += static_cast<char>(HexValue(Token[i + 1]) * 16 + HexValue(Token[i + 2]));
-            i += 2;
-        } else {
-            result += Token[i];
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -192,7 +166,7 @@ bool ReadDVFTag(std::string_view& P, bool TagsArePChars, TDVTag& Tag)
     if (!ReadDVFToken(p, token))
         return false;
     if (TagsArePChars) {
-        Tag = token == "0" ? TDVTag{} : TDVTag::String(DecodeTagText(token));
+        Tag = token == "0" ? TDVTag{} : TDVTag::String(PercentDecode(token));
     } else {
         int32_t value = 0;
         if (!TryStrToInt(token, value))

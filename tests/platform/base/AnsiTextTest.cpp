@@ -218,3 +218,19 @@ TEST(QuotedStr, DoublesQuotes)
     EXPECT_EQ(QuotedStr("it's"), "'it''s'");
     EXPECT_EQ(QuotedStr("''"), "''''''");
 }
+
+TEST(PercentDecode, DecodesHexPairsAndKeepsEverythingElse)
+{
+    struct Case {
+        const char* text;
+        std::string decoded;
+    };
+    for (const auto& [text, decoded] : std::initializer_list<Case>{{"a%20b", "a b"},
+                                                                   {"%3d%3D", "=="},
+                                                                   {"%00", std::string(1, '\0')},
+                                                                   {"100%", "100%"},
+                                                                   {"%4", "%4"},
+                                                                   {"%G1", "%G1"},
+                                                                   {"%%41", "%A"}})
+        EXPECT_EQ(PercentDecode(text), decoded) << text;
+}

@@ -102,6 +102,19 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
 };
 
+TEST_F(FilesTest, ReadWholeFileTellsMissingTooLargeAndFoldersApart)
+{
+    Write("small.bin", std::string("a\0b", 3));
+    std::string bytes = "old";
+    EXPECT_EQ(ReadWholeFile(Path("small.bin"), 3, bytes), TFileReadResult::Loaded);
+    EXPECT_EQ(bytes, std::string("a\0b", 3));
+    EXPECT_EQ(ReadWholeFile(Path("small.bin"), 2, bytes), TFileReadResult::Unreadable);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadWholeFile(Path("missing.bin"), 10, bytes), TFileReadResult::Missing);
+    EXPECT_EQ(ReadWholeFile(Path("missing/inner.bin"), 10, bytes), TFileReadResult::Missing);
+    EXPECT_EQ(ReadWholeFile(FFolder, 10, bytes), TFileReadResult::Unreadable);
+}
+
 } // namespace
 
 TEST_F(FilesTest, ExistenceAndSizeTellFilesFromFolders)
