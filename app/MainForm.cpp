@@ -206,7 +206,7 @@ void TMainForm::BuildWindow()
     CheckBoxUprav->SetName("CheckBoxUprav");
     CheckBoxUprav->SetParent(PUPanel);
     CheckBoxUprav->SetCaption("Upravit");
-    CheckBoxUprav->SetBounds(8, 8, 80, 17);
+    CheckBoxUprav->SetBounds(8, 96, 80, 17);
     CheckBoxUprav->SetEnabled(false);
 
     ProductLabel = new TExLabel(this);
@@ -223,6 +223,7 @@ void TMainForm::BuildWindow()
     ProductLabel->SetCaption("Ferundo");
 
     BuildTree();
+    BuildPages();
 }
 
 void TMainForm::BuildMenus()
@@ -389,13 +390,6 @@ void TMainForm::About1Click(TObject* Sender)
 }
 
 // ----- Databases -----
-
-void TMainForm::BindDataFields()
-{
-    // The data controls of the pages take their fields through these sources.
-    DataSource1->SetDataSet(Table1);
-    DataSource2->SetDataSet(Table2);
-}
 
 void TMainForm::CloseTables()
 {

@@ -28,6 +28,10 @@ class TImageList;
 class TListBox;
 class TBitBtn;
 class TStrings;
+class TLabel;
+class TDBEdit;
+class TDBMemo;
+class TDBLookupComboBox;
 
 // How OpenDatabaseFiles finds the database to open.
 enum TOpenDatabaseMode { odChoose = 0, odNew = 1, odGiven = 2 };
@@ -94,6 +98,18 @@ public:
     TBitBtn* BitBtn2 = nullptr;
     TBitBtn* CopyAddressButton = nullptr;
     TPanel* PanelStavHodnoceni = nullptr;
+    // The record pages (MainFormPages.cpp): the establishment's fields, then the section's.
+    TDBLookupComboBox* DBLookupComboBox1 = nullptr;
+    TDBEdit* DBEdit_NP = nullptr;
+    TDBEdit* DBEdit_UL = nullptr;
+    TDBEdit* DBEdit_CP = nullptr;
+    TDBEdit* DBEdit_ME = nullptr;
+    TDBEdit* DBEdit_PSC = nullptr;
+    TDBMemo* DBMemo = nullptr;
+    TDBLookupComboBox* DBLookupComboBox2 = nullptr;
+    TDBEdit* DBEdit1 = nullptr;
+    TDBMemo* DBMemo1 = nullptr;
+    TDBMemo* DBIniMemo2 = nullptr;
     TExLabel* ProductLabel = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TTable* Table1 = nullptr;
@@ -183,6 +199,18 @@ public:
     void treebuttonClick(TObject* Sender);
     void CopyAddressButtonClick(TObject* Sender);
 
+    // ----- The record pages (MainFormPages.cpp) -----
+    void DBLookupComboBox1Click(TObject* Sender);
+    void DBLookupComboBox2Click(TObject* Sender);
+    void DBEdit_NPExit(TObject* Sender);
+    void DBEdit_NPKeyPress(TObject* Sender, char& Key);
+    void DBEdit1Exit(TObject* Sender);
+    void DBEdit1KeyPress(TObject* Sender, char& Key);
+    // Only what the user changes marks the database changed, not the program loading a record.
+    void ChangeStr(TObject* Sender);
+    void EditStr(TObject* Sender);
+    void ExitStr(TObject* Sender);
+
     // ----- The recent-database list -----
     void AddRecentDatabase(const std::string& Name, int32_t N);
     void RemoveRecentDatabase(const std::string& Name);
@@ -191,6 +219,9 @@ private:
     void BuildWindow();
     void BuildMenus();
     void BuildTree();
+    void BuildPages();
+    // The node of the current record of the kind's table: by position and name, else by either.
+    TTreeExNode* NodeOfCurrentRecord(int32_t Kind);
     // Makes the record of the node current in its table (exactly: by position and name).
     bool LocateNodeRecord(TTreeExNode* Node);
     TTreeExNode* FindNode(int32_t Kind, const std::string& Text) const;

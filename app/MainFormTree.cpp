@@ -12,6 +12,7 @@
 #include "app/InputDialog.h"
 #include "app/MessageDialog.h"
 #include "controls/TreeEx.h"
+#include "platform/data/DBCtrls.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
 #include "platform/graphics/ImageList.h"
@@ -219,7 +220,7 @@ void TMainForm::BuildTree()
     BitBtn1->SetCaption("");
     BitBtn1->SetHint("Upravit n\xE1zev Provozovny"); // Upravit název Provozovny
     BitBtn1->SetShowHint(true);
-    BitBtn1->SetBounds(360, 8, 25, 25);
+    BitBtn1->SetBounds(305, 34, 25, 25);
     BitBtn1->OnClick = [this](TObject* S) { BitBtn1Click(S); };
 
     CopyAddressButton = new TBitBtn(this);
@@ -228,7 +229,7 @@ void TMainForm::BuildTree()
     CopyAddressButton->SetCaption("Kop\xEDrovat p\xF8"
                                   "edch\xE1zej\xED"
                                   "c\xED adresu"); // Kopírovat předcházející adresu
-    CopyAddressButton->SetBounds(8, 200, 200, 25);
+    CopyAddressButton->SetBounds(100, 176, 200, 25);
     CopyAddressButton->OnClick = [this](TObject* S) { CopyAddressButtonClick(S); };
 
     BitBtn2 = new TBitBtn(this);
@@ -236,13 +237,13 @@ void TMainForm::BuildTree()
     BitBtn2->SetParent(PUPanel);
     BitBtn2->SetCaption("");
     BitBtn2->SetShowHint(true);
-    BitBtn2->SetBounds(360, 8, 25, 25);
+    BitBtn2->SetBounds(305, 34, 25, 25);
     BitBtn2->OnClick = [this](TObject* S) { BitBtn2Click(S); };
 
     PanelStavHodnoceni = new TPanel(this);
     PanelStavHodnoceni->SetName("PanelStavHodnoceni");
     PanelStavHodnoceni->SetParent(PUPanel);
-    PanelStavHodnoceni->SetBounds(100, 40, 150, 21);
+    PanelStavHodnoceni->SetBounds(100, 64, 150, 21);
     PanelStavHodnoceni->SetCaption("");
 }
 
@@ -258,6 +259,33 @@ TTreeExNode* TMainForm::FindNode(int32_t Kind, const std::string& Text) const
             return node;
     }
     return nullptr;
+}
+
+TTreeExNode* TMainForm::NodeOfCurrentRecord(int32_t Kind)
+{
+    TTable* table = IsEstablishmentKind(Kind) ? Table1 : Table2;
+    if (!table->Active() || table->RecNo() <= 0)
+        return nullptr;
+    const std::string name = table->FieldByName(NameField(Kind))->AsString();
+    const int32_t position = table->FieldByName("Pos")->AsInteger();
+    // Node handles are not stored in the records: a node is its record's when it carries the
+    // record's position and name. The position alone still finds it after the name was edited.
+    TTreeExNode* byName = nullptr;
+    TTreeExNode* byPosition = nullptr;
+    TTreeExNodes* nodes = TreeEx1->Items();
+    for (int32_t i = 0, count = nodes->GetCount(); i < count; ++i) {
+        TTreeExNode* node = nodes->GetItem(i);
+        if (node->Tag() != Kind)
+            continue;
+        const bool samePosition = node->Data() == position;
+        if (samePosition && node->Text() == name)
+            return node;
+        if (!byName && node->Text() == name)
+            byName = node;
+        if (!byPosition && samePosition)
+            byPosition = node;
+    }
+    return byName ? byName : byPosition;
 }
 
 bool TMainForm::LocateNodeRecord(TTreeExNode* Node)
@@ -411,16 +439,7 @@ void TMainForm::RenameItem(int32_t Kind)
         return;
     PostPendingEdit(table);
     const std::string current = table->FieldByName(field)->AsString();
-    const int32_t position = table->FieldByName("Pos")->AsInteger();
-    // The record's own node: same kind and name, its position deciding between equal names.
-    TTreeExNode* node = nullptr;
-    TTreeExNodes* nodes = TreeEx1->Items();
-    for (int32_t i = 0, count = nodes->GetCount(); i < count; ++i) {
-        TTreeExNode* candidate = nodes->GetItem(i);
-        if (candidate->Tag() == nodeKind && candidate->Text() == current &&
-            (!node || candidate->Data() == position))
-            node = candidate;
-    }
+    TTreeExNode* node = NodeOfCurrentRecord(nodeKind);
     if (!node)
         return;
     const char* prompt =
@@ -567,6 +586,7 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
     DataSource2->SetDataSet(nullptr);
     if (CheckBoxUprav->Checked())
         CheckBoxUprav->SetChecked(false);
+    DBLookupComboBox1->SetListField("NazevProv");
     DeleteItem->SetEnabled(false);
     OdstranitProvozPU1->SetEnabled(false);
     TTreeExNode* selected = TreeEx1->Selected();

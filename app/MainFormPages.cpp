@@ -1,0 +1,188 @@
+#include "app/MainForm.h"
+
+#include "controls/TreeEx.h"
+#include "platform/data/DBCtrls.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Table.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+// The right-hand pages: the fields of the selected establishment and, below them, of the selected
+// fire section. The controls show the current records of Table1 and Table2, which the tree's
+// selection makes current.
+
+namespace {
+
+void PostPendingEdit(TTable* Table)
+{
+    if (Table->State() == dsEdit || Table->State() == dsInsert)
+        Table->Post();
+}
+
+void AddLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int32_t Left, int32_t Top)
+{
+    auto* label = new TLabel(Owner);
+    label->SetParent(Parent);
+    label->SetCaption(Caption);
+    label->SetLeft(Left);
+    label->SetTop(Top);
+}
+
+template <typename TControl>
+TControl* AddControl(TComponent* Owner, TWinControl* Parent, const std::string& Name, int32_t Left,
+                     int32_t Top, int32_t Width, int32_t Height)
+{
+    auto* control = new TControl(Owner);
+    control->SetName(Name);
+    control->SetParent(Parent);
+    control->SetBounds(Left, Top, Width, Height);
+    return control;
+}
+
+} // namespace
+
+void TMainForm::BuildPages()
+{
+    DBLookupComboBox1 =
+        AddControl<TDBLookupComboBox>(this, TabSheetAdresa, "DBLookupComboBox1", 100, 8, 200, 21);
+    DBLookupComboBox1->OnClick = [this](TObject* S) { DBLookupComboBox1Click(S); };
+    DBEdit_NP = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_NP", 100, 36, 200, 21);
+    // Renaming goes through BitBtn1, which keeps names unique.
+    DBEdit_NP->SetReadOnly(true);
+    DBEdit_NP->OnExit = [this](TObject* S) { DBEdit_NPExit(S); };
+    DBEdit_NP->OnKeyPress = [this](TObject* S, char& Key) { DBEdit_NPKeyPress(S, Key); };
+    AddLabel(this, TabSheetAdresa, "Ulice", 8, 67);
+    DBEdit_UL = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_UL", 100, 64, 200, 21);
+    AddLabel(this, TabSheetAdresa, "\xC8.p.", 8, 95); // Č.p.
+    DBEdit_CP = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_CP", 100, 92, 80, 21);
+    AddLabel(this, TabSheetAdresa, "M\xECsto", 8, 123); // Město
+    DBEdit_ME = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_ME", 100, 120, 200, 21);
+    AddLabel(this, TabSheetAdresa, "P.S.\xC8.", 8, 151); // P.S.Č.
+    DBEdit_PSC = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_PSC", 100, 148, 80, 21);
+    AddLabel(this, TabSheetAdresa, "    Popis provozovny", 340, 8);
+    DBMemo = AddControl<TDBMemo>(this, TabSheetAdresa, "DBMemo", 340, 26, 185, 150);
+
+    DBLookupComboBox2 = AddControl<TDBLookupComboBox>(this, PUPanel, "DBLookupComboBox2", 100, 8, 200, 21);
+    DBLookupComboBox2->OnClick = [this](TObject* S) { DBLookupComboBox2Click(S); };
+    DBEdit1 = AddControl<TDBEdit>(this, PUPanel, "DBEdit1", 100, 36, 200, 21);
+    DBEdit1->SetReadOnly(true);
+    DBEdit1->OnExit = [this](TObject* S) { DBEdit1Exit(S); };
+    DBEdit1->OnKeyPress = [this](TObject* S, char& Key) { DBEdit1KeyPress(S, Key); };
+    AddLabel(this, PUPanel, "Stav hodnocen\xED", 8, 67);                    // Stav hodnocení
+    AddLabel(this, PUPanel, "    Druh provozovan\xE9 \xE8innosti", 340, 8); // Druh provozované činnosti
+    DBMemo1 = AddControl<TDBMemo>(this, PUPanel, "DBMemo1", 340, 26, 185, 60);
+
+    DBIniMemo2 = AddControl<TDBMemo>(this, TabSheetIni, "DBIniMemo2", 0, 0, 100, 100);
+    DBIniMemo2->SetVisible(false);
+
+    for (TCustomEdit* edit :
+         std::initializer_list<TCustomEdit*>{DBEdit_UL, DBEdit_CP, DBEdit_ME, DBEdit_PSC, DBMemo, DBMemo1}) {
+        edit->OnEnter = [this](TObject* S) { EditStr(S); };
+        edit->OnExit = [this](TObject* S) { ExitStr(S); };
+        edit->OnChange = [this](TObject* S) { ChangeStr(S); };
+    }
+}
+
+void TMainForm::BindDataFields()
+{
+    DataSource1->SetDataSet(Table1);
+    DataSource2->SetDataSet(Table2);
+    const auto bind = [](auto* Control, TDataSource* Source, const char* Field) {
+        Control->SetDataSource(Source);
+        Control->SetDataField(Field);
+    };
+    bind(DBEdit_NP, DataSource1, "NazevProv");
+    bind(DBEdit_UL, DataSource1, "Ulice");
+    bind(DBEdit_CP, DataSource1, "CP");
+    bind(DBEdit_ME, DataSource1, "Mesto");
+    bind(DBEdit_PSC, DataSource1, "PSC");
+    bind(DBMemo, DataSource1, "Poznamka");
+    bind(DBEdit1, DataSource2, "NazevPU");
+    bind(DBMemo1, DataSource2, "Poznamka");
+    bind(DBIniMemo2, DataSource2, "Ini");
+    // The lookups only choose a record to go to; they write no field.
+    DBLookupComboBox1->SetListSource(DataSource1);
+    DBLookupComboBox1->SetKeyField("NazevProv");
+    DBLookupComboBox1->SetListField("NazevProv");
+    DBLookupComboBox2->SetListSource(DataSource2);
+    DBLookupComboBox2->SetKeyField("NazevPU");
+    DBLookupComboBox2->SetListField("NazevPU");
+}
+
+// ----- Going to a record -----
+
+void TMainForm::DBLookupComboBox1Click(TObject* Sender)
+{
+    // The chosen record is current now. Without a key the lookup leaves the record alone when the
+    // pages attach their sources again.
+    DBLookupComboBox1->SetKeyValue("");
+    if (TTreeExNode* node = NodeOfCurrentRecord(EstablishmentKind))
+        TreeEx1->SetSelected(node);
+    DBLookupComboBox1->SetKeyField("NazevProv");
+}
+
+void TMainForm::DBLookupComboBox2Click(TObject* Sender)
+{
+    DBLookupComboBox2->SetKeyValue("");
+    if (TTreeExNode* node = NodeOfCurrentRecord(SectionKind))
+        TreeEx1->SetSelected(node);
+    DBLookupComboBox2->SetKeyField("NazevPU");
+    RefreshSelectedNode();
+}
+
+// ----- The name edits -----
+
+void TMainForm::DBEdit_NPExit(TObject* Sender)
+{
+    try {
+        if (TTreeExNode* node = NodeOfCurrentRecord(EstablishmentKind))
+            node->SetText(Table1->FieldByName("NazevProv")->AsString());
+    } catch (const Exception&) {
+        // Leaving the page is not the moment to complain; the tree keeps its text.
+    }
+}
+
+void TMainForm::DBEdit_NPKeyPress(TObject* Sender, char& Key)
+{
+    if (Key != '\r')
+        return;
+    PostPendingEdit(Table1);
+    DBEdit_NPExit(Sender);
+}
+
+void TMainForm::DBEdit1Exit(TObject* Sender)
+{
+    try {
+        if (TTreeExNode* node = NodeOfCurrentRecord(SectionKind))
+            node->SetText(Table2->FieldByName("NazevPU")->AsString());
+    } catch (const Exception&) {
+    }
+    RefreshSelectedNode();
+}
+
+void TMainForm::DBEdit1KeyPress(TObject* Sender, char& Key)
+{
+    if (Key != '\r')
+        return;
+    PostPendingEdit(Table2);
+    DBEdit1Exit(Sender);
+}
+
+// ----- Change tracking -----
+
+void TMainForm::EditStr(TObject* Sender)
+{
+    FieldEditing = true;
+}
+
+void TMainForm::ExitStr(TObject* Sender)
+{
+    FieldEditing = false;
+}
+
+void TMainForm::ChangeStr(TObject* Sender)
+{
+    if (FieldEditing)
+        DatabaseSaved = false;
+}

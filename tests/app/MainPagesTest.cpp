@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <string>
+
+#include "app/MainForm.h"
+#include "controls/TreeEx.h"
+#include "platform/data/DBCtrls.h"
+#include "platform/data/Table.h"
+#include "platform/ui/ExtCtrls.h"
+#include "tests/app/DataFolderFixture.h"
+#include "tests/app/DialogAnswers.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+namespace {
+
+// The record pages of the main window over a database Main(E1(S1),E2(S2)) with addresses.
+class MainPagesTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        Answers = std::make_unique<TDialogAnswers>();
+        Form = new TMainForm(nullptr);
+        Form->AfterConstruction();
+        MainForm = Form;
+        ShowAndActivate(*Form);
+
+        Answers->Inputs.push_back("Main");
+        Form->Nov1Click(Form);
+        ASSERT_TRUE(Form->DatabaseOpen);
+        for (const char* name : {"E1", "E2"}) {
+            Select("Main");
+            Answers->Inputs.push_back(name);
+            Form->InsertProvoz->Click();
+            Answers->Inputs.push_back(std::string("S") + name[1]);
+            Form->AddPU->Click();
+        }
+        struct Address {
+            const char* Name;
+            const char* Street;
+            int32_t Number;
+        };
+        for (auto [name, street, number] :
+             {Address{"Main", "Hlavn\xED", 1}, Address{"E1", "Bo\xE8n\xED", 12}}) {
+            ASSERT_TRUE(Form->Table1->Locate("NazevProv", name, {}));
+            Form->Table1->Edit();
+            Form->Table1->FieldByName("Ulice")->SetAsString(street);
+            Form->Table1->FieldByName("CP")->SetAsInteger(number);
+            Form->Table1->FieldByName("Poznamka")->SetAsString(std::string("Popis ") + name);
+            Form->Table1->Post();
+        }
+        ASSERT_TRUE(Form->Table2->Locate("NazevPU", "S2", {}));
+        Form->Table2->Edit();
+        Form->Table2->FieldByName("Poznamka")->SetAsString("Sklad");
+        Form->Table2->FieldByName("Ini")->SetAsString("[Wizard]");
+        Form->Table2->Post();
+        Form->DatabaseSaved = true;
+    }
+    void TearDown() override
+    {
+        Form->DatabaseSaved = true;
+        Form->CloseDatabase();
+        delete Form;
+        Answers.reset();
+        DataFolderTest::TearDown();
+    }
+
+    TTreeExNode* Node(const std::string& Text)
+    {
+        TTreeExNodes* nodes = Form->TreeEx1->Items();
+        for (int32_t i = 0; i < nodes->GetCount(); ++i)
+            if (nodes->GetItem(i)->Text() == Text)
+                return nodes->GetItem(i);
+        ADD_FAILURE() << "no node " << Text;
+        return nullptr;
+    }
+    void Select(const std::string& Text) { Form->TreeEx1->SetSelected(Node(Text)); }
+    void Focus(TWinControl* Control)
+    {
+        Control->SetFocus();
+        ASSERT_TRUE(ProcessUntil([&] { return Control->Focused(); }));
+    }
+
+    std::unique_ptr<TDialogAnswers> Answers;
+    TMainForm* Form = nullptr;
+};
+
+TEST_F(MainPagesTest, ThePagesShowTheSelectedNodesRecords)
+{
+    struct Case {
+        const char* Node;
+        const char* Establishment;
+        const char* Street;
+        const char* Number;
+        const char* Description;
+        const char* Section;
+        const char* Activity;
+        const char* Answers;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"Main", "Main", "Hlavn\xED", "1", "Popis Main", "", "", ""},
+             {"E1", "E1", "Bo\xE8n\xED", "12", "Popis E1", "", "", ""},
+             {"E2", "E2", "", "", "", "", "", ""},
+             // A section shows its own record below its establishment's.
+             {"S1", "E1", "Bo\xE8n\xED", "12", "Popis E1", "S1", "", ""},
+             {"S2", "E2", "", "", "", "S2", "Sklad", "[Wizard]"},
+         }) {
+        Select(c.Node);
+        EXPECT_EQ(Form->DBEdit_NP->Text(), c.Establishment) << c.Node;
+        EXPECT_EQ(Form->DBEdit_UL->Text(), c.Street) << c.Node;
+        EXPECT_EQ(Form->DBEdit_CP->Text(), c.Number) << c.Node;
+        EXPECT_EQ(Form->DBMemo->Text(), c.Description) << c.Node;
+        EXPECT_EQ(Form->PUPanel->Visible(), *c.Section != 0) << c.Node;
+        if (*c.Section) {
+            EXPECT_EQ(Form->DBEdit1->Text(), c.Section) << c.Node;
+            EXPECT_EQ(Form->DBMemo1->Text(), c.Activity) << c.Node;
+            EXPECT_EQ(Form->DBIniMemo2->Text(), c.Answers) << c.Node;
+        }
+    }
+    // Loading records is not a change of the database.
+    EXPECT_TRUE(Form->DatabaseSaved);
+    EXPECT_FALSE(Form->FieldEditing);
+
+    // A rename shows at once in the name edit.
+    Select("E1");
+    Answers->Inputs.push_back("E1b");
+    Form->BitBtn1->Click();
+    EXPECT_EQ(Form->DBEdit_NP->Text(), "E1b");
+    EXPECT_EQ(Form->TreeEx1->Selected()->Text(), "E1b");
+}
+
+TEST_F(MainPagesTest, TypingInAFieldMarksTheDatabaseChangedAndLeavingItWritesTheRecord)
+{
+    struct Case {
+        TCustomEdit* Control;
+        const char* Node;
+        TTable* Table;
+        const char* Field;
+        const char* Expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {Form->DBEdit_UL, "Main", Form->Table1, "Ulice", "7Hlavn\xED"},
+             {Form->DBEdit_CP, "Main", Form->Table1, "CP", "71"},
+             {Form->DBEdit_ME, "E2", Form->Table1, "Mesto", "7"},
+             {Form->DBEdit_PSC, "E2", Form->Table1, "PSC", "7"},
+             {Form->DBMemo, "E1", Form->Table1, "Poznamka", "7Popis E1"},
+             {Form->DBMemo1, "S2", Form->Table2, "Poznamka", "7Sklad"},
+         }) {
+        TCustomEdit* control = c.Control;
+        Select(c.Node);
+        Form->DatabaseSaved = true;
+        Focus(control);
+        EXPECT_TRUE(Form->FieldEditing) << c.Field;
+        EXPECT_TRUE(Form->DatabaseSaved) << c.Field; // entering changes nothing yet
+        control->SetSelStart(0);
+        SendKey(control->Widget(), Qt::Key_7, Qt::NoModifier, "7");
+        EXPECT_FALSE(Form->DatabaseSaved) << c.Field;
+        Focus(Form->TreeEx1);
+        EXPECT_FALSE(Form->FieldEditing) << c.Field;
+        EXPECT_EQ(c.Table->FieldByName(c.Field)->AsString(), c.Expected) << c.Field;
+        // Moving to another node after that is again no change of the user's.
+        Form->DatabaseSaved = true;
+        Select("S1");
+        EXPECT_TRUE(Form->DatabaseSaved) << c.Field;
+    }
+}
+
+TEST_F(MainPagesTest, ChoosingInALookupSelectsThatNode)
+{
+    struct Case {
+        TDBLookupComboBox* Lookup;
+        const char* From;
+        int Key;
+        const char* Expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {Form->DBLookupComboBox1, "S1", Qt::Key_End, "E2"},
+             {Form->DBLookupComboBox1, "E2", Qt::Key_Home, "Main"},
+             {Form->DBLookupComboBox2, "S1", Qt::Key_End, "S2"},
+             {Form->DBLookupComboBox2, "S2", Qt::Key_Home, "S1"},
+         }) {
+        TDBLookupComboBox* lookup = c.Lookup;
+        Select(c.From);
+        lookup->Perform(CN_COMMAND, MakeWParam(0, CBN_DROPDOWN));
+        ASSERT_GT(lookup->Items()->Count(), 1) << c.Expected;
+        SendKey(qobject_cast<QComboBox*>(lookup->Widget()), c.Key);
+        ASSERT_NE(Form->TreeEx1->Selected(), nullptr);
+        EXPECT_EQ(Form->TreeEx1->Selected()->Text(), c.Expected);
+        // The pages follow the new node, and the lookup holds no key that could move them again.
+        EXPECT_EQ(lookup->KeyValue(), "");
+        EXPECT_EQ(lookup == Form->DBLookupComboBox1 ? Form->DBEdit_NP->Text() : Form->DBEdit1->Text(),
+                  c.Expected);
+        Select("Main");
+        EXPECT_EQ(Form->DBEdit_NP->Text(), "Main") << c.Expected;
+    }
+}
+
+TEST_F(MainPagesTest, LeavingANameEditPutsTheRecordsNameOnItsNode)
+{
+    for (const bool establishment : {true, false}) {
+        const std::string name = establishment ? "E1" : "S2";
+        Select(name);
+        TTable* table = establishment ? Form->Table1 : Form->Table2;
+        const char* field = establishment ? "NazevProv" : "NazevPU";
+        const auto keyPress = [&](char Key) {
+            if (establishment)
+                Form->DBEdit_NPKeyPress(Form->DBEdit_NP, Key);
+            else
+                Form->DBEdit1KeyPress(Form->DBEdit1, Key);
+        };
+        table->Edit();
+        table->FieldByName(field)->SetAsString(name + "x");
+        // Other keys do nothing; Enter posts the record and renames the node.
+        keyPress('a');
+        EXPECT_EQ(table->State(), dsEdit) << name;
+        keyPress('\r');
+        EXPECT_EQ(table->State(), dsBrowse) << name;
+        EXPECT_EQ(Form->TreeEx1->Selected()->Text(), name + "x");
+
+        // Leaving does the same for a record changed meanwhile.
+        table->Edit();
+        table->FieldByName(field)->SetAsString(name);
+        table->Post();
+        if (establishment)
+            Form->DBEdit_NPExit(Form->DBEdit_NP);
+        else
+            Form->DBEdit1Exit(Form->DBEdit1);
+        EXPECT_EQ(Form->TreeEx1->Selected()->Text(), name);
+    }
+}
+
+} // namespace
