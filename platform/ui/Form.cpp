@@ -1,6 +1,10 @@
 #include "platform/ui/Form.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -8,6 +12,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -26,7 +31,11 @@ int32_t FocusCount = 0;
 bool SendFocusMessage(TWinControl* Target, uint32_t Msg)
 {
     const int32_t count = ++FocusCount;
-    SendMessage(Target->Handle(), Msg, 0, 0);
+    // A focus change never makes a window: a control whose window has gone (or that is going) is
+    // not told. Qt moves the focus on while windows are torn down, and a window made again then
+    // would outlive its parent's.
+    if (Target->HandleAllocated() && !Target->ComponentState().Contains(csDestroying))
+        SendMessage(Target->WindowHandle(), Msg, 0, 0);
     return FocusCount == count;
 }
 
@@ -35,6 +44,149 @@ bool SendFocusMessage(TWinControl* Target, uint32_t Msg)
 int32_t DefaultPositionIndex = 0;
 
 } // namespace
+
+// The window of a form with a main menu: the menu bar on top, the form's own widget (the client
+// area) below it. The window system's events for the whole window arrive here and reach the form as
+// they would from its own widget.
+class TFormFrame : public QWidget {
+public:
+    TFormFrame(TCustomForm* Form, Qt::WindowFlags Flags) : QWidget(nullptr, Flags), FForm(Form) {}
+
+    void SetClient(QWidget* Client) { FClient = Client; }
+
+    void SetMenuBar(QMenuBar* Bar)
+    {
+        if (FBar == Bar)
+            return;
+        // The bar belongs to its menu: it leaves with the menu's change or the frame's end.
+        if (FBar && FBar->parentWidget() == this) {
+            FBar->removeEventFilter(this);
+            FBar->hide();
+            FBar->setParent(nullptr);
+        }
+        FBar = Bar;
+        if (Bar) {
+            Bar->setParent(this);
+            Bar->installEventFilter(this);
+        }
+    }
+
+    // The form goes: the frame passes nothing on any more and gives the bar back.
+    void Release()
+    {
+        FForm = nullptr;
+        SetMenuBar(nullptr);
+    }
+
+    void LayOut()
+    {
+        const int bar = FForm ? FForm->MenuBarHeight() : 0;
+        if (FBar && FBar->parentWidget() == this) {
+            FBar->setGeometry(0, 0, width(), bar);
+            FBar->setVisible(bar > 0);
+        }
+        if (FClient)
+            FClient->setGeometry(0, bar, width(), std::max(0, height() - bar));
+    }
+
+protected:
+    bool event(QEvent* Event) override
+    {
+        if (!FForm) {
+            // The form has gone and the frame waits to be deleted: nothing closes it before that.
+            if (Event->type() == QEvent::Close) {
+                Event->ignore();
+                return true;
+            }
+            return QWidget::event(Event);
+        }
+        switch (Event->type()) {
+        case QEvent::Close:
+            // The window closes as the form decides (its close query first).
+            Event->ignore();
+            Send(WM_CLOSE, 0, 0);
+            return true;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate: {
+            const bool active = Event->type() == QEvent::WindowActivate;
+            QWidget* other = active ? nullptr : QApplication::activeWindow();
+            Send(WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE,
+                 HandleToLParam(other ? HandleOfWidget(other) : nullptr));
+            break;
+        }
+        case QEvent::Resize:
+            LayOut();
+            GeometryChanged();
+            break;
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            GeometryChanged();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Without a focused widget the keys come to the window; the form takes them from its
+            // client area, as it does without a menu.
+            if (FClient && (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
+                QCoreApplication::sendEvent(FClient, Event);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(Event);
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (FForm && Watched == FBar) {
+            switch (Event->type()) {
+            case QEvent::ActionAdded:
+            case QEvent::ActionChanged:
+            case QEvent::ActionRemoved:
+                // An item shown or hidden may show or hide the whole bar.
+                Guarded([this] { FForm->UpdateMenuBar(); });
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Send(uint32_t Msg, WPARAM WParam, LPARAM LParam)
+    {
+        if (HWND handle = FForm ? FForm->WindowHandle() : nullptr) {
+            TMessage message{Msg, WParam, LParam, 0};
+            Guarded([&] { CallWindowProcedureOf(handle, message); });
+        }
+    }
+
+    void GeometryChanged()
+    {
+        // The form takes the geometry from the frame itself.
+        if (FForm)
+            Guarded([this] { FForm->WidgetGeometryChanged({}); });
+    }
+
+    // A handler may free the form (the frame then waits to be deleted); nothing escapes into Qt.
+    template <class F> void Guarded(F Action)
+    {
+        EnterWidgetDispatch();
+        try {
+            Action();
+        } catch (...) {
+            Application->HandleException(FForm);
+        }
+        LeaveWidgetDispatch();
+    }
+
+    TCustomForm* FForm;
+    QPointer<QWidget> FClient;
+    // Held as a plain widget: it is still looked at while its menu deletes it.
+    QPointer<QWidget> FBar;
+};
 
 TMenuKeyHandler SetMenuKeyHandler(TMenuKeyHandler Handler)
 {
@@ -118,7 +270,7 @@ TRect TCustomForm::FrameMargins() const
     int32_t y = 0;
     switch (FBorderStyle) {
     case bsNone:
-        return {};
+        return {0, MenuBarHeight(), 0, 0};
     case bsSingle:
     case bsToolWindow:
         x = GetSystemMetrics(SM_CXBORDER);
@@ -136,7 +288,17 @@ TRect TCustomForm::FrameMargins() const
     }
     const bool tool = FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin;
     const int32_t caption = GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION);
-    return {x, y + caption, x, y};
+    return {x, y + caption + MenuBarHeight(), x, y};
+}
+
+int32_t TCustomForm::MenuBarHeight() const
+{
+    return FMenuShown ? GetSystemMetrics(SM_CYMENU) : 0;
+}
+
+QWidget* TCustomForm::TopLevelWidget() const
+{
+    return FFrame ? static_cast<QWidget*>(FFrame) : Widget();
 }
 
 TRect TCustomForm::ClientRect() const
@@ -226,37 +388,96 @@ QWidget* TCustomForm::CreateWidget(const TCreateParams& Params, QWidget* ParentW
         flags |= Qt::WindowContextHelpButtonHint;
     if (Params.ExStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
-    auto* widget = new TWindowWidget(nullptr, flags);
-    widget->setWindowTitle(QString::fromStdString(Cp1250ToUtf8(Params.Caption)));
+    const QString title = QString::fromStdString(Cp1250ToUtf8(Params.Caption));
+    if (!dynamic_cast<TMainMenu*>(FMenu)) {
+        auto* widget = new TWindowWidget(nullptr, flags);
+        widget->setWindowTitle(title);
+        return widget;
+    }
+    // The menu bar lies outside the client area, where the children and the painting stay: a frame
+    // holds both.
+    FFrame = new TFormFrame(this, flags);
+    FFrame->setWindowTitle(title);
+    auto* widget = new TWindowWidget(FFrame);
+    FFrame->SetClient(widget);
     return widget;
 }
 
 void TCustomForm::CreateWindowHandleDone()
 {
     if (FFormState.Contains(fsModal))
-        Widget()->setWindowModality(Qt::ApplicationModal);
+        TopLevelWidget()->setWindowModality(Qt::ApplicationModal);
+    if (FFrame) {
+        SetWindowFrame(WindowHandle(), FFrame);
+        FFrame->setEnabled(Enabled());
+    }
+    UpdateMenuBar();
 }
 
 void TCustomForm::DestroyWnd()
 {
     FActive = false;
     TWinControl::DestroyWnd();
+    if (FFrame && !WindowHandle()) {
+        TFormFrame* frame = FFrame;
+        FFrame = nullptr;
+        frame->Release();
+        frame->hide();
+        if (InWidgetDispatch())
+            frame->deleteLater();
+        else
+            delete frame;
+    }
+}
+
+void TCustomForm::UpdateMenuBar()
+{
+    auto* menu = dynamic_cast<TMainMenu*>(FMenu);
+    QMenuBar* bar = menu ? menu->MenuBar() : nullptr;
+    bool shown = false;
+    if (bar)
+        for (const QAction* action : bar->actions())
+            shown = shown || action->isVisible();
+    if (shown != FMenuShown) {
+        // The bar takes its room from the window, not from the client area.
+        const TSize client{ClientWidth(), ClientHeight()};
+        FMenuShown = shown;
+        SetClientSize(client);
+    }
+    if (FFrame) {
+        FFrame->SetMenuBar(bar);
+        UpdateWidgetGeometry();
+        FFrame->LayOut();
+    }
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent && AComponent == FMenu) {
+        FMenu = nullptr;
+        if (!ComponentState().Contains(csDestroying))
+            UpdateMenuBar();
+    }
 }
 
 void TCustomForm::UpdateWidgetGeometry()
 {
-    QWidget* widget = Widget();
+    QWidget* widget = TopLevelWidget();
     if (!widget || FWindowState != wsNormal || FApplyingState)
         return;
     const TPoint origin = ClientOrigin();
     const TRect client = ClientRect();
+    const int32_t bar = MenuBarHeight();
     FExpectedGeometry = Bounds(origin.X, origin.Y, client.Width(), client.Height());
     const bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
     if (sizeable)
         ApplyTrackLimits();
     else
-        widget->setFixedSize(client.Width(), client.Height());
-    widget->setGeometry(origin.X, origin.Y, client.Width(), client.Height());
+        widget->setFixedSize(client.Width(), client.Height() + bar);
+    widget->setGeometry(origin.X, origin.Y - bar, client.Width(), client.Height() + bar);
+    if (FFrame)
+        FFrame->LayOut();
 }
 
 void TCustomForm::ApplyTrackLimits()
@@ -272,12 +493,14 @@ void TCustomForm::ApplyTrackLimits()
     info.ptMaxTrackSize = {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     TMessage message{WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), 0};
     CallWindowProcedure(message);
-    QWidget* widget = Widget();
+    QWidget* widget = TopLevelWidget();
     if (!widget)
         return;
+    // The Qt window holds the client area and the menu bar.
+    const int32_t bar = MenuBarHeight();
     const auto clientSize = [&](TPoint Outer) {
         return QSize(std::clamp(Outer.X - border.cx, 0, QWIDGETSIZE_MAX),
-                     std::clamp(Outer.Y - border.cy, 0, QWIDGETSIZE_MAX));
+                     std::clamp(Outer.Y - border.cy + bar, 0, QWIDGETSIZE_MAX));
     };
     widget->setMinimumSize(clientSize(info.ptMinTrackSize));
     const TPoint maxTrack{info.ptMaxTrackSize.X >= QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : info.ptMaxTrackSize.X,
@@ -288,9 +511,26 @@ void TCustomForm::ApplyTrackLimits()
 
 void TCustomForm::WidgetGeometryChanged(const TRect& Geometry)
 {
-    QWidget* widget = Widget();
+    QWidget* widget = TopLevelWidget();
     if (!widget)
         return;
+    if (FFrame && Widget()) {
+        // A window state asked of the client area's widget (showMinimized) is the frame's.
+        const Qt::WindowStates asked =
+            Widget()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+        if (asked != Qt::WindowNoState) {
+            Widget()->setWindowState(Qt::WindowNoState);
+            FFrame->setWindowState(asked);
+            return;
+        }
+    }
+    // With a frame, the client area lies below the menu bar in it.
+    TRect client = Geometry;
+    if (FFrame) {
+        const QRect outer = FFrame->geometry();
+        const int32_t bar = MenuBarHeight();
+        client = Bounds(outer.x(), outer.y() + bar, outer.width(), std::max(0, outer.height() - bar));
+    }
     // The window system may change the state itself (the user minimized the window).
     if (!FApplyingState && FShowing) {
         const Qt::WindowStates states = widget->windowState();
@@ -306,12 +546,12 @@ void TCustomForm::WidgetGeometryChanged(const TRect& Geometry)
             }
         }
     }
-    if (Geometry == FExpectedGeometry || FWindowState == wsMinimized)
+    if (client == FExpectedGeometry || FWindowState == wsMinimized)
         return;
-    FExpectedGeometry = Geometry;
+    FExpectedGeometry = client;
     const TRect frame = FrameMargins();
-    SetBounds(Geometry.Left - frame.Left, Geometry.Top - frame.Top,
-              Geometry.Width() + frame.Left + frame.Right, Geometry.Height() + frame.Top + frame.Bottom);
+    SetBounds(client.Left - frame.Left, client.Top - frame.Top, client.Width() + frame.Left + frame.Right,
+              client.Height() + frame.Top + frame.Bottom);
 }
 
 void TCustomForm::BoundsChanged()
@@ -371,6 +611,10 @@ void TCustomForm::SetMenu(TComponent* Value)
     FMenu = Value;
     if (Value)
         Value->FreeNotification(this);
+    // A window made without a frame gets one for the bar.
+    if (HandleAllocated() && !FFrame && dynamic_cast<TMainMenu*>(Value))
+        RecreateWnd();
+    UpdateMenuBar();
     Perform(CM_MENUCHANGED);
 }
 
@@ -392,7 +636,7 @@ void TCustomForm::SetWindowState(TWindowState Value)
 
 void TCustomForm::ApplyWindowState()
 {
-    QWidget* widget = Widget();
+    QWidget* widget = TopLevelWidget();
     if (!widget)
         return;
     FApplyingState = true;
@@ -475,7 +719,7 @@ void TCustomForm::PlaceOnScreen()
 
 void TCustomForm::ShowingChanged()
 {
-    QWidget* widget = Widget();
+    QWidget* widget = TopLevelWidget();
     if (!widget)
         return;
     if (FShowing) {
@@ -589,7 +833,7 @@ TModalResult TCustomForm::ShowModal()
     Screen->SetFocusedForm(this);
     const TCursor savedCursor = Screen->Cursor();
     Screen->SetCursor(crDefault);
-    if (QWidget* widget = Widget())
+    if (QWidget* widget = TopLevelWidget())
         widget->setWindowModality(Qt::ApplicationModal);
     TModalResult result = mrCancel;
     const auto restore = [&] {
@@ -621,7 +865,7 @@ TModalResult TCustomForm::ShowModal()
     } catch (...) {
         if (!alive.expired()) {
             FFormState -= fsModal;
-            if (QWidget* widget = Widget())
+            if (QWidget* widget = TopLevelWidget())
                 widget->setWindowModality(Qt::NonModal);
             if (Visible())
                 Hide();
@@ -630,7 +874,7 @@ TModalResult TCustomForm::ShowModal()
         throw;
     }
     FFormState -= fsModal;
-    if (QWidget* widget = Widget())
+    if (QWidget* widget = TopLevelWidget())
         widget->setWindowModality(Qt::NonModal);
     restore();
     return result;
@@ -654,6 +898,8 @@ void TCustomForm::SetFocus()
 
 void TCustomForm::SetWindowFocus()
 {
+    if (ComponentState().Contains(csDestroying))
+        return;
     TWinControl* target = FActiveControl ? FActiveControl : this;
     ::SetFocus(target->Handle());
 }
@@ -681,6 +927,9 @@ void TCustomForm::SetActiveControl(TWinControl* Control)
 bool TCustomForm::SetFocusedControl(TWinControl* Control)
 {
     ++FocusCount;
+    // The focus Qt hands around while the form or the control is being freed changes nothing.
+    if (ComponentState().Contains(csDestroying) || Control->ComponentState().Contains(csDestroying))
+        return false;
     FActiveControl = Control != this ? Control : nullptr;
     Screen->SetActive(this, Control);
     if (Control->ControlState().Contains(csFocusing))
@@ -806,8 +1055,14 @@ void TCustomForm::CMDialogKeyForm(TMessage& Message)
 void TCustomForm::SetZOrder(bool TopMost)
 {
     TWinControl::SetZOrder(TopMost);
+    if (FFrame) {
+        if (TopMost)
+            FFrame->raise();
+        else
+            FFrame->lower();
+    }
     if (TopMost && Widget() && FShowing)
-        Widget()->activateWindow();
+        TopLevelWidget()->activateWindow();
 }
 
 // ----- Painting -----
@@ -892,6 +1147,16 @@ void TCustomForm::Dispatch(TMessage& Message)
         break;
     case CM_DIALOGKEY:
         CMDialogKeyForm(Message);
+        break;
+    case WM_SETTEXT:
+        TWinControl::Dispatch(Message);
+        if (FFrame)
+            FFrame->setWindowTitle(QString::fromStdString(Cp1250ToUtf8(FText)));
+        break;
+    case CM_ENABLEDCHANGED:
+        TWinControl::Dispatch(Message);
+        if (FFrame)
+            FFrame->setEnabled(Enabled());
         break;
     default:
         TWinControl::Dispatch(Message);

@@ -6,6 +6,8 @@
 
 #include "platform/ui/WinControl.h"
 
+class TFormFrame;
+
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 // The border of other controls takes the first two values.
 using TBorderStyle = TFormBorderStyle;
@@ -142,9 +144,12 @@ public:
     void SetMenu(TComponent* Value);
     TCanvas* Canvas() { return GetCanvas(); }
 
-    // The frame of the border style around the client area: left, top (with the caption), right and
-    // bottom widths.
+    // The frame of the border style around the client area: left, top (with the caption and the
+    // main menu's bar), right and bottom widths.
     TRect FrameMargins() const;
+    // The widget of the whole window: with a main menu, the frame that holds the menu bar above the
+    // client area's widget (Widget()); otherwise Widget() itself. nullptr without a window.
+    QWidget* TopLevelWidget() const;
     TRect ClientRect() const override;
     TPoint ClientOrigin() const override;
     void SetClientSize(TSize Value) override;
@@ -186,6 +191,7 @@ protected:
     bool ShowsWithoutParent() const override { return true; }
     void PaintWindow(HDC DC) override;
     void SetZOrder(bool TopMost) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     virtual void Paint();
     virtual void DoShow();
     virtual void DoHide();
@@ -204,6 +210,9 @@ private:
     void SetActive(bool Value);
     void SetWindowFocus();
     void CMDialogKeyForm(TMessage& Message);
+    // The main menu's bar: shown when the menu has a visible item, placed in the frame.
+    void UpdateMenuBar();
+    int32_t MenuBarHeight() const;
 
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -225,6 +234,12 @@ private:
     uint32_t FPlacementFlags = 0;
     // Lets a modal loop notice that the form was freed under it.
     std::shared_ptr<int> FLifeToken = std::make_shared<int>(0);
+    // The window around the client area's widget while the form has a main menu.
+    TFormFrame* FFrame = nullptr;
+    // The menu bar takes its height from the window (the client area keeps its size).
+    bool FMenuShown = false;
+
+    friend class TFormFrame;
 };
 
 // The form class the application's forms derive from; it publishes the form's properties.

@@ -866,10 +866,35 @@ void TCustomEdit::ApplyOptions()
     auto* edit = dynamic_cast<QLineEdit*>(Widget());
     if (!edit)
         return;
-    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : INT_MAX / 2);
-    edit->setReadOnly(FReadOnly);
-    edit->setEchoMode(FPasswordChar != '\0' ? QLineEdit::Password : QLineEdit::Normal);
-    edit->setFrame(FBorderStyle != bsNone);
+    // Only what changed is applied: the line edit sets its text again for a new length limit,
+    // which moves the caret to the end and forgets the undo history.
+    const int maxLength = FMaxLength > 0 ? FMaxLength : INT_MAX / 2;
+    if (edit->maxLength() != maxLength) {
+        const int cursor = edit->cursorPosition();
+        const int selectionStart = edit->selectionStart();
+        const int selectionLength = edit->selectionLength();
+        const bool modified = edit->isModified();
+        edit->setMaxLength(maxLength);
+        const int length = static_cast<int>(edit->text().size());
+        if (selectionStart >= 0 && selectionStart < length) {
+            // The caret stays at the end of the selection it was at.
+            const int end = std::min(selectionStart + selectionLength, length);
+            if (cursor == selectionStart)
+                edit->setSelection(end, selectionStart - end);
+            else
+                edit->setSelection(selectionStart, end - selectionStart);
+        } else {
+            edit->setCursorPosition(std::min(cursor, length));
+        }
+        edit->setModified(modified);
+    }
+    if (edit->isReadOnly() != FReadOnly)
+        edit->setReadOnly(FReadOnly);
+    const QLineEdit::EchoMode echo = FPasswordChar != '\0' ? QLineEdit::Password : QLineEdit::Normal;
+    if (edit->echoMode() != echo)
+        edit->setEchoMode(echo);
+    if (edit->hasFrame() != (FBorderStyle != bsNone))
+        edit->setFrame(FBorderStyle != bsNone);
 }
 
 void TCustomEdit::ApplyColors()

@@ -270,6 +270,22 @@ void DeallocateHWnd(HWND Wnd)
         UnregisterWindow(Wnd);
 }
 
+void SetWindowFrame(HWND Wnd, QWidget* Frame)
+{
+    const TWindowEntry* entry = Find(Wnd);
+    if (!entry)
+        return;
+    auto& table = Windows();
+    for (auto it = table.ByObject.begin(); it != table.ByObject.end();) {
+        if (it->second == Id(Wnd) && it->first != entry->Object.data())
+            it = table.ByObject.erase(it);
+        else
+            ++it;
+    }
+    if (Frame)
+        table.ByObject[Frame] = Id(Wnd);
+}
+
 bool IsWindow(HWND Wnd)
 {
     return Find(Wnd) != nullptr;

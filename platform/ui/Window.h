@@ -6,6 +6,8 @@
 #include "platform/base/Geometry.h"
 #include "platform/ui/Messages.h"
 
+class QWidget;
+
 // The window functions of the platform, over the window handles of this program: messages sent and
 // posted to a window, utility windows, timers, focus, mouse capture, the cursor position,
 // coordinate conversion and key state. A handle that names no window (any more) is refused
@@ -18,6 +20,11 @@ HWND AllocateHWnd(TWndMethod Method);
 void DeallocateHWnd(HWND Wnd);
 
 bool IsWindow(HWND Wnd);
+
+// The widget that stands for the whole window when it is not the window's own widget (a form's
+// frame, which holds the menu bar above the client area): the frame and what lies in it belong to
+// Wnd (the active window, the focus). nullptr forgets the frame; the window's end forgets it too.
+void SetWindowFrame(HWND Wnd, QWidget* Frame);
 
 // Calls the window procedure now and returns its result.
 LRESULT SendMessage(HWND Wnd, uint32_t Msg, WPARAM WParam, LPARAM LParam);
