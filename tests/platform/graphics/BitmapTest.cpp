@@ -39,48 +39,48 @@ struct TBmpLayout {
     std::string Pixels; // rows as stored
 };
 
-std::string MakeBmp(const TBmpLayout& spec)
+std::string MakeBmp(const TBmpLayout& layout)
 {
     std::string info;
-    if (spec.HeaderSize == 12) {
+    if (layout.HeaderSize == 12) {
         Put32(info, 12);
-        Put16(info, static_cast<uint16_t>(spec.Width));
-        Put16(info, static_cast<uint16_t>(spec.Height));
+        Put16(info, static_cast<uint16_t>(layout.Width));
+        Put16(info, static_cast<uint16_t>(layout.Height));
         Put16(info, 1);
-        Put16(info, spec.BitCount);
+        Put16(info, layout.BitCount);
     } else {
-        Put32(info, spec.HeaderSize);
-        Put32(info, static_cast<uint32_t>(spec.Width));
-        Put32(info, static_cast<uint32_t>(spec.Height));
+        Put32(info, layout.HeaderSize);
+        Put32(info, static_cast<uint32_t>(layout.Width));
+        Put32(info, static_cast<uint32_t>(layout.Height));
         Put16(info, 1);
-        Put16(info, spec.BitCount);
-        Put32(info, spec.Compression);
-        Put32(info, static_cast<uint32_t>(spec.Pixels.size()));
+        Put16(info, layout.BitCount);
+        Put32(info, layout.Compression);
+        Put32(info, static_cast<uint32_t>(layout.Pixels.size()));
         Put32(info, 0);
         Put32(info, 0);
-        Put32(info, spec.ColorsUsed);
+        Put32(info, layout.ColorsUsed);
         Put32(info, 0);
-        if (spec.HeaderSize > 40) {
-            for (uint32_t mask : spec.Masks)
+        if (layout.HeaderSize > 40) {
+            for (uint32_t mask : layout.Masks)
                 Put32(info, mask);
-            info.resize(spec.HeaderSize, '\0');
+            info.resize(layout.HeaderSize, '\0');
         } else {
-            for (uint32_t mask : spec.Masks)
+            for (uint32_t mask : layout.Masks)
                 Put32(info, mask);
         }
     }
-    for (uint32_t entry : spec.Palette) {
+    for (uint32_t entry : layout.Palette) {
         info.push_back(static_cast<char>(entry & 0xFF));
         info.push_back(static_cast<char>((entry >> 8) & 0xFF));
         info.push_back(static_cast<char>((entry >> 16) & 0xFF));
-        if (spec.HeaderSize != 12)
+        if (layout.HeaderSize != 12)
             info.push_back(0);
     }
     std::string file = "BM";
-    Put32(file, static_cast<uint32_t>(14 + info.size() + spec.Pixels.size()));
+    Put32(file, static_cast<uint32_t>(14 + info.size() + layout.Pixels.size()));
     Put32(file, 0);
-    Put32(file, spec.ZeroOffset ? 0 : static_cast<uint32_t>(14 + info.size()));
-    return file + info + spec.Pixels;
+    Put32(file, layout.ZeroOffset ? 0 : static_cast<uint32_t>(14 + info.size()));
+    return file + info + layout.Pixels;
 }
 
 void LoadInto(TBitmap& bitmap, const std::string& bytes)
@@ -155,101 +155,101 @@ TEST(BitmapFile, ReadsTheHeaderFormsRealFilesHold)
     const uint32_t red = 0xFF0000, green = 0x00FF00;
     struct Case {
         const char* name;
-        TBmpLayout spec;
+        TBmpLayout layout;
         TColor topLeft;
         TColor bottomRight;
     };
     std::vector<Case> cases;
     {
-        TBmpLayout spec;
-        spec.Pixels = TwoByTwo24;
-        cases.push_back({"24-bit, bottom-up", spec, clRed, clLime});
+        TBmpLayout layout;
+        layout.Pixels = TwoByTwo24;
+        cases.push_back({"24-bit, bottom-up", layout, clRed, clLime});
     }
     {
-        TBmpLayout spec;
-        spec.Pixels = TwoByTwo24;
-        spec.ZeroOffset = true;
-        cases.push_back({"pixel offset 0", spec, clRed, clLime});
+        TBmpLayout layout;
+        layout.Pixels = TwoByTwo24;
+        layout.ZeroOffset = true;
+        cases.push_back({"pixel offset 0", layout, clRed, clLime});
     }
     {
-        TBmpLayout spec;
-        spec.Height = -2;
-        spec.Pixels = TwoByTwo24;
-        cases.push_back({"top-down", spec, clBlue, clWhite});
+        TBmpLayout layout;
+        layout.Height = -2;
+        layout.Pixels = TwoByTwo24;
+        cases.push_back({"top-down", layout, clBlue, clWhite});
     }
     {
-        TBmpLayout spec;
-        spec.HeaderSize = 12;
-        spec.Pixels = TwoByTwo24;
-        cases.push_back({"core header", spec, clRed, clLime});
+        TBmpLayout layout;
+        layout.HeaderSize = 12;
+        layout.Pixels = TwoByTwo24;
+        cases.push_back({"core header", layout, clRed, clLime});
     }
     {
         // Two palette entries only; with offset 0 the pixels start right after them.
-        TBmpLayout spec;
-        spec.BitCount = 8;
-        spec.ColorsUsed = 2;
-        spec.Palette = {red, green};
-        spec.ZeroOffset = true;
-        spec.Pixels = std::string("\x00\x01\x00\x00\x00\x01\x00\x00", 8);
-        cases.push_back({"8-bit, short palette, offset 0", spec, clRed, clLime});
+        TBmpLayout layout;
+        layout.BitCount = 8;
+        layout.ColorsUsed = 2;
+        layout.Palette = {red, green};
+        layout.ZeroOffset = true;
+        layout.Pixels = std::string("\x00\x01\x00\x00\x00\x01\x00\x00", 8);
+        cases.push_back({"8-bit, short palette, offset 0", layout, clRed, clLime});
     }
     {
-        TBmpLayout spec;
-        spec.BitCount = 1;
-        spec.Palette = {red, green};
-        spec.Pixels = std::string("\x40\x00\x00\x00\x80\x00\x00\x00", 8);
-        cases.push_back({"1-bit", spec, clLime, clLime});
+        TBmpLayout layout;
+        layout.BitCount = 1;
+        layout.Palette = {red, green};
+        layout.Pixels = std::string("\x40\x00\x00\x00\x80\x00\x00\x00", 8);
+        cases.push_back({"1-bit", layout, clLime, clLime});
     }
     {
-        TBmpLayout spec;
-        spec.BitCount = 4;
-        spec.Palette = std::vector<uint32_t>(16, 0);
-        spec.Palette[3] = red;
-        spec.Palette[12] = green;
-        spec.Pixels = std::string("\xC3\x00\x00\x00\x3C\x00\x00\x00", 8);
-        cases.push_back({"4-bit", spec, clRed, clRed});
+        TBmpLayout layout;
+        layout.BitCount = 4;
+        layout.Palette = std::vector<uint32_t>(16, 0);
+        layout.Palette[3] = red;
+        layout.Palette[12] = green;
+        layout.Pixels = std::string("\xC3\x00\x00\x00\x3C\x00\x00\x00", 8);
+        cases.push_back({"4-bit", layout, clRed, clRed});
     }
     {
-        TBmpLayout spec;
-        spec.BitCount = 16;
-        spec.Compression = 3;
-        spec.Masks = {0xF800, 0x07E0, 0x001F};
+        TBmpLayout layout;
+        layout.BitCount = 16;
+        layout.Compression = 3;
+        layout.Masks = {0xF800, 0x07E0, 0x001F};
         // Bottom row: green, black; top row: red, blue.
-        spec.Pixels = std::string("\xE0\x07\x00\x00\x00\xF8\x1F\x00", 8);
-        cases.push_back({"16-bit 5-6-5 bit fields", spec, clRed, clBlack});
+        layout.Pixels = std::string("\xE0\x07\x00\x00\x00\xF8\x1F\x00", 8);
+        cases.push_back({"16-bit 5-6-5 bit fields", layout, clRed, clBlack});
     }
     {
-        TBmpLayout spec;
-        spec.BitCount = 16;
-        spec.Pixels = std::string("\xE0\x03\x00\x00\x00\x7C\x1F\x00", 8);
-        cases.push_back({"16-bit 5-5-5", spec, clRed, clBlack});
+        TBmpLayout layout;
+        layout.BitCount = 16;
+        layout.Pixels = std::string("\xE0\x03\x00\x00\x00\x7C\x1F\x00", 8);
+        cases.push_back({"16-bit 5-5-5", layout, clRed, clBlack});
     }
     {
         // Red in the low byte, blue in the high one: not the usual order.
-        TBmpLayout spec;
-        spec.BitCount = 32;
-        spec.Compression = 3;
-        spec.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
-        spec.Pixels = std::string("\x00\xFF\x00\x00\x00\x00\x00\x00"
+        TBmpLayout layout;
+        layout.BitCount = 32;
+        layout.Compression = 3;
+        layout.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
+        layout.Pixels = std::string("\x00\xFF\x00\x00\x00\x00\x00\x00"
                                   "\xFF\x00\x00\x00\x00\x00\xFF\x00",
                                   16);
-        cases.push_back({"32-bit bit fields", spec, clRed, clBlack});
+        cases.push_back({"32-bit bit fields", layout, clRed, clBlack});
     }
     {
-        TBmpLayout spec;
-        spec.HeaderSize = 124;
-        spec.BitCount = 32;
-        spec.Compression = 3;
-        spec.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-        spec.Pixels = std::string("\x00\xFF\x00\x00\x00\x00\x00\x00"
+        TBmpLayout layout;
+        layout.HeaderSize = 124;
+        layout.BitCount = 32;
+        layout.Compression = 3;
+        layout.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+        layout.Pixels = std::string("\x00\xFF\x00\x00\x00\x00\x00\x00"
                                   "\x00\x00\xFF\x00\xFF\x00\x00\x00",
                                   16);
-        cases.push_back({"version 5 header", spec, clRed, clBlack});
+        cases.push_back({"version 5 header", layout, clRed, clBlack});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TBitmap bitmap;
-        ASSERT_NO_THROW(LoadInto(bitmap, MakeBmp(c.spec)));
+        ASSERT_NO_THROW(LoadInto(bitmap, MakeBmp(c.layout)));
         ASSERT_EQ(bitmap.Width(), 2);
         ASSERT_EQ(bitmap.Height(), 2);
         EXPECT_EQ(bitmap.Pixel(0, 0), c.topLeft);
@@ -260,9 +260,9 @@ TEST(BitmapFile, ReadsTheHeaderFormsRealFilesHold)
 TEST(BitmapFile, RefusesBadDataAndKeepsWhatItHad)
 {
     auto spec24 = [] {
-        TBmpLayout spec;
-        spec.Pixels = TwoByTwo24;
-        return spec;
+        TBmpLayout layout;
+        layout.Pixels = TwoByTwo24;
+        return layout;
     };
     struct Case {
         const char* name;
@@ -275,9 +275,9 @@ TEST(BitmapFile, RefusesBadDataAndKeepsWhatItHad)
     cases.push_back({"truncated info header", MakeBmp(spec24()).substr(0, 30)});
     cases.push_back({"pixels one byte short", MakeBmp(spec24()).substr(0, MakeBmp(spec24()).size() - 1)});
     auto with = [&](const char* name, auto change) {
-        TBmpLayout spec = spec24();
-        change(spec);
-        cases.push_back({name, MakeBmp(spec)});
+        TBmpLayout layout = spec24();
+        change(layout);
+        cases.push_back({name, MakeBmp(layout)});
     };
     with("unknown header size", [](TBmpLayout& s) { s.HeaderSize = 20; });
     with("zero width", [](TBmpLayout& s) { s.Width = 0; });
@@ -343,12 +343,12 @@ TEST(BitmapFile, RefusesBadDataAndKeepsWhatItHad)
 
 TEST(BitmapFile, ErrorNamesTheReason)
 {
-    TBmpLayout spec;
-    spec.BitCount = 8;
-    spec.Compression = 1;
+    TBmpLayout layout;
+    layout.BitCount = 8;
+    layout.Compression = 1;
     try {
         TBitmap bitmap;
-        LoadInto(bitmap, MakeBmp(spec));
+        LoadInto(bitmap, MakeBmp(layout));
         FAIL() << "no exception";
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "Bitmap image is not valid: run-length compressed bitmaps are not supported");
@@ -444,13 +444,13 @@ TEST(Bitmap, ConvertsBetweenPixelFormats)
 
 TEST(Bitmap, PaletteEntriesCanBeReplaced)
 {
-    TBmpLayout spec;
-    spec.BitCount = 4;
-    spec.Palette = std::vector<uint32_t>(16, 0);
-    spec.Palette[7] = 0x808080;
-    spec.Pixels = std::string("\x77\x00\x00\x00\x77\x00\x00\x00", 8);
+    TBmpLayout layout;
+    layout.BitCount = 4;
+    layout.Palette = std::vector<uint32_t>(16, 0);
+    layout.Palette[7] = 0x808080;
+    layout.Pixels = std::string("\x77\x00\x00\x00\x77\x00\x00\x00", 8);
     TBitmap bitmap;
-    LoadInto(bitmap, MakeBmp(spec));
+    LoadInto(bitmap, MakeBmp(layout));
     EXPECT_EQ(bitmap.PixelFormat(), pf4bit);
     bitmap.SetPaletteColor(7, clBtnShadow);
     EXPECT_EQ(bitmap.PaletteColor(7), ColorToRGB(clBtnShadow));
@@ -460,10 +460,10 @@ TEST(Bitmap, PaletteEntriesCanBeReplaced)
 
 TEST(Bitmap, TransparentColorFollowsTheModeAndClearsPixels)
 {
-    TBmpLayout spec;
-    spec.Pixels = TwoByTwo24;
+    TBmpLayout layout;
+    layout.Pixels = TwoByTwo24;
     TBitmap bitmap;
-    LoadInto(bitmap, MakeBmp(spec));
+    LoadInto(bitmap, MakeBmp(layout));
     // Auto mode: the bottom-left pixel.
     EXPECT_EQ(bitmap.TransparentMode(), tmAuto);
     EXPECT_EQ(bitmap.TransparentColor(), clBlue);
