@@ -113,20 +113,14 @@ void TDialogForm::FormKeyPress(TObject* Sender, char& Key)
 
 void TDialogForm::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == CM_ANSWERBYHOOK) {
+    // What the hook left open is cancelled.
+    const auto answer = [this] {
         if (const TInputDialogHook hook = DialogHook())
             hook(*this);
-        // What the hook left open is cancelled.
-        if (FormState().Contains(fsModal) && ModalResult() == mrNone)
-            Close();
-        return;
-    }
-    if (Message.Msg == CM_ACTIVATE && DialogHook() && !FHookPosted) {
-        FHookPosted = true;
-        // Posted now, it runs inside the modal loop, after the loop has cleared the modal result.
-        PostMessage(Handle(), CM_ANSWERBYHOOK, 0, 0);
-    }
-    TForm::Dispatch(Message);
+    };
+    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(DialogHook()), FHookPosted,
+                               answer))
+        TForm::Dispatch(Message);
 }
 
 void InputText(const std::string& Prompt, const std::string& Default, std::string& Result)

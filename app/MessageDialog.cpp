@@ -297,20 +297,14 @@ TBitBtn* TMessageDialog::ButtonFor(TModalResult Result) const
 
 void TMessageDialog::Dispatch(TMessage& Message)
 {
-    if (Message.Msg == CM_ANSWERBYHOOK) {
+    // What the hook left open closes as by the system box.
+    const auto answer = [this] {
         if (const TMessageDialogHook hook = DialogHook())
             hook(*this);
-        // What the hook left open closes as by the system box.
-        if (FormState().Contains(fsModal) && ModalResult() == mrNone)
-            Close();
-        return;
-    }
-    if (Message.Msg == CM_ACTIVATE && DialogHook() && !FHookPosted) {
-        FHookPosted = true;
-        // Posted now, it runs inside the modal loop, after the loop has cleared the modal result.
-        PostMessage(Handle(), CM_ANSWERBYHOOK, 0, 0);
-    }
-    TForm::Dispatch(Message);
+    };
+    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(DialogHook()), FHookPosted,
+                               answer))
+        TForm::Dispatch(Message);
 }
 
 // ----- The box -----

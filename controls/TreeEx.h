@@ -13,6 +13,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/ui/EnumSet.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/SortType.h"
 #include "platform/ui/TreeViewMessages.h"
 #include "platform/ui/WinControl.h"
 
@@ -62,8 +63,6 @@ inline constexpr TTreeOptions DefaultTreeOptions{toAutoExpand,    toAutoScroll, 
                                                  toHideSelection, toRightClickSelect, toShowButtons,
                                                  toShowLines,     toShowRoot};
 
-enum TSortType { stNone, stData, stText, stBoth };
-inline const TEnumNames<TSortType> SortTypeNames{"TSortType", {"stNone", "stData", "stText", "stBoth"}};
 
 // Where MoveTo puts a node: as the last or first sibling of the destination, as its last or first
 // child, or just before it.

@@ -13,12 +13,7 @@ void TTreeNodeList::CheckIndex(int32_t Index) const
 
 void TTreeNodeList::Grow()
 {
-    int32_t delta = 4;
-    if (FCapacity > 64)
-        delta = FCapacity / 4;
-    else if (FCapacity > 8)
-        delta = 16;
-    SetCapacity(FCapacity + delta);
+    SetCapacity(GrownListCapacity(FCapacity));
 }
 
 void TTreeNodeList::SetCapacity(int32_t NewCapacity)

@@ -1,6 +1,7 @@
 #include "platform/base/List.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/StableSort.h"
 
 #include <algorithm>
 #include <string>
@@ -16,29 +17,19 @@ std::string WithNumber(const char* message, int32_t data)
     return text;
 }
 
-// A merge sort rather than std::sort: a comparator that is not a strict order must not be able to
-// walk the sort out of the list.
-void MergeSort(std::vector<void*>& items, const TListSortCompare& Compare)
-{
-    const size_t n = items.size();
-    std::vector<void*> buffer(n);
-    for (size_t width = 1; width < n; width *= 2) {
-        for (size_t low = 0; low < n; low += 2 * width) {
-            const size_t middle = std::min(low + width, n);
-            const size_t high = std::min(low + 2 * width, n);
-            size_t i = low, j = middle, k = low;
-            while (i < middle && j < high)
-                buffer[k++] = Compare(items[j], items[i]) < 0 ? items[j++] : items[i++];
-            while (i < middle)
-                buffer[k++] = items[i++];
-            while (j < high)
-                buffer[k++] = items[j++];
-        }
-        items.swap(buffer);
-    }
-}
-
 } // namespace
+
+int32_t GrownListCapacity(int32_t Capacity)
+{
+    int32_t delta;
+    if (Capacity > 64)
+        delta = Capacity / 4;
+    else if (Capacity > 8)
+        delta = 16;
+    else
+        delta = 4;
+    return Capacity + delta;
+}
 
 TList::~TList()
 {
@@ -58,14 +49,7 @@ void TList::CheckIndex(int32_t Index) const
 
 void TList::Grow()
 {
-    int32_t delta;
-    if (FCapacity > 64)
-        delta = FCapacity / 4;
-    else if (FCapacity > 8)
-        delta = 16;
-    else
-        delta = 4;
-    SetCapacity(FCapacity + delta);
+    SetCapacity(GrownListCapacity(FCapacity));
 }
 
 TList* TList::Expand()
@@ -169,7 +153,7 @@ void TList::Pack()
 void TList::Sort(const TListSortCompare& Compare)
 {
     if (FCount > 1)
-        MergeSort(FList, Compare);
+        StableMergeSort(FList, [&](void* a, void* b) { return Compare(a, b) < 0; });
 }
 
 void* TList::Items(int32_t Index) const

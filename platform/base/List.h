@@ -12,6 +12,9 @@ using TListSortCompare = std::function<int(void* Item1, void* Item2)>;
 // The largest count or capacity a list accepts.
 inline constexpr int32_t MaxListSize = 0x7FFFFFFF / 16;
 
+// The capacity a full list grows to: by a quarter when it is large (over 64), by 16 over 8, else by 4.
+int32_t GrownListCapacity(int32_t Capacity);
+
 // A list of untyped pointers. The list never owns what it points to; descendants that do override
 // Notify. Index errors raise EListError with the index in the message.
 class TList {

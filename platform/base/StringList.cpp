@@ -4,6 +4,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Files.h"
 #include "platform/base/List.h"
+#include "platform/base/StableSort.h"
 #include "platform/base/Stream.h"
 
 #include <algorithm>
@@ -38,27 +39,6 @@ template <class Body> void InUpdate(TStrings& strings, Body&& body)
         throw;
     }
     strings.EndUpdate();
-}
-
-// A stable merge sort of positions; it stays inside the list whatever the comparator answers.
-template <class Less> void MergeSortPositions(std::vector<int32_t>& items, Less less)
-{
-    const size_t n = items.size();
-    std::vector<int32_t> buffer(n);
-    for (size_t width = 1; width < n; width *= 2) {
-        for (size_t low = 0; low < n; low += 2 * width) {
-            const size_t middle = std::min(low + width, n);
-            const size_t high = std::min(low + 2 * width, n);
-            size_t i = low, j = middle, k = low;
-            while (i < middle && j < high)
-                buffer[k++] = less(items[j], items[i]) ? items[j++] : items[i++];
-            while (i < middle)
-                buffer[k++] = items[i++];
-            while (j < high)
-                buffer[k++] = items[j++];
-        }
-        items.swap(buffer);
-    }
 }
 
 } // namespace
@@ -452,14 +432,7 @@ void TStringList::CheckIndex(int32_t Index) const
 
 void TStringList::Grow()
 {
-    int32_t delta;
-    if (FCapacity > 64)
-        delta = FCapacity / 4;
-    else if (FCapacity > 8)
-        delta = 16;
-    else
-        delta = 4;
-    SetCapacity(FCapacity + delta);
+    SetCapacity(GrownListCapacity(FCapacity));
 }
 
 void TStringList::SetCapacity(int32_t NewCapacity)
@@ -619,7 +592,7 @@ void TStringList::SortBy(const TStringListSortCompare& Compare)
     std::vector<int32_t> order(FList.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int32_t>(i);
-    MergeSortPositions(order, [&](int32_t a, int32_t b) { return Compare(this, a, b) < 0; });
+    StableMergeSort(order, [&](int32_t a, int32_t b) { return Compare(this, a, b) < 0; });
     std::vector<TStringItem> sorted;
     sorted.reserve(FCapacity);
     for (int32_t i : order)

@@ -1,5 +1,6 @@
 #include "platform/graphics/Bitmap.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Canvas.h"
 
@@ -16,33 +17,6 @@ constexpr uint32_t BI_BITFIELDS = 3;
 constexpr uint32_t BI_ALPHABITFIELDS = 6;
 constexpr int32_t FileHeaderSize = 14;
 constexpr int32_t InfoHeaderSize = 40;
-
-[[noreturn]] void Fail(const char* what, const char* reason)
-{
-    throw EInvalidGraphic(std::string(what) + ": " + reason);
-}
-
-uint16_t Get16(std::string_view data, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
-}
-
-uint32_t Get32(std::string_view data, size_t at)
-{
-    return static_cast<uint32_t>(Get16(data, at)) | (static_cast<uint32_t>(Get16(data, at + 2)) << 16);
-}
-
-void Put16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, static_cast<uint16_t>(value & 0xFFFF));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
 
 // One colour channel described by a bit mask of a BI_BITFIELDS bitmap.
 struct TChannel {
@@ -148,7 +122,7 @@ QImage Allocate(int32_t width, int32_t height, QImage::Format format, const char
 {
     QImage image(width, height, format);
     if (image.isNull())
-        Fail(what, "out of memory");
+        RaiseInvalidGraphic(what, "out of memory");
     return image;
 }
 
@@ -179,28 +153,28 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
 {
     const int64_t size = static_cast<int64_t>(data.size());
     if (static_cast<int64_t>(infoOffset) + 4 > size)
-        Fail(what, "truncated header");
-    const uint32_t headerSize = Get32(data, infoOffset);
+        RaiseInvalidGraphic(what, "truncated header");
+    const uint32_t headerSize = ReadLittleEndian32(data, infoOffset);
     const bool core = headerSize == 12;
     if (!core && (headerSize < 40 || headerSize > 124))
-        Fail(what, "unknown header size");
+        RaiseInvalidGraphic(what, "unknown header size");
     if (static_cast<int64_t>(infoOffset) + headerSize > size)
-        Fail(what, "truncated header");
+        RaiseInvalidGraphic(what, "truncated header");
 
     int64_t width, height;
     uint16_t bitCount;
     uint32_t compression = BI_RGB;
     uint32_t colorsUsed = 0;
     if (core) {
-        width = Get16(data, infoOffset + 4);
-        height = Get16(data, infoOffset + 6);
-        bitCount = Get16(data, infoOffset + 10);
+        width = ReadLittleEndian16(data, infoOffset + 4);
+        height = ReadLittleEndian16(data, infoOffset + 6);
+        bitCount = ReadLittleEndian16(data, infoOffset + 10);
     } else {
-        width = static_cast<int32_t>(Get32(data, infoOffset + 4));
-        height = static_cast<int32_t>(Get32(data, infoOffset + 8));
-        bitCount = Get16(data, infoOffset + 14);
-        compression = Get32(data, infoOffset + 16);
-        colorsUsed = Get32(data, infoOffset + 32);
+        width = static_cast<int32_t>(ReadLittleEndian32(data, infoOffset + 4));
+        height = static_cast<int32_t>(ReadLittleEndian32(data, infoOffset + 8));
+        bitCount = ReadLittleEndian16(data, infoOffset + 14);
+        compression = ReadLittleEndian32(data, infoOffset + 16);
+        colorsUsed = ReadLittleEndian32(data, infoOffset + 32);
     }
     const bool topDown = height < 0;
     if (topDown)
@@ -208,18 +182,18 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
     if (iconForm)
         height /= 2;
     if (width <= 0 || height <= 0)
-        Fail(what, "empty or negative size");
+        RaiseInvalidGraphic(what, "empty or negative size");
     CheckImageSize(what, width, height);
 
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        Fail(what, "unsupported number of bits per pixel");
+        RaiseInvalidGraphic(what, "unsupported number of bits per pixel");
     if (compression == BI_RLE8 || compression == BI_RLE4)
-        Fail(what, "run-length compressed bitmaps are not supported");
+        RaiseInvalidGraphic(what, "run-length compressed bitmaps are not supported");
     const bool bitFields = compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS;
     if (compression != BI_RGB && !bitFields)
-        Fail(what, "unsupported compression");
+        RaiseInvalidGraphic(what, "unsupported compression");
     if (bitFields && bitCount != 16 && bitCount != 32)
-        Fail(what, "bit fields need 16 or 32 bits per pixel");
+        RaiseInvalidGraphic(what, "bit fields need 16 or 32 bits per pixel");
 
     int64_t position = static_cast<int64_t>(infoOffset) + headerSize;
     TChannel red, green, blue, alpha;
@@ -231,19 +205,19 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
         else
             position += 4 * maskCount;
         if (maskAt + 4 * maskCount > size)
-            Fail(what, "truncated colour masks");
-        red = TChannel::From(Get32(data, maskAt));
-        green = TChannel::From(Get32(data, maskAt + 4));
-        blue = TChannel::From(Get32(data, maskAt + 8));
+            RaiseInvalidGraphic(what, "truncated colour masks");
+        red = TChannel::From(ReadLittleEndian32(data, maskAt));
+        green = TChannel::From(ReadLittleEndian32(data, maskAt + 4));
+        blue = TChannel::From(ReadLittleEndian32(data, maskAt + 8));
         if (maskCount == 4 || headerSize >= 56)
-            alpha = TChannel::From(Get32(data, maskAt + 12));
+            alpha = TChannel::From(ReadLittleEndian32(data, maskAt + 12));
         const uint32_t limit = bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
         for (const TChannel* channel : {&red, &green, &blue, &alpha})
             if (!channel->Contiguous() || (channel->Mask & ~limit) != 0)
-                Fail(what, "invalid colour masks");
+                RaiseInvalidGraphic(what, "invalid colour masks");
         if ((red.Mask & green.Mask) || (red.Mask & blue.Mask) || (green.Mask & blue.Mask) ||
             red.Mask + green.Mask + blue.Mask == 0)
-            Fail(what, "invalid colour masks");
+            RaiseInvalidGraphic(what, "invalid colour masks");
     } else if (bitCount == 16) {
         red = TChannel::From(0x7C00);
         green = TChannel::From(0x03E0);
@@ -264,10 +238,10 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
         if (tableCount == 0)
             tableCount = full;
         if (tableCount > full)
-            Fail(what, "colour table larger than the pixel format allows");
+            RaiseInvalidGraphic(what, "colour table larger than the pixel format allows");
     }
     if (tableCount * entrySize > size - position)
-        Fail(what, "truncated colour table");
+        RaiseInvalidGraphic(what, "truncated colour table");
     QVector<QRgb> palette;
     if (bitCount <= 8) {
         palette.resize(1 << bitCount, qRgb(0, 0, 0));
@@ -282,17 +256,17 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
 
     if (pixelOffset != 0) {
         if (pixelOffset < 0 || pixelOffset > size)
-            Fail(what, "pixel data offset outside the data");
+            RaiseInvalidGraphic(what, "pixel data offset outside the data");
         position = pixelOffset;
     }
     const int64_t stride = StrideOf(width, bitCount);
     const int64_t maskStride = StrideOf(width, 1);
     if (stride * height > size - position)
-        Fail(what, "truncated pixel data");
+        RaiseInvalidGraphic(what, "truncated pixel data");
     const int64_t maskStart = position + stride * height;
     const bool hasMask = iconForm && maskStride * height <= size - maskStart;
     if (iconForm && !hasMask && maskStart != size)
-        Fail(what, "truncated mask");
+        RaiseInvalidGraphic(what, "truncated mask");
 
     TDecodedDIB result;
     result.BitCount = bitCount;
@@ -358,7 +332,7 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
     if (iconForm) {
         QImage image = result.Image.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())
-            Fail(what, "out of memory");
+            RaiseInvalidGraphic(what, "out of memory");
         // Icons with an alpha channel that is all zero rely on the AND mask alone.
         bool anyAlpha = false;
         if (result.Image.format() == QImage::Format_ARGB32)
@@ -408,21 +382,21 @@ std::string EncodeDIB(const QImage& source, TPixelFormat format, bool iconForm)
 
     std::string out;
     out.reserve(static_cast<size_t>(InfoHeaderSize + 12 + 1024 + imageBytes));
-    Put32(out, InfoHeaderSize);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(iconForm ? height * 2 : height));
-    Put16(out, 1);
-    Put16(out, static_cast<uint16_t>(bitCount));
-    Put32(out, fields565 ? BI_BITFIELDS : BI_RGB);
-    Put32(out, static_cast<uint32_t>(imageBytes));
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
+    AppendLittleEndian32(out, InfoHeaderSize);
+    AppendLittleEndian32(out, static_cast<uint32_t>(width));
+    AppendLittleEndian32(out, static_cast<uint32_t>(iconForm ? height * 2 : height));
+    AppendLittleEndian16(out, 1);
+    AppendLittleEndian16(out, static_cast<uint16_t>(bitCount));
+    AppendLittleEndian32(out, fields565 ? BI_BITFIELDS : BI_RGB);
+    AppendLittleEndian32(out, static_cast<uint32_t>(imageBytes));
+    AppendLittleEndian32(out, 0);
+    AppendLittleEndian32(out, 0);
+    AppendLittleEndian32(out, 0);
+    AppendLittleEndian32(out, 0);
     if (fields565) {
-        Put32(out, 0xF800);
-        Put32(out, 0x07E0);
-        Put32(out, 0x001F);
+        AppendLittleEndian32(out, 0xF800);
+        AppendLittleEndian32(out, 0x07E0);
+        AppendLittleEndian32(out, 0x001F);
     }
     if (indexed) {
         QVector<QRgb> table = image.colorTable();
@@ -736,11 +710,11 @@ void TBitmap::LoadFromStream(TStream& stream)
     }
     const char* what = ResourceStrings::SInvalidBitmap;
     if (bytes.size() < FileHeaderSize)
-        Fail(what, "truncated header");
+        RaiseInvalidGraphic(what, "truncated header");
     if (bytes[0] != 'B' || bytes[1] != 'M')
-        Fail(what, "no BMP signature");
+        RaiseInvalidGraphic(what, "no BMP signature");
     // A pixel offset of 0 means the pixels follow the colour table, as some writers leave it.
-    const uint32_t offset = Get32(bytes, 10);
+    const uint32_t offset = ReadLittleEndian32(bytes, 10);
     BitmapDetail::TDecodedDIB dib = BitmapDetail::DecodeDIB(bytes, FileHeaderSize, offset, false, what);
     ReplacePixels(std::move(dib.Image));
     FPixelFormat = dib.Format;
@@ -750,7 +724,7 @@ void TBitmap::LoadFromStream(TStream& stream)
 void TBitmap::LoadFromDIB(std::string_view bytes)
 {
     if (static_cast<int64_t>(bytes.size()) > GraphicLimits::MaxBytes)
-        Fail(ResourceStrings::SInvalidBitmap, "too large");
+        RaiseInvalidGraphic(ResourceStrings::SInvalidBitmap, "too large");
     BitmapDetail::TDecodedDIB dib =
         BitmapDetail::DecodeDIB(bytes, 0, 0, false, ResourceStrings::SInvalidBitmap);
     ReplacePixels(std::move(dib.Image));
@@ -770,17 +744,17 @@ void TBitmap::SaveToStream(TStream& stream) const
     if (Empty())
         return;
     const std::string dib = SaveToDIB();
-    const uint32_t headerSize = Get32(dib, 0);
+    const uint32_t headerSize = ReadLittleEndian32(dib, 0);
     uint32_t pixelsAt = FileHeaderSize + headerSize;
-    if (Get32(dib, 16) == BI_BITFIELDS)
+    if (ReadLittleEndian32(dib, 16) == BI_BITFIELDS)
         pixelsAt += 12;
     pixelsAt += static_cast<uint32_t>(PaletteSizeOf(FPixelFormat) * 4);
     std::string header;
     header += "BM";
-    Put32(header, static_cast<uint32_t>(FileHeaderSize + dib.size()));
-    Put16(header, 0);
-    Put16(header, 0);
-    Put32(header, pixelsAt);
+    AppendLittleEndian32(header, static_cast<uint32_t>(FileHeaderSize + dib.size()));
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian32(header, pixelsAt);
     stream.WriteString(header);
     stream.WriteString(dib);
 }

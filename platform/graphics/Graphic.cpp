@@ -11,21 +11,26 @@
 
 #include <string>
 
+void RaiseInvalidGraphic(const char* what, const char* reason)
+{
+    throw EInvalidGraphic(std::string(what) + ": " + reason);
+}
+
 void CheckImageSize(const char* what, int64_t width, int64_t height, int64_t bytesPerPixel)
 {
     if (width < 1 || height < 1)
-        throw EInvalidGraphic(std::string(what) + ": empty or negative size");
+        RaiseInvalidGraphic(what, "empty or negative size");
     if (width > GraphicLimits::MaxDimension || height > GraphicLimits::MaxDimension)
-        throw EInvalidGraphic(std::string(what) + ": image larger than 16384 x 16384 pixels");
+        RaiseInvalidGraphic(what, "image larger than 16384 x 16384 pixels");
     if (width * height * bytesPerPixel > GraphicLimits::MaxBytes)
-        throw EInvalidGraphic(std::string(what) + ": image needs more than 256 MiB");
+        RaiseInvalidGraphic(what, "image needs more than 256 MiB");
 }
 
 std::string ReadGraphicBytes(TStream& stream, const char* what)
 {
     const int64_t remaining = stream.Remaining();
     if (remaining > GraphicLimits::MaxBytes)
-        throw EInvalidGraphic(std::string(what) + ": data larger than 256 MiB");
+        RaiseInvalidGraphic(what, "data larger than 256 MiB");
     return stream.ReadString(std::max<int64_t>(remaining, 0));
 }
 

@@ -37,6 +37,9 @@ inline constexpr int32_t MaxDimension = 16384;
 inline constexpr int64_t MaxBytes = int64_t{256} * 1024 * 1024;
 } // namespace GraphicLimits
 
+// Raises EInvalidGraphic("<what>: <reason>"): what names the kind of picture, reason the fault.
+[[noreturn]] void RaiseInvalidGraphic(const char* what, const char* reason);
+
 // Raises EInvalidGraphic("<what>: <reason>") unless 1 <= width, height <= MaxDimension and the decoded
 // pixels (bytesPerPixel each) fit into MaxBytes.
 void CheckImageSize(const char* what, int64_t width, int64_t height, int64_t bytesPerPixel = 4);

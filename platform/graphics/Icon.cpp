@@ -1,5 +1,6 @@
 #include "platform/graphics/Icon.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -11,37 +12,7 @@ const char* const What = ResourceStrings::SInvalidIcon;
 
 [[noreturn]] void Fail(const char* reason)
 {
-    throw EInvalidGraphic(std::string(What) + ": " + reason);
-}
-
-uint16_t Get16(std::string_view data, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
-}
-
-uint32_t Get32(std::string_view data, size_t at)
-{
-    return static_cast<uint32_t>(Get16(data, at)) | (static_cast<uint32_t>(Get16(data, at + 2)) << 16);
-}
-
-uint32_t GetBigEndian32(std::string_view data, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<uint8_t>(data[at + i]);
-    return value;
-}
-
-void Put16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, static_cast<uint16_t>(value & 0xFFFF));
-    Put16(out, static_cast<uint16_t>(value >> 16));
+    RaiseInvalidGraphic(What, reason);
 }
 
 struct TIconFile {
@@ -57,7 +28,7 @@ QImage DecodeEntry(std::string_view entry)
         // The PNG header gives the size, checked before the PNG reader allocates anything.
         if (entry.size() < 24 || entry.substr(12, 4) != "IHDR")
             Fail("truncated PNG image");
-        CheckImageSize(What, GetBigEndian32(entry, 16), GetBigEndian32(entry, 20));
+        CheckImageSize(What, ReadBigEndian32(entry, 16), ReadBigEndian32(entry, 20));
         QImage image = QImage::fromData(reinterpret_cast<const uchar*>(entry.data()),
                                         static_cast<int>(entry.size()), "PNG");
         if (image.isNull())
@@ -71,9 +42,9 @@ TIconFile DecodeIconFile(std::string_view data)
 {
     if (data.size() < 6)
         Fail("truncated header");
-    const uint16_t type = Get16(data, 2);
-    const uint16_t count = Get16(data, 4);
-    if (Get16(data, 0) != 0 || (type != 1 && type != 2))
+    const uint16_t type = ReadLittleEndian16(data, 2);
+    const uint16_t count = ReadLittleEndian16(data, 4);
+    if (ReadLittleEndian16(data, 0) != 0 || (type != 1 && type != 2))
         Fail("no icon signature");
     if (count == 0)
         Fail("no images");
@@ -88,7 +59,7 @@ TIconFile DecodeIconFile(std::string_view data)
         const size_t at = 6 + static_cast<size_t>(i) * 16;
         const int width = static_cast<uint8_t>(data[at]) == 0 ? 256 : static_cast<uint8_t>(data[at]);
         const int height = static_cast<uint8_t>(data[at + 1]) == 0 ? 256 : static_cast<uint8_t>(data[at + 1]);
-        const int depth = type == 1 ? Get16(data, at + 6) : 0;
+        const int depth = type == 1 ? ReadLittleEndian16(data, at + 6) : 0;
         const int64_t area = int64_t{width} * height;
         if (area > bestArea || (area == bestArea && depth > bestDepth)) {
             best = i;
@@ -97,8 +68,8 @@ TIconFile DecodeIconFile(std::string_view data)
         }
     }
     const size_t at = 6 + static_cast<size_t>(best) * 16;
-    const int64_t length = Get32(data, at + 8);
-    const int64_t offset = Get32(data, at + 12);
+    const int64_t length = ReadLittleEndian32(data, at + 8);
+    const int64_t offset = ReadLittleEndian32(data, at + 12);
     if (offset < 6 || length < 4 || offset > static_cast<int64_t>(data.size()) ||
         length > static_cast<int64_t>(data.size()) - offset)
         Fail("image data outside the file");
@@ -107,7 +78,7 @@ TIconFile DecodeIconFile(std::string_view data)
     file.Image = DecodeEntry(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
     file.Cursor = type == 2;
     if (file.Cursor)
-        file.HotSpot = {Get16(data, at + 4), Get16(data, at + 6)};
+        file.HotSpot = {ReadLittleEndian16(data, at + 4), ReadLittleEndian16(data, at + 6)};
     return file;
 }
 
@@ -115,17 +86,17 @@ std::string EncodeIconFile(const QImage& image, bool cursor, TPoint hotSpot)
 {
     const std::string dib = BitmapDetail::EncodeDIB(image, pf32bit, true);
     std::string out;
-    Put16(out, 0);
-    Put16(out, cursor ? 2 : 1);
-    Put16(out, 1);
+    AppendLittleEndian16(out, 0);
+    AppendLittleEndian16(out, cursor ? 2 : 1);
+    AppendLittleEndian16(out, 1);
     out.push_back(static_cast<char>(image.width() >= 256 ? 0 : image.width()));
     out.push_back(static_cast<char>(image.height() >= 256 ? 0 : image.height()));
     out.push_back(0);
     out.push_back(0);
-    Put16(out, static_cast<uint16_t>(cursor ? hotSpot.X : 1));
-    Put16(out, static_cast<uint16_t>(cursor ? hotSpot.Y : 32));
-    Put32(out, static_cast<uint32_t>(dib.size()));
-    Put32(out, 6 + 16);
+    AppendLittleEndian16(out, static_cast<uint16_t>(cursor ? hotSpot.X : 1));
+    AppendLittleEndian16(out, static_cast<uint16_t>(cursor ? hotSpot.Y : 32));
+    AppendLittleEndian32(out, static_cast<uint32_t>(dib.size()));
+    AppendLittleEndian32(out, 6 + 16);
     return out + dib;
 }
 

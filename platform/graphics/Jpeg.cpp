@@ -64,7 +64,7 @@ void InitErrors(TErrorManager& errors)
 
 [[noreturn]] void Fail(const char* reason)
 {
-    throw EInvalidGraphic(std::string(What) + ": " + reason);
+    RaiseInvalidGraphic(What, reason);
 }
 
 // Returns false with errors.Message set when the data is bad.

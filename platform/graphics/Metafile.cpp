@@ -1,5 +1,6 @@
 #include "platform/graphics/Metafile.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ScreenMetrics.h"
@@ -22,23 +23,7 @@ constexpr int32_t HundredthMMPerInch = 2540;
 
 [[noreturn]] void Fail(const char* reason)
 {
-    throw EInvalidGraphic(std::string(What) + ": " + reason);
-}
-
-uint16_t Get16(std::string_view data, size_t at)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
-}
-
-uint32_t Get32(std::string_view data, size_t at)
-{
-    return static_cast<uint32_t>(Get16(data, at)) | (static_cast<uint32_t>(Get16(data, at + 2)) << 16);
-}
-
-void Put16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
+    RaiseInvalidGraphic(What, reason);
 }
 
 // value * numerator / denominator rounded half away from zero, clamped to 32 bits.
@@ -61,10 +46,10 @@ void CheckMetaHeader(std::string_view bits)
 {
     if (bits.size() < MetaHeaderSize)
         Fail("truncated header");
-    const uint16_t type = Get16(bits, 0);
-    const uint16_t headerWords = Get16(bits, 2);
-    const uint16_t version = Get16(bits, 4);
-    const uint64_t sizeWords = Get32(bits, 6);
+    const uint16_t type = ReadLittleEndian16(bits, 0);
+    const uint16_t headerWords = ReadLittleEndian16(bits, 2);
+    const uint16_t version = ReadLittleEndian16(bits, 4);
+    const uint64_t sizeWords = ReadLittleEndian32(bits, 6);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
         Fail("no metafile header");
     if (sizeWords * 2 > bits.size() || sizeWords < 9)
@@ -76,13 +61,13 @@ bool FindWindowExtent(std::string_view bits, int32_t& width, int32_t& height)
 {
     size_t at = MetaHeaderSize;
     while (at + 6 <= bits.size()) {
-        const uint64_t words = Get32(bits, at);
-        const uint16_t function = Get16(bits, at + 4);
+        const uint64_t words = ReadLittleEndian32(bits, at);
+        const uint16_t function = ReadLittleEndian16(bits, at + 4);
         if (words < 3 || words * 2 > bits.size() - at || function == 0)
             return false;
         if (function == MetaSetWindowExt && words >= 5) {
-            height = static_cast<int16_t>(Get16(bits, at + 6));
-            width = static_cast<int16_t>(Get16(bits, at + 8));
+            height = static_cast<int16_t>(ReadLittleEndian16(bits, at + 6));
+            width = static_cast<int16_t>(ReadLittleEndian16(bits, at + 8));
             return true;
         }
         at += static_cast<size_t>(words * 2);
@@ -147,14 +132,14 @@ void TMetafile::LoadFromStream(TStream& stream)
         Assign(nullptr);
         return;
     }
-    if (data.size() >= 4 && Get32(data, 0) == PlaceableKey) {
+    if (data.size() >= 4 && ReadLittleEndian32(data, 0) == PlaceableKey) {
         if (data.size() < PlaceableSize)
             Fail("truncated placeable header");
-        const auto left = static_cast<int16_t>(Get16(data, 6));
-        const auto top = static_cast<int16_t>(Get16(data, 8));
-        const auto right = static_cast<int16_t>(Get16(data, 10));
-        const auto bottom = static_cast<int16_t>(Get16(data, 12));
-        const uint16_t inch = Get16(data, 14);
+        const auto left = static_cast<int16_t>(ReadLittleEndian16(data, 6));
+        const auto top = static_cast<int16_t>(ReadLittleEndian16(data, 8));
+        const auto right = static_cast<int16_t>(ReadLittleEndian16(data, 10));
+        const auto bottom = static_cast<int16_t>(ReadLittleEndian16(data, 12));
+        const uint16_t inch = ReadLittleEndian16(data, 14);
         if (inch == 0)
             Fail("zero units per inch");
         std::string bits = data.substr(PlaceableSize);
@@ -167,16 +152,17 @@ void TMetafile::LoadFromStream(TStream& stream)
         Changed();
         return;
     }
-    if (data.size() >= EmfHeaderMinSize && Get32(data, 0) == EmrHeader && Get32(data, 40) == EmfSignature) {
-        const uint32_t recordSize = Get32(data, 4);
-        const uint32_t totalSize = Get32(data, 48);
+    if (data.size() >= EmfHeaderMinSize && ReadLittleEndian32(data, 0) == EmrHeader &&
+        ReadLittleEndian32(data, 40) == EmfSignature) {
+        const uint32_t recordSize = ReadLittleEndian32(data, 4);
+        const uint32_t totalSize = ReadLittleEndian32(data, 48);
         if (recordSize < EmfHeaderMinSize || recordSize > totalSize || totalSize > data.size())
             Fail("declared size does not match the data");
         // The frame is in 0.01 mm, inclusive.
-        const auto left = static_cast<int32_t>(Get32(data, 24));
-        const auto top = static_cast<int32_t>(Get32(data, 28));
-        const auto right = static_cast<int32_t>(Get32(data, 32));
-        const auto bottom = static_cast<int32_t>(Get32(data, 36));
+        const auto left = static_cast<int32_t>(ReadLittleEndian32(data, 24));
+        const auto top = static_cast<int32_t>(ReadLittleEndian32(data, 28));
+        const auto right = static_cast<int32_t>(ReadLittleEndian32(data, 32));
+        const auto bottom = static_cast<int32_t>(ReadLittleEndian32(data, 36));
         const int64_t width = int64_t{right} - left;
         const int64_t height = int64_t{bottom} - top;
         if (width < 0 || height < 0 || width > std::numeric_limits<int32_t>::max() ||
@@ -238,20 +224,20 @@ void TMetafile::SaveToStream(TStream& stream) const
     const int32_t inch = FInch > 0 ? FInch : 1440;
     const auto clamp16 = [](int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0x7FFF)); };
     std::string header;
-    Put16(header, static_cast<uint16_t>(PlaceableKey & 0xFFFF));
-    Put16(header, static_cast<uint16_t>(PlaceableKey >> 16));
-    Put16(header, 0);
-    Put16(header, 0);
-    Put16(header, 0);
-    Put16(header, clamp16(Scale(FMMWidth, inch, HundredthMMPerInch)));
-    Put16(header, clamp16(Scale(FMMHeight, inch, HundredthMMPerInch)));
-    Put16(header, static_cast<uint16_t>(inch));
-    Put16(header, 0);
-    Put16(header, 0);
+    AppendLittleEndian16(header, static_cast<uint16_t>(PlaceableKey & 0xFFFF));
+    AppendLittleEndian16(header, static_cast<uint16_t>(PlaceableKey >> 16));
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, clamp16(Scale(FMMWidth, inch, HundredthMMPerInch)));
+    AppendLittleEndian16(header, clamp16(Scale(FMMHeight, inch, HundredthMMPerInch)));
+    AppendLittleEndian16(header, static_cast<uint16_t>(inch));
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, 0);
     uint16_t checksum = 0;
     for (size_t at = 0; at < 20; at += 2)
-        checksum ^= Get16(header, at);
-    Put16(header, checksum);
+        checksum ^= ReadLittleEndian16(header, at);
+    AppendLittleEndian16(header, checksum);
     stream.WriteString(header);
     stream.WriteString(FData);
 }

@@ -747,6 +747,21 @@ TCanvas* TControl::GetCanvas()
     return FCanvas.get();
 }
 
+void TControl::PaintCanvasOn(HDC DC, const std::function<void()>& Paint)
+{
+    if (!DC || !DC->Painter())
+        return;
+    TCanvas* canvas = GetCanvas();
+    canvas->AttachPainter(DC->Painter(), DC->DeviceInfo());
+    try {
+        Paint();
+    } catch (...) {
+        canvas->DetachPainter();
+        throw;
+    }
+    canvas->DetachPainter();
+}
+
 void TControl::Invalidate()
 {
     if (!FParent || !FVisible)
@@ -1060,18 +1075,7 @@ void TGraphicControl::Dispatch(TMessage& Message)
 {
     if (Message.Msg == WM_PAINT) {
         // The parent hands its paint's canvas over, already moved to this control's place.
-        HDC dc = reinterpret_cast<HDC>(Message.WParam);
-        if (!dc || !dc->Painter())
-            return;
-        TCanvas* canvas = GetCanvas();
-        canvas->AttachPainter(dc->Painter(), dc->DeviceInfo());
-        try {
-            Paint();
-        } catch (...) {
-            canvas->DetachPainter();
-            throw;
-        }
-        canvas->DetachPainter();
+        PaintCanvasOn(reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
         return;
     }
     TControl::Dispatch(Message);

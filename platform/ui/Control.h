@@ -330,6 +330,9 @@ protected:
     TControlCanvas* ControlCanvas() const { return FCanvas.get(); }
     // A graphic control's and a custom control's canvas (created on first use).
     TCanvas* GetCanvas();
+    // Runs Paint with the control's canvas drawing through DC's painter (the paint context a window or
+    // a parent hands down) and takes the painter back even when Paint throws. Nothing without a painter.
+    void PaintCanvasOn(HDC DC, const std::function<void()>& Paint);
 
     // Message handlers of TControl.
     void WMLButtonDown(TMessage& Message);

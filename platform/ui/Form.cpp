@@ -1069,17 +1069,7 @@ void TCustomForm::SetZOrder(bool TopMost)
 
 void TCustomForm::PaintWindow(HDC DC)
 {
-    if (!DC || !DC->Painter())
-        return;
-    TCanvas* canvas = GetCanvas();
-    canvas->AttachPainter(DC->Painter(), DC->DeviceInfo());
-    try {
-        Paint();
-    } catch (...) {
-        canvas->DetachPainter();
-        throw;
-    }
-    canvas->DetachPainter();
+    PaintCanvasOn(DC, [this] { Paint(); });
 }
 
 void TCustomForm::Paint()
@@ -1194,6 +1184,25 @@ void TCustomForm::DeclareProperties(TProperties<TCustomForm>& P)
     P.Event("OnHide", &TCustomForm::OnHide);
     P.Event("OnPaint", &TCustomForm::OnPaint);
     P.Event("OnShow", &TCustomForm::OnShow);
+}
+
+// ----- Answers by a test hook -----
+
+bool AnswerModalFormByHook(TCustomForm& Form, TMessage& Message, uint32_t AnswerMessage, bool HookSet,
+                           bool& HookPosted, const std::function<void()>& Answer)
+{
+    if (Message.Msg == AnswerMessage) {
+        Answer();
+        if (Form.FormState().Contains(fsModal) && Form.ModalResult() == mrNone)
+            Form.Close();
+        return true;
+    }
+    if (Message.Msg == CM_ACTIVATE && HookSet && !HookPosted) {
+        HookPosted = true;
+        // Posted now, it runs inside the modal loop, after the loop has cleared the modal result.
+        PostMessage(Form.Handle(), AnswerMessage, 0, 0);
+    }
+    return false;
 }
 
 // ----- Window placement -----

@@ -248,3 +248,10 @@ class TForm : public TCustomForm {
 public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
+
+// Lets a test hook answer a modal form, called first in the form's Dispatch. While HookSet, the form's
+// first activation posts it AnswerMessage (HookPosted remembers that); the message arrives inside the
+// modal loop, after the loop has cleared the modal result. Then Answer runs, and a modal form the hook
+// left without a result is closed. True when Message was AnswerMessage and has been handled.
+bool AnswerModalFormByHook(TCustomForm& Form, TMessage& Message, uint32_t AnswerMessage, bool HookSet,
+                           bool& HookPosted, const std::function<void()>& Answer);

@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/object/Collection.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/SortType.h"
 
 class QTreeWidgetItem;
 class TListItem;
@@ -20,7 +21,6 @@ class TListView;
 // the Czech collation, and in-place editing of a row's caption.
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
-enum TSortType { stNone, stData, stText, stBoth };
 enum TItemChange { ctText, ctImage, ctState };
 enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
 enum TItemStateItem { isNone, isCut, isDropHilited, isFocused, isSelected, isActivating };
@@ -28,7 +28,6 @@ using TItemStates = TEnumSet<TItemStateItem>;
 enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
 inline const TEnumNames<TViewStyle> ViewStyleNames{"TViewStyle",
                                                    {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
-inline const TEnumNames<TSortType> SortTypeNames{"TSortType", {"stNone", "stData", "stText", "stBoth"}};
 
 using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
 using TLVChangingEvent =

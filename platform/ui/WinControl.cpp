@@ -1316,15 +1316,5 @@ TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC DC)
 {
-    if (!DC || !DC->Painter())
-        return;
-    TCanvas* canvas = GetCanvas();
-    canvas->AttachPainter(DC->Painter(), DC->DeviceInfo());
-    try {
-        Paint();
-    } catch (...) {
-        canvas->DetachPainter();
-        throw;
-    }
-    canvas->DetachPainter();
+    PaintCanvasOn(DC, [this] { Paint(); });
 }

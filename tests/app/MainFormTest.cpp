@@ -18,8 +18,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
-#include "tests/app/DataFolderFixture.h"
-#include "tests/app/DialogAnswers.h"
+#include "tests/app/MainFormFixture.h"
 
 namespace {
 
@@ -54,27 +53,8 @@ std::string ReadOnlyText(const std::string& Name)
 const std::string Record1 = "Z\xE1znam"
                             "1"; // Záznam1
 
-class MainFormTest : public DataFolderTest {
+class MainFormTest : public MainFormFixture {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        Answers = std::make_unique<TDialogAnswers>();
-        Form = new TMainForm(nullptr);
-        Form->AfterConstruction();
-        MainForm = Form;
-        Form->Show();
-    }
-    void TearDown() override
-    {
-        // Leave without questions.
-        Form->DatabaseSaved = true;
-        Form->CloseDatabase();
-        delete Form;
-        Answers.reset();
-        DataFolderTest::TearDown();
-    }
-
     std::string Saved(int32_t N, int32_t Index) const
     {
         return DataFolder + "/QVX_data/" + DatabaseFileName(N, Index);
@@ -82,14 +62,6 @@ protected:
     std::string Work(int32_t N, int32_t Index) const
     {
         return DataFolder + "/Temp/" + DatabaseFileName(N, Index);
-    }
-
-    // A new database through the hidden command "Nová databáze", its main establishment named Name.
-    void CreateDatabase(const std::string& Name)
-    {
-        Answers->Inputs.push_back(Name);
-        Form->Nov1Click(Form);
-        ASSERT_TRUE(Form->DatabaseOpen);
     }
 
     // The establishments' names in the saved copy of N, read with a table of its own.
@@ -114,9 +86,6 @@ protected:
                 return true;
         return false;
     }
-
-    std::unique_ptr<TDialogAnswers> Answers;
-    TMainForm* Form = nullptr;
 };
 
 TEST_F(MainFormTest, NewDatabaseOpensWithItsMainEstablishment)

@@ -11,23 +11,17 @@
 #include "platform/data/DBCtrls.h"
 #include "platform/data/Table.h"
 #include "platform/ui/ExtCtrls.h"
-#include "tests/app/DataFolderFixture.h"
-#include "tests/app/DialogAnswers.h"
+#include "tests/app/MainTreeFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
 
 // The record pages of the main window over a database Main(E1(S1),E2(S2)) with addresses.
-class MainPagesTest : public DataFolderTest {
+class MainPagesTest : public MainTreeFixture {
 protected:
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        Answers = std::make_unique<TDialogAnswers>();
-        Form = new TMainForm(nullptr);
-        Form->AfterConstruction();
-        MainForm = Form;
-        ShowAndActivate(*Form);
+        MainTreeFixture::SetUp();
 
         Answers->Inputs.push_back("Main");
         Form->Nov1Click(Form);
@@ -60,33 +54,13 @@ protected:
         Form->Table2->Post();
         Form->DatabaseSaved = true;
     }
-    void TearDown() override
-    {
-        Form->DatabaseSaved = true;
-        Form->CloseDatabase();
-        delete Form;
-        Answers.reset();
-        DataFolderTest::TearDown();
-    }
+    void ShowForm() override { ShowAndActivate(*Form); }
 
-    TTreeExNode* Node(const std::string& Text)
-    {
-        TTreeExNodes* nodes = Form->TreeEx1->Items();
-        for (int32_t i = 0; i < nodes->GetCount(); ++i)
-            if (nodes->GetItem(i)->Text() == Text)
-                return nodes->GetItem(i);
-        ADD_FAILURE() << "no node " << Text;
-        return nullptr;
-    }
-    void Select(const std::string& Text) { Form->TreeEx1->SetSelected(Node(Text)); }
     void Focus(TWinControl* Control)
     {
         Control->SetFocus();
         ASSERT_TRUE(ProcessUntil([&] { return Control->Focused(); }));
     }
-
-    std::unique_ptr<TDialogAnswers> Answers;
-    TMainForm* Form = nullptr;
 };
 
 TEST_F(MainPagesTest, ThePagesShowTheSelectedNodesRecords)

@@ -16,8 +16,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/DataFolderFixture.h"
-#include "tests/app/DialogAnswers.h"
+#include "tests/app/MainTreeFixture.h"
 
 namespace {
 
@@ -33,43 +32,8 @@ const std::string EstablishmentPrompt = "Zapi\x9A n\xE1zev provozovny";
 // Where a record says its node is: (ParentPos, Pos).
 using TPlaces = std::map<std::string, std::pair<int32_t, int32_t>>;
 
-class MainTreeTest : public DataFolderTest {
+class MainTreeTest : public MainTreeFixture {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        Answers = std::make_unique<TDialogAnswers>();
-        Form = new TMainForm(nullptr);
-        Form->AfterConstruction();
-        MainForm = Form;
-        Form->Show();
-    }
-    void TearDown() override
-    {
-        Form->DatabaseSaved = true;
-        Form->CloseDatabase();
-        delete Form;
-        Answers.reset();
-        DataFolderTest::TearDown();
-    }
-
-    // A new database whose main establishment is Name (selected afterwards).
-    void CreateDatabase(const std::string& Name)
-    {
-        Answers->Inputs.push_back(Name);
-        Form->Nov1Click(Form);
-        ASSERT_TRUE(Form->DatabaseOpen);
-    }
-    TTreeExNode* Node(const std::string& Text)
-    {
-        TTreeExNodes* nodes = Form->TreeEx1->Items();
-        for (int32_t i = 0; i < nodes->GetCount(); ++i)
-            if (nodes->GetItem(i)->Text() == Text)
-                return nodes->GetItem(i);
-        ADD_FAILURE() << "no node " << Text;
-        return nullptr;
-    }
-    void Select(const std::string& Text) { Form->TreeEx1->SetSelected(Node(Text)); }
     // Adds through the buttons, below the selected node.
     void AddEstablishment(const std::string& Name)
     {
@@ -149,9 +113,6 @@ protected:
         }
         Form->BuildTreeFromTables();
     }
-
-    std::unique_ptr<TDialogAnswers> Answers;
-    TMainForm* Form = nullptr;
 };
 
 TEST_F(MainTreeTest, NextFreeNumberedNameTakesTheFirstGap)

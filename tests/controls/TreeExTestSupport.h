@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include <functional>
@@ -22,42 +19,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Window.h"
-
-// Events as a person's keys and mouse would make them, without waiting for one.
-inline void SendKey(QWidget* Widget, int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
-                    const QString& Text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, Key, Modifiers, Text);
-    QCoreApplication::sendEvent(Widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Key, Modifiers, Text);
-    QCoreApplication::sendEvent(Widget, &release);
-}
-
-inline void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Pos, Qt::MouseButton Button,
-                      Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(Type, QPointF(Pos), Widget->mapToGlobal(QPointF(Pos)), Button, Buttons, Modifiers);
-    QCoreApplication::sendEvent(Widget, &event);
-}
-
-inline void Click(QWidget* Widget, QPoint Pos, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    SendMouse(Widget, QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton, Modifiers);
-    SendMouse(Widget, QEvent::MouseButtonRelease, Pos, Qt::LeftButton, Qt::NoButton, Modifiers);
-}
-
-// Handles events until Done answers true (the time limit is a safety net only).
-inline bool ProcessUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done()) {
-        if (timer.elapsed() > TimeoutMs)
-            return false;
-        Application->ProcessMessages();
-    }
-    return true;
-}
+#include "tests/platform/ui/UiTestSupport.h"
 
 // Reflects WM_NOTIFY to the control that sent it as CN_NOTIFY.
 class TReflectingPanel : public TWinControl {

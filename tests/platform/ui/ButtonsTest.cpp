@@ -66,28 +66,16 @@ TEST(ButtonLayout, PlacesGlyphAndCaptionAsTheClassLibraryDoes)
     }
 }
 
-class ButtonsTest : public ::testing::Test {
+class ButtonsTest : public ControlsOnFormTest {
 protected:
-    void SetUp() override
-    {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(60, 60, 300, 200);
-    }
-    void TearDown() override { Form.reset(); }
-    template <class T> T* Make(int32_t Left, int32_t Top, int32_t Width, int32_t Height)
-    {
-        auto* control = new T(Form.get());
-        control->SetParent(Form.get());
-        control->SetBounds(Left, Top, Width, Height);
-        return control;
-    }
+    ButtonsTest() : ControlsOnFormTest(300, 200) {}
+
     static void ClickOn(TControl* Control)
     {
         Control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam({3, 3}));
         Control->Perform(WM_LBUTTONUP, 0, PointToLParam({3, 3}));
     }
 
-    std::unique_ptr<TForm> Form;
     std::vector<std::string> Log;
 };
 

@@ -19,28 +19,15 @@
 
 namespace {
 
-class StdCtrlsTest : public ::testing::Test {
+class StdCtrlsTest : public ControlsOnFormTest {
 protected:
-    void SetUp() override
-    {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(60, 60, 400, 300);
-    }
-    void TearDown() override { Form.reset(); }
+    StdCtrlsTest() : ControlsOnFormTest(400, 300) {}
 
-    template <class T> T* Make(int32_t Left, int32_t Top, int32_t Width, int32_t Height)
-    {
-        auto* control = new T(Form.get());
-        control->SetParent(Form.get());
-        control->SetBounds(Left, Top, Width, Height);
-        return control;
-    }
     TNotifyEvent Logger(const std::string& Name)
     {
         return [this, Name](TObject*) { Log.push_back(Name); };
     }
 
-    std::unique_ptr<TForm> Form;
     std::vector<std::string> Log;
 };
 

@@ -3,6 +3,8 @@
 // Small fixtures shared by the window layer's tests: a control that records its messages, and
 // helpers that drive Qt the way a person would (keys, mouse) without waiting for one.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,34 @@ protected:
         if (OnPaintCanvas)
             OnPaintCanvas(*Canvas());
     }
+};
+
+// A test of controls on a form of the given size at (60, 60); the form, and its controls with it, is
+// freed after each test.
+class ControlsOnFormTest : public ::testing::Test {
+protected:
+    ControlsOnFormTest(int32_t Width, int32_t Height) : FWidth(Width), FHeight(Height) {}
+    void SetUp() override
+    {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(60, 60, FWidth, FHeight);
+    }
+    void TearDown() override { Form.reset(); }
+
+    // A control owned by the form and placed on it.
+    template <class T> T* Make(int32_t Left, int32_t Top, int32_t Width, int32_t Height)
+    {
+        auto* control = new T(Form.get());
+        control->SetParent(Form.get());
+        control->SetBounds(Left, Top, Width, Height);
+        return control;
+    }
+
+    std::unique_ptr<TForm> Form;
+
+private:
+    int32_t FWidth;
+    int32_t FHeight;
 };
 
 // Handles events until Done answers true or the time is up (a safety net; tests never rely on it).
