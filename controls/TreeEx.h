@@ -11,7 +11,7 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/ui/EnumSet.h"
+#include "platform/base/EnumSet.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/SortType.h"
 #include "platform/ui/TreeViewMessages.h"

@@ -8,7 +8,7 @@
 #include "platform/base/StringList.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/object/Component.h"
-#include "platform/ui/EnumSet.h"
+#include "platform/base/EnumSet.h"
 #include "platform/ui/Messages.h"
 
 // The common dialogs: open and save file, print, font and colour. Execute shows the dialog and
