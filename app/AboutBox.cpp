@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 
 #include "app/Globals.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -8,14 +9,10 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-// Texts in code page 1250.
 constexpr const char* ProductName = "Ferundo";
 constexpr const char* CreditLines[] = {
-    "Za\xF8"
-    "azen\xED provozovan\xFD"
-    "ch \xE8innost\xED", // Zařazení provozovaných činností
-    "podle po\x9E\xE1rn\xED"
-    "ho nebezpe\xE8\xED", // podle požárního nebezpečí
+    "Zařazení provozovaných činností"_cp1250,
+    "podle požárního nebezpečí"_cp1250,
 };
 
 TLabel* TitleLabel(TAboutBox* Box, const char* Name, int32_t Left, int32_t Top, TColor Color)

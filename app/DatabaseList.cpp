@@ -5,6 +5,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/Globals.h"
 #include "platform/base/AnsiText.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
@@ -74,9 +75,8 @@ std::vector<TDatabaseListEntry> ReadDatabaseList()
         const std::string section = DatabaseSection(n);
         if (!present.count(section))
             continue;
-        // "Záznam", "Není"
-        entries.push_back(
-            {n, ini.ReadString(section, "Name", "Z\xE1znam"), ini.ReadString(section, "Time", "Nen\xED")});
+        entries.push_back({n, ini.ReadString(section, "Name", "Záznam"_cp1250),
+                           ini.ReadString(section, "Time", "Není"_cp1250)});
     }
     return entries;
 }
@@ -109,7 +109,7 @@ int32_t CreateDatabaseRecord(const std::string& DataFolderPath)
     }
     TIniFile ini(listFile);
     const std::string section = DatabaseSection(n);
-    ini.WriteString(section, "Name", "Z\xE1znam" + std::to_string(n)); // "Záznam" + N
+    ini.WriteString(section, "Name", "Záznam"_cp1250 + std::to_string(n));
     ini.WriteString(section, "Memo", "memo" + std::to_string(n));
     ini.WriteString(section, "Time", DatabaseTimeText());
     ini.WriteInteger(section, "Link", n);

@@ -5,6 +5,7 @@
 #include "app/DatabaseList.h"
 #include "app/Globals.h"
 #include "app/MessageDialog.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -60,7 +61,7 @@ TOpenDialogForm::~TOpenDialogForm() = default;
 
 void TOpenDialogForm::BuildWindow()
 {
-    SetCaption("Spr\xE1vce datab\xE1z\xED"); // Správce databází
+    SetCaption("Správce databází"_cp1250);
     SetBorderIcons(TBorderIcons{biSystemMenu});
     SetPosition(poMainFormCenter);
     SetBounds(0, 0, 498, 287);
@@ -81,17 +82,15 @@ void TOpenDialogForm::BuildWindow()
     Panel1->SetBevelOuter(bvNone);
     Panel1->SetHeight(41);
     Panel1->SetAlign(alBottom);
-    Createbutton = Button(this, Panel1, "Createbutton", "Nov\xFD", "Vytvo\xF8it novou datab\xE1zi",
-                          8); // Nový, Vytvořit novou databázi
-    DeleteButton = Button(this, Panel1, "DeleteButton", "Odstranit", "Odstranit vybranou datab\xE1zi",
-                          88); // Odstranit vybranou databázi
-    BitBtn3 = Button(this, Panel1, "BitBtn3", "Zav\xF8\xEDt", "Zav\xF8\xEDt Spr\xE1vce datab\xE1z\xED",
-                     330); // Zavřít, Zavřít Správce databází
+    Createbutton = Button(this, Panel1, "Createbutton", "Nový"_cp1250, "Vytvořit novou databázi"_cp1250, 8);
+    DeleteButton =
+        Button(this, Panel1, "DeleteButton", "Odstranit", "Odstranit vybranou databázi"_cp1250, 88);
+    BitBtn3 = Button(this, Panel1, "BitBtn3", "Zavřít"_cp1250, "Zavřít Správce databází"_cp1250, 330);
     BitBtn3->SetModalResult(mrCancel);
     BitBtn3->SetCancel(true);
     BitBtn3->SetAnchors(TAnchors{akRight, akTop});
-    OpenButton = Button(this, Panel1, "OpenButton", "Otev\xF8\xEDt", "Otev\xF8\xEDt vybranou datab\xE1zi",
-                        410); // Otevřít, Otevřít vybranou databázi
+    OpenButton =
+        Button(this, Panel1, "OpenButton", "Otevřít"_cp1250, "Otevřít vybranou databázi"_cp1250, 410);
     OpenButton->SetModalResult(mrOk);
     OpenButton->SetAnchors(TAnchors{akRight, akTop});
     OpenButton->SetEnabled(false);
@@ -161,11 +160,10 @@ void TOpenDialogForm::BuildWindow()
     ListView1->SetHideSelection(false);
     ListView1->SetReadOnly(false);
     TListColumn* name = ListView1->Columns()->Add();
-    name->SetCaption("N\xE1zev"); // Název
+    name->SetCaption("Název"_cp1250);
     name->SetWidth(120);
     TListColumn* time = ListView1->Columns()->Add();
-    time->SetCaption("Datum/\xE8"
-                     "as \xFApravy"); // Datum/čas úpravy
+    time->SetCaption("Datum/čas úpravy"_cp1250);
     time->SetWidth(130);
     time->SetAlignment(taCenter);
     ListView1->OnChange = [this](TObject*, TListItem*, TItemChange) { SelectionChanged(); };
@@ -211,10 +209,7 @@ void TOpenDialogForm::FillDatabaseList(int32_t Select)
                 items->Item(i)->MakeVisible(false);
                 break;
             }
-    // "Počet záznamů [ <rows> ]"
-    StatusBar1->SetSimpleText("Po\xE8"
-                              "et z\xE1znam\xF9 [ " +
-                              std::to_string(items->Count()) + " ]");
+    StatusBar1->SetSimpleText("Počet záznamů [ "_cp1250 + std::to_string(items->Count()) + " ]");
 }
 
 void TOpenDialogForm::DeleteSelectedDatabase()
@@ -222,10 +217,7 @@ void TOpenDialogForm::DeleteSelectedDatabase()
     TListItem* selected = ListView1->Selected();
     if (!selected)
         return;
-    // "Přejete si opravdu smazat záznam \"<caption>\""
-    if (ShowMessageDialog("P\xF8"
-                          "ejete si opravdu smazat z\xE1znam \"" +
-                              selected->Caption() + "\"",
+    if (ShowMessageDialog("Přejete si opravdu smazat záznam \""_cp1250 + selected->Caption() + "\"",
                           mkWarning, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
     Memo1->Clear();
@@ -262,7 +254,7 @@ void TOpenDialogForm::FormShow(TObject* Sender)
     if (DirectoryExists(DataFolder) || CreateDir(DataFolder))
         FillDatabaseList(-1);
     else
-        InformationMessage("Nelze vytvo\xF8it adres\xE1\xF8 " + DataFolder); // Nelze vytvořit adresář
+        InformationMessage("Nelze vytvořit adresář "_cp1250 + DataFolder);
 }
 
 void TOpenDialogForm::FormClose(TObject* Sender, TCloseAction& Action)
@@ -278,7 +270,7 @@ void TOpenDialogForm::CreatebuttonClick(TObject* Sender)
         ready = ready && (DirectoryExists(folder) || CreateDir(folder));
     const int32_t created = ready ? CreateDatabaseRecord(DataFolder) : -1;
     if (created == -1) {
-        InformationMessage("Nemohu vytvo\xF8it nov\xFD z\xE1znam"); // Nemohu vytvořit nový záznam
+        InformationMessage("Nemohu vytvořit nový záznam"_cp1250);
         return;
     }
     FillDatabaseList(created);

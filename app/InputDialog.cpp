@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Window.h"
@@ -91,7 +92,7 @@ TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner)
     Button2->SetParent(Panel2);
     Button2->SetBounds(206, 66, 75, 25);
     Button2->SetAnchors(TAnchors{akRight, akBottom});
-    Button2->SetCaption("Zru\x9Ait"); // Zrušit
+    Button2->SetCaption("Zrušit"_cp1250);
     Button2->SetModalResult(mrCancel);
 }
 

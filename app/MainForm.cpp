@@ -10,6 +10,7 @@
 #include "app/MessageDialog.h"
 #include "app/Startup.h"
 #include "controls/ExLabel.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/StringList.h"
 #include "platform/data/DataSource.h"
@@ -149,16 +150,13 @@ void TMainForm::BuildWindow()
         const char* Hint;
     };
     int32_t left = 2;
-    for (auto [button, name, hint] : std::initializer_list<TButtonSpec>{
-             {&InsertProvoz, "InsertProvoz", "P\xF8idat provozovnu"}, // Přidat provozovnu
-             {&AddPU, "AddPU",
-              "P\xF8idat po\x9E\xE1rn\xED \xFAsek nebo prostor"}, // Přidat požární úsek nebo prostor
-             {&EditItem, "EditItem", "Upravit"},
-             {&DeleteItem, "DeleteItem", "Odstranit"},
-             {&adrButton, "adrButton",
-              "zobrazit jako adres\xE1\xF8"
-              "e"}, // zobrazit jako adresáře
-             {&treebutton, "treebutton", "zobrazit jako strom"}}) {
+    for (auto [button, name, hint] :
+         std::initializer_list<TButtonSpec>{{&InsertProvoz, "InsertProvoz", "Přidat provozovnu"_cp1250},
+                                            {&AddPU, "AddPU", "Přidat požární úsek nebo prostor"_cp1250},
+                                            {&EditItem, "EditItem", "Upravit"},
+                                            {&DeleteItem, "DeleteItem", "Odstranit"},
+                                            {&adrButton, "adrButton", "zobrazit jako adresáře"_cp1250},
+                                            {&treebutton, "treebutton", "zobrazit jako strom"}}) {
         *button = new TSpeedButton(this);
         (*button)->SetName(name);
         (*button)->SetParent(PanelTlacitek);
@@ -233,50 +231,37 @@ void TMainForm::BuildMenus()
 
     // "Soubor": databases.
     Soubor1 = MenuItem(this, "Soubor1", "Soubor");
-    Nov1 =
-        MenuItem(this, "Nov1", "Nov\xE1 datab\xE1ze", [this](TObject* S) { Nov1Click(S); }); // Nová databáze
+    Nov1 = MenuItem(this, "Nov1", "Nová databáze"_cp1250, [this](TObject* S) { Nov1Click(S); });
     Nov1->SetVisible(false);
-    Load1 = MenuItem(this, "Load1", "Spr\xE1vce datab\xE1z\xED",
-                     [this](TObject* S) { Load1Click(S); });                 // Správce databází
-    Ulozitdatabzi = MenuItem(this, "Ulozitdatabzi", "Ulo\x9Eit datab\xE1zi", // Uložit databázi
+    Load1 = MenuItem(this, "Load1", "Správce databází"_cp1250, [this](TObject* S) { Load1Click(S); });
+    Ulozitdatabzi = MenuItem(this, "Ulozitdatabzi", "Uložit databázi"_cp1250,
                              [this](TObject* S) { UlozitdatabziClick(S); });
-    Uzavt1 = MenuItem(this, "Uzavt1", "Uzav\xF8\xEDt datab\xE1zi",
-                      [this](TObject* S) { Uzavt1Click(S); }); // Uzavřít databázi
+    Uzavt1 = MenuItem(this, "Uzavt1", "Uzavřít databázi"_cp1250, [this](TObject* S) { Uzavt1Click(S); });
     // The recent databases arrive with the recent-list manager.
-    Posledniotevrene1 = MenuItem(this, "Posledniotevrene1",
-                                 "Posledn\xED otev\xF8"
-                                 "en\xE9",
-                                 nullptr, false); // Poslední otevřené
-    Exit1 = MenuItem(this, "Exit1", "Ukon\xE8it program",
-                     [this](TObject* S) { Exit1Click(S); }); // Ukončit program
+    Posledniotevrene1 = MenuItem(this, "Posledniotevrene1", "Poslední otevřené"_cp1250, nullptr, false);
+    Exit1 = MenuItem(this, "Exit1", "Ukončit program"_cp1250, [this](TObject* S) { Exit1Click(S); });
     Exit1->SetShortCut(TextToShortCut("Alt+F4"));
     Soubor1->Add({Nov1, Load1, Separator(this), Ulozitdatabzi, Uzavt1, Separator(this), Posledniotevrene1,
                   Separator(this), Exit1});
 
     // "Nástroje": the reference windows, the tree and the evaluation, enabled as they arrive.
-    Nastroje1 = MenuItem(this, "Nastroje1", "N\xE1stroje");                          // Nástroje
-    Edit1 = MenuItem(this, "Edit1", "L\xE1tky", nullptr, false);                     // Látky
-    Vkladpojm1 = MenuItem(this, "Vkladpojm1", "V\xFDklad pojm\xF9", nullptr, false); // Výklad pojmů
-    PridatProvozovnu1 =
-        MenuItem(this, "PridatProvozovnu1", "P\xF8idat Provozovnu", nullptr, false);    // Přidat Provozovnu
-    PridatPU1 = MenuItem(this, "PridatPU1", "P\xF8idat P\xFA/Prostor", nullptr, false); // Přidat Pú/Prostor
-    OdstranitProvozPU1 = MenuItem(this, "OdstranitProvozPU1", "Odstranit Provoz / P\xFA", nullptr,
-                                  false); // Odstranit Provoz / Pú
-    ProvestHodnoceni1 =
-        MenuItem(this, "ProvestHodnoceni1", "Prov\xE9st hodnocen\xED", nullptr, false); // Provést hodnocení
-    Aktualizovat1 = MenuItem(this, "Aktualizovat1", "Aktualizovat hodnocen\xED", nullptr,
-                             false); // Aktualizovat hodnocení
+    Nastroje1 = MenuItem(this, "Nastroje1", "Nástroje"_cp1250);
+    Edit1 = MenuItem(this, "Edit1", "Látky"_cp1250, nullptr, false);
+    Vkladpojm1 = MenuItem(this, "Vkladpojm1", "Výklad pojmů"_cp1250, nullptr, false);
+    PridatProvozovnu1 = MenuItem(this, "PridatProvozovnu1", "Přidat Provozovnu"_cp1250, nullptr, false);
+    PridatPU1 = MenuItem(this, "PridatPU1", "Přidat Pú/Prostor"_cp1250, nullptr, false);
+    OdstranitProvozPU1 = MenuItem(this, "OdstranitProvozPU1", "Odstranit Provoz / Pú"_cp1250, nullptr, false);
+    ProvestHodnoceni1 = MenuItem(this, "ProvestHodnoceni1", "Provést hodnocení"_cp1250, nullptr, false);
+    Aktualizovat1 = MenuItem(this, "Aktualizovat1", "Aktualizovat hodnocení"_cp1250, nullptr, false);
     TiskProtokol1 = MenuItem(this, "TiskProtokol1", "Tisk protokolu", nullptr, false);
-    Ulozitprokol = MenuItem(this, "Ulozitprokol", "Ulo\x9Eit prokol", nullptr, false); // Uložit prokol
+    Ulozitprokol = MenuItem(this, "Ulozitprokol", "Uložit prokol"_cp1250, nullptr, false);
     Nastroje1->Add({Edit1, Vkladpojm1, Separator(this), PridatProvozovnu1, PridatPU1, OdstranitProvozPU1,
                     Separator(this), ProvestHodnoceni1, Aktualizovat1, Separator(this), TiskProtokol1,
                     Ulozitprokol});
 
     // "Nápověda".
-    Napoveda1 = MenuItem(this, "Napoveda1",
-                         "N\xE1pov\xEC"
-                         "da");                                                             // Nápověda
-    Tmata1 = MenuItem(this, "Tmata1", "T\xE9mata", [this](TObject* S) { Tmata1Click(S); }); // Témata
+    Napoveda1 = MenuItem(this, "Napoveda1", "Nápověda"_cp1250);
+    Tmata1 = MenuItem(this, "Tmata1", "Témata"_cp1250, [this](TObject* S) { Tmata1Click(S); });
     About1 = MenuItem(this, "About1", "O programu", [this](TObject* S) { About1Click(S); });
     Napoveda1->Add({Tmata1, About1});
 
@@ -285,12 +270,9 @@ void TMainForm::BuildMenus()
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
-    CopyWizard1 =
-        MenuItem(this, "CopyWizard1", "Kop\xEDrovat hodnocen\xED", nullptr, false); // Kopírovat hodnocení
-    ApplyWizard1 = MenuItem(this, "ApplyWizard1", "Aplikovat kopii hodnocen\xED", nullptr,
-                            false); // Aplikovat kopii hodnocení
-    Aktualizovat2 = MenuItem(this, "Aktualizovat2", "Aktualizovat hodnocen\xED", nullptr,
-                             false); // Aktualizovat hodnocení
+    CopyWizard1 = MenuItem(this, "CopyWizard1", "Kopírovat hodnocení"_cp1250, nullptr, false);
+    ApplyWizard1 = MenuItem(this, "ApplyWizard1", "Aplikovat kopii hodnocení"_cp1250, nullptr, false);
+    Aktualizovat2 = MenuItem(this, "Aktualizovat2", "Aktualizovat hodnocení"_cp1250, nullptr, false);
     PopupMenu1->Items()->Add({CopyWizard1, ApplyWizard1, Aktualizovat2});
 }
 
@@ -327,13 +309,8 @@ void TMainForm::FormShow(TObject* Sender)
 
 void TMainForm::FormCloseQuery(TObject* Sender, bool& CanClose)
 {
-    // "Přejete si ukončení práce s touto databází?"
     if (DatabaseOpen)
-        CanClose = Confirmed("P\xF8"
-                             "ejete si ukon\xE8"
-                             "en\xED pr\xE1"
-                             "ce s touto datab\xE1z\xED?",
-                             0);
+        CanClose = Confirmed("Přejete si ukončení práce s touto databází?"_cp1250, 0);
 }
 
 void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
@@ -424,14 +401,10 @@ bool TMainForm::CopyDatabaseFiles(const std::string& SourceFolder, const std::st
 void TMainForm::SaveDatabaseFiles()
 {
     if (CopyDatabaseFiles(WorkDatabaseFolder(), SavedDatabaseFolder(), CurrentDatabaseNumber)) {
-        ShowMessageDialog("Ulo\x9E"
-                          "en\xED prob\xEChlo \xFAsp\xEC\x9An\xEC",
-                          2, TMsgDlgButtons{mbOK}, 300); // Uložení proběhlo úspěšně
+        ShowMessageDialog("Uložení proběhlo úspěšně"_cp1250, 2, TMsgDlgButtons{mbOK}, 300);
         DatabaseSaved = true;
     } else {
-        ShowMessageDialog("Nelze prov\xE9st ulo\x9E"
-                          "en\xED",
-                          1, TMsgDlgButtons{mbOK}, 300); // Nelze provést uložení
+        ShowMessageDialog("Nelze provést uložení"_cp1250, 1, TMsgDlgButtons{mbOK}, 300);
         DatabaseSaved = false;
     }
 }
@@ -448,11 +421,11 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             CurrentDatabaseNumber = ShowDatabaseManager();
             break;
         case odNew:
-            InputText("Zapi\x9A n\xE1zev provozovny", "Provozovna1", establishment); // Zapiš název provozovny
+            InputText("Zapiš název provozovny"_cp1250, "Provozovna1", establishment);
             if (!establishment.empty()) {
                 CurrentDatabaseNumber = ForceDatabaseFolders() ? CreateDatabaseRecord(DataFolder) : -1;
-                if (CurrentDatabaseNumber == -1) // "Nemohu vytvořit nový záznam"
-                    ShowMessageDialog("Nemohu vytvo\xF8it nov\xFD z\xE1znam", 2, TMsgDlgButtons{mbOK}, 300);
+                if (CurrentDatabaseNumber == -1)
+                    ShowMessageDialog("Nemohu vytvořit nový záznam"_cp1250, 2, TMsgDlgButtons{mbOK}, 300);
             }
             break;
         case odGiven:
@@ -489,9 +462,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
                 PanelTlacitek->SetEnabled(true);
                 opened = true;
             } else {
-                // "Soubory databáze \"<name>\" jsou poškozené nebo byly odstraněny"
-                ShowMessageDialog("Soubory datab\xE1ze \"" + CurrentDatabaseName +
-                                      "\" jsou po\x9Akozen\xE9 nebo byly odstran\xECny",
+                ShowMessageDialog("Soubory databáze \""_cp1250 + CurrentDatabaseName +
+                                      "\" jsou poškozené nebo byly odstraněny"_cp1250,
                                   1, TMsgDlgButtons{mbOK}, 300);
                 SetCaption("QVX");
                 RemoveRecentDatabase(CurrentDatabaseName);
@@ -503,12 +475,9 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
         }
     }
     if (ReadOnlyDatabase) {
-        SetStatusText(0, "Jen pro \xE8ten\xED"); // Jen pro čtení
-        // "Databáze \"<name>\" je otevřena jen pro čtení, jakékoliv změny nebudou moci být uloženy"
-        ShowMessageDialog("Datab\xE1ze \"" + CurrentDatabaseName +
-                              "\" je otev\xF8"
-                              "ena jen pro \xE8ten\xED, jak\xE9koliv zm\xECny nebudou moci b\xFDt ulo\x9E"
-                              "eny",
+        SetStatusText(0, "Jen pro čtení"_cp1250);
+        ShowMessageDialog("Databáze \""_cp1250 + CurrentDatabaseName +
+                              "\" je otevřena jen pro čtení, jakékoliv změny nebudou moci být uloženy"_cp1250,
                           0, TMsgDlgButtons{mbOK}, 400);
     } else {
         SetStatusText(0, "");
@@ -518,12 +487,7 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
 
 bool TMainForm::ConfirmCloseDatabase()
 {
-    // "Přejete si ukončení práce s touto databází?"
-    if (!Confirmed("P\xF8"
-                   "ejete si ukon\xE8"
-                   "en\xED pr\xE1"
-                   "ce s touto datab\xE1z\xED?",
-                   0))
+    if (!Confirmed("Přejete si ukončení práce s touto databází?"_cp1250, 0))
         return false;
     CloseDatabase();
     return true;
@@ -560,11 +524,7 @@ void TMainForm::CloseDatabase()
     // The tables are closed, so every file of the work copy is complete.
     bool keepWorkCopy = false;
     if (!DatabaseSaved &&
-        // "Databáze \"<name>\" není uložena přejete si ji uložit?"
-        Confirmed("Datab\xE1ze \"" + CurrentDatabaseName +
-                      "\" nen\xED ulo\x9E"
-                      "ena p\xF8"
-                      "ejete si ji ulo\x9Eit?",
+        Confirmed("Databáze \""_cp1250 + CurrentDatabaseName + "\" není uložena přejete si ji uložit?"_cp1250,
                   500)) {
         SaveDatabaseFiles();
         // A failed save keeps the work copy: it holds the only copy of the changes.

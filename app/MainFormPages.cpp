@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/DBCtrls.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
@@ -54,11 +55,11 @@ void TMainForm::BuildPages()
     DBEdit_NP->OnKeyPress = [this](TObject* S, char& Key) { DBEdit_NPKeyPress(S, Key); };
     AddLabel(this, TabSheetAdresa, "Ulice", 8, 67);
     DBEdit_UL = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_UL", 100, 64, 200, 21);
-    AddLabel(this, TabSheetAdresa, "\xC8.p.", 8, 95); // Č.p.
+    AddLabel(this, TabSheetAdresa, "Č.p."_cp1250, 8, 95);
     DBEdit_CP = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_CP", 100, 92, 80, 21);
-    AddLabel(this, TabSheetAdresa, "M\xECsto", 8, 123); // Město
+    AddLabel(this, TabSheetAdresa, "Město"_cp1250, 8, 123);
     DBEdit_ME = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_ME", 100, 120, 200, 21);
-    AddLabel(this, TabSheetAdresa, "P.S.\xC8.", 8, 151); // P.S.Č.
+    AddLabel(this, TabSheetAdresa, "P.S.Č."_cp1250, 8, 151);
     DBEdit_PSC = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_PSC", 100, 148, 80, 21);
     AddLabel(this, TabSheetAdresa, "    Popis provozovny", 340, 8);
     DBMemo = AddControl<TDBMemo>(this, TabSheetAdresa, "DBMemo", 340, 26, 185, 150);
@@ -69,8 +70,8 @@ void TMainForm::BuildPages()
     DBEdit1->SetReadOnly(true);
     DBEdit1->OnExit = [this](TObject* S) { DBEdit1Exit(S); };
     DBEdit1->OnKeyPress = [this](TObject* S, char& Key) { DBEdit1KeyPress(S, Key); };
-    AddLabel(this, PUPanel, "Stav hodnocen\xED", 8, 67);                    // Stav hodnocení
-    AddLabel(this, PUPanel, "    Druh provozovan\xE9 \xE8innosti", 340, 8); // Druh provozované činnosti
+    AddLabel(this, PUPanel, "Stav hodnocení"_cp1250, 8, 67);
+    AddLabel(this, PUPanel, "    Druh provozované činnosti"_cp1250, 340, 8);
     DBMemo1 = AddControl<TDBMemo>(this, PUPanel, "DBMemo1", 340, 26, 185, 60);
 
     DBIniMemo2 = AddControl<TDBMemo>(this, TabSheetIni, "DBIniMemo2", 0, 0, 100, 100);

@@ -12,6 +12,7 @@
 #include "app/InputDialog.h"
 #include "app/MessageDialog.h"
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/DBCtrls.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
@@ -36,13 +37,9 @@ constexpr int32_t MainEstablishmentImage = 3;
 
 constexpr int32_t NameFieldSize = 50;
 
-const char* const NameNotUniqueText = "N\xE1zev se mus\xED li\x9Ait od p\xF8"
-                                      "edch\xE1zej\xED"
-                                      "c\xED"
-                                      "ch n\xE1zv\xF9"; // Název se musí lišit od předcházejících názvů
-const char* const EstablishmentPrompt = "Zapi\x9A n\xE1zev provozovny"; // Zapiš název provozovny
-// Zapiš název prostoru nebo požárního úseku
-const char* const SectionPrompt = "Zapi\x9A n\xE1zev prostoru nebo po\x9E\xE1rn\xEDho \xFAseku";
+const char* const NameNotUniqueText = "Název se musí lišit od předcházejících názvů"_cp1250;
+const char* const EstablishmentPrompt = "Zapiš název provozovny"_cp1250;
+const char* const SectionPrompt = "Zapiš název prostoru nebo požárního úseku"_cp1250;
 
 // The name as the record keeps it: at most the field's size, without trailing blanks. The node
 // carries the same text, so that node and record can always be matched exactly.
@@ -218,7 +215,7 @@ void TMainForm::BuildTree()
     BitBtn1->SetName("BitBtn1");
     BitBtn1->SetParent(TabSheetAdresa);
     BitBtn1->SetCaption("");
-    BitBtn1->SetHint("Upravit n\xE1zev Provozovny"); // Upravit název Provozovny
+    BitBtn1->SetHint("Upravit název Provozovny"_cp1250);
     BitBtn1->SetShowHint(true);
     BitBtn1->SetBounds(305, 34, 25, 25);
     BitBtn1->OnClick = [this](TObject* S) { BitBtn1Click(S); };
@@ -226,9 +223,7 @@ void TMainForm::BuildTree()
     CopyAddressButton = new TBitBtn(this);
     CopyAddressButton->SetName("CopyAddressButton");
     CopyAddressButton->SetParent(TabSheetAdresa);
-    CopyAddressButton->SetCaption("Kop\xEDrovat p\xF8"
-                                  "edch\xE1zej\xED"
-                                  "c\xED adresu"); // Kopírovat předcházející adresu
+    CopyAddressButton->SetCaption("Kopírovat předcházející adresu"_cp1250);
     CopyAddressButton->SetBounds(100, 176, 200, 25);
     CopyAddressButton->OnClick = [this](TObject* S) { CopyAddressButtonClick(S); };
 
@@ -442,10 +437,8 @@ void TMainForm::RenameItem(int32_t Kind)
     TTreeExNode* node = NodeOfCurrentRecord(nodeKind);
     if (!node)
         return;
-    const char* prompt =
-        Kind == 1 ? "Zapi\x9A nov\xFD n\xE1zev provozovny" // Zapiš nový název provozovny
-                                                           // Zapiš nový název prostoru nebo požárního úseku
-                  : "Zapi\x9A nov\xFD n\xE1zev prostoru nebo po\x9E\xE1rn\xEDho \xFAseku";
+    const char* prompt = Kind == 1 ? "Zapiš nový název provozovny"_cp1250
+                                   : "Zapiš nový název prostoru nebo požárního úseku"_cp1250;
     for (;;) {
         std::string name;
         InputText(prompt, current, name);
@@ -543,7 +536,7 @@ void TMainForm::SetEvaluationState(TPanel* Panel, int32_t State)
         Panel->SetColor(clBtnFace);
         break;
     case 1:
-        Panel->SetCaption("Rozpracovan\xE9"); // Rozpracované
+        Panel->SetCaption("Rozpracované"_cp1250);
         Panel->SetColor(clYellow);
         break;
     case 2:
@@ -602,7 +595,7 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
             for (TMenuItem* item :
                  {ProvestHodnoceni1, TiskProtokol1, Ulozitprokol, Aktualizovat1, Aktualizovat2})
                 item->SetEnabled(false);
-            EditItem->SetHint("Upravit n\xE1zev Provozovny"); // Upravit název Provozovny
+            EditItem->SetHint("Upravit název Provozovny"_cp1250);
             DeleteItem->SetHint("Odstranit Provozovnu");
             CopyAddressButton->SetEnabled(selected->Parent() != nullptr);
         } else {
@@ -615,10 +608,8 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
                 item->SetEnabled(true);
             PUPanel->SetVisible(true);
             CopyAddressButton->SetEnabled(false);
-            // Upravit název Prostoru nebo  Požárního úseku
-            EditItem->SetHint("Upravit n\xE1zev Prostoru nebo  Po\x9E\xE1rn\xEDho \xFAseku");
-            // Odstranit Prostor nebo  Požární úsek
-            DeleteItem->SetHint("Odstranit Prostor nebo  Po\x9E\xE1rn\xED \xFAsek");
+            EditItem->SetHint("Upravit název Prostoru nebo  Požárního úseku"_cp1250);
+            DeleteItem->SetHint("Odstranit Prostor nebo  Požární úsek"_cp1250);
         }
         DeleteItem->SetEnabled(true);
         OdstranitProvozPU1->SetEnabled(true);
@@ -730,28 +721,18 @@ void TMainForm::DeleteItemClick(TObject* Sender)
         return;
     TTreeExNode* parent = node->Parent();
     if (!parent) {
-        // Hlaví provozovnu nemůžete ostranit, chcete-li zrušit celou databázi proveďte to ve spravci
-        // databázi (Otevřít existující)
-        ShowMessageDialog("Hlav\xED provozovnu nem\xF9\x9E"
-                          "ete ostranit, chcete-li zru\x9Ait celou datab\xE1zi prove\xEFte to ve spravci "
-                          "datab\xE1zi (Otev\xF8\xEDt existuj\xED"
-                          "c\xED)",
-                          0, TMsgDlgButtons{mbOK}, 500);
+        ShowMessageDialog(
+            "Hlaví provozovnu nemůžete ostranit, chcete-li zrušit celou databázi proveďte to ve spravci "
+            "databázi (Otevřít existující)"_cp1250,
+            0, TMsgDlgButtons{mbOK}, 500);
         return;
     }
     std::string question;
     if (IsEstablishmentKind(node->Tag()))
-        // Přejete si opravdu odstranit provozovnu "<name>" a vše co je sní spojené?
-        question = "P\xF8"
-                   "ejete si opravdu odstranit provozovnu \"" +
-                   node->Text() +
-                   "\" a v\x9A"
-                   "e co je sn\xED spojen\xE9?";
+        question = "Přejete si opravdu odstranit provozovnu \""_cp1250 + node->Text() +
+                   "\" a vše co je sní spojené?"_cp1250;
     else
-        // Přejete si opravdu odstranit Požární prostor / úsek "<name>" ?
-        question = "P\xF8"
-                   "ejete si opravdu odstranit Po\x9E\xE1rn\xED prostor / \xFAsek \"" +
-                   node->Text() + "\" ?";
+        question = "Přejete si opravdu odstranit Požární prostor / úsek \""_cp1250 + node->Text() + "\" ?";
     if (ShowMessageDialog(question, 0, TMsgDlgButtons{mbYes, mbNo}, 300) != mrYes)
         return;
     DeleteTreeItem(node);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controls/ExLabel.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
@@ -13,15 +14,11 @@
 
 namespace {
 
-// Texts in code page 1250 ("\x9A" is "š").
-constexpr const char* KindCaptions[] = {"Upozorn\xECn\xED", "Chyba", "Informace", "Potvrzen\xED"};
+constexpr const char* KindCaptions[] = {"Upozornění"_cp1250, "Chyba", "Informace", "Potvrzení"_cp1250};
 constexpr int32_t KindIcons[] = {2, 3, 0, 1};
-constexpr const char YesToAll[] = "Ano v\x9A"
-                                  "e";
-constexpr const char NoToAll[] = "Ne v\x9A"
-                                 "e";
-constexpr const char All[] = "V\x9A"
-                             "e";
+constexpr const char* YesToAll = "Ano vše"_cp1250;
+constexpr const char* NoToAll = "Ne vše"_cp1250;
+constexpr const char* All = "Vše"_cp1250;
 
 // The buttons in the order they are made, right to left on screen.
 struct TButtonInfo {
@@ -37,7 +34,7 @@ constexpr TButtonInfo ButtonTable[] = {
     {mbAll, All, mrAll, -1},
     {mbIgnore, "Ignoruj", mrIgnore, 1},
     {mbRetry, "Znovu", mrRetry, 2},
-    {mbAbort, "Zru\x9Ait", mrAbort, 3},
+    {mbAbort, "Zrušit"_cp1250, mrAbort, 3},
     {mbCancel, "Storno", mrCancel, 3},
     {mbOK, "Ok", mrOk, 4},
     {mbNo, "Ne", mrNo, 5},

@@ -6,6 +6,7 @@
 #include "app/MessageDialog.h"
 #include "controls/ControlUtils.h"
 #include "platform/base/AnsiText.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
@@ -76,8 +77,7 @@ bool StartApplication()
     Application->SetHelpFile("QVX.HLP");
     // The comma is the decimal separator of every number text already (the base layer's fixed rule).
     if (!SettleDataFolder()) {
-        // "Nelze zjistit složku s daty uživatele (chybí domovská složka)."
-        ShowMessageDialog("Nelze zjistit slo\x9Eku s daty u\x9Eivatele (chyb\xED domovsk\xE1 slo\x9Eka).", 1,
+        ShowMessageDialog("Nelze zjistit složku s daty uživatele (chybí domovská složka)."_cp1250, 1,
                           TMsgDlgButtons{mbOK}, 400);
         return false;
     }

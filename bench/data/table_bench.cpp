@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 
 namespace {
@@ -52,8 +53,7 @@ void FillTable(const std::string& FileName)
     TField* number = table.FieldByName("CP");
     TField* memo = table.FieldByName("Poznamka");
     TField* pos = table.FieldByName("Pos");
-    const std::string note =
-        "Popis provozovny \x9Akola, \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 " + std::string(200, 'x');
+    const std::string note = "Popis provozovny škola, žluťoučký kůň "_cp1250 + std::string(200, 'x');
     for (int i = 0; i < RecordCount; ++i) {
         table.Append();
         name->SetAsString("Provozovna " + std::to_string(i));

@@ -15,6 +15,7 @@
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Application.h"
 
@@ -52,13 +53,14 @@ public:
         Form->DatabaseOpen = true;
         // Depth-first positions: each establishment, then its sections.
         int32_t position = 0;
-        Append(Form->Table1, "NazevProv", "Hlavn\xED", -1, position++);
+        Append(Form->Table1, "NazevProv", "Hlavní"_cp1250, -1, position++);
         for (int e = 0; e < Establishments; ++e) {
             const int32_t parent = position;
             Append(Form->Table1, "NazevProv", "Provozovna " + std::to_string(e + 1), 0, position++);
             for (int s = 0; s < SectionsEach; ++s)
                 Append(Form->Table2, "NazevPU",
-                       "P\xDA " + std::to_string(e + 1) + "/" + std::to_string(s + 1), parent, position++);
+                       "PÚ "_cp1250 + std::to_string(e + 1) + "/" + std::to_string(s + 1), parent,
+                       position++);
         }
     }
     ~TBench()

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/DatabaseFiles.h"
+#include "platform/base/Cp1250Literal.h"
 #include "tests/app/DataFolderFixture.h"
 #include "tests/app/DialogAnswers.h"
 
@@ -93,9 +94,9 @@ TEST_F(DatabaseFilesTest, AMissingFileIsReportedByItsName)
 {
     TDialogAnswers answers;
     // The file system's names are UTF-8; the message is code page 1250.
-    EXPECT_EQ(CheckFileAccess(DataFolder + "/chyb\xC3\xAD.db1"), -1);
+    EXPECT_EQ(CheckFileAccess(DataFolder + "/chybí.db1"), -1);
     ASSERT_EQ(answers.Messages.size(), 1u);
-    EXPECT_EQ(answers.Messages[0], "Soubor nebyl nalezen \r\"" + DataFolder + "/chyb\xED.db1\"");
+    EXPECT_EQ(answers.Messages[0], "Soubor nebyl nalezen \r\"" + DataFolder + "/chybí.db1\""_cp1250);
     EXPECT_EQ(answers.Kinds[0], "Chyba");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/IniFile.h"
 #include "tests/app/DataFolderFixture.h"
@@ -29,8 +30,8 @@ TEST_F(DatabaseListTest, CreateRegistersTheLowestFreeNumberWithEmptyFiles)
     ASSERT_EQ(CreateDatabaseRecord(DataFolder), 3);
 
     TIniFile ini(DatabaseListFile());
-    EXPECT_EQ(ini.ReadString("rec3", "Name", ""), "Z\xE1znam"
-                                                  "3");
+    EXPECT_EQ(ini.ReadString("rec3", "Name", ""), "Záznam"
+                                                  "3"_cp1250);
     EXPECT_EQ(ini.ReadString("rec3", "Memo", ""), "memo3");
     EXPECT_EQ(ini.ReadInteger("rec3", "Link", -1), 3);
     const TDateTime stamped = StrToDateTime(ini.ReadString("rec3", "Time", ""));
@@ -82,8 +83,8 @@ TEST_F(DatabaseListTest, ListShowsNumbersOneTo999WithDefaults)
     EXPECT_EQ(list[0].Name, "Second");
     EXPECT_EQ(list[0].Time, "1.2.2003 4:05:06");
     EXPECT_EQ(list[1].Number, 999);
-    EXPECT_EQ(list[1].Name, "Z\xE1znam");
-    EXPECT_EQ(list[1].Time, "Nen\xED");
+    EXPECT_EQ(list[1].Name, "Záznam"_cp1250);
+    EXPECT_EQ(list[1].Time, "Není"_cp1250);
     EXPECT_EQ(GetDatabaseName(2), "Second");
     EXPECT_EQ(GetDatabaseName(999), "");
     EXPECT_EQ(GetDatabaseName(1000), "");
@@ -114,18 +115,13 @@ TEST_F(DatabaseListTest, NamesAndNotesReadBackAsWritten)
         const char* written;
         const char* read;
     };
-    for (auto [written, read] : std::initializer_list<Case>{{"Kotelna \x9Akoly", "Kotelna \x9Akoly"},
-                                                            {"\"v uvozovk\xE1"
-                                                             "ch\"",
-                                                             "\"v uvozovk\xE1"
-                                                             "ch\""},
-                                                            {"'a'", "'a'"},
-                                                            {"  odsazeno ", "  odsazeno "},
-                                                            {"[rec5]", "[rec5]"},
-                                                            {"prvn\xED\r\ndruh\xE1\rt\xF8"
-                                                             "et\xED\nkonec",
-                                                             "prvn\xED druh\xE1 t\xF8"
-                                                             "et\xED konec"}}) {
+    for (auto [written, read] : std::initializer_list<Case>{
+             {"Kotelna školy"_cp1250, "Kotelna školy"_cp1250},
+             {"\"v uvozovkách\""_cp1250, "\"v uvozovkách\""_cp1250},
+             {"'a'", "'a'"},
+             {"  odsazeno ", "  odsazeno "},
+             {"[rec5]", "[rec5]"},
+             {"první\r\ndruhá\rtřetí\nkonec"_cp1250, "první druhá třetí konec"_cp1250}}) {
         SetDatabaseMemo(1, written);
         EXPECT_EQ(GetDatabaseMemo(1), read) << written;
         RenameDatabase(1, written);

@@ -11,6 +11,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
 #include "app/DatabaseManager.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
 #include "platform/ui/Application.h"
@@ -73,25 +74,23 @@ TEST_F(DatabaseManagerTest, ShowingMakesTheDataFolderAndListsTheDatabases)
     ShowManager();
     EXPECT_TRUE(DirectoryExists(DataFolder));
     EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(Status(), "Po\xE8"
-                        "et z\xE1znam\xF9 [ 0 ]");
+    EXPECT_EQ(Status(), "Počet záznamů [ 0 ]"_cp1250);
     EXPECT_FALSE(Manager->OpenButton->Enabled());
-    EXPECT_EQ(Manager->Caption(), "Spr\xE1vce datab\xE1z\xED");
+    EXPECT_EQ(Manager->Caption(), "Správce databází"_cp1250);
     EXPECT_EQ(Manager->Width(), 498);
     EXPECT_EQ(Manager->Height(), 287);
 }
 
 TEST_F(DatabaseManagerTest, RowsAreInNumberOrderWithDefaults)
 {
-    WriteList("[rec4]\r\nName=\xC8tvrt\xE1\r\nTime=4.4.2004 4:04:04\r\n"
-              "[REC2]\r\nName=Druh\xE1\r\n"
+    WriteList("[rec4]\r\nName=Čtvrtá\r\nTime=4.4.2004 4:04:04\r\n"
+              "[REC2]\r\nName=Druhá\r\n"
               "[rec1000]\r\nName=Daleko\r\n"
-              "[rec1]\r\nTime=1.1.2001 1:01:01\r\n");
+              "[rec1]\r\nTime=1.1.2001 1:01:01\r\n"_cp1250);
     ShowManager();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Z\xE1znam | 1.1.2001 1:01:01", "2 Druh\xE1 | Nen\xED",
-                                                "4 \xC8tvrt\xE1 | 4.4.2004 4:04:04"}));
-    EXPECT_EQ(Status(), "Po\xE8"
-                        "et z\xE1znam\xF9 [ 3 ]");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Záznam | 1.1.2001 1:01:01"_cp1250, "2 Druhá | Není"_cp1250,
+                                                "4 Čtvrtá | 4.4.2004 4:04:04"_cp1250}));
+    EXPECT_EQ(Status(), "Počet záznamů [ 3 ]"_cp1250);
 }
 
 TEST_F(DatabaseManagerTest, NewTakesTheFreeNumberAndSelectsItsRow)
@@ -105,15 +104,14 @@ TEST_F(DatabaseManagerTest, NewTakesTheFreeNumberAndSelectsItsRow)
     ASSERT_EQ(Rows().size(), 4u);
     TListItem* row = Manager->ListView1->Items()->Item(2);
     EXPECT_EQ(row->Indent(), 3);
-    EXPECT_EQ(row->Caption(), "Z\xE1znam"
-                              "3");
+    EXPECT_EQ(row->Caption(), "Záznam"
+                              "3"_cp1250);
     EXPECT_TRUE(row->Selected());
     EXPECT_TRUE(row->Focused());
     EXPECT_EQ(Manager->SelectedDatabaseNumber, 3);
     EXPECT_TRUE(Manager->OpenButton->Enabled());
     EXPECT_EQ(Manager->Memo1->Text(), "memo3");
-    EXPECT_EQ(Status(), "Po\xE8"
-                        "et z\xE1znam\xF9 [ 4 ]");
+    EXPECT_EQ(Status(), "Počet záznamů [ 4 ]"_cp1250);
     for (int32_t i = 0; i < DatabaseFileCount; ++i)
         EXPECT_TRUE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(3, i))) << i;
 }
@@ -125,8 +123,8 @@ TEST_F(DatabaseManagerTest, AFolderThatCannotBeMadeIsReported)
     WriteBytes(DataFolder, "not a folder");
     ShowManager();
     Manager->Createbutton->Click();
-    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{"Nelze vytvo\xF8it adres\xE1\xF8 " + DataFolder,
-                                                           "Nemohu vytvo\xF8it nov\xFD z\xE1znam"}));
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{"Nelze vytvořit adresář "_cp1250 + DataFolder,
+                                                           "Nemohu vytvořit nový záznam"_cp1250}));
     EXPECT_EQ(Answers->Kinds, (std::vector<std::string>{"Informace", "Informace"}));
     EXPECT_TRUE(Rows().empty());
 }
@@ -143,9 +141,9 @@ TEST_F(DatabaseManagerTest, DeleteAsksAndRemovesTheSelectedDatabase)
     Answers->Replies = {mrNo};
     Manager->DeleteButton->Click();
     EXPECT_EQ(Rows().size(), 3u);
-    EXPECT_EQ(Answers->Messages, std::vector<std::string>{"P\xF8"
-                                                          "ejete si opravdu smazat z\xE1znam \"Sklad\""});
-    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Upozorn\xECn\xED"});
+    EXPECT_EQ(Answers->Messages,
+              std::vector<std::string>{"Přejete si opravdu smazat záznam \"Sklad\""_cp1250});
+    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Upozornění"_cp1250});
 
     Select(1);
     Answers->Replies = {mrYes};
@@ -157,8 +155,7 @@ TEST_F(DatabaseManagerTest, DeleteAsksAndRemovesTheSelectedDatabase)
     EXPECT_TRUE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(3, 0)));
     EXPECT_EQ(Manager->Memo1->Text(), "");
     EXPECT_FALSE(Manager->OpenButton->Enabled());
-    EXPECT_EQ(Status(), "Po\xE8"
-                        "et z\xE1znam\xF9 [ 2 ]");
+    EXPECT_EQ(Status(), "Počet záznamů [ 2 ]"_cp1250);
 
     // Without a selected row there is nothing to ask.
     Manager->DeleteButton->Click();
@@ -167,27 +164,27 @@ TEST_F(DatabaseManagerTest, DeleteAsksAndRemovesTheSelectedDatabase)
 
 TEST_F(DatabaseManagerTest, RenamingInPlaceWritesTheNameAndTime)
 {
-    WriteList("[rec1]\r\nName=Star\xFD\r\nTime=1.1.2000\r\n");
+    WriteList("[rec1]\r\nName=Starý\r\nTime=1.1.2000\r\n"_cp1250);
     ShowManager();
     TListItem* row = Manager->ListView1->Items()->Item(0);
     row->SetSelected(true);
     ASSERT_TRUE(row->EditCaption());
-    Manager->ListView1->EditDone(row, "Nov\xFD n\xE1zev");
+    Manager->ListView1->EditDone(row, "Nový název"_cp1250);
 
     TIniFile ini(DatabaseListFile());
-    EXPECT_EQ(ini.ReadString("rec1", "Name", ""), "Nov\xFD n\xE1zev");
+    EXPECT_EQ(ini.ReadString("rec1", "Name", ""), "Nový název"_cp1250);
     const std::string time = ini.ReadString("rec1", "Time", "");
     EXPECT_NE(time, "1.1.2000");
-    EXPECT_EQ(row->Caption(), "Nov\xFD n\xE1zev");
+    EXPECT_EQ(row->Caption(), "Nový název"_cp1250);
     EXPECT_EQ(row->SubItems()->Strings(0), time);
 }
 
 TEST_F(DatabaseManagerTest, TheNoteIsEditedUnlockedAndStoredOnOneLine)
 {
-    WriteList("[rec1]\r\nName=A\r\nMemo=prvn\xED\r\n[rec2]\r\nName=B\r\nMemo=druh\xE1\r\n");
+    WriteList("[rec1]\r\nName=A\r\nMemo=první\r\n[rec2]\r\nName=B\r\nMemo=druhá\r\n"_cp1250);
     ShowManager();
     Select(0);
-    EXPECT_EQ(Manager->Memo1->Text(), "prvn\xED");
+    EXPECT_EQ(Manager->Memo1->Text(), "první"_cp1250);
     EXPECT_TRUE(Manager->Memo1->ReadOnly());
     EXPECT_EQ(Manager->Memo1->Color(), LockedColor);
 
@@ -202,11 +199,11 @@ TEST_F(DatabaseManagerTest, TheNoteIsEditedUnlockedAndStoredOnOneLine)
 
     // An unlocked note goes to its own database when another row is chosen.
     Manager->Upravit1->Click();
-    Manager->Memo1->SetText("zm\xECna");
+    Manager->Memo1->SetText("změna"_cp1250);
     Select(1);
-    EXPECT_EQ(GetDatabaseMemo(1), "zm\xECna");
-    EXPECT_EQ(GetDatabaseMemo(2), "druh\xE1");
-    EXPECT_EQ(Manager->Memo1->Text(), "druh\xE1");
+    EXPECT_EQ(GetDatabaseMemo(1), "změna"_cp1250);
+    EXPECT_EQ(GetDatabaseMemo(2), "druhá"_cp1250);
+    EXPECT_EQ(Manager->Memo1->Text(), "druhá"_cp1250);
 
     // "Smazat" empties an unlocked note; closing the window stores it.
     Manager->Upravit1->Click();
@@ -256,10 +253,8 @@ TEST_F(DatabaseManagerTest, OpenFollowsTheSelection)
 TEST_F(DatabaseManagerTest, ScreenshotShowsTheNamesAndTimes)
 {
     WriteList("[rec1]\r\nName=Kotelna\r\nTime=1.2.2003 4:05:06\r\n"
-              "[rec2]\r\nName=Sklad ho\xF8lavin\r\nTime=15.10.2004 12:30:00\r\n"
-              "[rec3]\r\nName=D\xEDlna \xFA"
-              "dr\x9E"
-              "by\r\nTime=31.12.2005 23:59:59\r\n");
+              "[rec2]\r\nName=Sklad hořlavin\r\nTime=15.10.2004 12:30:00\r\n"
+              "[rec3]\r\nName=Dílna údržby\r\nTime=31.12.2005 23:59:59\r\n"_cp1250);
     ShowManager();
     QElapsedTimer timer;
     timer.start();
@@ -267,10 +262,8 @@ TEST_F(DatabaseManagerTest, ScreenshotShowsTheNamesAndTimes)
         Application->ProcessMessages();
 
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 Kotelna | 1.2.2003 4:05:06",
-                                                "2 Sklad ho\xF8lavin | 15.10.2004 12:30:00",
-                                                "3 D\xEDlna \xFA"
-                                                "dr\x9E"
-                                                "by | 31.12.2005 23:59:59"}));
+                                                "2 Sklad hořlavin | 15.10.2004 12:30:00"_cp1250,
+                                                "3 Dílna údržby | 31.12.2005 23:59:59"_cp1250}));
     const QImage shot = Manager->Widget()->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     shot.save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/database-manager.png"));

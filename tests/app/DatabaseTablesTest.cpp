@@ -6,6 +6,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseTables.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 #include "tests/app/DataFolderFixture.h"
 
@@ -73,9 +74,7 @@ TEST_F(DatabaseTablesTest, RecordsSurviveClosingWithAPendingEdit)
     MakeEmptyWorkCopy(1);
     OpenSectionTable(*FTable2, 1);
     FTable2->Append();
-    FTable2->FieldByName("NazevPU")->SetAsString("Sklad \x9Akoln\xED"
-                                                 "ch pom\xF9"
-                                                 "cek");
+    FTable2->FieldByName("NazevPU")->SetAsString("Sklad školních pomůcek"_cp1250);
     FTable2->FieldByName("Stav")->SetAsInteger(2);
     FTable2->FieldByName("Ini")->SetAsString("[Strana1]\r\nVyska=12,5\r\n");
     FTable2->FieldByName("PointNode")->SetAsInteger(0);
@@ -84,9 +83,7 @@ TEST_F(DatabaseTablesTest, RecordsSurviveClosingWithAPendingEdit)
 
     OpenSectionTable(*FTable2, 1);
     ASSERT_EQ(FTable2->RecordCount(), 1);
-    EXPECT_EQ(FTable2->FieldByName("NazevPU")->AsString(), "Sklad \x9Akoln\xED"
-                                                           "ch pom\xF9"
-                                                           "cek");
+    EXPECT_EQ(FTable2->FieldByName("NazevPU")->AsString(), "Sklad školních pomůcek"_cp1250);
     EXPECT_EQ(FTable2->FieldByName("Stav")->AsInteger(), 2);
     EXPECT_EQ(FTable2->FieldByName("Ini")->AsString(), "[Strana1]\r\nVyska=12,5\r\n");
 }
@@ -114,14 +111,14 @@ TEST_F(DatabaseTablesTest, AStoredTableWithFurtherFieldsIsReadByName)
         old.Open();
         old.Append();
         old.FieldByName("test")->SetAsString("x");
-        old.FieldByName("NazevProv")->SetAsString("Hlavn\xED");
+        old.FieldByName("NazevProv")->SetAsString("Hlavní"_cp1250);
         old.FieldByName("Pos")->SetAsInteger(0);
         old.Post();
         old.Close();
     }
     OpenEstablishmentTable(*FTable1, 3);
     EXPECT_EQ(FTable1->Fields().Count(), 12);
-    EXPECT_EQ(FTable1->FieldByName("NazevProv")->AsString(), "Hlavn\xED");
+    EXPECT_EQ(FTable1->FieldByName("NazevProv")->AsString(), "Hlavní"_cp1250);
     EXPECT_EQ(FTable1->FieldByName("Pos")->AsInteger(), 0);
 }
 
@@ -133,9 +130,9 @@ TEST_F(DatabaseTablesTest, AnIndependentReaderSeesTheFieldLayout)
     MakeEmptyWorkCopy(9);
     OpenEstablishmentTable(*FTable1, 9);
     FTable1->Append();
-    FTable1->FieldByName("NazevProv")->SetAsString("Kotelna \x9Akoly");
+    FTable1->FieldByName("NazevProv")->SetAsString("Kotelna školy"_cp1250);
     FTable1->FieldByName("CP")->SetAsInteger(12);
-    FTable1->FieldByName("Poznamka")->SetAsString("Popis\r\n\xE8\xE1st");
+    FTable1->FieldByName("Poznamka")->SetAsString("Popis\r\nčást"_cp1250);
     FTable1->FieldByName("ParentPos")->SetAsInteger(-1);
     FTable1->Post();
     CloseDatabaseTable(*FTable1);
@@ -169,7 +166,7 @@ TEST_F(DatabaseTablesTest, AnIndependentReaderSeesTheFieldLayout)
                       "ParentPos N 11 0\n"
                       "Pos N 11 0\n"
                       "PointNode N 11 0\n"
-                      "'Kotelna \xC5\xA1koly' 12 'Popis\\r\\n\xC4\x8D\xC3\xA1st' -1 None\n"
+                      "'Kotelna školy' 12 'Popis\\r\\nčást' -1 None\n"
                       "NazevPU C 50 0\n"
                       "Stav N 11 0\n"
                       "Hodnoceni M 10 0\n"

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/InputDialog.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -54,10 +55,10 @@ void Type(TDialogForm& Dialog, const std::string& Text)
 TEST_F(InputDialogTest, OKGivesTheEditedText)
 {
     Answer = [](TDialogForm& Dialog) {
-        Dialog.Edit1->SetText("Sklad \xE8. 2"); // Sklad č. 2
+        Dialog.Edit1->SetText("Sklad č. 2"_cp1250);
         Dialog.Button1->Click();
     };
-    EXPECT_EQ(Ask("N\xE1zev:", "Nov\xE1"), "Sklad \xE8. 2");
+    EXPECT_EQ(Ask("Název:"_cp1250, "Nová"_cp1250), "Sklad č. 2"_cp1250);
 }
 
 TEST_F(InputDialogTest, TheDefaultIsShownFocusedAndSelected)
@@ -70,7 +71,7 @@ TEST_F(InputDialogTest, TheDefaultIsShownFocusedAndSelected)
         EXPECT_TRUE(Dialog.Button1->Default());
         Dialog.Button1->Click();
     };
-    EXPECT_EQ(Ask("N\xE1zev:", "Provozovna"), "Provozovna");
+    EXPECT_EQ(Ask("Název:"_cp1250, "Provozovna"), "Provozovna");
     EXPECT_EQ(Shown, 1);
 }
 
@@ -78,19 +79,19 @@ TEST_F(InputDialogTest, CancelEscapeAndClosingGiveAnEmptyResult)
 {
     const std::function<void(TDialogForm&)> answers[] = {
         [](TDialogForm& Dialog) {
-            Dialog.Edit1->SetText("Zm\xECna");
+            Dialog.Edit1->SetText("Změna"_cp1250);
             Dialog.Button2->Click();
         },
         [](TDialogForm& Dialog) {
-            Dialog.Edit1->SetText("Zm\xECna");
+            Dialog.Edit1->SetText("Změna"_cp1250);
             // Esc in the edit reaches the window first, which clicks "Zrušit".
             Dialog.Edit1->Perform(WM_CHAR, 0x1B);
         },
-        [](TDialogForm& Dialog) { Dialog.Edit1->SetText("Zm\xECna"); },
+        [](TDialogForm& Dialog) { Dialog.Edit1->SetText("Změna"_cp1250); },
     };
     for (const auto& answer : answers) {
         Answer = answer;
-        EXPECT_EQ(Ask("N\xE1zev:", "Star\xFD"), "");
+        EXPECT_EQ(Ask("Název:"_cp1250, "Starý"_cp1250), "");
     }
     EXPECT_EQ(Shown, 3);
 }
@@ -101,7 +102,7 @@ TEST_F(InputDialogTest, AnEmptyFieldConfirmedGivesAnEmptyResult)
         Dialog.Edit1->SetText("");
         Dialog.Button1->Click();
     };
-    EXPECT_EQ(Ask("N\xE1zev:", "Star\xFD"), "");
+    EXPECT_EQ(Ask("Název:"_cp1250, "Starý"_cp1250), "");
 }
 
 TEST_F(InputDialogTest, AtMostFiftyCharactersGetThrough)
@@ -114,18 +115,18 @@ TEST_F(InputDialogTest, AtMostFiftyCharactersGetThrough)
         EXPECT_EQ(Dialog.Edit1->Text(), std::string(50, 'a'));
         Dialog.Button1->Click();
     };
-    EXPECT_EQ(Ask("N\xE1zev:", ""), std::string(50, 'a'));
+    EXPECT_EQ(Ask("Název:"_cp1250, ""), std::string(50, 'a'));
 
     // A longer default is cut too.
     Answer = [](TDialogForm& Dialog) { Dialog.Button1->Click(); };
-    EXPECT_EQ(Ask("N\xE1zev:", std::string(49, 'b') + "cdef"), std::string(49, 'b') + "c");
+    EXPECT_EQ(Ask("Název:"_cp1250, std::string(49, 'b') + "cdef"), std::string(49, 'b') + "c");
     EXPECT_EQ(Shown, 2);
 }
 
 TEST_F(InputDialogTest, TheWindowIsAsWideAsThePromptPlusForty)
 {
     // The prompt's 16-pixel font is 8 pixels a character on the fixed-metrics backend.
-    const std::string prompt = "Zadejte n\xE1zev nov\xE9 datab\xE1ze:";
+    const std::string prompt = "Zadejte název nové databáze:"_cp1250;
     Answer = [&](TDialogForm& Dialog) {
         EXPECT_EQ(Dialog.Label1->Width(), static_cast<int32_t>(8 * prompt.size()));
         EXPECT_EQ(Dialog.Width(), Dialog.Label1->Width() + 40);
@@ -148,7 +149,7 @@ TEST_F(InputDialogTest, TheWindowIsAsWideAsThePromptPlusForty)
         EXPECT_EQ(Dialog.Button2->Left() + Dialog.Button2->Width(), right);
         EXPECT_EQ(Dialog.Panel1->Width(), 4);
         EXPECT_EQ(Dialog.Panel1->Left() + 4, Dialog.ClientWidth());
-        EXPECT_EQ(Dialog.Button2->Caption(), "Zru\x9Ait");
+        EXPECT_EQ(Dialog.Button2->Caption(), "Zrušit"_cp1250);
     };
     Ask(prompt, "");
 

@@ -8,6 +8,7 @@
 #include "app/DatabaseList.h"
 #include "app/DatabaseManager.h"
 #include "app/MainForm.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
@@ -23,35 +24,24 @@
 namespace {
 
 // The texts of the flows, code page 1250.
-const std::string SavedText = "Ulo\x9E"
-                              "en\xED prob\xEChlo \xFAsp\xEC\x9An\xEC"; // Uložení proběhlo úspěšně
-const std::string SaveFailedText = "Nelze prov\xE9st ulo\x9E"
-                                   "en\xED"; // Nelze provést uložení
-const std::string CloseQuestion = "P\xF8"
-                                  "ejete si ukon\xE8"
-                                  "en\xED pr\xE1"
-                                  "ce s touto datab\xE1z\xED?"; // Přejete si ukončení práce s touto databází?
-std::string SaveQuestion(const std::string& Name) // Databáze "<name>" není uložena přejete si ji uložit?
+const std::string SavedText = "Uložení proběhlo úspěšně"_cp1250;
+const std::string SaveFailedText = "Nelze provést uložení"_cp1250;
+const std::string CloseQuestion = "Přejete si ukončení práce s touto databází?"_cp1250;
+std::string SaveQuestion(const std::string& Name)
 {
-    return "Datab\xE1ze \"" + Name +
-           "\" nen\xED ulo\x9E"
-           "ena p\xF8"
-           "ejete si ji ulo\x9Eit?";
+    return "Databáze \""_cp1250 + Name + "\" není uložena přejete si ji uložit?"_cp1250;
 }
-std::string
-DamagedText(const std::string& Name) // Soubory databáze "<name>" jsou poškozené nebo byly odstraněny
+std::string DamagedText(const std::string& Name)
 {
-    return "Soubory datab\xE1ze \"" + Name + "\" jsou po\x9Akozen\xE9 nebo byly odstran\xECny";
+    return "Soubory databáze \""_cp1250 + Name + "\" jsou poškozené nebo byly odstraněny"_cp1250;
 }
 std::string ReadOnlyText(const std::string& Name)
 {
-    return "Datab\xE1ze \"" + Name +
-           "\" je otev\xF8"
-           "ena jen pro \xE8ten\xED, jak\xE9koliv zm\xECny nebudou moci b\xFDt ulo\x9E"
-           "eny";
+    return "Databáze \""_cp1250 + Name +
+           "\" je otevřena jen pro čtení, jakékoliv změny nebudou moci být uloženy"_cp1250;
 }
-const std::string Record1 = "Z\xE1znam"
-                            "1"; // Záznam1
+const std::string Record1 = "Záznam"
+                            "1"_cp1250;
 
 class MainFormTest : public MainFormFixture {
 protected:
@@ -90,11 +80,11 @@ protected:
 
 TEST_F(MainFormTest, NewDatabaseOpensWithItsMainEstablishment)
 {
-    Answers->Inputs.push_back("Kotelna \x9Akoly");
+    Answers->Inputs.push_back("Kotelna školy"_cp1250);
     Form->Nov1Click(Form);
 
     ASSERT_EQ(Answers->Prompts.size(), 1u);
-    EXPECT_EQ(Answers->Prompts[0], "Zapi\x9A n\xE1zev provozovny");
+    EXPECT_EQ(Answers->Prompts[0], "Zapiš název provozovny"_cp1250);
     EXPECT_EQ(Answers->Defaults[0], "Provozovna1");
     // The folders were made; the list names the new database.
     EXPECT_TRUE(DirectoryExists(DataFolder + "/QVX_data"));
@@ -111,7 +101,7 @@ TEST_F(MainFormTest, NewDatabaseOpensWithItsMainEstablishment)
     EXPECT_EQ(Form->Table1->TableName(), Work(1, 0));
     EXPECT_EQ(Form->Table2->TableName(), Work(1, 1));
     ASSERT_EQ(Form->Table1->RecordCount(), 1);
-    EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "Kotelna \x9Akoly");
+    EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "Kotelna školy"_cp1250);
     EXPECT_EQ(Form->Table1->FieldByName("PointNode")->AsInteger(), 0);
     EXPECT_EQ(Form->Table2->RecordCount(), 0);
     EXPECT_TRUE(Form->PanelTlacitek->Enabled());
@@ -133,7 +123,7 @@ TEST_F(MainFormTest, NewDatabaseWithAnEmptyNameOpensNothing)
 
 TEST_F(MainFormTest, SaveCopiesTheWorkCopyBackWithAPendingEdit)
 {
-    CreateDatabase("Hlavn\xED");
+    CreateDatabase("Hlavní"_cp1250);
     // An edit the user has not finished goes into the saved copy too.
     Form->Table1->Edit();
     Form->Table1->FieldByName("Mesto")->SetAsString("Brno");
@@ -144,7 +134,7 @@ TEST_F(MainFormTest, SaveCopiesTheWorkCopyBackWithAPendingEdit)
     EXPECT_TRUE(Form->DatabaseSaved);
     for (int32_t i = 0; i < DatabaseFileCount; ++i)
         EXPECT_EQ(ReadBytes(Saved(1, i)), ReadBytes(Work(1, i))) << i;
-    EXPECT_EQ(SavedEstablishments(1), std::vector<std::string>{"Hlavn\xED"});
+    EXPECT_EQ(SavedEstablishments(1), std::vector<std::string>{"Hlavní"_cp1250});
     // The tables are open again on the same record.
     EXPECT_TRUE(Form->Table1->Active());
     EXPECT_EQ(Form->Table1->FieldByName("Mesto")->AsString(), "Brno");
@@ -190,7 +180,7 @@ TEST_F(MainFormTest, ClosingWithoutSavingDiscardsTheChanges)
 
 TEST_F(MainFormTest, ASavedDatabaseReopensWithItsRecords)
 {
-    CreateDatabase("D\xEDlna");
+    CreateDatabase("Dílna"_cp1250);
     Form->Table2->Append();
     Form->Table2->FieldByName("NazevPU")->SetAsString("PU1");
     Form->Table2->FieldByName("Ini")->SetAsString("[A]\r\nB=1,5\r\n");
@@ -200,7 +190,7 @@ TEST_F(MainFormTest, ASavedDatabaseReopensWithItsRecords)
 
     ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
     EXPECT_TRUE(Form->DatabaseOpen);
-    EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "D\xEDlna");
+    EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "Dílna"_cp1250);
     ASSERT_EQ(Form->Table2->RecordCount(), 1);
     EXPECT_EQ(Form->Table2->FieldByName("Ini")->AsString(), "[A]\r\nB=1,5\r\n");
     EXPECT_TRUE(WorkCopyExists(1));
@@ -280,12 +270,12 @@ TEST_F(MainFormTest, AReadOnlySavedDatabaseWarnsAndCannotBeSaved)
 
     ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
     EXPECT_TRUE(Form->ReadOnlyDatabase);
-    EXPECT_EQ(Form->StatusBar1->Panels()->Items(0)->Text(), "Jen pro \xE8ten\xED");
+    EXPECT_EQ(Form->StatusBar1->Panels()->Items(0)->Text(), "Jen pro čtení"_cp1250);
     EXPECT_EQ(Answers->Messages, std::vector<std::string>{ReadOnlyText(Record1)});
-    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Upozorn\xECn\xED"});
+    EXPECT_EQ(Answers->Kinds, std::vector<std::string>{"Upozornění"_cp1250});
     // The work copy is writable.
     Form->Table1->Edit();
-    Form->Table1->FieldByName("Ulice")->SetAsString("Nov\xE1");
+    Form->Table1->FieldByName("Ulice")->SetAsString("Nová"_cp1250);
     Form->Table1->Post();
 
     Answers->Messages.clear();
@@ -307,7 +297,7 @@ TEST_F(MainFormTest, AReadOnlySavedDatabaseWarnsAndCannotBeSaved)
 
 TEST_F(MainFormTest, OpeningAnotherAsksToCloseFirst)
 {
-    CreateDatabase("Prvn\xED");
+    CreateDatabase("První"_cp1250);
     MakeDatabaseFolders();
     ASSERT_EQ(CreateDatabaseRecord(DataFolder), 2);
 
@@ -330,8 +320,8 @@ TEST_F(MainFormTest, OpeningAnotherAsksToCloseFirst)
     EXPECT_TRUE(Form->OpenDatabaseFiles(odGiven, 2));
     EXPECT_EQ(Answers->Messages, (std::vector<std::string>{CloseQuestion, SaveQuestion(Record1)}));
     EXPECT_EQ(Form->CurrentDatabaseNumber, 2);
-    EXPECT_EQ(Form->CurrentDatabaseName, "Z\xE1znam"
-                                         "2");
+    EXPECT_EQ(Form->CurrentDatabaseName, "Záznam"
+                                         "2"_cp1250);
     EXPECT_FALSE(WorkCopyExists(1));
 }
 
@@ -375,7 +365,7 @@ TEST_F(MainFormTest, TheDatabaseManagerChoosesAndStampsTheDatabase)
     ASSERT_EQ(CreateDatabaseRecord(DataFolder), 2);
     TIniFile ini(DatabaseListFile());
     ini.WriteString("rec2", "Time", "1.1.2001 1:00:00");
-    ini.WriteString("rec2", "Name", "Druh\xE1");
+    ini.WriteString("rec2", "Name", "Druhá"_cp1250);
 
     // The person chooses the second row and presses "Otevřít".
     bool chosen = false;
@@ -393,7 +383,7 @@ TEST_F(MainFormTest, TheDatabaseManagerChoosesAndStampsTheDatabase)
     Form->Load1Click(Form);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(Form->CurrentDatabaseNumber, 2);
-    EXPECT_EQ(Form->CurrentDatabaseName, "Druh\xE1");
+    EXPECT_EQ(Form->CurrentDatabaseName, "Druhá"_cp1250);
     EXPECT_TRUE(Form->DatabaseSaved);
     EXPECT_TRUE(Form->InsertProvoz->Enabled());
     EXPECT_NE(ini.ReadString("rec2", "Time", ""), "1.1.2001 1:00:00");

@@ -8,6 +8,7 @@
 
 #include "app/MainForm.h"
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/DBCtrls.h"
 #include "platform/data/Table.h"
 #include "platform/ui/ExtCtrls.h"
@@ -39,7 +40,7 @@ protected:
             int32_t Number;
         };
         for (auto [name, street, number] :
-             {Address{"Main", "Hlavn\xED", 1}, Address{"E1", "Bo\xE8n\xED", 12}}) {
+             {Address{"Main", "Hlavní"_cp1250, 1}, Address{"E1", "Boční"_cp1250, 12}}) {
             ASSERT_TRUE(Form->Table1->Locate("NazevProv", name, {}));
             Form->Table1->Edit();
             Form->Table1->FieldByName("Ulice")->SetAsString(street);
@@ -76,11 +77,11 @@ TEST_F(MainPagesTest, ThePagesShowTheSelectedNodesRecords)
         const char* Answers;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {"Main", "Main", "Hlavn\xED", "1", "Popis Main", "", "", ""},
-             {"E1", "E1", "Bo\xE8n\xED", "12", "Popis E1", "", "", ""},
+             {"Main", "Main", "Hlavní"_cp1250, "1", "Popis Main", "", "", ""},
+             {"E1", "E1", "Boční"_cp1250, "12", "Popis E1", "", "", ""},
              {"E2", "E2", "", "", "", "", "", ""},
              // A section shows its own record below its establishment's.
-             {"S1", "E1", "Bo\xE8n\xED", "12", "Popis E1", "S1", "", ""},
+             {"S1", "E1", "Boční"_cp1250, "12", "Popis E1", "S1", "", ""},
              {"S2", "E2", "", "", "", "S2", "Sklad", "[Wizard]"},
          }) {
         Select(c.Node);
@@ -117,7 +118,7 @@ TEST_F(MainPagesTest, TypingInAFieldMarksTheDatabaseChangedAndLeavingItWritesThe
         const char* Expected;
     };
     for (const Case& c : std::initializer_list<Case>{
-             {Form->DBEdit_UL, "Main", Form->Table1, "Ulice", "7Hlavn\xED"},
+             {Form->DBEdit_UL, "Main", Form->Table1, "Ulice", "7Hlavní"_cp1250},
              {Form->DBEdit_CP, "Main", Form->Table1, "CP", "71"},
              {Form->DBEdit_ME, "E2", Form->Table1, "Mesto", "7"},
              {Form->DBEdit_PSC, "E2", Form->Table1, "PSC", "7"},

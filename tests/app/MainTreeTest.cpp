@@ -10,6 +10,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/MainForm.h"
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -20,14 +21,9 @@
 
 namespace {
 
-const std::string NotUniqueText = "N\xE1zev se mus\xED li\x9Ait od p\xF8"
-                                  "edch\xE1zej\xED"
-                                  "c\xED"
-                                  "ch n\xE1zv\xF9"; // Název se musí lišit od předcházejících názvů
-const std::string SectionPrompt =
-    "Zapi\x9A n\xE1zev prostoru nebo po\x9E\xE1rn\xEDho \xFAseku"; // Zapiš název prostoru nebo požárního
-                                                                   // úseku
-const std::string EstablishmentPrompt = "Zapi\x9A n\xE1zev provozovny";
+const std::string NotUniqueText = "Název se musí lišit od předcházejících názvů"_cp1250;
+const std::string SectionPrompt = "Zapiš název prostoru nebo požárního úseku"_cp1250;
+const std::string EstablishmentPrompt = "Zapiš název provozovny"_cp1250;
 
 // Where a record says its node is: (ParentPos, Pos).
 using TPlaces = std::map<std::string, std::pair<int32_t, int32_t>>;
@@ -250,9 +246,8 @@ TEST_F(MainTreeTest, DeletingASubtreeRemovesItsRecordsAndRenumbers)
     Answers->Replies.push_back(mrYes);
     Form->DeleteItem->Click();
     ASSERT_EQ(Answers->Messages.size(), 1u);
-    EXPECT_EQ(Answers->Messages[0], "P\xF8"
-                                    "ejete si opravdu odstranit provozovnu \"E1\" a v\x9A"
-                                    "e co je sn\xED spojen\xE9?");
+    EXPECT_EQ(Answers->Messages[0],
+              "Přejete si opravdu odstranit provozovnu \"E1\" a vše co je sní spojené?"_cp1250);
     EXPECT_EQ(Shape(), "Main(S3)");
     EXPECT_FALSE(Form->DatabaseSaved);
     EXPECT_EQ(Form->CopiedAnswersNode, nullptr);
@@ -271,14 +266,13 @@ TEST_F(MainTreeTest, DeleteAsksAndKeepsTheMainEstablishment)
     Answers->Replies.push_back(mrNo);
     Form->DeleteItem->Click();
     ASSERT_EQ(Answers->Messages.size(), 1u);
-    EXPECT_EQ(Answers->Messages[0], "P\xF8"
-                                    "ejete si opravdu odstranit Po\x9E\xE1rn\xED prostor / \xFAsek \"S2\" ?");
+    EXPECT_EQ(Answers->Messages[0], "Přejete si opravdu odstranit Požární prostor / úsek \"S2\" ?"_cp1250);
     EXPECT_EQ(Shape(), "Main(E1(E2(S1),S2),S3)");
     // The main establishment is never deleted.
     Select("Main");
     Form->OdstranitProvozPU1->Click();
     ASSERT_EQ(Answers->Messages.size(), 2u);
-    EXPECT_EQ(Answers->Messages[1].substr(0, 20), "Hlav\xED provozovnu nem");
+    EXPECT_EQ(Answers->Messages[1].substr(0, 20), "Hlaví provozovnu nem"_cp1250);
     EXPECT_EQ(Shape(), "Main(E1(E2(S1),S2),S3)");
     EXPECT_EQ(Form->Table1->RecordCount(), 3);
     EXPECT_EQ(Form->Table2->RecordCount(), 3);
@@ -356,7 +350,7 @@ TEST_F(MainTreeTest, EvaluationStateTextsAndColours)
         TColor Color;
     };
     for (auto [state, text, color] : std::initializer_list<Case>{{0, "Nehodnocen", clBtnFace},
-                                                                 {1, "Rozpracovan\xE9", clYellow},
+                                                                 {1, "Rozpracované"_cp1250, clYellow},
                                                                  {2, "Hodnocen", clLime},
                                                                  {3, "Hodnocen", clLime},
                                                                  {-1, "Hodnocen", clLime},
@@ -378,13 +372,13 @@ TEST_F(MainTreeTest, ShowsAndEnablesForTheSelectedNode)
     Select("S2");
     Select("S1");
     EXPECT_TRUE(Form->PUPanel->Visible());
-    EXPECT_EQ(Form->PanelStavHodnoceni->Caption(), "Rozpracovan\xE9");
+    EXPECT_EQ(Form->PanelStavHodnoceni->Caption(), "Rozpracované"_cp1250);
     EXPECT_EQ(Form->Table1->FieldByName("NazevProv")->AsString(), "E2");
     EXPECT_FALSE(Form->InsertProvoz->Enabled());
     EXPECT_FALSE(Form->CopyAddressButton->Enabled());
     EXPECT_TRUE(Form->ProvestHodnoceni1->Enabled());
     EXPECT_TRUE(Form->Ulozitprokol->Enabled());
-    EXPECT_EQ(Form->DeleteItem->Hint(), "Odstranit Prostor nebo  Po\x9E\xE1rn\xED \xFAsek");
+    EXPECT_EQ(Form->DeleteItem->Hint(), "Odstranit Prostor nebo  Požární úsek"_cp1250);
 
     Select("E1");
     EXPECT_FALSE(Form->PUPanel->Visible());
@@ -392,7 +386,7 @@ TEST_F(MainTreeTest, ShowsAndEnablesForTheSelectedNode)
     EXPECT_TRUE(Form->CopyAddressButton->Enabled());
     EXPECT_FALSE(Form->ProvestHodnoceni1->Enabled());
     EXPECT_EQ(Form->DeleteItem->Hint(), "Odstranit Provozovnu");
-    EXPECT_EQ(Form->EditItem->Hint(), "Upravit n\xE1zev Provozovny");
+    EXPECT_EQ(Form->EditItem->Hint(), "Upravit název Provozovny"_cp1250);
 
     // The pop-up menu's evaluation items only for a section.
     bool askParent = false;
@@ -460,17 +454,17 @@ TEST_F(MainTreeTest, RenameAsksUntilTheNameIsNew)
     Form->EditItem->Click();
     EXPECT_EQ(Answers->Messages, (std::vector<std::string>{NotUniqueText, NotUniqueText}));
     EXPECT_EQ(Answers->Defaults.back(), "S2");
-    EXPECT_EQ(Answers->Prompts.back(), "Zapi\x9A nov\xFD n\xE1zev prostoru nebo po\x9E\xE1rn\xEDho \xFAseku");
+    EXPECT_EQ(Answers->Prompts.back(), "Zapiš nový název prostoru nebo požárního úseku"_cp1250);
     EXPECT_FALSE(Form->DatabaseSaved);
     EXPECT_EQ(Shape(), "Main(E1(E2(S1),Sklad),S3)");
     EXPECT_EQ(Places(Form->Table2, "NazevPU").count("Sklad"), 1u);
     EXPECT_EQ(Places(Form->Table2, "NazevPU").count("S2"), 0u);
 
     Select("E2");
-    Answers->Inputs = {"D\xEDlna"};
+    Answers->Inputs = {"Dílna"_cp1250};
     Form->BitBtn1->Click();
-    EXPECT_EQ(Shape(), "Main(E1(D\xEDlna(S1),Sklad),S3)");
-    EXPECT_EQ(Places(Form->Table1, "NazevProv").count("D\xEDlna"), 1u);
+    EXPECT_EQ(Shape(), "Main(E1(Dílna(S1),Sklad),S3)"_cp1250);
+    EXPECT_EQ(Places(Form->Table1, "NazevProv").count("Dílna"_cp1250), 1u);
 }
 
 TEST_F(MainTreeTest, CopiesTheParentAddress)
@@ -478,7 +472,7 @@ TEST_F(MainTreeTest, CopiesTheParentAddress)
     MakeSampleTree();
     Form->Table1->Locate("NazevProv", "E1", {});
     Form->Table1->Edit();
-    Form->Table1->FieldByName("Ulice")->SetAsString("Dlouh\xE1");
+    Form->Table1->FieldByName("Ulice")->SetAsString("Dlouhá"_cp1250);
     Form->Table1->FieldByName("CP")->SetAsInteger(12);
     Form->Table1->FieldByName("Mesto")->SetAsString("Brno");
     Form->Table1->FieldByName("PSC")->SetAsInteger(60200);
@@ -486,7 +480,7 @@ TEST_F(MainTreeTest, CopiesTheParentAddress)
     Select("E2");
     Form->CopyAddressButton->Click();
     ASSERT_TRUE(Form->Table1->Locate("NazevProv", "E2", {}));
-    EXPECT_EQ(Form->Table1->FieldByName("Ulice")->AsString(), "Dlouh\xE1");
+    EXPECT_EQ(Form->Table1->FieldByName("Ulice")->AsString(), "Dlouhá"_cp1250);
     EXPECT_EQ(Form->Table1->FieldByName("CP")->AsInteger(), 12);
     EXPECT_EQ(Form->Table1->FieldByName("Mesto")->AsString(), "Brno");
     EXPECT_EQ(Form->Table1->FieldByName("PSC")->AsInteger(), 60200);

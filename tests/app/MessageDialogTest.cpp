@@ -9,6 +9,7 @@
 
 #include "app/MessageDialog.h"
 #include "controls/ExLabel.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/TextMetrics.h"
@@ -20,13 +21,9 @@
 namespace {
 
 constexpr int32_t LabelLine = 16;
-// Captions with "\x9A" ("š") before a letter that would continue the escape.
-constexpr const char YesToAll[] = "Ano v\x9A"
-                                  "e";
-constexpr const char NoToAll[] = "Ne v\x9A"
-                                 "e";
-constexpr const char All[] = "V\x9A"
-                             "e";
+constexpr const char* YesToAll = "Ano vše"_cp1250;
+constexpr const char* NoToAll = "Ne vše"_cp1250;
+constexpr const char* All = "Vše"_cp1250;
 int32_t LabelWidth(size_t Characters)
 {
     return static_cast<int32_t>(6 * Characters + 3);
@@ -55,9 +52,15 @@ struct TButtonCase {
     int32_t result;
 };
 const std::initializer_list<TButtonCase> ButtonCases = {
-    {mbYes, "Ano", 6},          {mbNo, "Ne", 7},           {mbOK, "Ok", 1},
-    {mbCancel, "Storno", 2},    {mbAbort, "Zru\x9Ait", 3}, {mbRetry, "Znovu", 4},
-    {mbIgnore, "Ignoruj", 5},   {mbAll, All, 8},           {mbNoToAll, NoToAll, 9},
+    {mbYes, "Ano", 6},
+    {mbNo, "Ne", 7},
+    {mbOK, "Ok", 1},
+    {mbCancel, "Storno", 2},
+    {mbAbort, "Zrušit"_cp1250, 3},
+    {mbRetry, "Znovu", 4},
+    {mbIgnore, "Ignoruj", 5},
+    {mbAll, All, 8},
+    {mbNoToAll, NoToAll, 9},
     {mbYesToAll, YesToAll, 10},
 };
 
@@ -106,10 +109,10 @@ TEST_F(MessageDialogTest, KindChoosesCaptionAndIcon)
         const char* caption;
         int32_t icon;
     };
-    for (auto [kind, caption, icon] : std::initializer_list<Case>{{0, "Upozorn\xECn\xED", 2},
+    for (auto [kind, caption, icon] : std::initializer_list<Case>{{0, "Upozornění"_cp1250, 2},
                                                                   {1, "Chyba", 3},
                                                                   {2, "Informace", 0},
-                                                                  {3, "Potvrzen\xED", 1},
+                                                                  {3, "Potvrzení"_cp1250, 1},
                                                                   {7, "", 0}}) {
         Answer = [&, caption = caption, icon = icon](TMessageDialog& Dialog) {
             EXPECT_EQ(Dialog.Caption(), caption) << int{kind};
@@ -154,7 +157,7 @@ TEST_F(MessageDialogTest, AllElevenButtonsMakeARowAtLeast880Wide)
         EXPECT_EQ(lefts, (std::vector<int32_t>{800, 720, 640, 560, 480, 400, 320, 240, 160, 80, 0}));
         // Made right to left, they read "Ano", "Ne", "Ok", ... "Pomoc" on screen.
         EXPECT_EQ(captions, (std::vector<std::string>{"Pomoc", YesToAll, NoToAll, All, "Ignoruj", "Znovu",
-                                                      "Zru\x9Ait", "Storno", "Ok", "Ne", "Ano"}));
+                                                      "Zrušit"_cp1250, "Storno", "Ok", "Ne", "Ano"}));
     };
     ShowMessageDialog("Hm", 2,
                       TMsgDlgButtons{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
@@ -233,14 +236,14 @@ TEST_F(MessageDialogTest, ASecondBoxWhileOneIsOpenAnswersTwoWithoutShowing)
     Answer = [&](TMessageDialog& Dialog) {
         Dialog.ButtonFor(mrYes)->Click();
         // Asked for after the answer, the second box must not spoil it.
-        inner = ShowMessageDialog("Druh\xFD", 3, TMsgDlgButtons{mbYes, mbNo});
+        inner = ShowMessageDialog("Druhý"_cp1250, 3, TMsgDlgButtons{mbYes, mbNo});
     };
-    EXPECT_EQ(ShowMessageDialog("Prvn\xED", 3, TMsgDlgButtons{mbYes, mbNo}), 6);
+    EXPECT_EQ(ShowMessageDialog("První"_cp1250, 3, TMsgDlgButtons{mbYes, mbNo}), 6);
     EXPECT_EQ(inner, 2);
     EXPECT_EQ(Shown, 1);
     // Once closed, the next box shows again.
     Answer = [](TMessageDialog& Dialog) { Dialog.ButtonFor(mrNo)->Click(); };
-    EXPECT_EQ(ShowMessageDialog("Dal\x9A\xED", 3, TMsgDlgButtons{mbYes, mbNo}), 7);
+    EXPECT_EQ(ShowMessageDialog("Další"_cp1250, 3, TMsgDlgButtons{mbYes, mbNo}), 7);
     EXPECT_EQ(Shown, 2);
 }
 

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Files.h"
 #include "platform/base/NumberText.h"
@@ -85,7 +86,7 @@ TEST(ContainsLetter, IgnoresCase)
                                                                   {'J', "a,j,", true},
                                                                   {'a', "", false},
                                                                   {'k', "a,b,c,", false},
-                                                                  {'\xE8', "\xC8", true}}) // č in Č
+                                                                  {"č"_cp1250[0], "Č"_cp1250, true}})
         EXPECT_EQ(ContainsLetter(letter, text), found) << letter << " in " << text;
 }
 
@@ -141,21 +142,19 @@ TEST_F(StartupTest, TheMenusOfTheMainWindow)
                                (Menu->Items(i)->Enabled() && Menu->Items(i)->Visible() ? " +" : ""));
         return captions;
     };
-    EXPECT_EQ(items(form.MainMenu1->Items()), (std::vector<std::string>{"Soubor +", "N\xE1stroje +",
-                                                                        "N\xE1pov\xEC"
-                                                                        "da +"}));
+    EXPECT_EQ(items(form.MainMenu1->Items()),
+              (std::vector<std::string>{"Soubor +", "Nástroje +"_cp1250, "Nápověda +"_cp1250}));
     EXPECT_EQ(items(form.Soubor1),
-              (std::vector<std::string>{"Nov\xE1 datab\xE1ze", "Spr\xE1vce datab\xE1z\xED +", "- +",
-                                        "Ulo\x9Eit datab\xE1zi +", "Uzav\xF8\xEDt datab\xE1zi +", "- +",
-                                        "Posledn\xED otev\xF8"
-                                        "en\xE9",
-                                        "- +", "Ukon\xE8it program +"}));
-    EXPECT_EQ(items(form.Nastroje1),
-              (std::vector<std::string>{"L\xE1tky", "V\xFDklad pojm\xF9", "- +", "P\xF8idat Provozovnu",
-                                        "P\xF8idat P\xFA/Prostor", "Odstranit Provoz / P\xFA", "- +",
-                                        "Prov\xE9st hodnocen\xED", "Aktualizovat hodnocen\xED", "- +",
-                                        "Tisk protokolu", "Ulo\x9Eit prokol"}));
-    EXPECT_EQ(items(form.Napoveda1), (std::vector<std::string>{"T\xE9mata +", "O programu +"}));
+              (std::vector<std::string>{"Nová databáze"_cp1250, "Správce databází +"_cp1250, "- +",
+                                        "Uložit databázi +"_cp1250, "Uzavřít databázi +"_cp1250, "- +",
+                                        "Poslední otevřené"_cp1250, "- +", "Ukončit program +"_cp1250}));
+    EXPECT_EQ(
+        items(form.Nastroje1),
+        (std::vector<std::string>{"Látky"_cp1250, "Výklad pojmů"_cp1250, "- +", "Přidat Provozovnu"_cp1250,
+                                  "Přidat Pú/Prostor"_cp1250, "Odstranit Provoz / Pú"_cp1250, "- +",
+                                  "Provést hodnocení"_cp1250, "Aktualizovat hodnocení"_cp1250, "- +",
+                                  "Tisk protokolu", "Uložit prokol"_cp1250}));
+    EXPECT_EQ(items(form.Napoveda1), (std::vector<std::string>{"Témata +"_cp1250, "O programu +"}));
     EXPECT_EQ(ShortCutToText(form.Exit1->ShortCut()), "Alt+F4");
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "controls/ExLabel.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Form.h"
@@ -278,7 +279,7 @@ TEST_F(ExLabelTest, AcceleratorFocusesTheFocusControl)
     edit->SetParent(Form.get());
     edit->SetBounds(10, 50, 100, 20);
     edit->SetTabStop(true);
-    Label->SetCaption("&Jm\xE9no");
+    Label->SetCaption("&Jméno"_cp1250);
     Label->SetFocusControl(edit);
     Form->Show();
     QApplication::processEvents();

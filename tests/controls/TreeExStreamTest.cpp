@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/object/Reader.h"
 #include "platform/object/Writer.h"
 #include "tests/controls/TreeExTestSupport.h"
@@ -109,7 +110,7 @@ TEST_F(TreeExStreamTest, ARoundTripKeepsTextsIndexesDataChecksExpansionColoursAn
     A21->GetFont()->SetStyle({fsBold, fsItalic});
     A21->GetFont()->SetPitch(fpFixed);
     A21->GetFont()->SetColor(clGreen);
-    Beta->SetText("\x8a\xed\xf8ka"); // cp1250 text
+    Beta->SetText("Šířka"_cp1250);
     Gamma->SetData(7);
     Alpha->SetExpanded(true);
     A2->SetExpanded(true);
@@ -147,7 +148,7 @@ TEST_F(TreeExStreamTest, ARoundTripKeepsTextsIndexesDataChecksExpansionColoursAn
     EXPECT_EQ(a21->GetFont()->Pitch(), fpFixed);
     EXPECT_EQ(a21->GetFont()->Color(), clGreen);
     EXPECT_TRUE(alpha->ParentFont());
-    EXPECT_EQ(copy.GetItem(4)->Text(), "\x8a\xed\xf8ka");
+    EXPECT_EQ(copy.GetItem(4)->Text(), "Šířka"_cp1250);
     EXPECT_EQ(copy.GetItem(5)->Data(), 7);
     ASSERT_EQ(copy.SelectionCount(), 1);
     EXPECT_EQ(copy.Selections(0), copy.GetItem(5));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 #include "platform/base/StringList.h"
 #include "tests/platform/data/TableFixture.h"
@@ -124,7 +125,7 @@ TEST(Table, LocateFindsExactAndCaseInsensitiveMatches)
     DefineEstablishments(table, folder / "Work_a1.db1");
     table.CreateTable();
     table.Open();
-    for (const std::string& name : {std::string("Sklad"), SkolaLower, std::string("D\xEDlna")}) {
+    for (const std::string& name : {std::string("Sklad"), SkolaLower, std::string("Dílna"_cp1250)}) {
         table.Append();
         table.FieldByName("NazevProv")->SetAsString(name);
         table.FieldByName("Pos")->SetAsInteger(table.RecordCount());
@@ -140,9 +141,9 @@ TEST(Table, LocateFindsExactAndCaseInsensitiveMatches)
         {SkolaUpper, {}, 0},
         {SkolaUpper, {loCaseInsensitive}, 2},
         {"SKLAD", {loCaseInsensitive}, 1},
-        {"\x9Ako", {loPartialKey}, 2},
-        {"\x8AKO", {loCaseInsensitive, loPartialKey}, 2},
-        {"\x8AKO", {loCaseInsensitive}, 0},
+        {"ško"_cp1250, {loPartialKey}, 2},
+        {"ŠKO"_cp1250, {loCaseInsensitive, loPartialKey}, 2},
+        {"ŠKO"_cp1250, {loCaseInsensitive}, 0},
         {"Sklady", {loPartialKey}, 0},
         {"", {}, 0},
     };
