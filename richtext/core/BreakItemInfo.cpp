@@ -1,0 +1,91 @@
+#include "richtext/core/BreakItemInfo.h"
+
+#include <algorithm>
+
+#include "platform/graphics/Canvas.h"
+#include "richtext/core/DVStyle.h"
+
+namespace {
+
+void DrawHorizontalLine(TCanvas& Canvas, int32_t Left, int32_t Right, int32_t Y)
+{
+    Canvas.MoveTo(Left, Y);
+    Canvas.LineTo(Right, Y);
+}
+
+} // namespace
+
+TDVBreakItemInfo::TDVBreakItemInfo(TCustomDVData* DVData) : TDVFullLineItemInfo(DVData)
+{
+    StyleNo = dvsBreak;
+}
+
+TDVBreakItemInfo::TDVBreakItemInfo(TCustomDVData* DVData, uint8_t ALineWidth, uint8_t ABreakStyle,
+                                   TColor ABreakColor)
+    : TDVBreakItemInfo(DVData)
+{
+    LineWidth = ALineWidth;
+    BreakStyle = ABreakStyle;
+    BreakColor = ABreakColor;
+}
+
+TColor TDVBreakItemInfo::GetLineColor(TDVStyle& DVStyle) const
+{
+    return BreakColor != clNone ? BreakColor : DVStyle.TextStyles()->Items(0)->Color();
+}
+
+bool TDVBreakItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
+{
+    return Code != dvbpReadsDVFLines && TDVFullLineItemInfo::GetBoolProperty(Code);
+}
+
+bool TDVBreakItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDVStyle* DVStyle) const
+{
+    return Code != dvbsPrintToBitmap && TDVFullLineItemInfo::GetBoolPropertyForStyle(Code, DVStyle);
+}
+
+void TDVBreakItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, TCanvas& Canvas,
+                                      TDVItemDrawStates State, TDVStyle& DVStyle, TCustomDVData* DVData)
+{
+    Canvas.Pen().SetStyle(psSolid);
+    Canvas.Pen().SetMode(pmCopy);
+    Canvas.Pen().SetColor(GetLineColor(DVStyle));
+    Canvas.Pen().SetWidth(LineWidth);
+    DrawHorizontalLine(Canvas, Left + 5, Right - 5, Top + 5);
+    if (State.Contains(dvidsSelected)) {
+        const TColor SelColor = ItemSelectionColor(State, DVStyle);
+        if (SelColor == clNone)
+            return;
+        Canvas.Pen().SetWidth(1);
+        Canvas.Pen().SetColor(SelColor);
+        DrawHorizontalLine(Canvas, Left + 5, Right - 5, Top + 4);
+        DrawHorizontalLine(Canvas, Left + 5, Right - 5, Top + 6);
+    }
+}
+
+void TDVBreakItemInfo::Print(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,
+                             const TDVScreenAndDevice& sad, TDVStyle& DVStyle, TCustomDVData* DVData)
+{
+    Canvas.Pen().SetStyle(psInsideFrame);
+    Canvas.Pen().SetMode(pmCopy);
+    Canvas.Pen().SetColor(GetLineColor(DVStyle));
+    Canvas.Pen().SetWidth(ScaleToDeviceY(LineWidth, sad));
+    const int32_t InsetX = ScaleToDeviceX(5, sad);
+    DrawHorizontalLine(Canvas, X + InsetX, X2 - InsetX, Y + ScaleToDeviceY(5, sad));
+}
+
+void TDVBreakItemInfo::AssignProperties(const TCustomDVItemInfo& Source)
+{
+    TDVFullLineItemInfo::AssignProperties(Source);
+    if (const auto* Break = dynamic_cast<const TDVBreakItemInfo*>(&Source)) {
+        LineWidth = Break->LineWidth;
+        BreakStyle = Break->BreakStyle;
+        BreakColor = Break->BreakColor;
+    }
+}
+
+std::string TDVBreakItemInfo::AsText(int32_t Width, TCustomDVData* DVData, const std::string& Text,
+                                     const std::string& Path, bool TextOnly, bool Unicode)
+{
+    return std::string(static_cast<size_t>(std::max(Width, 1)), LineWidth < 2 ? '-' : '=');
+}

@@ -1,0 +1,908 @@
+#include "richtext/core/CustomDVData.h"
+
+#include <algorithm>
+
+#include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/Window.h"
+#include "richtext/core/ControlItemInfo.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/support/DVList.h"
+#include "richtext/support/DVUtils.h"
+#include "richtext/support/DocViewError.h"
+#include "richtext/support/UnicodeText.h"
+
+namespace {
+
+bool IsMarker(const TCustomDVItemInfo* Item)
+{
+    return Item && Item->StyleNo == dvsListMarker;
+}
+
+const std::string CRLF = "\r\n";
+const std::string CRLFTwoByte("\r\0\n\0", 4);
+
+// The characters From..To-1 (1-based) of an item's text.
+std::string_view CharRange(std::string_view Text, int32_t From, int32_t To, bool TwoByte)
+{
+    const size_t Unit = TwoByte ? 2 : 1;
+    const size_t Size = Text.size();
+    const size_t Begin = std::min(Size, static_cast<size_t>(std::max(From, 1) - 1) * Unit);
+    const size_t End = std::min(Size, static_cast<size_t>(std::max(To, 1) - 1) * Unit);
+    return End > Begin ? Text.substr(Begin, End - Begin) : std::string_view();
+}
+
+} // namespace
+
+// ----- TDVCPInfo -----
+
+void TDVCPInfo::AssignFrom(const TDVCPInfo& Source, bool TagsArePChars)
+{
+    CPName = Source.CPName;
+    CPRaiseEvent = Source.CPRaiseEvent;
+    ItemTag = CopyTag(Source.ItemTag, TagsArePChars);
+}
+
+// ----- TCustomDVData: construction -----
+
+TCustomDVData::TCustomDVData() : FOwnItems(std::make_unique<TDVItemList>())
+{
+    Items = FOwnItems.get();
+}
+
+TCustomDVData::~TCustomDVData()
+{
+    TCustomDVData::Clear();
+}
+
+void TCustomDVData::ShareItemsFrom(TCustomDVData* Source)
+{
+    Items = Source ? Source->Items : FOwnItems.get();
+}
+
+// ----- Forwarded questions -----
+// A document that is its own root has no control to ask and answers with neutral values.
+
+TDVPaletteAction TCustomDVData::GetDoInPaletteMode()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetDoInPaletteMode() : dvpaDoNothing;
+}
+
+TDVPalette TCustomDVData::GetDVPalette()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetDVPalette() : nullptr;
+}
+
+TDVLogPalette TCustomDVData::GetDVLogPalette()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetDVLogPalette() : nullptr;
+}
+
+TDVOptions TCustomDVData::GetOptions()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetOptions() : TDVOptions{};
+}
+
+void TCustomDVData::SetOptions(TDVOptions Value)
+{
+    if (TCustomDVData* Root = GetRootData(); Root != this)
+        Root->SetOptions(Value);
+}
+
+TDVFOptions TCustomDVData::GetDVFOptions()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetDVFOptions() : TDVFOptions{};
+}
+
+void TCustomDVData::SetDVFOptions(TDVFOptions Value)
+{
+    if (TCustomDVData* Root = GetRootData(); Root != this)
+        Root->SetDVFOptions(Value);
+}
+
+TDVRTFOptions TCustomDVData::GetRTFOptions()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetRTFOptions() : TDVRTFOptions{};
+}
+
+void TCustomDVData::SetRTFOptions(TDVRTFOptions Value)
+{
+    if (TCustomDVData* Root = GetRootData(); Root != this)
+        Root->SetRTFOptions(Value);
+}
+
+TDVFLoadWarnings TCustomDVData::GetLoadWarnings()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetLoadWarnings() : TDVFLoadWarnings{};
+}
+
+void TCustomDVData::SetLoadWarnings(TDVFLoadWarnings Value)
+{
+    if (TCustomDVData* Root = GetRootData(); Root != this)
+        Root->SetLoadWarnings(Value);
+}
+
+TDVFReaderStyleMode TCustomDVData::GetDVFTextStylesReadMode()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetDVFTextStylesReadMode() : dvf_sIgnore;
+}
+
+TDVFReaderStyleMode TCustomDVData::GetDVFParaStylesReadMode()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetDVFParaStylesReadMode() : dvf_sIgnore;
+}
+
+TDVBiDiMode TCustomDVData::GetBiDiMode()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetBiDiMode() : dvbdUnspecified;
+}
+
+void TCustomDVData::DoSaveComponentToFile(const std::string& Path, TComponent* Control,
+                                          TDVSaveFormat SaveFormat, std::string& OutStr)
+{
+    if (TCustomDVData* Root = GetRootData(); Root != this)
+        Root->DoSaveComponentToFile(Path, Control, SaveFormat, OutStr);
+}
+
+TDVStyle* TCustomDVData::GetDVStyle()
+{
+    TCustomDVData* Parent = GetParentData();
+    return Parent ? Parent->GetDVStyle() : nullptr;
+}
+
+void TCustomDVData::GetDelimiters(std::string& S)
+{
+    if (TCustomDVData* Root = GetRootData(); Root != this)
+        Root->GetDelimiters(S);
+}
+
+TWinControl* TCustomDVData::GetOwnerControl()
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->GetOwnerControl() : nullptr;
+}
+
+std::unique_ptr<TBitmap> TCustomDVData::PaintControlToBitmap(TControl& Control)
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->PaintControlToBitmap(Control) : nullptr;
+}
+
+void TCustomDVData::GetOwnerLocation(int32_t& ItemNo, TObject*& Locator)
+{
+    ItemNo = -1;
+    Locator = nullptr;
+}
+
+void TCustomDVData::GetSelectionRange(bool SelectionOnly, int32_t& StartNo, int32_t& StartOffs,
+                                      int32_t& EndNo, int32_t& EndOffs)
+{
+    StartNo = 0;
+    EndNo = ItemCount() - 1;
+    StartOffs = EndNo >= 0 ? GetOffsBeforeItem(0) : 0;
+    EndOffs = EndNo >= 0 ? GetOffsAfterItem(EndNo) : 0;
+}
+
+// ----- Access -----
+
+bool TCustomDVData::GetPageBreakBefore(int32_t ItemNo) const
+{
+    if (ItemNo < 0 || ItemNo >= ItemCount())
+        throw EDocViewError(ResourceStrings::SDVItemIndexOutOfBounds);
+    if (ItemNo > 0 && IsMarker(GetItem(ItemNo - 1)))
+        --ItemNo;
+    return GetItem(ItemNo)->PageBreakBefore();
+}
+
+int32_t TCustomDVData::GetItemLength(int32_t ItemNo) const
+{
+    const TCustomDVItemInfo* Item = GetItem(ItemNo);
+    if (Item->StyleNo < 0)
+        return 1;
+    return GetCharCount(GetItemText(ItemNo), Item->ItemOptions);
+}
+
+int32_t TCustomDVData::GetOffsBeforeItem(int32_t ItemNo) const
+{
+    return GetItem(ItemNo)->StyleNo >= 0 ? 1 : 0;
+}
+
+int32_t TCustomDVData::GetOffsAfterItem(int32_t ItemNo) const
+{
+    return GetItem(ItemNo)->StyleNo >= 0 ? GetItemLength(ItemNo) + 1 : 1;
+}
+
+void TCustomDVData::ClampItemNo(int32_t& ItemNo) const
+{
+    ItemNo = std::clamp(ItemNo, 0, std::max(ItemCount() - 1, 0));
+}
+
+int32_t TCustomDVData::FindControlItemNo(const TControl* Control) const
+{
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        if (GetItem(i)->OwnsControl(Control))
+            return i;
+    return -1;
+}
+
+int32_t TCustomDVData::FindItemFrom(int32_t StartNo, const TCustomDVItemInfo* Item) const
+{
+    for (int32_t i = std::max(StartNo, 0); i < ItemCount(); ++i) {
+        TCustomDVItemInfo* Candidate = GetItem(i);
+        if (Candidate == Item)
+            return i;
+        if (TCustomDVData* Sub = Candidate->GetSubDVDataAt(-1, -1); Sub && Sub->FindItemFrom(0, Item) >= 0)
+            return i;
+    }
+    return -1;
+}
+
+// ----- Structure -----
+
+int32_t TCustomDVData::GetParaStartItem(int32_t ItemNo) const
+{
+    while (ItemNo > 0 && !IsParaStart(ItemNo))
+        --ItemNo;
+    return std::max(ItemNo, 0);
+}
+
+int32_t TCustomDVData::GetLineStartItem(int32_t ItemNo) const
+{
+    while (ItemNo > 0 && !IsFromNewLine(ItemNo))
+        --ItemNo;
+    return std::max(ItemNo, 0);
+}
+
+void TCustomDVData::ExpandToParas(int32_t StartNo, int32_t EndNo, int32_t& FirstNo, int32_t& LastNo) const
+{
+    FirstNo = GetParaStartItem(StartNo);
+    LastNo = EndNo;
+    while (LastNo + 1 < ItemCount() && !IsParaStart(LastNo + 1))
+        ++LastNo;
+}
+
+void TCustomDVData::ExpandToLines(int32_t StartNo, int32_t EndNo, int32_t& FirstNo, int32_t& LastNo) const
+{
+    FirstNo = GetLineStartItem(StartNo);
+    LastNo = EndNo;
+    while (LastNo + 1 < ItemCount() && !IsFromNewLine(LastNo + 1))
+        ++LastNo;
+}
+
+void TCustomDVData::SyncParagraphParaNo(int32_t ItemNo)
+{
+    if (ItemCount() == 0)
+        return;
+    const int32_t Start = GetParaStartItem(std::min(ItemNo, ItemCount() - 1));
+    const int32_t ParaNo = GetItemPara(Start);
+    for (int32_t i = Start + 1; i < ItemCount() && !IsParaStart(i); ++i)
+        GetItem(i)->ParaNo = ParaNo;
+}
+
+// ----- Adding -----
+
+TDVCPInfo* TCustomDVData::NewCheckpoint(const std::string& Name, bool RaiseEvent, const TDVTag& Tag)
+{
+    auto CP = std::make_unique<TDVCPInfo>();
+    CP->CPName = Name;
+    CP->CPRaiseEvent = RaiseEvent;
+    CP->ItemTag = CopyTag(Tag, TagsArePChars());
+    ++CheckpointCount;
+    return CP.release();
+}
+
+void TCustomDVData::AddItem(std::string Text, TCustomDVItemInfo* Item)
+{
+    std::unique_ptr<TCustomDVItemInfo> Owned(Item);
+    const int32_t Count = ItemCount();
+    TCustomDVItemInfo* Last = Count > 0 ? GetItem(Count - 1) : nullptr;
+    // A full-line item never continues a paragraph.
+    if (Item->ParaNo == -1 && Last && !Last->GetBoolProperty(dvbpFullWidth) &&
+        !Item->GetBoolProperty(dvbpFullWidth)) {
+        Item->SetContinuesPara(true);
+        Item->ParaNo = Last->ParaNo;
+    } else {
+        if (IsMarker(Last))
+            AddTextItem(std::string(), 0, -1);
+        const bool LineBreak = Item->LineBreakBefore() && !Item->GetBoolProperty(dvbpFullWidth);
+        Item->ItemOptions &= ~(dvioContinuesPara | dvioLineBreakBefore);
+        if (LineBreak)
+            Item->ItemOptions |= dvioLineBreakBefore;
+        if (Item->ParaNo == -1)
+            Item->ParaNo = 0;
+    }
+    if (TDVCPInfo* Carried = Item->Checkpoint) {
+        if (!PendingCheckpoint)
+            PendingCheckpoint = NewCheckpoint(Carried->CPName, Carried->CPRaiseEvent, Carried->ItemTag);
+        Item->Checkpoint = nullptr;
+        delete Carried;
+    }
+    if (PendingCheckpoint)
+        AttachPendingCheckpoint(Item, LastCheckpoint, PendingCheckpoint);
+    Item->UpdatePaletteInfo(GetDoInPaletteMode(), false, GetDVPalette(), GetDVLogPalette());
+    Item->Inserting(this, Text, false);
+    const int32_t ItemNo = Items->AddItem(std::move(Text), Owned.release());
+    Item->Inserted(this, ItemNo);
+    if (IsMarker(Item))
+        RegisterMarker(ItemNo);
+}
+
+void TCustomDVData::AddTextItemWithTag(const std::string& Text, int32_t StyleNo, int32_t ParaNo,
+                                       const TDVTag& Tag)
+{
+    TDVStyle* Style = GetDVStyle();
+    const bool TwoByte = Style && Style->TextStyles()->Items(StyleNo)->Unicode();
+    if (TwoByte)
+        CheckEvenByteLength(Text);
+    auto Item = std::make_unique<TDVTextItemInfo>(this);
+    Item->StyleNo = StyleNo;
+    Item->ParaNo = ParaNo;
+    Item->ItemTag = CopyTag(Tag, TagsArePChars());
+    if (TwoByte)
+        Item->ItemOptions |= dvioUnicode;
+    AddItem(ExpandTabs(Text, StyleNo, TwoByte), Item.release());
+}
+
+void TCustomDVData::AddTextItem(const std::string& Text, int32_t StyleNo, int32_t ParaNo)
+{
+    AddTextItemWithTag(Text, StyleNo, ParaNo, TDVTag());
+}
+
+int32_t TCustomDVData::AddPendingCheckpoint(const std::string& Name, bool RaiseEvent, const TDVTag& Tag)
+{
+    if (PendingCheckpoint)
+        return CheckpointCount - 1;
+    PendingCheckpoint = NewCheckpoint(Name, RaiseEvent, Tag);
+    return CheckpointCount - 1;
+}
+
+bool TCustomDVData::InsertItemAt(int32_t& Index, std::string& Text, int32_t& ListNo, bool& WidthChanged,
+                                 bool EditorInsert, TCustomDVItemInfo*& Item)
+{
+    ListNo = -1;
+    WidthChanged = false;
+    Item->Inserting(this, Text, false);
+    Items->InsertItem(Index, Text, Item);
+    Item->Inserted(this, Index);
+    if (IsMarker(Item))
+        RegisterMarker(Index);
+    return true;
+}
+
+// ----- Removing -----
+
+void TCustomDVData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
+{
+    if (IsMarker(Item))
+        UnregisterMarker(Item, Clearing);
+    FreeCheckpoint(Item->Checkpoint, true, true);
+    delete Item;
+}
+
+void TCustomDVData::DestroyItem(int32_t ItemNo, bool Clearing)
+{
+    TCustomDVItemInfo* Item = GetItem(ItemNo);
+    DoItemAction(dviaDestroying, Item, Items->ItemTextRef(ItemNo), this);
+    ControlAction(dvcaDestroy, ItemNo, Item);
+    FreeItem(Item, Clearing);
+    Items->SetItem(ItemNo, nullptr);
+}
+
+void TCustomDVData::DeleteItems(int32_t StartNo, int32_t Count)
+{
+    if (SharesItems() || StartNo < 0 || StartNo >= ItemCount() || Count <= 0)
+        return;
+    Count = std::min(Count, ItemCount() - StartNo);
+    Items->BeginUpdate();
+    try {
+        for (int32_t i = StartNo; i < StartNo + Count; ++i)
+            DestroyItem(i, false);
+        Items->DeleteRange(StartNo, Count);
+    } catch (...) {
+        Items->EndUpdate();
+        throw;
+    }
+    Items->EndUpdate();
+}
+
+void TCustomDVData::Clear()
+{
+    const uint32_t SavedState = State;
+    State |= dvstClearing;
+    if (!SharesItems()) {
+        // The whole marker list goes at once: every marker in it belongs to this document.
+        if (GetHostRootData() == this)
+            FMarkers.reset();
+        Items->BeginUpdate();
+        for (int32_t i = 0; i < ItemCount(); ++i)
+            DestroyItem(i, true);
+        Items->Clear();
+        Items->EndUpdate();
+    }
+    if (PendingCheckpoint)
+        FreeCheckpoint(PendingCheckpoint, false, true);
+    FirstCheckpoint = nullptr;
+    LastCheckpoint = nullptr;
+    State = SavedState;
+}
+
+// ----- Text -----
+
+std::string TCustomDVData::ExpandTabs(std::string_view Text, int32_t StyleNo, bool TwoByte) const
+{
+    TDVStyle* Style = const_cast<TCustomDVData*>(this)->GetDVStyle();
+    const int32_t SpacesInTab = Style ? Style->SpacesInTab() : 8;
+    if (Style)
+        TwoByte = Style->TextStyles()->Items(StyleNo)->Unicode();
+    return TwoByte ? ReplaceTabsWithSpacesW(Text, SpacesInTab) : ReplaceTabsWithSpaces(Text, SpacesInTab);
+}
+
+uint32_t TCustomDVData::GetStyleCodePage(int32_t StyleNo)
+{
+    TDVStyle* Style = GetDVStyle();
+    if (!Style)
+        return 0;
+    if (StyleNo < 0)
+        return static_cast<uint32_t>(Style->DefCodePage());
+    return DVCharsetToCodePage(Style->TextStyles()->Items(StyleNo)->Charset());
+}
+
+uint32_t TCustomDVData::GetDefaultCodePage()
+{
+    TDVStyle* Style = GetDVStyle();
+    return Style ? static_cast<uint32_t>(Style->DefCodePage()) : 0;
+}
+
+int32_t TCustomDVData::GetPrevCharOffset(std::string_view Text, int32_t ItemNo, int32_t Offset) const
+{
+    if (!(GetItemOptions(ItemNo) & dvioUnicode) || !WideApiAvailable || Offset < 3)
+        return Offset - 1;
+    // Offset - 1 is the character before Offset; step over the low half of a surrogate pair.
+    const size_t At = static_cast<size_t>(Offset - 2) * 2;
+    if (At + 1 >= Text.size())
+        return Offset - 1;
+    const auto Unit =
+        static_cast<char16_t>(static_cast<uint8_t>(Text[At]) | static_cast<uint8_t>(Text[At + 1]) << 8);
+    const auto Before =
+        static_cast<char16_t>(static_cast<uint8_t>(Text[At - 2]) | static_cast<uint8_t>(Text[At - 1]) << 8);
+    const bool Pair = Unit >= 0xDC00 && Unit <= 0xDFFF && Before >= 0xD800 && Before <= 0xDBFF;
+    return Pair ? Offset - 2 : Offset - 1;
+}
+
+int32_t TCustomDVData::GetNextCharOffset(std::string_view Text, int32_t ItemNo, int32_t Offset) const
+{
+    if (!(GetItemOptions(ItemNo) & dvioUnicode) || !WideApiAvailable || Offset < 1)
+        return Offset + 1;
+    const size_t At = static_cast<size_t>(Offset - 1) * 2;
+    if (At + 3 >= Text.size())
+        return Offset + 1;
+    const auto Unit =
+        static_cast<char16_t>(static_cast<uint8_t>(Text[At]) | static_cast<uint8_t>(Text[At + 1]) << 8);
+    const auto After =
+        static_cast<char16_t>(static_cast<uint8_t>(Text[At + 2]) | static_cast<uint8_t>(Text[At + 3]) << 8);
+    const bool Pair = Unit >= 0xD800 && Unit <= 0xDBFF && After >= 0xDC00 && After <= 0xDFFF;
+    return Pair ? Offset + 2 : Offset + 1;
+}
+
+bool TCustomDVData::IsDelimiterChar(std::string_view S, int32_t Pos, TDVItemOptions Options)
+{
+    std::string Delimiters;
+    GetDelimiters(Delimiters);
+    if (Pos < 1)
+        return false;
+    if (Options & dvioUnicode) {
+        const size_t At = static_cast<size_t>(Pos - 1) * 2;
+        if (At + 1 >= S.size() || S[At + 1] != 0)
+            return false;
+        return Delimiters.find(S[At]) != std::string::npos;
+    }
+    return static_cast<size_t>(Pos) <= S.size() && Delimiters.find(S[Pos - 1]) != std::string::npos;
+}
+
+TDVBiDiMode TCustomDVData::GetItemBiDiMode(int32_t ItemNo)
+{
+    const TCustomDVItemInfo* Item = GetItem(ItemNo);
+    if (TDVStyle* Style = GetDVStyle(); Style && Item->StyleNo >= 0) {
+        const TDVBiDiMode Mode = Style->TextStyles()->Items(Item->StyleNo)->BiDiMode();
+        if (Mode != dvbdUnspecified)
+            return Mode;
+    }
+    return GetParaBiDiMode(Item->ParaNo);
+}
+
+TDVBiDiMode TCustomDVData::GetParaBiDiMode(int32_t ParaNo)
+{
+    if (TDVStyle* Style = GetDVStyle()) {
+        const TDVBiDiMode Mode = Style->ParaStyles()->Items(ParaNo)->BiDiMode();
+        if (Mode != dvbdUnspecified)
+            return Mode;
+    }
+    return GetBiDiMode();
+}
+
+bool TCustomDVData::CanJoinTextItems(int32_t ItemNo, const TCustomDVItemInfo* Item1, bool Forced,
+                                     const TCustomDVItemInfo* Item2)
+{
+    if (!Item1 || !Item2 || Item1->StyleNo < 0 || Item2->StyleNo < 0 || ItemNo + 1 >= ItemCount())
+        return false;
+    const bool Text1Empty = GetItemText(ItemNo).empty();
+    const bool Text2Empty = GetItemText(ItemNo + 1).empty();
+    if (Text1Empty)
+        return true;
+    if (Text2Empty && (Forced || Item2->ContinuesPara()))
+        return true;
+    if (Item1->StyleNo != Item2->StyleNo || (!Forced && !Item2->ContinuesPara()))
+        return false;
+    if (((Item1->ItemOptions ^ Item2->ItemOptions) & dvioUnicode) != 0)
+        return false;
+    if (!TagsEqual(Item1->ItemTag, Item2->ItemTag, TagsArePChars()) || Item2->Checkpoint)
+        return false;
+    if (TDVStyle* Style = GetDVStyle(); Style && !Text2Empty) {
+        const TDVProtectOptions Protection = Style->TextStyles()->Items(Item1->StyleNo)->Protection();
+        if (Protection.Contains(dvprModifyProtect) || Protection.Contains(dvprConcateProtect))
+            return false;
+    }
+    return true;
+}
+
+// ----- Whole document -----
+
+void TCustomDVData::AppendFrom(TCustomDVData* Source)
+{
+    if (!Source)
+        return;
+    if (Source == this)
+        throw EDocViewError(ResourceStrings::SDVAppendToItself);
+    if (TagsArePChars() != Source->TagsArePChars())
+        throw EDocViewError(ResourceStrings::SDVTagsTypesMismatch);
+    // The markers move with their items and are registered here again.
+    if (Source->GetHostRootData() == Source)
+        Source->FMarkers.reset();
+    else
+        for (int32_t i = 0; i < Source->ItemCount(); ++i)
+            if (IsMarker(Source->GetItem(i)))
+                Source->UnregisterMarker(Source->GetItem(i), true);
+    for (int32_t i = 0; i < Source->ItemCount(); ++i) {
+        TCustomDVItemInfo* Item = Source->GetItem(i);
+        Source->Items->SetItem(i, nullptr);
+        if (Item->Checkpoint)
+            Item->Checkpoint->CPItem = nullptr;
+        if (Item->ContinuesPara())
+            Item->ParaNo = -1;
+        AddItem(Source->GetItemText(i), Item);
+    }
+    if (TDVCPInfo* Pending = Source->PendingCheckpoint) {
+        Source->PendingCheckpoint = nullptr;
+        if (PendingCheckpoint) {
+            delete Pending;
+        } else {
+            PendingCheckpoint = Pending;
+            ++CheckpointCount;
+        }
+    }
+    Source->Items->Clear();
+    Source->FirstCheckpoint = nullptr;
+    Source->LastCheckpoint = nullptr;
+    Source->PendingCheckpoint = nullptr;
+    Source->CheckpointCount = 0;
+    Source->Clear();
+}
+
+void TCustomDVData::NotifyItemsInserting(TCustomDVData* DVData, bool Safe)
+{
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+        std::string Text = GetItemText(i);
+        GetItem(i)->Inserting(DVData, Text, Safe);
+        Items->SetItemText(i, std::move(Text));
+    }
+}
+
+void TCustomDVData::UpdateItemsPaletteInfo()
+{
+    const TDVPaletteAction Action = GetDoInPaletteMode();
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        GetItem(i)->UpdatePaletteInfo(Action, true, GetDVPalette(), GetDVLogPalette());
+}
+
+void TCustomDVData::MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
+                                    TDVIntegerList& UsedList)
+{
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        GetItem(i)->MarkStylesInUse(UsedText, UsedPara, UsedList);
+}
+
+void TCustomDVData::UpdateItemStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
+                                     const TDVIntegerList& ListMap)
+{
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        GetItem(i)->UpdateStyles(TextMap, ParaMap, ListMap);
+}
+
+void TCustomDVData::Beep()
+{
+    if (TDVStyle* Style = GetDVStyle(); Style && Style->UseSound())
+        MessageBeep(0);
+}
+
+// ----- Plain text -----
+
+std::string TCustomDVData::NonTextAsText(int32_t ItemNo, const std::string& Path, int32_t LineWidth,
+                                         bool TextOnly, bool SaveUnicode)
+{
+    TCustomDVItemInfo* Item = GetItem(ItemNo);
+    if (TextOnly && !Item->GetBoolProperty(dvbpHasTextForm))
+        return {};
+    std::string Text = Item->AsText(LineWidth, this, GetItemText(ItemNo), Path, TextOnly, SaveUnicode);
+    if (SaveUnicode && !Item->GetBoolProperty(dvbpTextIsUnicode))
+        return AnsiToUnicodeBytes(GetDefaultCodePage(), Text);
+    return Text;
+}
+
+std::string TCustomDVData::GetPlainText(const std::string& Path, int32_t LineWidth, bool SelectionOnly,
+                                        bool TextOnly, bool SaveUnicode, bool SaveMarkers)
+{
+    int32_t StartNo = 0, StartOffs = 0, EndNo = -1, EndOffs = 0;
+    GetSelectionRange(SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
+    std::string Result;
+    if (StartNo < 0 || EndNo < StartNo)
+        return Result;
+
+    const uint32_t DefCodePage = GetDefaultCodePage();
+    // The characters From..To-1 of an item (From > To-1: nothing; non-text: its whole form or nothing).
+    auto AppendItem = [&](int32_t ItemNo, int32_t From, int32_t To) {
+        const TCustomDVItemInfo* Item = GetItem(ItemNo);
+        if (Item->StyleNo < 0) {
+            if (From < To && (SaveMarkers || !IsMarker(Item)))
+                Result += NonTextAsText(ItemNo, Path, LineWidth, TextOnly, SaveUnicode);
+            return;
+        }
+        const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
+        const std::string_view Part = CharRange(GetItemText(ItemNo), From, To, TwoByte);
+        if (TwoByte == SaveUnicode)
+            Result += Part;
+        else if (TwoByte)
+            Result += UnicodeBytesToAnsi(DefCodePage, Part);
+        else
+            Result += AnsiToUnicodeBytes(GetStyleCodePage(Item->StyleNo), Part);
+    };
+
+    if (SaveMarkers) {
+        const int32_t LineStart = GetLineStartItem(StartNo);
+        if (LineStart < StartNo && IsMarker(GetItem(LineStart)))
+            AppendItem(LineStart, 0, 1);
+    }
+    if (StartNo == EndNo) {
+        AppendItem(StartNo, StartOffs, EndOffs);
+        return Result;
+    }
+    AppendItem(StartNo, StartOffs, GetOffsAfterItem(StartNo));
+    const std::string& LineEnd = SaveUnicode ? CRLFTwoByte : CRLF;
+    for (int32_t i = StartNo + 1; i <= EndNo; ++i) {
+        if (IsFromNewLine(i))
+            Result += LineEnd;
+        AppendItem(i, GetOffsBeforeItem(i), i == EndNo ? EndOffs : GetOffsAfterItem(i));
+    }
+    return Result;
+}
+
+bool TCustomDVData::WriteTextToStream(TStream& Stream, const std::string& Path, int32_t LineWidth,
+                                      bool SelectionOnly, bool TextOnly, bool SaveUnicode, bool SaveMarkers)
+{
+    try {
+        const std::string Text =
+            GetPlainText(Path, LineWidth, SelectionOnly, TextOnly, SaveUnicode, SaveMarkers);
+        constexpr size_t Chunk = size_t{1} << 30;
+        for (size_t At = 0; At < Text.size(); At += Chunk)
+            Stream.WriteBuffer(Text.data() + At, static_cast<int32_t>(std::min(Chunk, Text.size() - At)));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ----- Checkpoints -----
+
+void TCustomDVData::AttachPendingCheckpoint(TCustomDVItemInfo* Item, TDVCPInfo* After, TDVCPInfo*& CP)
+{
+    CP->CPPrev = After;
+    CP->CPItem = Item;
+    if (After) {
+        CP->CPNext = After->CPNext;
+        if (After->CPNext)
+            After->CPNext->CPPrev = CP;
+        After->CPNext = CP;
+    } else {
+        CP->CPNext = FirstCheckpoint;
+        if (FirstCheckpoint)
+            FirstCheckpoint->CPPrev = CP;
+        FirstCheckpoint = CP;
+    }
+    if (After == LastCheckpoint)
+        LastCheckpoint = CP;
+    Item->Checkpoint = CP;
+    CP = nullptr;
+}
+
+void TCustomDVData::LinkCheckpointInOrder(TDVCPInfo* CP, int32_t ItemNo)
+{
+    if (ItemNo == -1 || !CP)
+        return;
+    UpdateCheckpointItemNos();
+    CP->CPItemNo = ItemNo;
+    TDVCPInfo* Before = nullptr;
+    if (!FirstCheckpoint || CP->CPItemNo < FirstCheckpoint->CPItemNo)
+        Before = FirstCheckpoint;
+    else if (CP->CPItemNo >= LastCheckpoint->CPItemNo)
+        Before = nullptr;
+    else
+        for (Before = FirstCheckpoint; Before && Before->CPItemNo <= CP->CPItemNo;)
+            Before = Before->CPNext;
+    CP->CPNext = Before;
+    CP->CPPrev = Before ? Before->CPPrev : LastCheckpoint;
+    if (CP->CPPrev)
+        CP->CPPrev->CPNext = CP;
+    else
+        FirstCheckpoint = CP;
+    if (Before)
+        Before->CPPrev = CP;
+    else
+        LastCheckpoint = CP;
+}
+
+void TCustomDVData::UnlinkCheckpoint(TDVCPInfo* CP, bool DecCount)
+{
+    CP->CPItem = nullptr;
+    if (FirstCheckpoint == CP)
+        FirstCheckpoint = CP->CPNext;
+    if (LastCheckpoint == CP)
+        LastCheckpoint = CP->CPPrev;
+    if (CP->CPPrev)
+        CP->CPPrev->CPNext = CP->CPNext;
+    if (CP->CPNext)
+        CP->CPNext->CPPrev = CP->CPPrev;
+    CP->CPPrev = nullptr;
+    CP->CPNext = nullptr;
+    if (DecCount)
+        --CheckpointCount;
+}
+
+void TCustomDVData::FreeCheckpoint(TDVCPInfo*& CP, bool Unlink, bool DecCount)
+{
+    if (!CP)
+        return;
+    if (Unlink)
+        UnlinkCheckpoint(CP, false);
+    delete CP;
+    CP = nullptr;
+    if (DecCount)
+        --CheckpointCount;
+}
+
+void TCustomDVData::UpdateCheckpointItemNos()
+{
+    if (CheckpointCount == 0)
+        return;
+    int32_t Found = 0;
+    for (int32_t i = 0; i < ItemCount() && Found < CheckpointCount; ++i)
+        if (TDVCPInfo* CP = GetItem(i)->Checkpoint) {
+            CP->CPItemNo = i;
+            ++Found;
+        }
+}
+
+TDVCPInfo* TCustomDVData::GetCheckpointBefore(int32_t ItemNo)
+{
+    UpdateCheckpointItemNos();
+    TDVCPInfo* Result = nullptr;
+    for (TDVCPInfo* CP = FirstCheckpoint; CP && CP->CPItemNo < ItemNo; CP = CP->CPNext)
+        Result = CP;
+    return Result;
+}
+
+// ----- List markers -----
+
+void TCustomDVData::DestroyMarkers()
+{
+    if (TCustomDVData* Host = GetHostRootData(); Host != this)
+        Host->DestroyMarkers();
+    else
+        FMarkers.reset();
+}
+
+TDVMarkerList* TCustomDVData::GetMarkers(bool AllowCreate)
+{
+    if (TCustomDVData* Host = GetHostRootData(); Host != this)
+        return Host->GetMarkers(AllowCreate);
+    if (!FMarkers && AllowCreate)
+        FMarkers = std::make_unique<TDVMarkerList>();
+    return FMarkers.get();
+}
+
+void TCustomDVData::RegisterMarker(int32_t ItemNo)
+{
+    auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(GetItem(ItemNo));
+    TDVMarkerList* Markers = GetMarkers(true);
+    if (!Marker || !Markers || Marker->GetIndexInList(Markers) >= 0)
+        return;
+    // After the nearest marker before it in this document, else before the nearest one after it.
+    int32_t Index = 0;
+    if (const int32_t Prev = FindPrevMarker(ItemNo); Prev >= 0) {
+        Index = static_cast<TDVMarkerItemInfo*>(GetItem(Prev))->GetIndexInList(Markers) + 1;
+    } else {
+        for (int32_t i = ItemNo + 1; i < ItemCount(); ++i)
+            if (IsMarker(GetItem(i))) {
+                Index = std::max(static_cast<TDVMarkerItemInfo*>(GetItem(i))->GetIndexInList(Markers), 0);
+                break;
+            }
+    }
+    Markers->Insert(Index, Marker);
+    if (TDVStyle* Style = GetDVStyle())
+        RenumberMarkers(*Markers, Index, *Style);
+}
+
+void TCustomDVData::UnregisterMarker(TCustomDVItemInfo* Item, bool NoRenumber)
+{
+    auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Item);
+    TDVMarkerList* Markers = GetMarkers(false);
+    if (!Marker || !Markers)
+        return;
+    const int32_t Index = Marker->GetIndexInList(Markers);
+    if (Index < 0)
+        return;
+    Markers->Delete(Index);
+    TDVStyle* Style = GetDVStyle();
+    if (NoRenumber || !Style)
+        return;
+    for (int32_t i = Index; i < Markers->Count(); ++i)
+        if (Markers->Items(i)->ListNo == Marker->ListNo) {
+            RenumberMarkers(*Markers, i, *Style);
+            return;
+        }
+}
+
+void TCustomDVData::RenumberFromMarker(int32_t ItemNo, bool AllowCreate)
+{
+    auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(GetItem(ItemNo));
+    TDVMarkerList* Markers = GetMarkers(AllowCreate);
+    TDVStyle* Style = GetDVStyle();
+    if (!Marker || !Markers || !Style)
+        return;
+    if (const int32_t Index = Marker->GetIndexInList(Markers); Index >= 0)
+        RenumberMarkers(*Markers, Index, *Style);
+}
+
+int32_t TCustomDVData::FindPrevMarker(int32_t ItemNo) const
+{
+    for (int32_t i = std::min(ItemNo, ItemCount()) - 1; i >= 0; --i)
+        if (IsMarker(GetItem(i)))
+            return i;
+    return -1;
+}
+
+int32_t TCustomDVData::FindLastMarkerOfLists(int32_t AfterIndex, const TDVIntegerList& ListNos) const
+{
+    for (int32_t i = ItemCount() - 1; i > AfterIndex && i >= 0; --i)
+        if (const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(GetItem(i));
+            Marker && ListNos.IndexOf(Marker->ListNo) >= 0)
+            return i;
+    return -1;
+}
+
+// ----- Controls -----
+
+void TCustomDVData::ControlAction(TDVControlAction Action, int32_t ItemNo, TCustomDVItemInfo* Item)
+{
+    if (auto* ControlItem = dynamic_cast<TDVControlItemInfo*>(Item))
+        DoControlAction(Action, ItemNo, ControlItem->Control.get());
+}

@@ -1,0 +1,275 @@
+#include "richtext/core/CustomDVItemInfo.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/base/NumberText.h"
+#include "platform/graphics/Canvas.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/support/DVList.h"
+
+namespace {
+
+constexpr std::array<const char*, 9> ExtraPropertyNames{
+    "", "vshift", "vshiftabs", "width", "height", "transparent", "tmode", "tcolor", "minheightonpage"};
+
+// Entry Index of List, or Fallback when Index lies outside it.
+int32_t ListEntry(const TDVIntegerList& List, int32_t Index, int32_t Fallback)
+{
+    return Index >= 0 && Index < List.Count() ? List[Index] : Fallback;
+}
+
+void MarkEntry(TDVIntegerList& List, int32_t Index)
+{
+    if (Index >= 0 && Index < List.Count())
+        List.SetItem(Index, 1);
+}
+
+} // namespace
+
+TDVExtraItemProperty GetExtraIntPropertyByName(std::string_view Name)
+{
+    for (size_t i = 1; i < ExtraPropertyNames.size(); ++i)
+        if (Name == ExtraPropertyNames[i])
+            return static_cast<TDVExtraItemProperty>(i);
+    return dvepUnknown;
+}
+
+const char* GetExtraIntPropertyName(TDVExtraItemProperty Prop)
+{
+    return Prop < ExtraPropertyNames.size() ? ExtraPropertyNames[Prop] : "";
+}
+
+TColor ItemSelectionColor(TDVItemDrawStates State, TDVStyle& DVStyle)
+{
+    return State.Contains(dvidsControlFocused) ? DVStyle.SelColor() : DVStyle.InactiveSelColor();
+}
+
+int32_t ScaleToDeviceX(int32_t Value, const TDVScreenAndDevice& sad)
+{
+    return sad.ppixScreen > 0 ? MulDiv(Value, sad.ppixDevice, sad.ppixScreen) : Value;
+}
+
+int32_t ScaleToDeviceY(int32_t Value, const TDVScreenAndDevice& sad)
+{
+    return sad.ppiyScreen > 0 ? MulDiv(Value, sad.ppiyDevice, sad.ppiyScreen) : Value;
+}
+
+// ----- TCustomDVItemInfo -----
+
+TCustomDVItemInfo::TCustomDVItemInfo(TCustomDVData* DVData) {}
+
+TCustomDVItemInfo::~TCustomDVItemInfo()
+{
+    delete Checkpoint;
+}
+
+void TCustomDVItemInfo::SetContinuesPara(bool Value)
+{
+    if (Value)
+        ItemOptions = (ItemOptions & ~(dvioPageBreakBefore | dvioLineBreakBefore)) | dvioContinuesPara;
+    else
+        ItemOptions &= ~dvioContinuesPara;
+}
+
+void TCustomDVItemInfo::SetPageBreakBefore(bool Value)
+{
+    if (Value)
+        ItemOptions = (ItemOptions & ~(dvioContinuesPara | dvioLineBreakBefore)) | dvioPageBreakBefore;
+    else
+        ItemOptions &= ~dvioPageBreakBefore;
+}
+
+void TCustomDVItemInfo::SetLineBreakBefore(bool Value)
+{
+    if (Value && !GetBoolProperty(dvbpFullWidth))
+        ItemOptions = (ItemOptions & ~dvioContinuesPara) | dvioLineBreakBefore;
+    else
+        ItemOptions &= ~dvioLineBreakBefore;
+}
+
+int32_t TCustomDVItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
+{
+    return sad ? ScaleToDeviceX(20, *sad) : 20;
+}
+
+bool TCustomDVItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
+{
+    switch (Code) {
+    case dvbpValid:
+    case dvbpReadsDVFLines:
+        return true;
+    case dvbpFullWidth:
+    case dvbpWholeObject:
+    case dvbpChangesCanvasFont:
+    case dvbpTextIsUnicode:
+    case dvbpHasTextForm:
+    case dvbpFocusableControl:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool TCustomDVItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDVStyle* DVStyle) const
+{
+    return Code == dvbsPrintToBitmap;
+}
+
+std::unique_ptr<TDVDrawLineInfo> TCustomDVItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData,
+                                                                           const TDVScreenAndDevice& sad)
+{
+    return std::make_unique<TDVDrawLineInfo>();
+}
+
+void TCustomDVItemInfo::Inserting(TCustomDVData* DVData, std::string& Text, bool Safe)
+{
+    if (DVData)
+        DVData->DoItemAction(dviaInserting, this, Text, DVData);
+}
+
+void TCustomDVItemInfo::AdjustToDocWidth(int32_t DocWidth, TDVDrawLineInfo* DrawItem, bool AdjustFlag,
+                                         TCanvas& Canvas, const TDVScreenAndDevice& sad,
+                                         TCustomDVData* DVData, int32_t& HShift, bool& Changed)
+{
+    HShift = 0;
+    Changed = false;
+}
+
+void TCustomDVItemInfo::AssignProperties(const TCustomDVItemInfo& Source)
+{
+    StyleNo = Source.StyleNo;
+    ParaNo = Source.ParaNo;
+    ItemOptions = Source.ItemOptions;
+}
+
+void TCustomDVItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
+{
+    if (!DVData)
+        return;
+    std::string Text =
+        ItemNo >= 0 && ItemNo < DVData->ItemCount() ? DVData->GetItemText(ItemNo) : std::string();
+    DVData->DoItemAction(dviaMovingToUndoList, this, Text, DVData);
+}
+
+TCursor TCustomDVItemInfo::GetHypertextCursor(TDVStyle* DVStyle) const
+{
+    return DVStyle ? DVStyle->JumpCursor() : crJump;
+}
+
+void TCustomDVItemInfo::MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
+                                        TDVIntegerList& UsedList)
+{
+    MarkEntry(UsedPara, ParaNo);
+}
+
+void TCustomDVItemInfo::UpdateStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
+                                     const TDVIntegerList& ListMap)
+{
+    ParaNo = ParaNo + 1 - ListEntry(ParaMap, ParaNo, 1);
+}
+
+void TCustomDVItemInfo::JumpClick(TCustomDVData* DVData)
+{
+    if (DVData && GetBoolPropertyForStyle(dvbsJump, DVData->GetDVStyle()))
+        DVData->DoItemJump(JumpID);
+}
+
+// ----- TDVTextItemInfo -----
+
+bool TDVTextItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDVStyle* DVStyle) const
+{
+    switch (Code) {
+    case dvbsJump:
+    case dvbsAllowsFocus:
+    case dvbsXorFocus:
+        return DVStyle && DVStyle->TextStyles()->Items(StyleNo)->Jump();
+    case dvbsHover:
+        return DVStyle && DVStyle->TextStyles()->Items(StyleNo)->Jump() &&
+               DVStyle->IsStyleHoverSensitive(StyleNo);
+    default:
+        return TCustomDVItemInfo::GetBoolPropertyForStyle(Code, DVStyle);
+    }
+}
+
+void TDVTextItemInfo::MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
+                                      TDVIntegerList& UsedList)
+{
+    TCustomDVItemInfo::MarkStylesInUse(UsedText, UsedPara, UsedList);
+    MarkEntry(UsedText, StyleNo);
+}
+
+void TDVTextItemInfo::UpdateStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
+                                   const TDVIntegerList& ListMap)
+{
+    TCustomDVItemInfo::UpdateStyles(TextMap, ParaMap, ListMap);
+    StyleNo = StyleNo + 1 - ListEntry(TextMap, StyleNo, 1);
+}
+
+// ----- TDVFullLineItemInfo -----
+
+bool TDVFullLineItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
+{
+    return Code == dvbpFullWidth || TDVNonTextItemInfo::GetBoolProperty(Code);
+}
+
+// ----- TDVRectItemInfo -----
+
+void TDVRectItemInfo::AssignProperties(const TCustomDVItemInfo& Source)
+{
+    TDVNonTextItemInfo::AssignProperties(Source);
+    if (const auto* Rect = dynamic_cast<const TDVRectItemInfo*>(&Source)) {
+        MinHeightOnPage = Rect->MinHeightOnPage;
+        VAlign = Rect->VAlign;
+        VShift = Rect->VShift;
+        VShiftAbs = Rect->VShiftAbs;
+    }
+}
+
+bool TDVRectItemInfo::SetExtraIntProperty(TDVExtraItemProperty Prop, int32_t Value)
+{
+    switch (Prop) {
+    case dvepVShift:
+        VShift = Value;
+        return true;
+    case dvepVShiftAbs:
+        VShiftAbs = Value != 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDVRectItemInfo::GetExtraIntProperty(TDVExtraItemProperty Prop, int32_t& Value) const
+{
+    switch (Prop) {
+    case dvepVShift:
+        Value = VShift;
+        return true;
+    case dvepVShiftAbs:
+        Value = VShiftAbs ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDVRectItemInfo::PaintFrames(TCanvas& Canvas, int32_t X, int32_t Y, int32_t ImageWidth,
+                                  int32_t ImageHeight, TDVItemDrawStates State, TDVStyle& DVStyle) const
+{
+    auto Frame = [&](TColor Color, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+        if (Color == clNone)
+            return;
+        Canvas.Pen().SetStyle(psSolid);
+        Canvas.Pen().SetMode(pmCopy);
+        Canvas.Pen().SetWidth(1);
+        Canvas.Pen().SetColor(Color);
+        Canvas.Brush().SetStyle(bsClear);
+        Canvas.Rectangle(X1, Y1, X2, Y2);
+    };
+    if (State.Contains(dvidsHover))
+        Frame(DVStyle.HoverColor(), X - 1, Y - 1, X + ImageWidth + 3, Y + ImageHeight + 3);
+    if (State.Contains(dvidsSelected))
+        Frame(ItemSelectionColor(State, DVStyle), X, Y, X + ImageWidth + 2, Y + ImageHeight + 2);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/StringList.h"
+
+class TCustomDVItemInfo;
+
+// The item list of a document: entry i holds the text of item i (8-bit, or two-byte with dvioUnicode;
+// the name of a non-text item) and, in its object slot, the item. The list never frees its items: the
+// document does. Index errors raise the string list's error.
+class TDVItemList : public TStrings {
+public:
+    TDVItemList() = default;
+    ~TDVItemList() override = default;
+
+    std::string Get(int32_t Index) const override { return ItemText(Index); }
+    int32_t GetCount() const override { return static_cast<int32_t>(FEntries.size()); }
+    TObjectPtr GetObject(int32_t Index) const override;
+    void Put(int32_t Index, const std::string& S) override;
+    void PutObject(int32_t Index, TObjectPtr AObject) override;
+    void Insert(int32_t Index, const std::string& S) override { InsertItem(Index, S, nullptr); }
+    void InsertObject(int32_t Index, const std::string& S, TObjectPtr AObject) override;
+    void Delete(int32_t Index) override;
+    void Clear() override;
+    int32_t Capacity() const override { return static_cast<int32_t>(FEntries.capacity()); }
+    void SetCapacity(int32_t NewCapacity) override;
+
+    // The same without copies or casts.
+    const std::string& ItemText(int32_t Index) const;
+    void SetItemText(int32_t Index, std::string Text);
+    std::string& ItemTextRef(int32_t Index);
+    TCustomDVItemInfo* Item(int32_t Index) const;
+    void SetItem(int32_t Index, TCustomDVItemInfo* Item);
+    int32_t AddItem(std::string Text, TCustomDVItemInfo* Item);
+    void InsertItem(int32_t Index, std::string Text, TCustomDVItemInfo* Item);
+    // Removes Count entries from Index on in one move.
+    void DeleteRange(int32_t Index, int32_t Count);
+    // The index of the entry holding Item; -1 when absent.
+    int32_t IndexOfItem(const TCustomDVItemInfo* Item) const;
+
+private:
+    struct TEntry {
+        std::string Text;
+        TCustomDVItemInfo* Item = nullptr;
+    };
+
+    void CheckIndex(int32_t Index) const;
+
+    std::vector<TEntry> FEntries;
+};
