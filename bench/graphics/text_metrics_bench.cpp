@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Canvas.h"
 
 // Fontconfig keeps some of its caches unreachable at exit; that is not ours to fix.
@@ -33,10 +34,8 @@ void EnsureApplication()
 // 1 000 characters of Czech text in code page 1250.
 std::string Line()
 {
-    const std::string words = "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 \xFAp\xECl "
-                              "\xEF\xE1"
-                              "belsk\xE9 \xF3"
-                              "dy. ";
+    const std::string words = "Příliš žluťoučký kůň úpěl "
+                              "ďábelské ódy. "_cp1250;
     std::string line;
     while (line.size() < 1000)
         line += words;

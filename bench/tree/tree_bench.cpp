@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/TreeEx.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -35,7 +36,7 @@ const std::vector<TRecord>& Records()
             const auto parent = static_cast<int32_t>(list.size());
             list.push_back({"Provozovna " + std::to_string(e + 1), parent, -1});
             for (int s = 0; s < SectionsEach; ++s)
-                list.push_back({"Po\x9e\xe1rn\xed \xfasek " + std::to_string(s + 1),
+                list.push_back({"Požární úsek "_cp1250 + std::to_string(s + 1),
                                 static_cast<int32_t>(list.size()), parent});
         }
         return list;

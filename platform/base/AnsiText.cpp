@@ -271,21 +271,6 @@ std::string QuotedStr(std::string_view text)
     return result;
 }
 
-namespace {
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::string PercentDecode(std::string_view text)
 {
     std::string result;

@@ -52,5 +52,17 @@ constexpr int operator|(TReplaceFlag a, TReplaceFlag b)
 // 'text' with single quotes doubled and surrounded by single quotes.
 std::string QuotedStr(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+constexpr int HexDigitValue(char C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    return -1;
+}
+
 // Turns every "%XX" (two hex digits, either case) into its byte; anything else is copied as it is.
 std::string PercentDecode(std::string_view text);

@@ -5,6 +5,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/StringList.h"
+#include "platform/base/UpdateScope.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -189,17 +190,24 @@ void SaveIni(const std::string& fileName, const TIniText& ini)
         throw EIniFileException(WriteErrorText(fileName));
 }
 
-// Keeps a list in one update while it is refilled, also when the refill raises.
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TStrings& strings) : FStrings(strings) { FStrings.BeginUpdate(); }
-    ~TUpdateScope() { FStrings.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-    TStrings& FStrings;
-};
+// Fills Strings with one line a key of Section, made by Line from the key's line; the list stays
+// empty when the file or the section is missing.
+template <typename TLineText>
+void ListSectionKeys(const std::string& FileName, const std::string& Section, TStrings& Strings,
+                     TLineText Line)
+{
+    TUpdateScope update(Strings);
+    Strings.Clear();
+    TIniText ini;
+    if (LoadIni(FileName, ini) != TFileReadResult::Loaded)
+        return;
+    if (const auto header = FindSection(ini, Section)) {
+        const size_t end = SectionEnd(ini, *header);
+        for (size_t i = *header + 1; i < end; ++i)
+            if (ini.Lines[i].Kind == TLineKind::Key)
+                Strings.Add(Line(ini.Lines[i]));
+    }
+}
 
 } // namespace
 
@@ -260,17 +268,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
 
 void TIniFile::ReadSection(const std::string& section, TStrings& strings)
 {
-    TUpdateScope update(strings);
-    strings.Clear();
-    TIniText ini;
-    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
-        return;
-    if (const auto header = FindSection(ini, section)) {
-        const size_t end = SectionEnd(ini, *header);
-        for (size_t i = *header + 1; i < end; ++i)
-            if (ini.Lines[i].Kind == TLineKind::Key)
-                strings.Add(ini.Lines[i].Name);
-    }
+    ListSectionKeys(FileName(), section, strings, [](const TIniLine& Key) { return Key.Name; });
 }
 
 void TIniFile::ReadSections(TStrings& strings)
@@ -289,17 +287,8 @@ void TIniFile::ReadSections(TStrings& strings)
 
 void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
 {
-    TUpdateScope update(strings);
-    strings.Clear();
-    TIniText ini;
-    if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
-        return;
-    if (const auto header = FindSection(ini, section)) {
-        const size_t end = SectionEnd(ini, *header);
-        for (size_t i = *header + 1; i < end; ++i)
-            if (ini.Lines[i].Kind == TLineKind::Key)
-                strings.Add(ini.Lines[i].Name + "=" + Unquoted(ini.Lines[i].Value));
-    }
+    ListSectionKeys(FileName(), section, strings,
+                    [](const TIniLine& Key) { return Key.Name + "=" + Unquoted(Key.Value); });
 }
 
 void TIniFile::EraseSection(const std::string& section)

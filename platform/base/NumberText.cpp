@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/base/AnsiText.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Format.h"
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 constexpr int32_t MaxPrecision = 18;
 constexpr char DecimalSeparator = ',';
 constexpr char ThousandSeparator = '\xA0';
-constexpr const char* CurrencySuffix = " K\xE8"; // " Kč" in code page 1250
+constexpr const char* CurrencySuffix = " Kč"_cp1250;
 
 // A finite value as decimal digits: 0.Digits × 10^Exponent. Digits has no trailing zeros and is
 // empty for zero.
@@ -173,17 +175,6 @@ bool IsBlank(char c)
     return c == ' ';
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 template <typename TInt> bool ParseInteger(std::string_view text, bool allowCHex, TInt& value)
 {
     using TUnsigned = std::make_unsigned_t<TInt>;
@@ -209,7 +200,7 @@ template <typename TInt> bool ParseInteger(std::string_view text, bool allowCHex
     if (hex) {
         // Hexadecimal spells the bit pattern, so the whole unsigned range is allowed.
         for (; i < text.size(); ++i) {
-            const int digit = HexDigit(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0 || magnitude > std::numeric_limits<TUnsigned>::max() / 16)
                 return false;
             magnitude = magnitude * 16 + digit;

@@ -6,6 +6,7 @@
 #include "platform/base/List.h"
 #include "platform/base/StableSort.h"
 #include "platform/base/Stream.h"
+#include "platform/base/UpdateScope.h"
 
 #include <algorithm>
 
@@ -28,19 +29,6 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-// Runs body inside BeginUpdate/EndUpdate, ending the update also when body raises.
-template <class Body> void InUpdate(TStrings& strings, Body&& body)
-{
-    strings.BeginUpdate();
-    try {
-        body();
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
-}
-
 } // namespace
 
 // ---- TStrings ----
@@ -57,11 +45,10 @@ int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const
 
 void TStrings::Put(int32_t Index, const std::string& S)
 {
-    InUpdate(*this, [&] {
-        TObjectPtr object = GetObject(Index);
-        Delete(Index);
-        InsertObject(Index, S, object);
-    });
+    TUpdateScope update(*this);
+    TObjectPtr object = GetObject(Index);
+    Delete(Index);
+    InsertObject(Index, S, object);
 }
 
 void TStrings::InsertObject(int32_t Index, const std::string& S, TObjectPtr AObject)
@@ -86,12 +73,11 @@ int32_t TStrings::AddObject(const std::string& S, TObjectPtr AObject)
 
 void TStrings::AddStrings(const TStrings& Strings)
 {
-    InUpdate(*this, [&] {
-        // Counted once, so that adding a list to itself doubles it.
-        const int32_t count = Strings.GetCount();
-        for (int32_t i = 0; i < count; ++i)
-            AddObject(Strings.Get(i), Strings.GetObject(i));
-    });
+    TUpdateScope update(*this);
+    // Counted once, so that adding a list to itself doubles it.
+    const int32_t count = Strings.GetCount();
+    for (int32_t i = 0; i < count; ++i)
+        AddObject(Strings.Get(i), Strings.GetObject(i));
 }
 
 void TStrings::Assign(const TStrings& Source)
@@ -99,13 +85,12 @@ void TStrings::Assign(const TStrings& Source)
     // Clearing first would lose the lines when a list is assigned to itself.
     if (&Source == this)
         return;
-    InUpdate(*this, [&] {
-        Clear();
-        FNameValueSeparator = Source.FNameValueSeparator;
-        FDelimiter = Source.FDelimiter;
-        FQuoteChar = Source.FQuoteChar;
-        AddStrings(Source);
-    });
+    TUpdateScope update(*this);
+    Clear();
+    FNameValueSeparator = Source.FNameValueSeparator;
+    FDelimiter = Source.FDelimiter;
+    FQuoteChar = Source.FQuoteChar;
+    AddStrings(Source);
 }
 
 bool TStrings::Equals(const TStrings& Strings) const
@@ -126,12 +111,11 @@ void TStrings::Exchange(int32_t Index1, int32_t Index2)
     const TObjectPtr object1 = GetObject(Index1);
     const std::string string2 = Get(Index2);
     const TObjectPtr object2 = GetObject(Index2);
-    InUpdate(*this, [&] {
-        Put(Index1, string2);
-        PutObject(Index1, object2);
-        Put(Index2, string1);
-        PutObject(Index2, object1);
-    });
+    TUpdateScope update(*this);
+    Put(Index1, string2);
+    PutObject(Index1, object2);
+    Put(Index2, string1);
+    PutObject(Index2, object1);
 }
 
 void TStrings::Move(int32_t CurIndex, int32_t NewIndex)
@@ -143,10 +127,9 @@ void TStrings::Move(int32_t CurIndex, int32_t NewIndex)
     const TObjectPtr object = GetObject(CurIndex);
     if (NewIndex < 0 || NewIndex >= GetCount())
         Error(ResourceStrings::SListIndexError, NewIndex);
-    InUpdate(*this, [&] {
-        Delete(CurIndex);
-        InsertObject(NewIndex, string, object);
-    });
+    TUpdateScope update(*this);
+    Delete(CurIndex);
+    InsertObject(NewIndex, string, object);
 }
 
 int32_t TStrings::IndexOf(const std::string& S) const
@@ -230,21 +213,20 @@ std::string TStrings::Text() const
 
 void TStrings::SetText(std::string_view Value)
 {
-    InUpdate(*this, [&] {
-        Clear();
-        size_t at = 0;
-        const size_t size = Value.size();
-        while (at < size) {
-            const size_t start = at;
-            while (at < size && Value[at] != '\r' && Value[at] != '\n')
-                ++at;
-            Add(std::string(Value.substr(start, at - start)));
-            if (at < size && Value[at] == '\r')
-                ++at;
-            if (at < size && Value[at] == '\n')
-                ++at;
-        }
-    });
+    TUpdateScope update(*this);
+    Clear();
+    size_t at = 0;
+    const size_t size = Value.size();
+    while (at < size) {
+        const size_t start = at;
+        while (at < size && Value[at] != '\r' && Value[at] != '\n')
+            ++at;
+        Add(std::string(Value.substr(start, at - start)));
+        if (at < size && Value[at] == '\r')
+            ++at;
+        if (at < size && Value[at] == '\n')
+            ++at;
+    }
 }
 
 std::string TStrings::DelimitedTextWith(char delimiter, char quote) const
@@ -276,49 +258,48 @@ std::string TStrings::DelimitedTextWith(char delimiter, char quote) const
 
 void TStrings::SetDelimitedTextWith(std::string_view value, char delimiter, char quote)
 {
-    InUpdate(*this, [&] {
-        Clear();
-        const size_t size = value.size();
-        size_t at = 0;
-        const auto skipBlanks = [&] {
-            while (at < size && IsBlank(value[at]))
-                ++at;
-        };
-        skipBlanks();
-        while (at < size) {
-            std::string item;
-            if (value[at] == quote) {
-                // Doubled quotes stand for one; an unclosed quote runs to the end of the text.
-                ++at;
-                while (at < size) {
-                    if (value[at] == quote) {
-                        if (at + 1 < size && value[at + 1] == quote) {
-                            item += quote;
-                            at += 2;
-                            continue;
-                        }
-                        ++at;
-                        break;
+    TUpdateScope update(*this);
+    Clear();
+    const size_t size = value.size();
+    size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < size && IsBlank(value[at]))
+            ++at;
+    };
+    skipBlanks();
+    while (at < size) {
+        std::string item;
+        if (value[at] == quote) {
+            // Doubled quotes stand for one; an unclosed quote runs to the end of the text.
+            ++at;
+            while (at < size) {
+                if (value[at] == quote) {
+                    if (at + 1 < size && value[at + 1] == quote) {
+                        item += quote;
+                        at += 2;
+                        continue;
                     }
-                    item += value[at++];
-                }
-            } else {
-                const size_t start = at;
-                while (at < size && !IsBlank(value[at]) && value[at] != delimiter)
                     ++at;
-                item.assign(value.substr(start, at - start));
+                    break;
+                }
+                item += value[at++];
             }
-            Add(item);
-            skipBlanks();
-            if (at < size && value[at] == delimiter) {
-                // A delimiter that ends the text still separates an empty last item.
-                if (at + 1 == size)
-                    Add(std::string());
+        } else {
+            const size_t start = at;
+            while (at < size && !IsBlank(value[at]) && value[at] != delimiter)
                 ++at;
-                skipBlanks();
-            }
+            item.assign(value.substr(start, at - start));
         }
-    });
+        Add(item);
+        skipBlanks();
+        if (at < size && value[at] == delimiter) {
+            // A delimiter that ends the text still separates an empty last item.
+            if (at + 1 == size)
+                Add(std::string());
+            ++at;
+            skipBlanks();
+        }
+    }
 }
 
 std::string TStrings::DelimitedText() const
@@ -360,17 +341,16 @@ void TStrings::EndUpdate()
 
 void TStrings::LoadFromStream(TStream& Stream)
 {
-    InUpdate(*this, [&] {
-        std::string bytes;
-        char buffer[65536];
-        for (;;) {
-            const int32_t read = Stream.Read(buffer, static_cast<int32_t>(sizeof buffer));
-            if (read <= 0)
-                break;
-            bytes.append(buffer, static_cast<size_t>(read));
-        }
-        SetText(bytes);
-    });
+    TUpdateScope update(*this);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const int32_t read = Stream.Read(buffer, static_cast<int32_t>(sizeof buffer));
+        if (read <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(read));
+    }
+    SetText(bytes);
 }
 
 void TStrings::SaveToStream(TStream& Stream) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Format.h"
+#include "platform/base/UpdateScope.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -22,6 +23,26 @@ void RefuseInvalidChar(const TField* Field, char& Key)
     }
 }
 
+// Delete and Shift+Insert (paste) change the text without typing a character.
+bool DeletesText(uint16_t Key, TShiftState Shift)
+{
+    return Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift));
+}
+
+// Leaving an edit writes its change into the record. When the field refuses the value, the focus
+// stays on the edit, with the value selected when SelectRefused, so it stays in front of the user.
+void UpdateRecordOnExit(TCustomEdit& Edit, TFieldDataLink& Link, bool SelectRefused)
+{
+    try {
+        Link.UpdateRecord();
+    } catch (...) {
+        if (SelectRefused)
+            Edit.SelectAll();
+        Edit.SetFocus();
+        throw;
+    }
+}
+
 } // namespace
 
 // ----- TDBEdit -----
@@ -29,18 +50,7 @@ void RefuseInvalidChar(const TField* Field, char& Key)
 TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
 {
     TCustomEdit::SetReadOnly(true);
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
-    FDataLink->OnEditingChange = [this](TObject* Sender) { EditingChange(Sender); };
-    FDataLink->OnUpdateData = [this](TObject* Sender) { UpdateData(Sender); };
-}
-
-TDBEdit::~TDBEdit()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnEditingChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-    FDataLink.reset();
+    FDataLink->Bind(this, {&TDBEdit::DataChange, &TDBEdit::EditingChange, &TDBEdit::UpdateData});
 }
 
 void TDBEdit::DataChange(TObject* Sender)
@@ -89,7 +99,7 @@ void TDBEdit::SetFocused(bool Value)
 void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomEdit::KeyDown(Key, Shift);
-    if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))
+    if (DeletesText(Key, Shift))
         FDataLink->Edit();
 }
 
@@ -112,20 +122,11 @@ void TDBEdit::Dispatch(TMessage& Message)
     switch (Message.Msg) {
     case CM_ENTER:
         SetFocused(true);
-        TCustomEdit::Dispatch(Message);
-        return;
+        break;
     case CM_EXIT:
-        try {
-            FDataLink->UpdateRecord();
-        } catch (...) {
-            // The value the field refused stays in front of the user.
-            SelectAll();
-            SetFocus();
-            throw;
-        }
+        UpdateRecordOnExit(*this, *FDataLink, true);
         SetFocused(false);
-        TCustomEdit::Dispatch(Message);
-        return;
+        break;
     case WM_PASTE:
     case WM_CUT:
         FDataLink->Edit();
@@ -141,18 +142,7 @@ void TDBEdit::Dispatch(TMessage& Message)
 TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
 {
     TCustomEdit::SetReadOnly(true);
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
-    FDataLink->OnEditingChange = [this](TObject* Sender) { EditingChange(Sender); };
-    FDataLink->OnUpdateData = [this](TObject* Sender) { UpdateData(Sender); };
-}
-
-TDBMemo::~TDBMemo()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink->OnEditingChange = nullptr;
-    FDataLink->OnUpdateData = nullptr;
-    FDataLink.reset();
+    FDataLink->Bind(this, {&TDBMemo::DataChange, &TDBMemo::EditingChange, &TDBMemo::UpdateData});
 }
 
 void TDBMemo::DataChange(TObject* Sender)
@@ -195,7 +185,7 @@ void TDBMemo::SetFocused(bool Value)
 void TDBMemo::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     TCustomMemo::KeyDown(Key, Shift);
-    if (Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift)))
+    if (DeletesText(Key, Shift))
         FDataLink->Edit();
 }
 
@@ -216,18 +206,11 @@ void TDBMemo::Dispatch(TMessage& Message)
     switch (Message.Msg) {
     case CM_ENTER:
         SetFocused(true);
-        TCustomMemo::Dispatch(Message);
-        return;
+        break;
     case CM_EXIT:
-        try {
-            FDataLink->UpdateRecord();
-        } catch (...) {
-            SetFocus();
-            throw;
-        }
+        UpdateRecordOnExit(*this, *FDataLink, false);
         SetFocused(false);
-        TCustomMemo::Dispatch(Message);
-        return;
+        break;
     case WM_PASTE:
     case WM_CUT:
         FDataLink->Edit();
@@ -244,14 +227,7 @@ TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner), FDataLink(std::make
 {
     SetAutoSize(false);
     SetShowAccelChar(false);
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
-}
-
-TDBText::~TDBText()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink.reset();
+    FDataLink->Bind(this, {&TDBText::DataChange});
 }
 
 void TDBText::DataChange(TObject* Sender)
@@ -297,16 +273,10 @@ TDBLookupComboBox::TDBLookupComboBox(TComponent* AOwner)
       FListLink(std::make_unique<TDBLookupListLink>(this))
 {
     SetStyle(csDropDownList);
-    FDataLink->SetControl(this);
-    FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
+    FDataLink->Bind(this, {&TDBLookupComboBox::DataChange});
 }
 
-TDBLookupComboBox::~TDBLookupComboBox()
-{
-    FDataLink->OnDataChange = nullptr;
-    FDataLink.reset();
-    FListLink.reset();
-}
+TDBLookupComboBox::~TDBLookupComboBox() = default;
 
 TDataSource* TDBLookupComboBox::ListSource() const
 {
@@ -432,18 +402,12 @@ void TDBLookupComboBox::EnsureList()
     }
     FListStale = false;
     FKeys.clear();
-    Items()->BeginUpdate();
-    try {
-        Items()->Clear();
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const int32_t index = Items()->Add(texts[i]);
-            FKeys.insert(FKeys.begin() + index, keys[i]);
-        }
-    } catch (...) {
-        Items()->EndUpdate();
-        throw;
+    TUpdateScope update(*Items());
+    Items()->Clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int32_t index = Items()->Add(texts[i]);
+        FKeys.insert(FKeys.begin() + index, keys[i]);
     }
-    Items()->EndUpdate();
 }
 
 void TDBLookupComboBox::ShowItemOf(const std::string& Key)

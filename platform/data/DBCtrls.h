@@ -20,7 +20,6 @@ class TDBEdit : public TCustomEdit {
     QVX_CLASS(TDBEdit, TCustomEdit)
 public:
     explicit TDBEdit(TComponent* AOwner);
-    ~TDBEdit() override;
 
     TDataSource* DataSource() const { return FDataLink->DataSource(); }
     void SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
@@ -53,7 +52,6 @@ class TDBMemo : public TCustomMemo {
     QVX_CLASS(TDBMemo, TCustomMemo)
 public:
     explicit TDBMemo(TComponent* AOwner);
-    ~TDBMemo() override;
 
     TDataSource* DataSource() const { return FDataLink->DataSource(); }
     void SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
@@ -85,7 +83,6 @@ class TDBText : public TCustomLabel {
     QVX_CLASS(TDBText, TCustomLabel)
 public:
     explicit TDBText(TComponent* AOwner);
-    ~TDBText() override;
 
     TDataSource* DataSource() const { return FDataLink->DataSource(); }
     void SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }

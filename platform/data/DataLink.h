@@ -8,7 +8,6 @@
 
 class TDataSource;
 
-
 // The tie of a control to a data source. The data source passes the data set's events in through
 // DataEvent; a link turns them into its callbacks, which descendants override.
 class TDataLink : public TPersistent {
@@ -69,6 +68,23 @@ class TFieldDataLink : public TDataLink {
 public:
     TFieldDataLink() = default;
 
+    // The handlers of the control a link serves; any of them may be left out.
+    template <typename TControl> struct THooks {
+        void (TControl::*DataChange)(TObject* Sender) = nullptr;
+        void (TControl::*EditingChange)(TObject* Sender) = nullptr;
+        void (TControl::*UpdateData)(TObject* Sender) = nullptr;
+    };
+    // Serves Control: names it in errors and calls its handlers on data change, editing change and
+    // update. The link owns these bindings and never calls them while it is destroyed, so the control
+    // needs no clean-up of its own.
+    template <typename TControl> void Bind(TControl* Control, const THooks<TControl>& Hooks)
+    {
+        SetControl(Control);
+        OnDataChange = Hook(Control, Hooks.DataChange);
+        OnEditingChange = Hook(Control, Hooks.EditingChange);
+        OnUpdateData = Hook(Control, Hooks.UpdateData);
+    }
+
     // The control the link serves; its name prefixes the error of a field that is not there.
     TComponent* Control() const { return FControl; }
     void SetControl(TComponent* Value) { FControl = Value; }
@@ -98,6 +114,14 @@ protected:
     void UpdateData() override;
 
 private:
+    template <typename TControl>
+    static TNotifyEvent Hook(TControl* Control, void (TControl::*Handler)(TObject* Sender))
+    {
+        if (!Handler)
+            return nullptr;
+        return [Control, Handler](TObject* Sender) { (Control->*Handler)(Sender); };
+    }
+
     void UpdateField();
     void SetField(TField* Value);
     void SetEditing(bool Value);

@@ -115,7 +115,7 @@ TFieldLayout LayoutOf(std::string Name, char Type, int32_t Length, int32_t Decim
 } // namespace
 
 TDbfFile::TDbfFile(std::unique_ptr<TStream> Stream, std::string FileName, bool ReadOnly)
-    : FStream(std::move(Stream)), FFileName(std::move(FileName)), FReadOnly(ReadOnly)
+    : TTableFile(std::move(FileName), ReadOnly), FStream(std::move(Stream))
 {
     ReadHeader();
     IndexLiveRecords();
@@ -223,12 +223,6 @@ void TDbfFile::BlankRecord(std::string& Record) const
     Record.assign(static_cast<size_t>(FRecordSize), ' ');
     for (const TFieldLayout& field : FFields)
         FieldStorage::SetNull(Record.data(), field);
-}
-
-void TDbfFile::CheckWritable() const
-{
-    if (FReadOnly)
-        throw EDatabaseError(ResourceStrings::SDataSetReadOnly);
 }
 
 void TDbfFile::WriteAt(int64_t Offset, const char* Bytes, size_t Count)

@@ -60,8 +60,6 @@ public:
     // Copies record Index as stored; returns whether it is marked deleted.
     bool ReadPhysical(int32_t Index, std::string& Record);
 
-    const std::string& FileName() const override { return FFileName; }
-    bool ReadOnly() const override { return FReadOnly; }
     int32_t RecordCount() const override { return static_cast<int32_t>(FLive.size()); }
     void ReadRecord(int32_t Index, std::string& Record) override;
     void BlankRecord(std::string& Record) const override;
@@ -77,7 +75,6 @@ private:
     void ReadHeader();
     void IndexLiveRecords();
     const char* CachedRecord(int32_t Physical);
-    void CheckWritable() const;
     void WriteAt(int64_t Offset, const char* Bytes, size_t Count);
     void WriteRecordCount();
     int64_t RecordOffset(int32_t Physical) const
@@ -87,8 +84,6 @@ private:
 
     std::unique_ptr<TStream> FStream;
     std::unique_ptr<TDbtFile> FMemo;
-    std::string FFileName;
-    bool FReadOnly = false;
     bool FNeedsMemo = false;
     uint8_t FVersion = 0;
     uint8_t FLanguageDriver = 0;

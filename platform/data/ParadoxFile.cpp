@@ -329,7 +329,7 @@ std::string BuildTable(const std::string& FileName, const std::vector<TFieldLayo
 } // namespace
 
 TParadoxFile::TParadoxFile(const std::string& FileName, bool ReadOnly)
-    : FFileName(FileName), FReadOnly(ReadOnly)
+    : TTableFile(FileName, ReadOnly)
 {
     if (!FileExists(FileName))
         throw EDBEngineError(Format(ResourceStrings::STableNotFound, {FileName}));
@@ -432,12 +432,6 @@ void TParadoxFile::Create(const std::string& FileName, const std::vector<TParado
         throw EDatabaseError(Format(ResourceStrings::SNoFieldDefs, {FileName}));
     if (!AtomicWriteFile(FileName, BuildTable(FileName, layout, 1250, {})))
         throw EDBEngineError(Format(ResourceStrings::STableWriteError, {FileName}));
-}
-
-void TParadoxFile::CheckWritable() const
-{
-    if (FReadOnly)
-        throw EDatabaseError(ResourceStrings::SDataSetReadOnly);
 }
 
 void TParadoxFile::Save(const std::vector<std::string>& Records)

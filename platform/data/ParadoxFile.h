@@ -32,8 +32,6 @@ public:
 
     int32_t CodePage() const { return FCodePage; }
 
-    const std::string& FileName() const override { return FFileName; }
-    bool ReadOnly() const override { return FReadOnly; }
     int32_t RecordCount() const override { return static_cast<int32_t>(FRecords.size()); }
     void ReadRecord(int32_t Index, std::string& Record) override;
     void BlankRecord(std::string& Record) const override;
@@ -45,12 +43,9 @@ public:
     void Flush() override {}
 
 private:
-    void CheckWritable() const;
     // Writes Records as the whole table; the file keeps its old content when this fails.
     void Save(const std::vector<std::string>& Records);
 
-    std::string FFileName;
-    bool FReadOnly = false;
     int32_t FCodePage = 1250;
     std::vector<std::string> FRecords;
 };

@@ -1,10 +1,13 @@
 #include "platform/data/TableFile.h"
 
+#include "platform/data/DatabaseError.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -37,7 +40,7 @@ std::string_view TrimRightBlanks(std::string_view Text)
 
 // Digits as dBase writes them: blanks around, an optional sign, a point, maybe an exponent. The C
 // library's parsers would follow the process locale, so the standard's locale-free ones are used.
-bool ParseDouble(std::string_view Text, double& Value)
+template <typename TNumber> bool ParseNumber(std::string_view Text, TNumber& Value)
 {
     Text = TrimBlanks(Text);
     if (!Text.empty() && Text.front() == '+')
@@ -45,21 +48,21 @@ bool ParseDouble(std::string_view Text, double& Value)
     if (Text.empty())
         return false;
     const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    return error == std::errc() && end == Text.data() + Text.size() && std::isfinite(Value);
+    if (error != std::errc() || end != Text.data() + Text.size())
+        return false;
+    if constexpr (std::is_floating_point_v<TNumber>)
+        return std::isfinite(Value);
+    return true;
 }
 
+// An integer field may hold a number with a fraction or an exponent, written by another program;
+// it reads as its whole part.
 bool ParseInteger(std::string_view Text, int64_t& Value)
 {
-    Text = TrimBlanks(Text);
-    if (!Text.empty() && Text.front() == '+')
-        Text.remove_prefix(1);
-    if (Text.empty())
-        return false;
-    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (error == std::errc() && end == Text.data() + Text.size())
+    if (ParseNumber(Text, Value))
         return true;
     double number = 0;
-    if (!ParseDouble(Text, number) || std::fabs(number) >= 9.2e18)
+    if (!ParseNumber(Text, number) || std::fabs(number) >= 9.2e18)
         return false;
     Value = static_cast<int64_t>(std::trunc(number));
     return true;
@@ -239,7 +242,7 @@ bool GetFloat(const char* Record, const TFieldLayout& Field, double& Value)
         std::memcpy(&Value, bytes.data() + 1, sizeof Value);
         return std::isfinite(Value);
     default:
-        return ParseDouble(Field.Storage == TFieldStorage::fsDigits ? bytes : CutAtNul(bytes), Value);
+        return ParseNumber(Field.Storage == TFieldStorage::fsDigits ? bytes : CutAtNul(bytes), Value);
     }
 }
 
@@ -369,3 +372,9 @@ void IntegerRange(const TFieldLayout& Field, int64_t& Min, int64_t& Max)
 }
 
 } // namespace FieldStorage
+
+void TTableFile::CheckWritable() const
+{
+    if (FReadOnly)
+        throw EDatabaseError(ResourceStrings::SDataSetReadOnly);
+}

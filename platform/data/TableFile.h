@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/data/FieldType.h"
@@ -61,8 +62,8 @@ public:
 
     const std::vector<TFieldLayout>& Fields() const { return FFields; }
     int32_t RecordSize() const { return FRecordSize; }
-    virtual const std::string& FileName() const = 0;
-    virtual bool ReadOnly() const = 0;
+    const std::string& FileName() const { return FFileName; }
+    bool ReadOnly() const { return FReadOnly; }
 
     virtual int32_t RecordCount() const = 0;
     // Copies the record's bytes into Record (resized to RecordSize).
@@ -84,6 +85,12 @@ public:
     virtual void Flush() = 0;
 
 protected:
+    TTableFile(std::string FileName, bool ReadOnly) : FFileName(std::move(FileName)), FReadOnly(ReadOnly) {}
+    // EDatabaseError when the table was opened read-only.
+    void CheckWritable() const;
+
+    std::string FFileName;
+    bool FReadOnly = false;
     std::vector<TFieldLayout> FFields;
     int32_t FRecordSize = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/Format.h"
+#include "platform/base/UpdateScope.h"
 
 namespace {
 
@@ -10,18 +11,6 @@ namespace {
 {
     throw EListError(Format(ResourceStrings::SListIndexError, {Index}));
 }
-
-// Keeps an update bracket balanced when an exception passes.
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(TCollection& Collection) : FCollection(Collection) { FCollection.BeginUpdate(); }
-    ~TUpdateGuard() { FCollection.EndUpdate(); }
-    TUpdateGuard(const TUpdateGuard&) = delete;
-    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-    TCollection& FCollection;
-};
 
 } // namespace
 
@@ -45,7 +34,7 @@ TCollection::~TCollection()
 TCollectionItem* TCollection::Add()
 {
     // The notification waits until the item is fully built.
-    TUpdateGuard guard(*this);
+    TUpdateScope update(*this);
     TCollectionItem* item = FItemClass->CreateCollectionItem(this);
     if (!item)
         throw EConvertError(Format(ResourceStrings::SInvalidPropertyType, {FItemClass->ClassName()}));
@@ -56,7 +45,7 @@ TCollectionItem* TCollection::Insert(int32_t Index)
 {
     if (Index < 0 || Index > Count())
         IndexError(Index);
-    TUpdateGuard guard(*this);
+    TUpdateScope update(*this);
     TCollectionItem* item = Add();
     item->SetIndex(Index);
     return item;
@@ -71,7 +60,7 @@ void TCollection::Clear()
 {
     if (FItems.empty())
         return;
-    TUpdateGuard guard(*this);
+    TUpdateScope update(*this);
     while (!FItems.empty())
         delete FItems.back();
 }
@@ -117,7 +106,7 @@ void TCollection::Assign(TPersistent* Source)
     // Clearing first would empty a collection assigned to itself.
     if (source == this)
         return;
-    TUpdateGuard guard(*this);
+    TUpdateScope update(*this);
     Clear();
     for (TCollectionItem* item : source->FItems)
         Add()->Assign(item);

@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
 #include "platform/base/StringList.h"
+#include "platform/base/UpdateScope.h"
 #include "platform/object/Collection.h"
 #include "platform/object/Component.h"
 
@@ -317,11 +318,7 @@ void TReader::ReadCollection(TCollection* Collection)
             FPath.clear();
         }
         const int32_t oldCount = Collection->Count();
-        Collection->BeginUpdate();
-        struct TEndUpdate {
-            TCollection* Collection;
-            ~TEndUpdate() { Collection->EndUpdate(); }
-        } endUpdate{Collection};
+        TUpdateScope update(*Collection);
 
         // The new items follow the old ones, which go only when the whole value was read.
         try {
@@ -550,16 +547,10 @@ void TReader::ReadStringsValue(TStrings* Strings)
     while (!EndOfList())
         lines.push_back(ReadString());
     ReadListEnd();
-    Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        for (const std::string& line : lines)
-            Strings->Add(line);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    TUpdateScope update(*Strings);
+    Strings->Clear();
+    for (const std::string& line : lines)
+        Strings->Add(line);
 }
 
 void TReader::PropValueError()

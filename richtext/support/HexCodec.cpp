@@ -1,21 +1,11 @@
 #include "richtext/support/HexCodec.h"
 
+#include "platform/base/AnsiText.h"
 #include "platform/base/Stream.h"
 
 namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Decodes pairs until the first bad one; returns false when one was met.
 bool DecodePairs(std::string_view Hex, std::string& Out)
@@ -23,7 +13,7 @@ bool DecodePairs(std::string_view Hex, std::string& Out)
     Out.clear();
     Out.reserve(Hex.size() / 2);
     for (size_t i = 0; i + 1 < Hex.size(); i += 2) {
-        int hi = HexValue(Hex[i]), lo = HexValue(Hex[i + 1]);
+        int hi = HexDigitValue(Hex[i]), lo = HexDigitValue(Hex[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         Out += static_cast<char>(hi * 16 + lo);
@@ -97,7 +87,7 @@ bool HexDecodeWide(std::string_view S, std::u16string& W)
     for (size_t i = 0; i < S.size(); i += 4) {
         uint16_t c = 0;
         for (int d = 0; d < 4; ++d) {
-            int v = HexValue(S[i + d]);
+            int v = HexDigitValue(S[i + d]);
             if (v < 0)
                 return false;
             c = static_cast<uint16_t>(c * 16 + v);

@@ -45,17 +45,6 @@ bool IsAsciiLetter(int c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-int HexDigitValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Half points to points, halves to even (25 gives 12, 27 gives 14).
 int32_t HalfPointsToPoints(int32_t halfPoints)
 {

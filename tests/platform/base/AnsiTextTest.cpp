@@ -234,3 +234,16 @@ TEST(PercentDecode, DecodesHexPairsAndKeepsEverythingElse)
                                                                    {"%%41", "%A"}})
         EXPECT_EQ(PercentDecode(text), decoded) << text;
 }
+
+TEST(HexDigitValue, DigitsOfEitherCaseAndMinusOneForTheRest)
+{
+    const std::string_view upper = "0123456789ABCDEF", lower = "0123456789abcdef";
+    for (int value = 0; value < 16; ++value) {
+        EXPECT_EQ(HexDigitValue(upper[value]), value) << upper[value];
+        EXPECT_EQ(HexDigitValue(lower[value]), value) << lower[value];
+    }
+    // The neighbours of each range, a NUL and a high byte are not digits.
+    for (char other : std::string_view("/:@G`g\0\xC1", 8))
+        EXPECT_EQ(HexDigitValue(other), -1) << static_cast<int>(other);
+    static_assert(HexDigitValue('e') == 14);
+}

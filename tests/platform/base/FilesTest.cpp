@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/Cp1250Literal.h"
+
 namespace {
 
 class FilesTest : public ::testing::Test {
@@ -324,7 +326,7 @@ TEST(ConfinedPath, JoinsPlainNamesAndRefusesEscapes)
 {
     EXPECT_EQ(ConfinedPath("/data/QVX", "list.nf"), "/data/QVX/list.nf");
     EXPECT_EQ(ConfinedPath("/data/QVX/", "Rec..1"), "/data/QVX/Rec..1");
-    EXPECT_EQ(ConfinedPath("/data/QVX/", "p\xF8\xEDloha.nl"), "/data/QVX/p\xF8\xEDloha.nl");
+    EXPECT_EQ(ConfinedPath("/data/QVX/", "příloha.nl"_cp1250), "/data/QVX/příloha.nl"_cp1250);
     for (std::string_view name :
          {std::string_view(""), std::string_view("."), std::string_view(".."),
           std::string_view("../etc/passwd"), std::string_view("/etc/passwd"), std::string_view("sub/file"),

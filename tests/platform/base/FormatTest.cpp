@@ -1,4 +1,5 @@
 #include "platform/base/Format.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(Format, FormatsEachConversion)
         {"%.2x", [] { return Format("%.2x", {10}); }, "0A"},
         {"%X negative", [] { return Format("%X", {-2}); }, "FFFFFFFE"},
         {"%x wide", [] { return Format("%x", {0x123456789LL}); }, "123456789"},
-        {"%s", [] { return Format("<%s>", {"ab\xE8"}); }, "<ab\xE8>"},
+        {"%s", [] { return Format("<%s>", {"abč"_cp1250}); }, "<abč>"_cp1250},
         {"%.5s", [] { return Format("%.5s", {"abcdefgh"}); }, "abcde"},
         {"%5s", [] { return Format("[%5s]", {std::string("ab")}); }, "[   ab]"},
         {"%-6.2s", [] { return Format("[%-6.2s]", {"abcd"}); }, "[ab    ]"},
@@ -47,15 +48,11 @@ TEST(Format, FormatsEachConversion)
         {"%g large", [] { return Format("%g", {1e20}); }, "1E20"},
         {"%.3g", [] { return Format("%.3g", {1234.5}); }, "1,23E3"},
         {"%n", [] { return Format("%n", {1234567.891}); },
-         "1\xA0"
-         "234\xA0"
-         "567,89"},
+         "1\u00A0234\u00A0567,89"_cp1250},
         {"%.0n", [] { return Format("%.0n", {999.5}); },
-         "1\xA0"
-         "000"},
+         "1\u00A0000"_cp1250},
         {"%m", [] { return Format("%m", {1234.5}); },
-         "1\xA0"
-         "234,50 K\xE8"},
+         "1\u00A0234,50 Kč"_cp1250},
         {"upper case letters",
          [] {
              return Format("%D %S", {7, "x"});
@@ -122,7 +119,7 @@ TEST(FormatDocumentString, ExpandsOnlyIndexedStringsAndPercent)
         const char* expected;
     };
     for (const auto& c : std::initializer_list<Case>{
-             {"\xDAsek %0:s", {"A"}, "\xDAsek A"},
+             {"Úsek %0:s"_cp1250, {"A"}, "Úsek A"_cp1250},
              {"%1:s/%0:s/%1:S", {"a", "b"}, "b/a/b"},
              {"100%%", {}, "100%"},
              {"%s %d %n %0:d %0:x", {"x"}, "%s %d %n %0:d %0:x"},

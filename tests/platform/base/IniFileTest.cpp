@@ -1,5 +1,6 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 #include "platform/base/StringList.h"
 
@@ -83,11 +84,10 @@ TEST_F(IniFileTest, LookupIgnoresCaseTrimsBlanksAndStripsOnePairOfQuotes)
           "Empty=\r\n"
           "Bare\r\n"
           "Key=second\r\n"
-          "[ \x8A"
-          "kola ]\n"
-          "\xE8\xE1st=\xBE\xE1r\r\n"
+          "[ Škola ]\n"
+          "část=ľár\r\n"
           "[sekce]\r\n"
-          "Later=x\r\n");
+          "Later=x\r\n"_cp1250);
     TIniFile ini(FFile);
     struct Case {
         const char* section;
@@ -104,9 +104,8 @@ TEST_F(IniFileTest, LookupIgnoresCaseTrimsBlanksAndStripsOnePairOfQuotes)
              {"Sekce", "Mixed", "'a\""},
              {"Sekce", "Empty", ""},
              {"Sekce", "Bare", ""},
-             {"\x9A"
-              "KOLA",
-              "\xC8\xC1ST", "\xBE\xE1r"},
+             {"šKOLA"_cp1250,
+              "ČÁST"_cp1250, "ľár"_cp1250},
              {"Sekce", "; Note", "(none)"},
              {"Sekce", "top", "(none)"},
              {"Sekce", "Later", "(none)"},
@@ -130,7 +129,7 @@ TEST_F(IniFileTest, WritesReplaceInPlaceAndAppendAfterTheLastKey)
     TIniFile ini(FFile);
     ini.WriteString("a", "TWO", "22");
     ini.WriteString("A", "Three", "3");
-    ini.WriteString("C", "New", "\xE8\xE1st");
+    ini.WriteString("C", "New", "část"_cp1250);
     ini.WriteString("b", "z", "");
     EXPECT_EQ(Read(), "[A]\r\n"
                       "One=1\r\n"
@@ -144,7 +143,7 @@ TEST_F(IniFileTest, WritesReplaceInPlaceAndAppendAfterTheLastKey)
                       "z=\r\n"
                       "\r\n"
                       "[C]\r\n"
-                      "New=\xE8\xE1st\r\n");
+                      "New=část\r\n"_cp1250);
 }
 
 TEST_F(IniFileTest, KeepsTheFilesOwnLineBreaks)

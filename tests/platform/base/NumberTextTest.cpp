@@ -1,4 +1,5 @@
 #include "platform/base/NumberText.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 
 #include <gtest/gtest.h>
@@ -178,17 +179,13 @@ TEST(FloatToStrF, FormatsEachKind)
              {1e20, ffFixed, 15, 2, "1E20"}, // more integer digits than precision
              {1234.5, ffFixed, 2, 2, "1,2E3"},
              {1234567.891, ffNumber, 15, 2,
-              "1\xA0"
-              "234\xA0"
-              "567,89"},
+              "1\u00A0234\u00A0567,89"_cp1250},
              {-1234.5, ffNumber, 15, 0,
-              "-1\xA0"
-              "235"},
+              "-1\u00A0235"_cp1250},
              {999.996, ffNumber, 15, 2,
-              "1\xA0"
-              "000,00"},
+              "1\u00A0000,00"_cp1250},
              {123.0, ffNumber, 15, 1, "123,0"},
-             {1.5, ffCurrency, 15, 2, "1,50 K\xE8"},
+             {1.5, ffCurrency, 15, 2, "1,50 Kč"_cp1250},
              {1234.5, ffExponent, 4, 2, "1,235E+03"},
              {-0.00012, ffExponent, 2, 0, "-1,2E-4"},
              {0.0, ffExponent, 3, 3, "0,00E+000"},
@@ -247,8 +244,7 @@ TEST(StrToFloat, RefusesOtherForms)
                              "--1",
                              "+-1",
                              "1.000,5",
-                             "1\xA0"
-                             "000",
+                             "1\u00A0000"_cp1250,
                              "NAN",
                              "INF",
                              "1E400",

@@ -1,5 +1,6 @@
 #include "platform/base/StringList.h"
 #include "platform/base/AnsiText.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Stream.h"
 
@@ -81,10 +82,8 @@ TEST(StringList, TextBreaksAtEveryKindOfLineEnd)
         {"a\n\nb", {"a", "", "b"}},
         {"a\n\rb", {"a", "", "b"}},
         {"x\r\r\ny\r", {"x", "", "y"}},
-        {"\x8a\xed\xf8ka \x9e\xe1"
-         "ba\nend",
-         {"\x8a\xed\xf8ka \x9e\xe1"
-          "ba",
+        {"Šířka žába\nend"_cp1250,
+         {"Šířka žába"_cp1250,
           "end"}},
     };
     for (const auto& c : cases) {
@@ -233,33 +232,33 @@ TEST(StringList, BadIndexesRaiseWithTheIndex)
 TEST(StringList, NamesAndValues)
 {
     TStringList list;
-    Fill(list, {"jm\xe9no=Petr", "V\xec\x6b=30", "bez odd\xecl\xeova\xe8\x65", "=pr\xe1zdn\xe9", "a=b=c"});
+    Fill(list, {"jméno=Petr"_cp1250, "Věk=30"_cp1250, "bez oddělovače"_cp1250, "=prázdné"_cp1250, "a=b=c"});
     struct Case {
         int32_t index;
         const char* name;
         const char* value;
     };
-    for (auto [index, name, value] : std::initializer_list<Case>{{0, "jm\xe9no", "Petr"},
-                                                                 {1, "V\xec\x6b", "30"},
+    for (auto [index, name, value] : std::initializer_list<Case>{{0, "jméno"_cp1250, "Petr"},
+                                                                 {1, "Věk"_cp1250, "30"},
                                                                  {2, "", ""},
-                                                                 {3, "", "pr\xe1zdn\xe9"},
+                                                                 {3, "", "prázdné"_cp1250},
                                                                  {4, "a", "b=c"}}) {
         EXPECT_EQ(list.Names(index), name) << index;
         EXPECT_EQ(list.ValueFromIndex(index), value) << index;
     }
     EXPECT_EQ(list.ValueFromIndex(-1), "");
 
-    EXPECT_EQ(list.Values("JM\xc9NO"), "Petr"); // names compare without case, Czech letters too
-    EXPECT_EQ(list.IndexOfName("v\xec\x6b"), 1);
-    EXPECT_EQ(list.Values("bez odd\xecl\xeova\xe8\x65"), "");
-    EXPECT_EQ(list.IndexOfName("chyb\xed"), -1);
+    EXPECT_EQ(list.Values("JMÉNO"_cp1250), "Petr"); // names compare without case, Czech letters too
+    EXPECT_EQ(list.IndexOfName("věk"_cp1250), 1);
+    EXPECT_EQ(list.Values("bez oddělovače"_cp1250), "");
+    EXPECT_EQ(list.IndexOfName("chybí"_cp1250), -1);
 
-    list.SetValue("V\xec\x6b", "31");
-    list.SetValue("nov\xfd", "x");
+    list.SetValue("Věk"_cp1250, "31");
+    list.SetValue("nový"_cp1250, "x");
     list.SetValue("a", "");
-    list.SetValue("chyb\xed", "");
-    EXPECT_EQ(LinesOf(list), (Lines{"jm\xe9no=Petr", "V\xec\x6b=31", "bez odd\xecl\xeova\xe8\x65",
-                                    "=pr\xe1zdn\xe9", "nov\xfd=x"}));
+    list.SetValue("chybí"_cp1250, "");
+    EXPECT_EQ(LinesOf(list), (Lines{"jméno=Petr"_cp1250, "Věk=31"_cp1250, "bez oddělovače"_cp1250,
+                                    "=prázdné"_cp1250, "nový=x"_cp1250}));
 
     TStringList colon;
     colon.SetNameValueSeparator(':');
@@ -297,7 +296,7 @@ TEST(StringList, CommaTextQuotesWhatNeedsItAndReadsItBack)
         {{"a", "", "b"}, "a,,b"},
         {{"", "a"}, ",a"},
         {{"a", ""}, "a,"},
-        {{"\xe8\xe1p", "\x8a\x8d\x8e"}, "\xe8\xe1p,\x8a\x8d\x8e"},
+        {{"čáp"_cp1250, "ŠŤŽ"_cp1250}, "čáp,ŠŤŽ"_cp1250},
     };
     for (const auto& c : cases) {
         TStringList list;
@@ -346,11 +345,11 @@ TEST(StringList, DelimitedTextSplitsAtDelimitersAndBlanksOutsideQuotes)
 TEST(StringList, LoadsAndSavesBytesThroughStreams)
 {
     TStringList list;
-    Fill(list, {"\x8e\x6clu\x9d\x6fu\xe8k\xfd k\xf9\xf2", "", "second"});
+    Fill(list, {"Žluťoučký kůň"_cp1250, "", "second"});
     TMemoryStream stream(std::string("HEAD"));
     stream.Seek(0, TSeekOrigin::soEnd);
     list.SaveToStream(stream);
-    EXPECT_EQ(stream.Bytes(), "HEAD\x8e\x6clu\x9d\x6fu\xe8k\xfd k\xf9\xf2\r\n\r\nsecond\r\n");
+    EXPECT_EQ(stream.Bytes(), "HEADŽluťoučký kůň\r\n\r\nsecond\r\n"_cp1250);
 
     stream.SetPosition(4);
     TStringList loaded;
@@ -371,7 +370,7 @@ TEST(StringList, LoadsAndSavesFiles)
     const std::string path = (folder / "lines.txt").string();
 
     TStringList list;
-    Fill(list, {"first", "\xe8\x65sky"});
+    Fill(list, {"first", "česky"_cp1250});
     list.SaveToFile(path);
     TStringList loaded;
     loaded.LoadFromFile(path);
@@ -457,11 +456,11 @@ TEST(StringList, ChangingCaseSensitivityKeepsASortedListSearchable)
     TStringList list;
     list.SetSorted(true);
     list.SetDuplicates(TDuplicates::dupAccept);
-    Fill(list, {"b", "a", "B", "A", "\xe8", "\xc8"});
+    Fill(list, {"b", "a", "B", "A", "č"_cp1250, "Č"_cp1250});
     list.SetCaseSensitive(true);
     for (int32_t i = 0; i + 1 < list.Count(); ++i)
         EXPECT_LE(AnsiCompareStr(list[i], list[i + 1]), 0) << i;
-    for (const char* line : {"a", "A", "b", "B", "\xe8", "\xc8"})
+    for (const char* line : {"a", "A", "b", "B", "č"_cp1250, "Č"_cp1250})
         EXPECT_EQ(list[list.IndexOf(line)], line);
 }
 

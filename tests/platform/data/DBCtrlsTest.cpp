@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/data/TableFixture.h"
@@ -25,9 +26,9 @@ struct TRow {
 };
 
 // cp1250 text of the records: "Sklad", "Hala", "Dílna".
-const std::vector<TRow> Rows{{"Sklad", 1, "prvn\xED \xF8\xE1\x64\x65k\r\ndruh\xFD \xF8\xE1\x64\x65k"},
+const std::vector<TRow> Rows{{"Sklad", 1, "první řádek\r\ndruhý řádek"_cp1250},
                              {"Hala", 2, Zlutoucky},
-                             {"D\xEDlna", 3, ""}};
+                             {"Dílna"_cp1250, 3, ""}};
 
 void CreateTable(TTable& Table, const std::string& FileName, const std::vector<TRow>& Records)
 {
@@ -125,7 +126,7 @@ TEST_F(DBCtrlsTest, ControlsShowTheCurrentRecordAndFollowTheDataSet)
     }
     // The memo's lines are the field's lines; the edit takes no more than the field holds.
     ASSERT_EQ(memo->Lines()->Count(), 2);
-    EXPECT_EQ(memo->Lines()->Get(1), "druh\xFD \xF8\xE1\x64\x65k");
+    EXPECT_EQ(memo->Lines()->Get(1), "druhý řádek"_cp1250);
     EXPECT_EQ(LineOf(name)->maxLength(), 20);
     // Nothing the program showed counts as a change.
     EXPECT_EQ(Table.State(), dsBrowse);
@@ -158,7 +159,7 @@ TEST_F(DBCtrlsTest, TypingStartsAnEditAndPostingWritesTheRecord)
     Type(line, "á");
     EXPECT_EQ(Table.State(), dsEdit);
     EXPECT_FALSE(line->isReadOnly());
-    EXPECT_EQ(name->Text(), "Sklad\xE1");
+    EXPECT_EQ(name->Text(), "Skladá"_cp1250);
     // Until the record is updated the field keeps its value.
     EXPECT_EQ(Table.FieldByName("Name")->AsString(), "Sklad");
 
@@ -172,7 +173,7 @@ TEST_F(DBCtrlsTest, TypingStartsAnEditAndPostingWritesTheRecord)
     Table.Post();
     EXPECT_EQ(Table.State(), dsBrowse);
     EXPECT_TRUE(line->isReadOnly());
-    EXPECT_EQ(StoredValues(FileName(), "Name")[0], "Sklad\xE1");
+    EXPECT_EQ(StoredValues(FileName(), "Name")[0], "Skladá"_cp1250);
     EXPECT_EQ(StoredValues(FileName(), "Note")[0], Rows[0].Note + "\r\nx");
     EXPECT_EQ(StoredValues(FileName(), "Note")[1], Rows[1].Note); // the other records are untouched
 
@@ -182,7 +183,7 @@ TEST_F(DBCtrlsTest, TypingStartsAnEditAndPostingWritesTheRecord)
     Type(line, "V");
     Table.Next();
     EXPECT_EQ(StoredValues(FileName(), "Name")[1], "VHala");
-    EXPECT_EQ(name->Text(), "D\xEDlna");
+    EXPECT_EQ(name->Text(), "Dílna"_cp1250);
 }
 
 TEST_F(DBCtrlsTest, LeavingTheEditWritesTheFieldAndEscapeTakesTheTypingBack)
@@ -230,7 +231,7 @@ TEST_F(DBCtrlsTest, CancelShowsTheStoredValuesAgain)
     EXPECT_EQ(Table.State(), dsBrowse);
     EXPECT_EQ(name->Text(), "Hala");
     EXPECT_EQ(memo->Text(), Zlutoucky);
-    EXPECT_EQ(StoredValues(FileName(), "Name"), (std::vector<std::string>{"Sklad", "Hala", "D\xEDlna"}));
+    EXPECT_EQ(StoredValues(FileName(), "Name"), (std::vector<std::string>{"Sklad", "Hala", "Dílna"_cp1250}));
 }
 
 TEST_F(DBCtrlsTest, TypingIsRefusedWhereTheFieldCannotBeEdited)
@@ -283,7 +284,7 @@ TEST_F(DBCtrlsTest, TypingIsRefusedWhereTheFieldCannotBeEdited)
         EXPECT_EQ(Table.State(), dsBrowse);
         EXPECT_TRUE(line->isReadOnly());
     }
-    EXPECT_EQ(StoredValues(FileName(), "Name"), (std::vector<std::string>{"Sklad", "Hala", "D\xEDlna"}));
+    EXPECT_EQ(StoredValues(FileName(), "Name"), (std::vector<std::string>{"Sklad", "Hala", "Dílna"_cp1250}));
 }
 
 TEST_F(DBCtrlsTest, ACharacterTheFieldCannotHoldIsNotTyped)
@@ -333,7 +334,7 @@ public:
         Units.CreateTable();
         Units.Open();
         for (const auto& [code, label] :
-             std::vector<std::pair<int32_t, std::string>>{{10, "Kilogram"}, {20, "Litr"}, {30, "M\xE8tr"}}) {
+             std::vector<std::pair<int32_t, std::string>>{{10, "Kilogram"}, {20, "Litr"}, {30, "Mčtr"_cp1250}}) {
             Units.Append();
             Units.FieldByName("Code")->SetAsInteger(code);
             Units.FieldByName("Label")->SetAsString(label);
@@ -348,7 +349,7 @@ public:
         Items.CreateTable();
         Items.Open();
         for (const auto& [name, unit] :
-             std::vector<std::pair<std::string, int32_t>>{{"Voda", 20}, {"Uhl\xED", 10}}) {
+             std::vector<std::pair<std::string, int32_t>>{{"Voda", 20}, {"Uhlí"_cp1250, 10}}) {
             Items.Append();
             Items.FieldByName("Name")->SetAsString(name);
             Items.FieldByName("Unit")->SetAsInteger(unit);
@@ -391,7 +392,7 @@ TEST_F(DBLookupTest, ShowsTheListFieldOfTheKeyAndFollowsScrolling)
     EXPECT_EQ(Combo->KeyValue(), "20");
     EXPECT_EQ(Combo->Text(), "Litr");
     ASSERT_EQ(Combo->Items()->Count(), 3);
-    EXPECT_EQ(Combo->Items()->Get(2), "M\xE8tr");
+    EXPECT_EQ(Combo->Items()->Get(2), "Mčtr"_cp1250);
     EXPECT_EQ(Widget()->currentText(), QString("Litr"));
     Items.Next();
     EXPECT_EQ(Combo->KeyValue(), "10");
@@ -422,7 +423,7 @@ TEST_F(DBLookupTest, ChoosingAnItemWritesItsKeyIntoTheField)
     EXPECT_EQ(Items.State(), dsEdit);
     EXPECT_EQ(Items.FieldByName("Unit")->AsInteger(), 30);
     EXPECT_EQ(Combo->KeyValue(), "30");
-    EXPECT_EQ(Combo->Text(), "M\xE8tr");
+    EXPECT_EQ(Combo->Text(), "Mčtr"_cp1250);
     EXPECT_EQ(clicks, 1);
     Items.Post();
 
@@ -456,7 +457,7 @@ TEST_F(DBLookupTest, WithoutAFieldAChoiceMakesItsRecordCurrentBeforeTheClick)
     SendKey(Widget(), Qt::Key_End);
     EXPECT_EQ(Combo->KeyValue(), "30");
     EXPECT_EQ(Units.RecNo(), 3);
-    EXPECT_EQ(seen, "M\xE8tr");
+    EXPECT_EQ(seen, "Mčtr"_cp1250);
 
     // The program's key makes its record current too; an empty key chooses nothing.
     Combo->SetKeyValue("10");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 #include "platform/data/DbtFile.h"
 #include "platform/data/Table.h"
@@ -166,7 +167,7 @@ TEST(DbfFile, ReadsOldTablesWithUnusedFieldsAndOtherNumericTypes)
 
     // Writing the fields it knows keeps the ones it does not use as they were.
     table.Edit();
-    table.FieldByName("NazevProv")->SetAsString("Nov\xE1");
+    table.FieldByName("NazevProv")->SetAsString("Nová"_cp1250);
     table.FieldByName("POCET")->SetAsInteger(1000);
     table.Post();
     table.Close();

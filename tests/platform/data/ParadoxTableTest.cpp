@@ -80,7 +80,7 @@ TEST(ParadoxTable, CatalogueRoundTripsItsSevenAlphaFields)
     const std::vector<std::vector<std::string>> rows = {
         {std::string(255, '\x9A'), "50-00-0", "200-001-8", "R23/24/25", "S45", "605-001-00-5",
          std::string(255, '\xE8')},
-        {Zlutoucky, "7664-93-9", "", "R35", "S26", "016-020-00-8", "pozn\xE1mka"},
+        {Zlutoucky, "7664-93-9", "", "R35", "S26", "016-020-00-8", "poznámka"_cp1250},
         {"Aceton", "", "", "", "", "", ""},
     };
     {
@@ -106,14 +106,14 @@ TEST(ParadoxTable, CatalogueRoundTripsItsSevenAlphaFields)
     table.First();
     table.Next();
     table.Edit();
-    table.FieldByName("Poznamka")->SetAsString("nov\xE1");
+    table.FieldByName("Poznamka")->SetAsString("nová"_cp1250);
     table.Post();
     table.First();
     table.Delete();
     AppendRow(table, {"Benzen", "71-43-2", "200-753-7", "R45", "S53", "601-020-00-8", ""});
     std::vector<std::vector<std::string>> expected = {
         rows[1], rows[2], {"Benzen", "71-43-2", "200-753-7", "R45", "S53", "601-020-00-8", ""}};
-    expected[0][6] = "nov\xE1";
+    expected[0][6] = "nová"_cp1250;
     table.Close();
     EXPECT_EQ(ReadWithPxlib(fileName), expected);
     TParadoxFile file(fileName, true);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Cp1250Literal.h"
+
 // A fresh folder for one test's table files, removed afterwards.
 class TTableFolder {
 public:
@@ -124,6 +126,6 @@ inline std::string RightAligned(std::string_view Text, size_t Width)
 }
 
 // cp1250 bytes of a few Czech words (the sources are UTF-8).
-inline const std::string SkolaLower = "\x9Akola";                       // "škola"
-inline const std::string SkolaUpper = "\x8AKOLA";                       // "ŠKOLA"
-inline const std::string Zlutoucky = "\x9Elu\x9Dou\xE8k\xFD k\xF9\xF2"; // "žluťoučký kůň"
+inline const std::string SkolaLower = "škola"_cp1250;
+inline const std::string SkolaUpper = "ŠKOLA"_cp1250;
+inline const std::string Zlutoucky = "žluťoučký kůň"_cp1250;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/object/Properties.h"
 #include "tests/platform/object/TestClasses.h"
 
@@ -33,7 +34,7 @@ TEST_F(PropertiesTest, TextFormOfEveryKind)
     sample->Flags = TFlags{flBold, flUnderline};
     sample->Active = true;
     sample->Ratio = 22.5;
-    sample->Caption = "P\x8E";
+    sample->Caption = "PŽ"_cp1250;
     sample->Wide = u"\u017D";
     sample->Lines.Add("a");
     struct Case {
@@ -48,8 +49,8 @@ TEST_F(PropertiesTest, TextFormOfEveryKind)
              {"Flags", "[flBold,flUnderline]"},
              {"Active", "True"},
              {"Ratio", "22,5"},
-             {"Caption", "P\x8E"},
-             {"Wide", "\x8E"},
+             {"Caption", "PŽ"_cp1250},
+             {"Wide", "Ž"_cp1250},
              {"Border", "(TBorder)"},
              {"Items", "(TSampleItems)"},
              {"Buddy", "(null)"},
@@ -80,7 +81,7 @@ TEST_F(PropertiesTest, SetFromTextOfEveryKind)
              {"Active", "true", "True"},
              {"Ratio", "1,5", "1,5"},
              {"Caption", "text", "text"},
-             {"Wide", "\x8E", "\x8E"},
+             {"Wide", "Ž"_cp1250, "Ž"_cp1250},
              {"Color", "clTestRed", "255"},
              {"Border.Color", "cltestwindow", "-2147483643"},
              {"Buddy", "Other", "Other"},
@@ -137,10 +138,10 @@ TEST_F(PropertiesTest, TypedAccess)
     SetFloatProp(sample, "Scale", 0.5);
     EXPECT_EQ(sample->Scale, 0.5f);
     EXPECT_EQ(GetFloatProp(sample, "Scale"), 0.5);
-    SetStrProp(sample, "Wide", "\x8E");
+    SetStrProp(sample, "Wide", "Ž"_cp1250);
     EXPECT_EQ(sample->Wide, u"\u017D");
     SetWideStrProp(sample, "Caption", u"\u0158");
-    EXPECT_EQ(sample->Caption, "\xD8");
+    EXPECT_EQ(sample->Caption, "Ř"_cp1250);
     EXPECT_EQ(GetWideStrProp(sample, "Caption"), u"\u0158");
     SetObjectProp(sample, "Buddy", other);
     EXPECT_EQ(GetObjectProp(sample, "Buddy"), other);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/object/Reader.h"
 #include "tests/platform/object/TestClasses.h"
 
@@ -73,7 +74,7 @@ std::unique_ptr<TSample> BuildTree()
     root->Scale = 0.25f;
     root->Price = -12.3456;
     root->When = 45000.75;
-    root->Caption = std::string(300, 'c') + "\x8E"; // long, with Ž
+    root->Caption = std::string(300, 'c') + "Ž"_cp1250; // long
     root->Wide = u"\u0158\u00E1d\u0113k";           // Ř á d ē k
     root->Color = 0x00ABCDEF;
     root->Border.Width = 3;
@@ -244,15 +245,13 @@ TEST_F(ReaderTest, StringsOfEveryTagReachStringProperties)
         std::u16string wide;
     };
     for (const auto& [value, caption, wide] : std::initializer_list<Case>{
-             {Bytes({6, 2}) + "\x8E" + "a",
-              "\x8E"
-              "a",
+             {Bytes({6, 2}) + "Ž"_cp1250 + "a",
+              "Ža"_cp1250,
               u"\u017Da"},
              {Bytes({12, 1, 0, 0, 0}) + "b", "b", u"b"},
-             {Bytes({18, 1, 0, 0, 0, 0x7D, 0x01}), "\x8E", u"\u017D"},
-             {Bytes({20, 3, 0, 0, 0}) + "\xC5\xBD" + "c",
-              "\x8E"
-              "c",
+             {Bytes({18, 1, 0, 0, 0, 0x7D, 0x01}), "Ž"_cp1250, u"\u017D"},
+             {Bytes({20, 3, 0, 0, 0}) + "\xC5\xBD" /* UTF-8 */ + "c",
+              "Žc"_cp1250,
               u"\u017Dc"},
          }) {
         std::unique_ptr<TSample> sample =

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST(DVFTag, StringTagsRoundTrip)
     EXPECT_TRUE(tag.IsNil());
     EXPECT_EQ(p, "next");
 
-    for (const char* text : {"name", "a b", "line\r\nend", "100%", "%20", "0", "tab\there", "\xE8\xE1p"}) {
+    for (const char* text : {"name", "a b", "line\r\nend", "100%", "%20", "0", "tab\there", "čáp"_cp1250}) {
         std::string line = DVFTagToString(true, TDVTag::String(text)) + " 5";
         std::string_view q = line;
         TDVTag read;

@@ -59,8 +59,8 @@ std::vector<std::string> Words(const std::string& utf8)
     std::vector<std::string> words;
     std::string word;
     const auto finish = [&] {
-        const bool marker = word == "\xE2\x80\xA2" || word == "\xC2\xB7" || word == "-" ||
-                            word == "\xE2\x80\x93" || word == "o" ||
+        const bool marker = word == "•" || word == "·" || word == "-" ||
+                            word == "–" || word == "o" ||
                             (!word.empty() && word.find_first_not_of("0123456789") == word.size() - 1 &&
                              (word.back() == '.' || word.back() == ')'));
         if (!word.empty() && !marker)
@@ -183,10 +183,10 @@ TEST(RTFDumpTool, PrintsEventsAndPlainText)
     const fs::path events = dir / "events.txt";
     const fs::path text = dir / "text.txt";
     EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " " + Quoted(input) + " > " + Quoted(events)), 0);
-    EXPECT_EQ(ReadFile(events), "text para \"P\xC5\x99\xC3\xADli\xC2\xA0\"\n"
-                                "utext same \"\xC5\xBE\"\n"
+    EXPECT_EQ(ReadFile(events), "text para \"Příli\u00A0\"\n"
+                                "utext same \"ž\"\n"
                                 "text para \"\"\n"
-                                "text same \"skryt\xC3\xBD\" hidden\n"
+                                "text same \"skrytý\" hidden\n"
                                 "table start\n"
                                 "text line \"A\"\n"
                                 "table cell\n"
@@ -197,7 +197,7 @@ TEST(RTFDumpTool, PrintsEventsAndPlainText)
                                 "text para \"konec\"\n"
                                 "result 0\n");
     EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " --text " + Quoted(input) + " > " + Quoted(text)), 0);
-    EXPECT_EQ(ReadFile(text), "P\xC5\x99\xC3\xADli\xC2\xA0\xC5\xBE\n\nA\tB\t\nkonec\n");
+    EXPECT_EQ(ReadFile(text), "Příli\u00A0ž\n\nA\tB\t\nkonec\n");
 
     WriteFile(input, "{\\rtf1 cut");
     EXPECT_EQ(

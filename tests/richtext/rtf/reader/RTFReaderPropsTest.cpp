@@ -1,5 +1,6 @@
 #include "richtext/rtf/reader/RTFReader.h"
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
@@ -522,7 +523,7 @@ TEST(RTFReaderProps, FieldInstructionIsReadableDuringTheResult)
                            instructions[t] = r.RTFState().FieldInstruction;
                        }),
               0);
-    EXPECT_EQ(instructions["link"], " HYPERLINK \"http://x/\xE8\" ");
+    EXPECT_EQ(instructions["link"], " HYPERLINK \"http://x/č\" "_cp1250);
     EXPECT_EQ(instructions[" after"], "");
 }
 

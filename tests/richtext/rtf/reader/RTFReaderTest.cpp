@@ -110,33 +110,32 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
         {"tab and symbols", R"({\rtf1 a\tab b\{\}\\})", {R"(text para "a\x09b{}\\")"}},
         {"no-break space, hyphen, soft hyphen",
          R"({\rtf1 a\~b\_c\-d})",
-         {"text para \"a\xC2\xA0"
-          "b-cd\""}},
+         {"text para \"a\u00A0b-cd\""}},
         {"cp1250 hex escapes",
          R"({\rtf1\ansi\ansicpg1250 \'e8\'9a\'9e})",
-         {"text para \"\xC4\x8D\xC5\xA1\xC5\xBE\""}},
+         {"text para \"čšž\""}},
         {"ansicpg switches the code page", R"({\rtf1\ansicpg1251 \'e0})", {"text para \"\xD0\xB0\""}},
         {"unicode and its fallback",
          R"({\rtf1 \u8364?x})",
-         {"utext para \"\xE2\x82\xAC\"", R"(text same "x")"}},
+         {"utext para \"€\"", R"(text same "x")"}},
         {"uc2 skips a hex escape as one",
          R"({\rtf1\uc2 \u8364\'41\'42c})",
-         {"utext para \"\xE2\x82\xAC\"", R"(text same "c")"}},
+         {"utext para \"€\"", R"(text same "c")"}},
         {"a brace ends the skipping",
          R"({\rtf1\uc2 \u8364{b}c})",
-         {"utext para \"\xE2\x82\xAC\"", R"(text same "b")", R"(text same "c")"}},
+         {"utext para \"€\"", R"(text same "b")", R"(text same "c")"}},
         {"uc is restored at the group end",
          R"({\rtf1{\uc0 \u8364}\u8364?})",
-         {"utext para \"\xE2\x82\xAC\"", "utext same \"\xE2\x82\xAC\""}},
+         {"utext para \"€\"", "utext same \"€\""}},
         {"negative code points", R"({\rtf1 \u-3913?})", {"utext para \"\xEF\x82\xB7\""}},
         {"fallback without a Unicode handler", R"({\rtf1 \u8364?x})", {R"(text para "?x")"}, false},
         {"uc0 without a Unicode handler converts",
          R"({\rtf1\uc0 \u269 x})",
-         {"text para \"\xC4\x8Dx\""},
+         {"text para \"čx\""},
          false},
         {"quotes with a Unicode handler",
          R"({\rtf1 \ldblquote x\rdblquote })",
-         {"utext para \"\xE2\x80\x9C\"", R"(text same "x")", "utext same \"\xE2\x80\x9D\""}},
+         {"utext para \"“\"", R"(text same "x")", "utext same \"”\""}},
         {"quotes without one", R"({\rtf1 \lquote x\rquote \endash\emdash})", {R"(text para "'x'--")"}, false},
         {"ignorable unknown destination",
          R"({\rtf1{\*\unknownword skipped {\b nested}}a})",
@@ -313,7 +312,7 @@ TEST(RTFReaderResults, LongInputCrossesTheBufferWithoutLosingCharacters)
     std::string expected;
     for (int i = 0; body.size() < 20000; ++i) {
         body += "ab\\b cd\\b0\\'e8\\u269?x ";
-        expected += "abcd\xC4\x8D\xC4\x8Dx ";
+        expected += "abcdččx ";
     }
     for (size_t shift = 0; shift < 9; ++shift) {
         const std::string rtf = "{\\rtf1" + std::string(shift, ' ') + " " + body + "}";
