@@ -47,17 +47,13 @@ TCustomDVInfos::TCustomDVInfos(TClass ItemClass, TDVStyle* Owner)
 {
 }
 
-void TCustomDVInfos::AssignTo(TPersistent* Dest)
+void TCustomDVInfos::AssignToStrings(TStrings& Dest) const
 {
-    if (auto* strings = dynamic_cast<TStrings*>(Dest)) {
-        strings->BeginUpdate();
-        strings->Clear();
-        for (int32_t i = 0; i < Count(); ++i)
-            strings->Add(Infos(i)->StyleName());
-        strings->EndUpdate();
-        return;
-    }
-    TCollection::AssignTo(Dest);
+    Dest.BeginUpdate();
+    Dest.Clear();
+    for (int32_t i = 0; i < Count(); ++i)
+        Dest.Add(Infos(i)->StyleName());
+    Dest.EndUpdate();
 }
 
 namespace {

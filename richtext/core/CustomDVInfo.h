@@ -8,6 +8,7 @@
 #include "richtext/support/DVList.h"
 
 class TDVStyle;
+class TStrings;
 
 // The base of text, paragraph and list styles: what every style has besides its own properties,
 // and the comparisons through which styles of another document are mapped onto a sheet's.
@@ -72,9 +73,8 @@ public:
     static void MergeStyles(TCustomDVInfos& Target, const TCustomDVInfos& Source, TDVStyleMergeMode Mode,
                             TDVIntegerList& Map);
 
-protected:
-    // Assigning to a string list fills it with the style names.
-    void AssignTo(TPersistent* Dest) override;
+    // Fills the string list with the style names, one per style.
+    void AssignToStrings(TStrings& Dest) const;
 
 private:
     TDVStyle* FStyle;

@@ -13,6 +13,7 @@
 
 namespace {
 
+const char* const DefaultStyleName = "Font Style";
 constexpr int32_t MinCharScale = 1;
 constexpr int32_t MaxCharScale = 1000;
 
@@ -69,7 +70,7 @@ void HorizontalLine(TCanvas& Canvas, int32_t Left, int32_t Right, int32_t Y, int
 
 TFontInfo::TFontInfo(TCollection* Collection) : TCustomDVInfo(Collection)
 {
-    SetStyleName("Font Style");
+    SetStyleName(DefaultStyleName);
 }
 
 void TFontInfo::Assign(TPersistent* Source)
@@ -374,6 +375,7 @@ void TFontInfo::DefineProperties(TFiler& Filer)
 
 void TFontInfo::DeclareProperties(TProperties<TFontInfo>& P)
 {
+    P.String("StyleName", &TFontInfo::StyleName, &TFontInfo::SetStyleName).Default(DefaultStyleName);
     P.Integer("Charset", &TFontInfo::Charset, &TFontInfo::SetCharset)
         .Type("TFontCharset")
         .Default(DEFAULT_CHARSET);

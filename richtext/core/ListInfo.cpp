@@ -20,6 +20,7 @@
 
 namespace {
 
+const char* const DefaultListStyleName = "List Style";
 const char* const DefaultMarkerFontName = "Arial";
 constexpr int32_t DefaultMarkerFontSize = 8;
 
@@ -412,7 +413,7 @@ TDVListLevelCollection::TDVListLevelCollection(TDVListInfo* Owner)
 TDVListInfo::TDVListInfo(TCollection* Collection)
     : TCustomDVInfo(Collection), FLevels(std::make_unique<TDVListLevelCollection>(this))
 {
-    SetStyleName("List Style");
+    SetStyleName(DefaultListStyleName);
 }
 
 TDVListInfo::~TDVListInfo() = default;
@@ -478,6 +479,7 @@ int32_t TDVListInfo::RateSimilarity(const TCustomDVInfo& Other) const
 
 void TDVListInfo::DeclareProperties(TProperties<TDVListInfo>& P)
 {
+    P.String("StyleName", &TDVListInfo::StyleName, &TDVListInfo::SetStyleName).Default(DefaultListStyleName);
     P.Object("Levels", &TDVListInfo::Levels, &TDVListInfo::SetLevels);
     P.Boolean("OneLevelPreview", &TDVListInfo::OneLevelPreview, &TDVListInfo::SetOneLevelPreview)
         .Default(false);

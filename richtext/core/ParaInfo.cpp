@@ -9,6 +9,8 @@
 
 namespace {
 
+const char* const DefaultStyleName = "Paragraph Style";
+
 int32_t ScaleX(int32_t Value, const TDVScreenAndDevice* ScaleInfo)
 {
     return ScaleInfo ? MulDiv(Value, ScaleInfo->ppixDevice, ScaleInfo->ppixScreen) : Value;
@@ -302,7 +304,7 @@ TParaInfo::TParaInfo(TCollection* Collection)
     : TCustomDVInfo(Collection), FBorder(std::make_unique<TDVBorder>()),
       FBackground(std::make_unique<TDVBackgroundRect>())
 {
-    SetStyleName("Paragraph Style");
+    SetStyleName(DefaultStyleName);
 }
 
 TParaInfo::~TParaInfo() = default;
@@ -478,6 +480,7 @@ int32_t TParaInfo::RateSimilarity(const TCustomDVInfo& Other) const
 
 void TParaInfo::DeclareProperties(TProperties<TParaInfo>& P)
 {
+    P.String("StyleName", &TParaInfo::StyleName, &TParaInfo::SetStyleName).Default(DefaultStyleName);
     P.Integer("FirstIndent", &TParaInfo::FirstIndent, &TParaInfo::SetFirstIndent).Default(0);
     P.Integer("LeftIndent", &TParaInfo::LeftIndent, &TParaInfo::SetLeftIndent).Default(0);
     P.Integer("RightIndent", &TParaInfo::RightIndent, &TParaInfo::SetRightIndent).Default(0);

@@ -7,6 +7,7 @@
 
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
+#include "platform/base/StringList.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
@@ -116,6 +117,10 @@ TEST(DVStyle, DefaultParaStyles)
     EXPECT_EQ(centered.StyleName(), "Centered");
     EXPECT_EQ(centered.Alignment(), dvaCenter);
     EXPECT_EQ(sheet.ParaStyleName(1), "Centered");
+    TStringList names;
+    names.Add("old");
+    sheet.ParaStyles()->AssignToStrings(names);
+    EXPECT_EQ(names.Text(), "Paragraph Style\r\nCentered\r\n");
 }
 
 TEST(DVStyle, OutOfRangeStylesAreLoudFallbacks)
@@ -202,6 +207,8 @@ TEST(DVStyle, SheetStreamsOutAndIn)
     text.SetBaseStyleNo(0);
     text.SetStandard(false);
 
+    sheet.TextStyles()->Add()->SetStyleName(""); // differs from the new style's name
+
     TParaInfo& para = *sheet.ParaStyles()->Add();
     para.SetFirstIndent(-10);
     para.SetLeftIndent(20);
@@ -284,4 +291,70 @@ TEST(DVStyle, DrawingEventsCanTakeOver)
     sheet.DrawParaBack(canvas, 1, Rect(2, 2, 10, 10));
     EXPECT_EQ(bitmap.Pixel(5, 5), clWhite);
     EXPECT_EQ(calls, 3);
+}
+
+namespace {
+
+// Counts the pixels of a colour in a rectangle of the bitmap.
+int32_t CountPixels(const TBitmap& Bitmap, const TRect& Area, TColor Color)
+{
+    int32_t count = 0;
+    for (int32_t y = Area.Top; y < Area.Bottom; ++y)
+        for (int32_t x = Area.Left; x < Area.Right; ++x)
+            count += Bitmap.Pixel(x, y) == Color;
+    return count;
+}
+
+} // namespace
+
+TEST(DVStyle, CheckpointIsACircleOnADottedLine)
+{
+    TDVStyle sheet(nullptr);
+    struct Case {
+        int32_t itemNo;
+        bool raiseEvent;
+        TColor color;
+        bool circle;
+    };
+    for (auto [itemNo, raiseEvent, color, circle] : std::initializer_list<Case>{
+             {0, false, clGreen, true}, {3, true, clLime, true}, {-1, false, clGreen, false}}) {
+        TBitmap bitmap(60, 20);
+        bitmap.Canvas().Brush().SetColor(clWhite);
+        bitmap.Canvas().FillRect(Rect(0, 0, 60, 20));
+        sheet.DrawCheckpoint(bitmap.Canvas(), 20, 10, itemNo, 0, raiseEvent, nullptr);
+        // The circle around (20, 10), outside the line's row.
+        const int32_t ring = CountPixels(bitmap, Rect(17, 7, 23, 10), color) +
+                             CountPixels(bitmap, Rect(17, 11, 23, 13), color);
+        EXPECT_EQ(ring > 0, circle) << itemNo;
+        // The line across the whole width at y = 10, dotted.
+        const int32_t dots = CountPixels(bitmap, Rect(0, 10, 60, 11), color);
+        EXPECT_GT(dots, 10) << itemNo;
+        EXPECT_LT(dots, 50) << itemNo;
+        EXPECT_EQ(CountPixels(bitmap, Rect(0, 14, 60, 20), color), 0) << itemNo;
+    }
+}
+
+TEST(DVStyle, PageBreakIsALineWithACorner)
+{
+    TDVStyle sheet(nullptr);
+    struct Case {
+        TDVPageBreakType type;
+        int32_t xShift;
+        TColor color;
+    };
+    for (auto [type, xShift, color] : std::initializer_list<Case>{
+             {dvpbPageBreak, 0, ColorToRGB(clBtnShadow)}, {dvpbSoftPageBreak, 10, ColorToRGB(clBtnFace)}}) {
+        TBitmap bitmap(100, 30);
+        bitmap.Canvas().Brush().SetColor(clBlack);
+        bitmap.Canvas().FillRect(Rect(0, 0, 100, 30));
+        sheet.DrawPageBreak(bitmap.Canvas(), 10, xShift, type, nullptr);
+        const int32_t corner = 100 - xShift - 8;
+        EXPECT_EQ(bitmap.Pixel(0, 10), color) << type;
+        EXPECT_EQ(bitmap.Pixel(corner - 1, 10), color) << type;
+        EXPECT_EQ(bitmap.Pixel(corner + 4, 10), clBlack) << type;
+        EXPECT_EQ(bitmap.Pixel(50, 11), clBlack) << type;
+        // The triangle below the line's end, filled with the window colour.
+        EXPECT_EQ(bitmap.Pixel(corner + 2, 16), ColorToRGB(clWindow)) << type;
+        EXPECT_EQ(bitmap.Pixel(corner - 2, 16), clBlack) << type;
+    }
 }
