@@ -235,11 +235,15 @@ void TFontInfo::DrawText(std::string_view S, TCanvas& Canvas, int32_t SpaceBefor
     }
     // The background is painted: the text goes on top of it.
     Canvas.Brush().SetStyle(bsClear);
+    // The underline is drawn below across the whole run, so the font's own would double it.
+    const TFontStyles fontStyle = Canvas.Font().Style();
+    Canvas.Font().SetStyle(fontStyle - fsUnderline);
     const int32_t x = Left + SpaceBefore;
     if (FUnicode)
         TextOutWithCanvasSpacing(Canvas, x, Top, TwoByteText(S));
     else
         TextOutWithCanvasSpacing(Canvas, x, Top, S);
+    Canvas.Font().SetStyle(fontStyle);
 
     if (!FStyle.Contains(fsUnderline) && !FStyleEx.Contains(dvfsOverline))
         return;

@@ -64,6 +64,16 @@ TEST(DVStyle, SheetDefaults)
     EXPECT_NE(Screen->Cursors(crJump), Screen->Cursors(crDefault));
 }
 
+TEST(DVStyle, InvalidPictureIsMadeOnFirstUse)
+{
+    TDVStyle sheet(nullptr);
+    TMemoryStream stream;
+    WriteComponent(stream, &sheet);
+    EXPECT_EQ(stream.Bytes().find("InvalidPicture"), std::string::npos);
+    ASSERT_NE(sheet.InvalidPicture()->Graphic(), nullptr);
+    EXPECT_GT(sheet.InvalidPicture()->Width(), 0);
+}
+
 TEST(DVStyle, DefaultTextStyles)
 {
     TDVStyle sheet(nullptr);

@@ -172,6 +172,7 @@ TEST_F(StyleDrawing, UnderlineAcrossTheRun)
     EXPECT_EQ(Bitmap.Pixel(60, 18), clGreen);
     EXPECT_EQ(Bitmap.Pixel(12, 19), clWhite);
     EXPECT_EQ(Bitmap.Pixel(70, 18), clWhite);
+    EXPECT_TRUE(Canvas().Font().Style().Contains(fsUnderline)); // the font is left as the style set it
 }
 
 TEST_F(StyleDrawing, OverlineAlongTheTop)
