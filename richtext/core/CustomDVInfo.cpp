@@ -145,7 +145,9 @@ void TCustomDVInfos::MergeStyles(TCustomDVInfos& Target, const TCustomDVInfos& S
     Map.Clear();
     const int32_t oldCount = Target.Count();
     TDVIntegerList takenLists;
-    for (int32_t i = 0; i < Source.Count(); ++i) {
+    // Counted once: a collection merged into itself grows while it is walked.
+    const int32_t sourceCount = Source.Count();
+    for (int32_t i = 0; i < sourceCount; ++i) {
         const TCustomDVInfo& style = *Source.Infos(i);
         switch (Mode) {
         case dvsmMerge:

@@ -336,3 +336,16 @@ TEST(MergeStyles, AddAppendsEveryStyle)
     EXPECT_EQ(sheet.ParaStyles()->Items(3)->BaseStyleNo(), -1);
     EXPECT_FALSE(sheet.ParaStyles()->Items(2)->Standard());
 }
+
+TEST(MergeStyles, ACollectionMergedIntoItselfEnds)
+{
+    TParaInfos paras;
+    paras.Add();
+    paras.Add()->SetAlignment(dvaRight);
+    TDVIntegerList map;
+    TCustomDVInfos::MergeStyles(paras, paras, dvsmAdd, map);
+    EXPECT_EQ(Entries(map), (std::vector<int32_t>{2, 3}));
+    TCustomDVInfos::MergeStyles(paras, paras, dvsmMerge, map);
+    EXPECT_EQ(Entries(map), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(paras.Count(), 4);
+}
