@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
@@ -116,6 +117,30 @@ TEST_F(BorderDrawing, DoubleAndTripleLinesStepOutwards)
     EXPECT_EQ(At(30, 11), clBlue);
     EXPECT_EQ(At(44, 20), clBlue);
     EXPECT_EQ(At(30, 10), clWhite);
+}
+
+TEST_F(BorderDrawing, ThickLinesKeepTheirGap)
+{
+    struct Case {
+        TDVBorderStyle style;
+        std::vector<int32_t> topColumn;    // rows 10..16 at x = 30: 1 = red
+        std::vector<int32_t> bottomColumn; // rows 24..30
+    };
+    for (const Case& c :
+         std::initializer_list<Case>{{dvbThickOutside, {0, 0, 1, 1, 0, 1, 0}, {0, 1, 0, 1, 1, 0, 0}},
+                                     {dvbThickInside, {0, 0, 1, 0, 1, 1, 0}, {1, 1, 0, 1, 0, 0, 0}}}) {
+        Bitmap.Canvas().Brush().SetColor(clWhite);
+        Bitmap.Canvas().FillRect(Rect(0, 0, 60, 40));
+        Border.SetStyle(c.style);
+        Border.Draw(Rect(20, 15, 40, 25), Bitmap.Canvas());
+        std::vector<int32_t> top, bottom;
+        for (int32_t y = 10; y <= 16; ++y)
+            top.push_back(At(30, y) == clRed);
+        for (int32_t y = 24; y <= 30; ++y)
+            bottom.push_back(At(30, y) == clRed);
+        EXPECT_EQ(top, c.topColumn) << c.style;
+        EXPECT_EQ(bottom, c.bottomColumn) << c.style;
+    }
 }
 
 TEST_F(BorderDrawing, PrintingScalesOffsetsAndSteps)
