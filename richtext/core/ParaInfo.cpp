@@ -32,6 +32,20 @@ void Line(TCanvas& Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
     Canvas.LineTo(X2, Y2);
 }
 
+// The four sides of a TDVRect or TDVBooleanRect.
+template <class R> void CopySides(R& Dest, const R& Source)
+{
+    Dest.SetLeft(Source.Left());
+    Dest.SetTop(Source.Top());
+    Dest.SetRight(Source.Right());
+    Dest.SetBottom(Source.Bottom());
+}
+
+template <class R> bool SameSides(const R& A, const R& B)
+{
+    return A.Left() == B.Left() && A.Top() == B.Top() && A.Right() == B.Right() && A.Bottom() == B.Bottom();
+}
+
 } // namespace
 
 // ----- TDVRect -----
@@ -44,10 +58,7 @@ void TDVRect::SetAll(int32_t Value)
 void TDVRect::Assign(TPersistent* Source)
 {
     if (auto* rect = dynamic_cast<TDVRect*>(Source)) {
-        FLeft = rect->FLeft;
-        FTop = rect->FTop;
-        FRight = rect->FRight;
-        FBottom = rect->FBottom;
+        CopySides(*this, *rect);
         return;
     }
     TPersistent::Assign(Source);
@@ -55,7 +66,7 @@ void TDVRect::Assign(TPersistent* Source)
 
 bool TDVRect::IsEqual(const TDVRect& Other) const
 {
-    return FLeft == Other.FLeft && FTop == Other.FTop && FRight == Other.FRight && FBottom == Other.FBottom;
+    return SameSides(*this, Other);
 }
 
 void TDVRect::InflateRect(TRect& Rect, const TDVScreenAndDevice* ScaleInfo) const
@@ -89,10 +100,7 @@ void TDVBooleanRect::SetAll(bool Value)
 void TDVBooleanRect::Assign(TPersistent* Source)
 {
     if (auto* rect = dynamic_cast<TDVBooleanRect*>(Source)) {
-        FLeft = rect->FLeft;
-        FTop = rect->FTop;
-        FRight = rect->FRight;
-        FBottom = rect->FBottom;
+        CopySides(*this, *rect);
         return;
     }
     TPersistent::Assign(Source);
@@ -100,7 +108,7 @@ void TDVBooleanRect::Assign(TPersistent* Source)
 
 bool TDVBooleanRect::IsEqual(const TDVBooleanRect& Other) const
 {
-    return FLeft == Other.FLeft && FTop == Other.FTop && FRight == Other.FRight && FBottom == Other.FBottom;
+    return SameSides(*this, Other);
 }
 
 void TDVBooleanRect::DeclareProperties(TProperties<TDVBooleanRect>& P)
