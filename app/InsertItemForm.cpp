@@ -1,0 +1,82 @@
+#include "app/InsertItemForm.h"
+
+#include <utility>
+
+#include "platform/base/Cp1250Literal.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A3;
+
+TInsertItemFormHook& FormHook()
+{
+    static TInsertItemFormHook hook;
+    return hook;
+}
+
+template <class T>
+T* Place(TInsertItemForm* Form, const char* Name, int32_t X, int32_t Y, int32_t W, int32_t H)
+{
+    auto* control = new T(Form);
+    if (*Name)
+        control->SetName(Name);
+    control->SetParent(Form);
+    control->SetBounds(X, Y, W, H);
+    return control;
+}
+
+} // namespace
+
+TInsertItemForm::TInsertItemForm(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName("InsertItemForm");
+    SetCaption("Zapiš popis látky"_cp1250);
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientSize(TSize{420, 270});
+    struct TField {
+        const char* Caption;
+        const char* Name;
+        TEdit** Edit;
+    };
+    int32_t top = 12;
+    for (const TField& field :
+         {TField{"Název látky"_cp1250, "NazevEdit", &NazevEdit}, TField{"CAS", "CASEdit", &CASEdit},
+          TField{"ES", "ESEdit", &ESEdit}, TField{"Index", "IndexEdit", &IndexEdit}}) {
+        Place<TLabel>(this, "", 12, top + 4, 90, 16)->SetCaption(field.Caption);
+        *field.Edit = Place<TEdit>(this, field.Name, 110, top, 298, 23);
+        top += 32;
+    }
+    NazevEdit->SetMaxLength(255);
+    for (TEdit* code : {CASEdit, ESEdit, IndexEdit})
+        code->SetMaxLength(20);
+    Place<TLabel>(this, "", 12, top + 4, 90, 16)->SetCaption("Poznámka"_cp1250);
+    PoznamkaMemo = Place<TMemo>(this, "PoznamkaMemo", 110, top, 298, 60);
+    PoznamkaMemo->SetMaxLength(255);
+    PoznamkaMemo->SetTabStop(true);
+    VlozButton = Place<TButton>(this, "VlozButton", 252, 232, 75, 25);
+    VlozButton->SetCaption("Vlož"_cp1250);
+    VlozButton->SetModalResult(mrOk);
+    VlozButton->SetDefault(true);
+    ZrusitButton = Place<TButton>(this, "ZrusitButton", 333, 232, 75, 25);
+    ZrusitButton->SetCaption("Zrušit"_cp1250);
+    ZrusitButton->SetModalResult(mrCancel);
+    ZrusitButton->SetCancel(true);
+}
+
+void TInsertItemForm::Dispatch(TMessage& Message)
+{
+    const auto answer = [this] {
+        if (const TInsertItemFormHook hook = FormHook())
+            hook(*this);
+    };
+    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(FormHook()), FHookPosted,
+                               answer))
+        TForm::Dispatch(Message);
+}
+
+TInsertItemFormHook SetInsertItemFormHook(TInsertItemFormHook Hook)
+{
+    return std::exchange(FormHook(), std::move(Hook));
+}
