@@ -609,6 +609,26 @@ TEST_F(WizardFormTest, EnterGoesOnAndEscapeAsksWhileTheButtonCloses)
     EXPECT_EQ(Form->ModalResult(), mrNone);
 }
 
+TEST_F(WizardFormTest, TabGoesThroughAPageInItsOrder)
+{
+    auto names = [](TWinControl* Page) {
+        std::vector<TWinControl*> order;
+        Page->GetTabOrderList(order);
+        std::vector<std::string> result;
+        for (TWinControl* control : order)
+            if (control->TabStop() && !control->Name().empty())
+                result.push_back(control->Name());
+        return result;
+    };
+    const std::vector<std::string> first = names(Form->Pages[0]);
+    const std::vector<std::string> expected{"MaterialsNameList1", "MnozstviSpinEdit", "JednotkaComboBox", "AddButton",
+                                            "DelButton", "ComboBox1", "Id1Edit", "FindButton", "ListView1"};
+    ASSERT_GE(first.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + expected.size()), expected);
+    EXPECT_EQ(names(Form->Pages[5]),
+              (std::vector<std::string>{"BudovaAno", "BudovaNe", "BudovaPodlazi", "BudovaVyska", "ListBox7"}));
+}
+
 // Every page of the wizard rendered offscreen: each visible control lies inside its parent and apart
 // from its visible siblings, and every caption fits its control.
 TEST_F(WizardFormTest, EveryPageShowsItsControlsWithoutClippingOrOverlap)
