@@ -27,16 +27,16 @@ constexpr std::pair<uint8_t, uint8_t> Cp1250LetterPairs[] = {
 
 using TCaseTable = std::array<uint8_t, 256>;
 
-constexpr TCaseTable BuildCaseTable(bool upper)
+constexpr TCaseTable BuildCaseTable(bool Upper)
 {
     TCaseTable table{};
     for (int i = 0; i < 256; ++i)
         table[i] = static_cast<uint8_t>(i);
-    auto pair = [&](int lower, int upperByte) {
-        if (upper)
-            table[lower] = static_cast<uint8_t>(upperByte);
+    auto pair = [&](int Lower, int UpperByte) {
+        if (Upper)
+            table[Lower] = static_cast<uint8_t>(UpperByte);
         else
-            table[upperByte] = static_cast<uint8_t>(lower);
+            table[UpperByte] = static_cast<uint8_t>(Lower);
     };
     for (int c = 'a'; c <= 'z'; ++c)
         pair(c, c - 0x20);
@@ -53,195 +53,195 @@ constexpr TCaseTable BuildCaseTable(bool upper)
 constexpr TCaseTable UpperTable = BuildCaseTable(true);
 constexpr TCaseTable LowerTable = BuildCaseTable(false);
 
-uint8_t Byte(char c)
+uint8_t Byte(char C)
 {
-    return static_cast<uint8_t>(c);
+    return static_cast<uint8_t>(C);
 }
 
-char AsciiUpper(char c)
+char AsciiUpper(char C)
 {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 0x20) : C;
 }
 
-char AsciiLower(char c)
+char AsciiLower(char C)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 0x20) : C;
 }
 
-template <typename Map> int CompareMapped(std::string_view a, std::string_view b, Map map)
+template <typename TMap> int CompareMapped(std::string_view A, std::string_view B, TMap Map)
 {
-    size_t common = std::min(a.size(), b.size());
+    size_t common = std::min(A.size(), B.size());
     for (size_t i = 0; i < common; ++i) {
-        int difference = static_cast<int>(Byte(map(a[i]))) - static_cast<int>(Byte(map(b[i])));
+        int difference = static_cast<int>(Byte(Map(A[i]))) - static_cast<int>(Byte(Map(B[i])));
         if (difference != 0)
             return difference;
     }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    return A.size() < B.size() ? -1 : (A.size() > B.size() ? 1 : 0);
 }
 
 struct TCollatorCloser {
-    void operator()(UCollator* collator) const { ucol_close(collator); }
+    void operator()(UCollator* Collator) const { ucol_close(Collator); }
 };
 using TCollatorPtr = std::unique_ptr<UCollator, TCollatorCloser>;
 
-TCollatorPtr OpenCzechCollator(UColAttributeValue strength)
+TCollatorPtr OpenCzechCollator(UColAttributeValue Strength)
 {
     UErrorCode err = U_ZERO_ERROR;
     TCollatorPtr collator(ucol_open("cs_CZ", &err));
     if (U_FAILURE(err))
         return nullptr;
-    ucol_setStrength(collator.get(), strength);
+    ucol_setStrength(collator.get(), Strength);
     return collator;
 }
 
 // Collators are not shared between threads; the program runs on one.
-UCollator* CzechCollator(bool caseSensitive)
+UCollator* CzechCollator(bool CaseSensitive)
 {
     thread_local TCollatorPtr tertiary = OpenCzechCollator(UCOL_TERTIARY);
     thread_local TCollatorPtr secondary = OpenCzechCollator(UCOL_SECONDARY);
-    return caseSensitive ? tertiary.get() : secondary.get();
+    return CaseSensitive ? tertiary.get() : secondary.get();
 }
 
-int Collate(UCollator* collator, std::string_view a, std::string_view b)
+int Collate(UCollator* Collator, std::string_view A, std::string_view B)
 {
-    std::u16string wideA = Cp1250ToUnicode(a);
-    std::u16string wideB = Cp1250ToUnicode(b);
-    UCollationResult result = ucol_strcoll(collator, wideA.data(), static_cast<int32_t>(wideA.size()),
+    std::u16string wideA = Cp1250ToUnicode(A);
+    std::u16string wideB = Cp1250ToUnicode(B);
+    UCollationResult result = ucol_strcoll(Collator, wideA.data(), static_cast<int32_t>(wideA.size()),
                                            wideB.data(), static_cast<int32_t>(wideB.size()));
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
-int Sign(int value)
+int Sign(int Value)
 {
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
+    return Value < 0 ? -1 : (Value > 0 ? 1 : 0);
 }
 
 } // namespace
 
-char AnsiUpperChar(char c)
+char AnsiUpperChar(char C)
 {
-    return static_cast<char>(UpperTable[Byte(c)]);
+    return static_cast<char>(UpperTable[Byte(C)]);
 }
 
-char AnsiLowerChar(char c)
+char AnsiLowerChar(char C)
 {
-    return static_cast<char>(LowerTable[Byte(c)]);
+    return static_cast<char>(LowerTable[Byte(C)]);
 }
 
-std::string AnsiUpperCase(std::string_view text)
+std::string AnsiUpperCase(std::string_view Text)
 {
-    std::string result(text);
+    std::string result(Text);
     for (char& c : result)
         c = AnsiUpperChar(c);
     return result;
 }
 
-std::string AnsiLowerCase(std::string_view text)
+std::string AnsiLowerCase(std::string_view Text)
 {
-    std::string result(text);
+    std::string result(Text);
     for (char& c : result)
         c = AnsiLowerChar(c);
     return result;
 }
 
-std::string UpperCase(std::string_view text)
+std::string UpperCase(std::string_view Text)
 {
-    std::string result(text);
+    std::string result(Text);
     for (char& c : result)
         c = AsciiUpper(c);
     return result;
 }
 
-std::string LowerCase(std::string_view text)
+std::string LowerCase(std::string_view Text)
 {
-    std::string result(text);
+    std::string result(Text);
     for (char& c : result)
         c = AsciiLower(c);
     return result;
 }
 
-int CompareStr(std::string_view a, std::string_view b)
+int CompareStr(std::string_view A, std::string_view B)
 {
-    return CompareMapped(a, b, [](char c) { return c; });
+    return CompareMapped(A, B, [](char C) { return C; });
 }
 
-int CompareText(std::string_view a, std::string_view b)
+int CompareText(std::string_view A, std::string_view B)
 {
-    return CompareMapped(a, b, AsciiUpper);
+    return CompareMapped(A, B, AsciiUpper);
 }
 
-bool SameText(std::string_view a, std::string_view b)
+bool SameText(std::string_view A, std::string_view B)
 {
-    return CompareText(a, b) == 0;
+    return CompareText(A, B) == 0;
 }
 
-int AnsiCompareTextOrdinal(std::string_view a, std::string_view b)
+int AnsiCompareTextOrdinal(std::string_view A, std::string_view B)
 {
-    return CompareMapped(a, b, AnsiUpperChar);
+    return CompareMapped(A, B, AnsiUpperChar);
 }
 
-bool AnsiSameText(std::string_view a, std::string_view b)
+bool AnsiSameText(std::string_view A, std::string_view B)
 {
-    return AnsiCompareTextOrdinal(a, b) == 0;
+    return AnsiCompareTextOrdinal(A, B) == 0;
 }
 
 // Strings the collator calls equal but that differ (ignorable controls, and case for the tertiary
 // order as well) are ordered by their bytes, so that the order is total and 0 means equal text.
-int AnsiCompareStr(std::string_view a, std::string_view b)
+int AnsiCompareStr(std::string_view A, std::string_view B)
 {
     if (UCollator* collator = CzechCollator(true))
-        if (int result = Collate(collator, a, b))
+        if (int result = Collate(collator, A, B))
             return result;
-    return Sign(CompareStr(a, b));
+    return Sign(CompareStr(A, B));
 }
 
 // 0 exactly when the texts are equal after code page 1250 upper-casing, as AnsiSameText says.
-int AnsiCompareText(std::string_view a, std::string_view b)
+int AnsiCompareText(std::string_view A, std::string_view B)
 {
     if (UCollator* collator = CzechCollator(false))
-        if (int result = Collate(collator, a, b))
+        if (int result = Collate(collator, A, B))
             return result;
-    return Sign(AnsiCompareTextOrdinal(a, b));
+    return Sign(AnsiCompareTextOrdinal(A, B));
 }
 
-std::string TrimLeft(std::string_view text)
+std::string TrimLeft(std::string_view Text)
 {
     size_t start = 0;
-    while (start < text.size() && Byte(text[start]) <= ' ')
+    while (start < Text.size() && Byte(Text[start]) <= ' ')
         ++start;
-    return std::string(text.substr(start));
+    return std::string(Text.substr(start));
 }
 
-std::string TrimRight(std::string_view text)
+std::string TrimRight(std::string_view Text)
 {
-    size_t end = text.size();
-    while (end > 0 && Byte(text[end - 1]) <= ' ')
+    size_t end = Text.size();
+    while (end > 0 && Byte(Text[end - 1]) <= ' ')
         --end;
-    return std::string(text.substr(0, end));
+    return std::string(Text.substr(0, end));
 }
 
-std::string Trim(std::string_view text)
+std::string Trim(std::string_view Text)
 {
-    return TrimRight(TrimLeft(text));
+    return TrimRight(TrimLeft(Text));
 }
 
-int32_t Pos(std::string_view needle, std::string_view text)
+int32_t Pos(std::string_view Needle, std::string_view Text)
 {
-    if (needle.empty())
+    if (Needle.empty())
         return 0;
-    size_t found = text.find(needle);
+    size_t found = Text.find(Needle);
     return found == std::string_view::npos ? 0 : static_cast<int32_t>(found + 1);
 }
 
-std::string StringReplace(std::string_view text, std::string_view from, std::string_view to, int flags)
+std::string StringReplace(std::string_view Text, std::string_view From, std::string_view To, int Flags)
 {
-    if (from.empty())
-        return std::string(text);
-    const bool all = (flags & static_cast<int>(TReplaceFlag::rfReplaceAll)) != 0;
-    const bool ignoreCase = (flags & static_cast<int>(TReplaceFlag::rfIgnoreCase)) != 0;
+    if (From.empty())
+        return std::string(Text);
+    const bool all = (Flags & static_cast<int>(TReplaceFlag::rfReplaceAll)) != 0;
+    const bool ignoreCase = (Flags & static_cast<int>(TReplaceFlag::rfIgnoreCase)) != 0;
     // Upper-casing keeps every byte in place, so positions found in the copies hold in the original.
-    std::string searchText = ignoreCase ? AnsiUpperCase(text) : std::string(text);
-    std::string pattern = ignoreCase ? AnsiUpperCase(from) : std::string(from);
+    std::string searchText = ignoreCase ? AnsiUpperCase(Text) : std::string(Text);
+    std::string pattern = ignoreCase ? AnsiUpperCase(From) : std::string(From);
 
     std::string result;
     size_t start = 0;
@@ -249,20 +249,20 @@ std::string StringReplace(std::string_view text, std::string_view from, std::str
         size_t found = searchText.find(pattern, start);
         if (found == std::string::npos)
             break;
-        result.append(text.substr(start, found - start));
-        result.append(to);
+        result.append(Text.substr(start, found - start));
+        result.append(To);
         start = found + pattern.size();
         if (!all)
             break;
     }
-    result.append(text.substr(std::min(start, text.size())));
+    result.append(Text.substr(std::min(start, Text.size())));
     return result;
 }
 
-std::string QuotedStr(std::string_view text)
+std::string QuotedStr(std::string_view Text)
 {
     std::string result = "'";
-    for (char c : text) {
+    for (char c : Text) {
         result.push_back(c);
         if (c == '\'')
             result.push_back('\'');
@@ -271,17 +271,17 @@ std::string QuotedStr(std::string_view text)
     return result;
 }
 
-std::string PercentDecode(std::string_view text)
+std::string PercentDecode(std::string_view Text)
 {
     std::string result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
-            HexDigitValue(text[i + 2]) >= 0) {
-            result += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
+    result.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '%' && i + 2 < Text.size() && HexDigitValue(Text[i + 1]) >= 0 &&
+            HexDigitValue(Text[i + 2]) >= 0) {
+            result += static_cast<char>(HexDigitValue(Text[i + 1]) * 16 + HexDigitValue(Text[i + 2]));
             i += 2;
         } else {
-            result += text[i];
+            result += Text[i];
         }
     }
     return result;

@@ -7,50 +7,50 @@
 // Text routines over 8-bit text in code page 1250.
 
 // Casing with the code page 1250 table (Czech and the other Central European letters included).
-char AnsiUpperChar(char c);
-char AnsiLowerChar(char c);
-std::string AnsiUpperCase(std::string_view text);
-std::string AnsiLowerCase(std::string_view text);
+char AnsiUpperChar(char C);
+char AnsiLowerChar(char C);
+std::string AnsiUpperCase(std::string_view Text);
+std::string AnsiLowerCase(std::string_view Text);
 // Casing of the ASCII letters only.
-std::string UpperCase(std::string_view text);
-std::string LowerCase(std::string_view text);
+std::string UpperCase(std::string_view Text);
+std::string LowerCase(std::string_view Text);
 
 // Ordinal comparisons (<0, 0, >0): byte by byte, and with ASCII letters compared without case.
-int CompareStr(std::string_view a, std::string_view b);
-int CompareText(std::string_view a, std::string_view b);
-bool SameText(std::string_view a, std::string_view b);
+int CompareStr(std::string_view A, std::string_view B);
+int CompareText(std::string_view A, std::string_view B);
+bool SameText(std::string_view A, std::string_view B);
 // Byte comparison after code page 1250 upper-casing.
-int AnsiCompareTextOrdinal(std::string_view a, std::string_view b);
-bool AnsiSameText(std::string_view a, std::string_view b);
+int AnsiCompareTextOrdinal(std::string_view A, std::string_view B);
+bool AnsiSameText(std::string_view A, std::string_view B);
 
 // The system locale's text order (Czech collation: "ch" sorts after "h"), case-sensitive and not.
-int AnsiCompareStr(std::string_view a, std::string_view b);
-int AnsiCompareText(std::string_view a, std::string_view b);
+int AnsiCompareStr(std::string_view A, std::string_view B);
+int AnsiCompareText(std::string_view A, std::string_view B);
 
 // Whitespace and control characters (bytes <= ' ') trimmed.
-std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
+std::string Trim(std::string_view Text);
+std::string TrimLeft(std::string_view Text);
+std::string TrimRight(std::string_view Text);
 
 // 1-based position of needle in text, 0 when absent.
-int32_t Pos(std::string_view needle, std::string_view text);
+int32_t Pos(std::string_view Needle, std::string_view Text);
 
 enum class TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // Replaces the first (or every, with rfReplaceAll) occurrence; rfIgnoreCase compares with the
 // code page 1250 casing.
-std::string StringReplace(std::string_view text, std::string_view from, std::string_view to, int flags);
-inline std::string StringReplace(std::string_view text, std::string_view from, std::string_view to,
-                                 TReplaceFlag flag)
+std::string StringReplace(std::string_view Text, std::string_view From, std::string_view To, int Flags);
+inline std::string StringReplace(std::string_view Text, std::string_view From, std::string_view To,
+                                 TReplaceFlag Flag)
 {
-    return StringReplace(text, from, to, static_cast<int>(flag));
+    return StringReplace(Text, From, To, static_cast<int>(Flag));
 }
-constexpr int operator|(TReplaceFlag a, TReplaceFlag b)
+constexpr int operator|(TReplaceFlag A, TReplaceFlag B)
 {
-    return static_cast<int>(a) | static_cast<int>(b);
+    return static_cast<int>(A) | static_cast<int>(B);
 }
 
 // 'text' with single quotes doubled and surrounded by single quotes.
-std::string QuotedStr(std::string_view text);
+std::string QuotedStr(std::string_view Text);
 
 // The value of a hexadecimal digit (either case), -1 for any other character.
 constexpr int HexDigitValue(char C)
@@ -65,4 +65,4 @@ constexpr int HexDigitValue(char C)
 }
 
 // Turns every "%XX" (two hex digits, either case) into its byte; anything else is copied as it is.
-std::string PercentDecode(std::string_view text);
+std::string PercentDecode(std::string_view Text);

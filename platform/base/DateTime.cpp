@@ -18,124 +18,124 @@ constexpr const char* ShortDateFormat = "d.M.yyyy";
 constexpr const char* LongTimeFormat = "H:mm:ss";
 
 // Days of the proleptic Gregorian calendar, counted from 30.12.1899.
-int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day)
+int64_t DaysFromCivil(int64_t Year, int64_t Month, int64_t Day)
 {
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    Year -= Month <= 2;
+    const int64_t era = (Year >= 0 ? Year : Year - 399) / 400;
+    const int64_t yearOfEra = Year - era * 400;
+    const int64_t dayOfYear = (153 * (Month + (Month > 2 ? -3 : 9)) + 2) / 5 + Day - 1;
     const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + dayOfEra - 719468 + 25569;
 }
 
-void CivilFromDays(int64_t days, int64_t& year, int64_t& month, int64_t& day)
+void CivilFromDays(int64_t Days, int64_t& Year, int64_t& Month, int64_t& Day)
 {
-    days += 719468 - 25569;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
+    Days += 719468 - 25569;
+    const int64_t era = (Days >= 0 ? Days : Days - 146096) / 146097;
+    const int64_t dayOfEra = Days - era * 146097;
     const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    year = yearOfEra + era * 400 + (month <= 2);
+    Day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    Month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    Year = yearOfEra + era * 400 + (Month <= 2);
 }
 
-bool IsLeapYear(int64_t year)
+bool IsLeapYear(int64_t Year)
 {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
 }
 
-bool TryEncodeDate(int64_t year, int64_t month, int64_t day, TDateTime& value)
+bool TryEncodeDate(int64_t Year, int64_t Month, int64_t Day, TDateTime& Value)
 {
     static constexpr int daysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+    if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1)
         return false;
-    if (day > daysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0))
+    if (Day > daysInMonth[Month - 1] + (Month == 2 && IsLeapYear(Year) ? 1 : 0))
         return false;
-    value = static_cast<TDateTime>(DaysFromCivil(year, month, day));
+    Value = static_cast<TDateTime>(DaysFromCivil(Year, Month, Day));
     return true;
 }
 
-bool TryEncodeTime(int64_t hour, int64_t min, int64_t sec, int64_t msec, TDateTime& value)
+bool TryEncodeTime(int64_t Hour, int64_t Min, int64_t Sec, int64_t Msec, TDateTime& Value)
 {
-    if (hour < 0 || hour >= 24 || min < 0 || min >= 60 || sec < 0 || sec >= 60 || msec < 0 || msec >= 1000)
+    if (Hour < 0 || Hour >= 24 || Min < 0 || Min >= 60 || Sec < 0 || Sec >= 60 || Msec < 0 || Msec >= 1000)
         return false;
-    value = static_cast<TDateTime>(((hour * 60 + min) * 60 + sec) * 1000 + msec) / MSecsPerDay;
+    Value = static_cast<TDateTime>(((Hour * 60 + Min) * 60 + Sec) * 1000 + Msec) / MSecsPerDay;
     return true;
 }
 
 // The day and the milliseconds into it, from the value rounded to the millisecond.
-bool SplitDateTime(TDateTime value, int64_t& day, int64_t& msec)
+bool SplitDateTime(TDateTime Value, int64_t& Day, int64_t& Msec)
 {
-    if (!std::isfinite(value) || std::fabs(value) > LastDay + 1)
+    if (!std::isfinite(Value) || std::fabs(Value) > LastDay + 1)
         return false;
-    const int64_t total = Round(value * MSecsPerDay);
+    const int64_t total = Round(Value * MSecsPerDay);
     const int64_t magnitude = total < 0 ? -total : total;
-    day = total < 0 ? -(magnitude / MSecsPerDay) : magnitude / MSecsPerDay;
-    msec = magnitude % MSecsPerDay;
+    Day = total < 0 ? -(magnitude / MSecsPerDay) : magnitude / MSecsPerDay;
+    Msec = magnitude % MSecsPerDay;
     return true;
 }
 
-TDateTime CombineDateTime(TDateTime date, TDateTime time)
+TDateTime CombineDateTime(TDateTime Date, TDateTime Time)
 {
     // Before 30.12.1899 the time of day counts away from zero.
-    return date < 0 ? date - time : date + time;
+    return Date < 0 ? Date - Time : Date + Time;
 }
 
-void LocalNow(std::tm& local, int64_t& msec)
+void LocalNow(std::tm& Local, int64_t& Msec)
 {
     const auto now = std::chrono::system_clock::now();
     const auto seconds = std::chrono::floor<std::chrono::seconds>(now);
-    msec = std::chrono::duration_cast<std::chrono::milliseconds>(now - seconds).count();
+    Msec = std::chrono::duration_cast<std::chrono::milliseconds>(now - seconds).count();
     const std::time_t t = std::chrono::system_clock::to_time_t(seconds);
-    localtime_r(&t, &local);
+    localtime_r(&t, &Local);
 }
 
-std::string Number(int64_t value, int minDigits)
+std::string Number(int64_t Value, int MinDigits)
 {
-    std::string text = std::to_string(value);
-    if (static_cast<int>(text.size()) < minDigits)
-        text.insert(0, minDigits - text.size(), '0');
+    std::string text = std::to_string(Value);
+    if (static_cast<int>(text.size()) < MinDigits)
+        text.insert(0, MinDigits - text.size(), '0');
     return text;
 }
 
-void SkipBlanks(std::string_view text, size_t& i)
+void SkipBlanks(std::string_view Text, size_t& I)
 {
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (I < Text.size() && Text[I] == ' ')
+        ++I;
 }
 
-bool ScanNumber(std::string_view text, size_t& i, int64_t& value, size_t& digits)
+bool ScanNumber(std::string_view Text, size_t& I, int64_t& Value, size_t& Digits)
 {
-    SkipBlanks(text, i);
-    const size_t start = i;
-    value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (i - start == 4)
+    SkipBlanks(Text, I);
+    const size_t start = I;
+    Value = 0;
+    for (; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
+        if (I - start == 4)
             return false;
-        value = value * 10 + (text[i] - '0');
+        Value = Value * 10 + (Text[I] - '0');
     }
-    digits = i - start;
-    return digits > 0;
+    Digits = I - start;
+    return Digits > 0;
 }
 
-bool ScanChar(std::string_view text, size_t& i, char c)
+bool ScanChar(std::string_view Text, size_t& I, char C)
 {
-    SkipBlanks(text, i);
-    if (i < text.size() && text[i] == c) {
-        ++i;
+    SkipBlanks(Text, I);
+    if (I < Text.size() && Text[I] == C) {
+        ++I;
         return true;
     }
     return false;
 }
 
-bool ScanDate(std::string_view text, size_t& i, TDateTime& value)
+bool ScanDate(std::string_view Text, size_t& I, TDateTime& Value)
 {
     int64_t day = 0, month = 0, year = 0;
     size_t digits = 0, yearDigits = 0;
-    if (!(ScanNumber(text, i, day, digits) && ScanChar(text, i, '.') && ScanNumber(text, i, month, digits) &&
-          ScanChar(text, i, '.') && ScanNumber(text, i, year, yearDigits)))
+    if (!(ScanNumber(Text, I, day, digits) && ScanChar(Text, I, '.') && ScanNumber(Text, I, month, digits) &&
+          ScanChar(Text, I, '.') && ScanNumber(Text, I, year, yearDigits)))
         return false;
     if (yearDigits <= 2) {
         std::tm local{};
@@ -143,71 +143,71 @@ bool ScanDate(std::string_view text, size_t& i, TDateTime& value)
         LocalNow(local, msec);
         year += (local.tm_year + 1900) / 100 * 100;
     }
-    return TryEncodeDate(year, month, day, value);
+    return TryEncodeDate(year, month, day, Value);
 }
 
-bool ScanTime(std::string_view text, size_t& i, TDateTime& value)
+bool ScanTime(std::string_view Text, size_t& I, TDateTime& Value)
 {
     int64_t hour = 0, min = 0, sec = 0;
     size_t digits = 0;
-    if (!(ScanNumber(text, i, hour, digits) && ScanChar(text, i, ':') && ScanNumber(text, i, min, digits)))
+    if (!(ScanNumber(Text, I, hour, digits) && ScanChar(Text, I, ':') && ScanNumber(Text, I, min, digits)))
         return false;
-    if (ScanChar(text, i, ':') && !ScanNumber(text, i, sec, digits))
+    if (ScanChar(Text, I, ':') && !ScanNumber(Text, I, sec, digits))
         return false;
-    return TryEncodeTime(hour, min, sec, 0, value);
+    return TryEncodeTime(hour, min, sec, 0, Value);
 }
 
-[[noreturn]] void InvalidDate(std::string_view text)
+[[noreturn]] void InvalidDate(std::string_view Text)
 {
-    throw EConvertError(Format(ResourceStrings::SInvalidDate, {text}));
+    throw EConvertError(Format(ResourceStrings::SInvalidDate, {Text}));
 }
 
-char UpperAscii(char c)
+char UpperAscii(char C)
 {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C;
 }
 
 } // namespace
 
-TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day)
+TDateTime EncodeDate(uint16_t Year, uint16_t Month, uint16_t Day)
 {
     TDateTime value = 0;
-    if (!TryEncodeDate(year, month, day, value))
+    if (!TryEncodeDate(Year, Month, Day, value))
         throw EConvertError(ResourceStrings::SDateEncodeError);
     return value;
 }
 
-TDateTime EncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec)
+TDateTime EncodeTime(uint16_t Hour, uint16_t Min, uint16_t Sec, uint16_t Msec)
 {
     TDateTime value = 0;
-    if (!TryEncodeTime(hour, min, sec, msec, value))
+    if (!TryEncodeTime(Hour, Min, Sec, Msec, value))
         throw EConvertError(ResourceStrings::STimeEncodeError);
     return value;
 }
 
-void DecodeDate(TDateTime value, uint16_t& year, uint16_t& month, uint16_t& day)
+void DecodeDate(TDateTime Value, uint16_t& Year, uint16_t& Month, uint16_t& Day)
 {
     int64_t days = 0, msec = 0;
-    year = month = day = 0;
-    if (!SplitDateTime(value, days, msec) || days < FirstDay || days > LastDay)
+    Year = Month = Day = 0;
+    if (!SplitDateTime(Value, days, msec) || days < FirstDay || days > LastDay)
         return;
     int64_t y = 0, m = 0, d = 0;
     CivilFromDays(days, y, m, d);
-    year = static_cast<uint16_t>(y);
-    month = static_cast<uint16_t>(m);
-    day = static_cast<uint16_t>(d);
+    Year = static_cast<uint16_t>(y);
+    Month = static_cast<uint16_t>(m);
+    Day = static_cast<uint16_t>(d);
 }
 
-void DecodeTime(TDateTime value, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec)
+void DecodeTime(TDateTime Value, uint16_t& Hour, uint16_t& Min, uint16_t& Sec, uint16_t& Msec)
 {
     int64_t days = 0, ms = 0;
-    hour = min = sec = msec = 0;
-    if (!SplitDateTime(value, days, ms))
+    Hour = Min = Sec = Msec = 0;
+    if (!SplitDateTime(Value, days, ms))
         return;
-    hour = static_cast<uint16_t>(ms / 3600000);
-    min = static_cast<uint16_t>(ms / 60000 % 60);
-    sec = static_cast<uint16_t>(ms / 1000 % 60);
-    msec = static_cast<uint16_t>(ms % 1000);
+    Hour = static_cast<uint16_t>(ms / 3600000);
+    Min = static_cast<uint16_t>(ms / 60000 % 60);
+    Sec = static_cast<uint16_t>(ms / 1000 % 60);
+    Msec = static_cast<uint16_t>(ms % 1000);
 }
 
 TDateTime Now()
@@ -242,71 +242,71 @@ TDateTime Time()
     return time;
 }
 
-std::string DateToStr(TDateTime value)
+std::string DateToStr(TDateTime Value)
 {
-    return FormatDateTime(ShortDateFormat, value);
+    return FormatDateTime(ShortDateFormat, Value);
 }
 
-std::string TimeToStr(TDateTime value)
+std::string TimeToStr(TDateTime Value)
 {
-    return FormatDateTime(LongTimeFormat, value);
+    return FormatDateTime(LongTimeFormat, Value);
 }
 
-std::string DateTimeToStr(TDateTime value)
+std::string DateTimeToStr(TDateTime Value)
 {
-    std::string text = DateToStr(value);
+    std::string text = DateToStr(Value);
     uint16_t hour = 0, min = 0, sec = 0, msec = 0;
-    DecodeTime(value, hour, min, sec, msec);
+    DecodeTime(Value, hour, min, sec, msec);
     if (hour != 0 || min != 0 || sec != 0)
-        text += ' ' + TimeToStr(value);
+        text += ' ' + TimeToStr(Value);
     return text;
 }
 
-TDateTime StrToDate(std::string_view text)
+TDateTime StrToDate(std::string_view Text)
 {
     size_t i = 0;
     TDateTime value = 0;
-    if (!ScanDate(text, i, value))
-        InvalidDate(text);
-    SkipBlanks(text, i);
-    if (i != text.size())
-        InvalidDate(text);
+    if (!ScanDate(Text, i, value))
+        InvalidDate(Text);
+    SkipBlanks(Text, i);
+    if (i != Text.size())
+        InvalidDate(Text);
     return value;
 }
 
-TDateTime StrToDateTime(std::string_view text)
+TDateTime StrToDateTime(std::string_view Text)
 {
     size_t i = 0;
     TDateTime date = 0, time = 0;
-    if (!ScanDate(text, i, date))
-        InvalidDate(text);
-    SkipBlanks(text, i);
-    if (i < text.size() && !ScanTime(text, i, time))
-        InvalidDate(text);
-    SkipBlanks(text, i);
-    if (i != text.size())
-        InvalidDate(text);
+    if (!ScanDate(Text, i, date))
+        InvalidDate(Text);
+    SkipBlanks(Text, i);
+    if (i < Text.size() && !ScanTime(Text, i, time))
+        InvalidDate(Text);
+    SkipBlanks(Text, i);
+    if (i != Text.size())
+        InvalidDate(Text);
     return CombineDateTime(date, time);
 }
 
-std::string FormatDateTime(std::string_view format, TDateTime value)
+std::string FormatDateTime(std::string_view Format, TDateTime Value)
 {
     uint16_t year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;
-    DecodeDate(value, year, month, day);
-    DecodeTime(value, hour, min, sec, msec);
+    DecodeDate(Value, year, month, day);
+    DecodeTime(Value, hour, min, sec, msec);
 
     std::string result;
     char lastLetter = 0;
     size_t i = 0;
-    while (i < format.size()) {
-        const char c = format[i];
+    while (i < Format.size()) {
+        const char c = Format[i];
         if (c == '"' || c == '\'') {
-            const size_t end = format.find(c, i + 1);
+            const size_t end = Format.find(c, i + 1);
             if (end == std::string_view::npos) {
-                result.append(format.substr(i + 1));
+                result.append(Format.substr(i + 1));
                 break;
             }
-            result.append(format.substr(i + 1, end - i - 1));
+            result.append(Format.substr(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
@@ -317,7 +317,7 @@ std::string FormatDateTime(std::string_view format, TDateTime value)
             continue;
         }
         size_t run = 1;
-        while (i + run < format.size() && UpperAscii(format[i + run]) == token)
+        while (i + run < Format.size() && UpperAscii(Format[i + run]) == token)
             ++run;
         // "m" right after an hour means minutes, so "H:mm" reads as it looks.
         if (token == 'M' && lastLetter == 'H')
@@ -344,7 +344,7 @@ std::string FormatDateTime(std::string_view format, TDateTime value)
             result += Number(sec, width);
             break;
         default:
-            result.append(format.substr(i, run));
+            result.append(Format.substr(i, run));
             break;
         }
         i += run;

@@ -6,11 +6,11 @@
 // The exception family every layer raises. Messages are 8-bit text (code page 1250).
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
     ~Exception() override = default;
 
     const std::string& Message() const { return FMessage; }
-    void SetMessage(std::string message) { FMessage = std::move(message); }
+    void SetMessage(std::string Message) { FMessage = std::move(Message); }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
     // The exception's class name, as shown in reports ("EConvertError").

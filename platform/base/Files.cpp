@@ -14,9 +14,9 @@
 
 namespace {
 
-bool StatPath(const std::string& path, struct stat& info)
+bool StatPath(const std::string& Path, struct stat& Info)
 {
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+    return !Path.empty() && ::stat(Path.c_str(), &Info) == 0;
 }
 
 // Keeps errno of the failure across the clean-up that follows it.
@@ -29,16 +29,16 @@ private:
     int FSaved;
 };
 
-bool WriteAll(int handle, const char* data, size_t count)
+bool WriteAll(int Handle, const char* Data, size_t Count)
 {
-    while (count > 0) {
-        const ssize_t put = ::write(handle, data, count);
+    while (Count > 0) {
+        const ssize_t put = ::write(Handle, Data, Count);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
             return false;
-        data += put;
-        count -= static_cast<size_t>(put);
+        Data += put;
+        Count -= static_cast<size_t>(put);
     }
     return true;
 }
@@ -54,23 +54,23 @@ std::string RandomSuffix()
 }
 
 // A new file beside target, under a hidden name nobody else uses. Returns the handle or -1.
-int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& temporaryName)
+int CreateTemporaryBeside(const std::string& Target, mode_t Mode, std::string& TemporaryName)
 {
     // Leave room in the name for the prefix and suffix (names are at most 255 bytes).
-    std::string base = ExtractFileName(target).substr(0, 200);
-    const std::string folder = ExtractFilePath(target);
+    std::string base = ExtractFileName(Target).substr(0, 200);
+    const std::string folder = ExtractFilePath(Target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryName = folder + "." + base + "." + RandomSuffix() + ".tmp";
-        const int handle = ::open(temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        TemporaryName = folder + "." + base + "." + RandomSuffix() + ".tmp";
+        const int handle = ::open(TemporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (handle >= 0 || errno != EEXIST)
             return handle;
     }
     return -1;
 }
 
-void SyncFolderOf(const std::string& fileName)
+void SyncFolderOf(const std::string& FileName)
 {
-    std::string folder = ExtractFileDir(fileName);
+    std::string folder = ExtractFileDir(FileName);
     if (folder.empty())
         folder = ".";
     const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -80,75 +80,75 @@ void SyncFolderOf(const std::string& fileName)
     }
 }
 
-bool RenameNoReplace(const std::string& oldName, const std::string& newName)
+bool RenameNoReplace(const std::string& OldName, const std::string& NewName)
 {
-    if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, OldName.c_str(), AT_FDCWD, NewName.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // File systems without the flag: a hard link fails on an existing name just the same.
-    if (::link(oldName.c_str(), newName.c_str()) != 0)
+    if (::link(OldName.c_str(), NewName.c_str()) != 0)
         return false;
-    ::unlink(oldName.c_str());
+    ::unlink(OldName.c_str());
     return true;
 }
 
 // Flushes, closes and moves the finished temporary into place; removes it on failure.
-bool FinishTemporary(int handle, const std::string& temporaryName, const std::string& target, bool noReplace)
+bool FinishTemporary(int Handle, const std::string& TemporaryName, const std::string& Target, bool NoReplace)
 {
-    bool done = ::fsync(handle) == 0;
-    if (::close(handle) != 0)
+    bool done = ::fsync(Handle) == 0;
+    if (::close(Handle) != 0)
         done = false;
     if (done)
-        done = noReplace ? RenameNoReplace(temporaryName, target)
-                         : ::rename(temporaryName.c_str(), target.c_str()) == 0;
+        done = NoReplace ? RenameNoReplace(TemporaryName, Target)
+                         : ::rename(TemporaryName.c_str(), Target.c_str()) == 0;
     if (!done) {
         ErrnoKeeper keep;
-        ::unlink(temporaryName.c_str());
+        ::unlink(TemporaryName.c_str());
         return false;
     }
-    SyncFolderOf(target);
+    SyncFolderOf(Target);
     return true;
 }
 
-void DiscardTemporary(int handle, const std::string& temporaryName)
+void DiscardTemporary(int Handle, const std::string& TemporaryName)
 {
     ErrnoKeeper keep;
-    ::close(handle);
-    ::unlink(temporaryName.c_str());
+    ::close(Handle);
+    ::unlink(TemporaryName.c_str());
 }
 
 // Refuses to replace what is not a regular file or is read-only.
-bool MayReplace(const std::string& target)
+bool MayReplace(const std::string& Target)
 {
     struct stat info {};
-    if (!StatPath(target, info))
+    if (!StatPath(Target, info))
         return true;
     if (!S_ISREG(info.st_mode)) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    if (CheckAccess(target) == TFileAccess::ReadOnly) {
+    if (CheckAccess(Target) == TFileAccess::ReadOnly) {
         errno = EACCES;
         return false;
     }
     return true;
 }
 
-char FoldAscii(char c)
+char FoldAscii(char C)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
-bool MatchesMask(std::string_view name, std::string_view mask)
+bool MatchesMask(std::string_view Name, std::string_view Mask)
 {
     // Greedy match with one back-track point: the latest "*".
     size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || FoldAscii(mask[m]) == FoldAscii(name[n]))) {
+    while (n < Name.size()) {
+        if (m < Mask.size() && (Mask[m] == '?' || FoldAscii(Mask[m]) == FoldAscii(Name[n]))) {
             ++n;
             ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
+        } else if (m < Mask.size() && Mask[m] == '*') {
             starMask = m++;
             starName = n;
         } else if (starMask != std::string_view::npos) {
@@ -158,40 +158,40 @@ bool MatchesMask(std::string_view name, std::string_view mask)
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*')
+    while (m < Mask.size() && Mask[m] == '*')
         ++m;
-    return m == mask.size();
+    return m == Mask.size();
 }
 
-int CompareFolded(const std::string& a, const std::string& b)
+int CompareFolded(const std::string& A, const std::string& B)
 {
-    const size_t count = std::min(a.size(), b.size());
+    const size_t count = std::min(A.size(), B.size());
     for (size_t i = 0; i < count; ++i) {
-        const auto x = static_cast<unsigned char>(FoldAscii(a[i]));
-        const auto y = static_cast<unsigned char>(FoldAscii(b[i]));
+        const auto x = static_cast<unsigned char>(FoldAscii(A[i]));
+        const auto y = static_cast<unsigned char>(FoldAscii(B[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-std::string EnvironmentValue(const char* name)
+std::string EnvironmentValue(const char* Name)
 {
-    const char* value = std::getenv(name);
+    const char* value = std::getenv(Name);
     return value ? std::string(value) : std::string();
 }
 
 // The override, else the XDG variable (only an absolute one counts), else the home folder + fallback.
-std::string UserFolder(const char* overrideName, const char* xdgName, const char* homeRelative)
+std::string UserFolder(const char* OverrideName, const char* XdgName, const char* HomeRelative)
 {
-    std::string folder = EnvironmentValue(overrideName);
+    std::string folder = EnvironmentValue(OverrideName);
     if (folder.empty()) {
-        folder = EnvironmentValue(xdgName);
+        folder = EnvironmentValue(XdgName);
         if (folder.empty() || folder[0] != '/') {
             const std::string home = EnvironmentValue("HOME");
             if (home.empty())
                 return {};
-            folder = IncludeTrailingPathDelimiter(home) + homeRelative;
+            folder = IncludeTrailingPathDelimiter(home) + HomeRelative;
         }
     }
     while (folder.size() > 1 && folder.back() == '/')
@@ -201,81 +201,81 @@ std::string UserFolder(const char* overrideName, const char* xdgName, const char
 
 } // namespace
 
-bool FileExists(const std::string& fileName)
+bool FileExists(const std::string& FileName)
 {
     struct stat info {};
-    return StatPath(fileName, info) && S_ISREG(info.st_mode);
+    return StatPath(FileName, info) && S_ISREG(info.st_mode);
 }
 
-bool DirectoryExists(const std::string& directory)
+bool DirectoryExists(const std::string& Directory)
 {
     struct stat info {};
-    return StatPath(directory, info) && S_ISDIR(info.st_mode);
+    return StatPath(Directory, info) && S_ISDIR(info.st_mode);
 }
 
-bool CreateDir(const std::string& directory)
+bool CreateDir(const std::string& Directory)
 {
-    return !directory.empty() && ::mkdir(directory.c_str(), 0777) == 0;
+    return !Directory.empty() && ::mkdir(Directory.c_str(), 0777) == 0;
 }
 
-bool ForceDirectories(const std::string& directory)
+bool ForceDirectories(const std::string& Directory)
 {
-    if (directory.empty()) {
+    if (Directory.empty()) {
         errno = ENOENT;
         return false;
     }
     // Walk the path from the front so no recursion depends on its depth.
-    for (size_t end = directory.find('/', 1);; end = directory.find('/', end + 1)) {
-        const std::string prefix = directory.substr(0, end);
+    for (size_t end = Directory.find('/', 1);; end = Directory.find('/', end + 1)) {
+        const std::string prefix = Directory.substr(0, end);
         if (!prefix.empty() && prefix.back() != '/' && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
             return false;
         if (end == std::string::npos)
             break;
     }
-    return DirectoryExists(directory);
+    return DirectoryExists(Directory);
 }
 
-bool DeleteFile(const std::string& fileName)
+bool DeleteFile(const std::string& FileName)
 {
-    return !fileName.empty() && ::unlink(fileName.c_str()) == 0;
+    return !FileName.empty() && ::unlink(FileName.c_str()) == 0;
 }
 
-bool RemoveDir(const std::string& directory)
+bool RemoveDir(const std::string& Directory)
 {
-    return !directory.empty() && ::rmdir(directory.c_str()) == 0;
+    return !Directory.empty() && ::rmdir(Directory.c_str()) == 0;
 }
 
-bool RenameFile(const std::string& oldName, const std::string& newName)
+bool RenameFile(const std::string& OldName, const std::string& NewName)
 {
-    if (oldName.empty() || newName.empty()) {
+    if (OldName.empty() || NewName.empty()) {
         errno = ENOENT;
         return false;
     }
-    return RenameNoReplace(oldName, newName);
+    return RenameNoReplace(OldName, NewName);
 }
 
-bool CopyFile(const std::string& source, const std::string& target, bool failIfExists)
+bool CopyFile(const std::string& Source, const std::string& Target, bool FailIfExists)
 {
     struct stat info {};
-    if (!StatPath(source, info))
+    if (!StatPath(Source, info))
         return false;
-    if (!S_ISREG(info.st_mode) || target.empty()) {
+    if (!S_ISREG(info.st_mode) || Target.empty()) {
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     struct stat targetInfo {};
-    if (failIfExists && ::lstat(target.c_str(), &targetInfo) == 0) {
+    if (FailIfExists && ::lstat(Target.c_str(), &targetInfo) == 0) {
         errno = EEXIST;
         return false;
     }
-    if (!MayReplace(target))
+    if (!MayReplace(Target))
         return false;
 
-    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int input = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC);
     if (input < 0)
         return false;
     std::string temporaryName;
-    const int output = CreateTemporaryBeside(target, 0600, temporaryName);
+    const int output = CreateTemporaryBeside(Target, 0600, temporaryName);
     if (output < 0) {
         ErrnoKeeper keep;
         ::close(input);
@@ -301,107 +301,107 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
         DiscardTemporary(output, temporaryName);
         return false;
     }
-    return FinishTemporary(output, temporaryName, target, failIfExists);
+    return FinishTemporary(output, temporaryName, Target, FailIfExists);
 }
 
-int64_t FileSize(const std::string& fileName)
+int64_t FileSize(const std::string& FileName)
 {
     struct stat info {};
-    if (!StatPath(fileName, info) || !S_ISREG(info.st_mode))
+    if (!StatPath(FileName, info) || !S_ISREG(info.st_mode))
         return -1;
     return static_cast<int64_t>(info.st_size);
 }
 
-TFileAccess CheckAccess(const std::string& path)
+TFileAccess CheckAccess(const std::string& Path)
 {
     struct stat info {};
-    if (!StatPath(path, info))
+    if (!StatPath(Path, info))
         return TFileAccess::Missing;
     // Root passes every access() test, so the permission bits and the mount flag decide first.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return TFileAccess::ReadOnly;
     struct statvfs volume {};
-    if (::statvfs(path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
+    if (::statvfs(Path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
         return TFileAccess::ReadOnly;
-    if (::access(path.c_str(), W_OK) != 0)
+    if (::access(Path.c_str(), W_OK) != 0)
         return TFileAccess::ReadOnly;
     return TFileAccess::Writable;
 }
 
-bool FileIsReadOnly(const std::string& fileName)
+bool FileIsReadOnly(const std::string& FileName)
 {
-    return CheckAccess(fileName) == TFileAccess::ReadOnly;
+    return CheckAccess(FileName) == TFileAccess::ReadOnly;
 }
 
-bool FileSetReadOnly(const std::string& fileName, bool readOnly)
+bool FileSetReadOnly(const std::string& FileName, bool ReadOnly)
 {
     struct stat info {};
-    if (!StatPath(fileName, info))
+    if (!StatPath(FileName, info))
         return false;
-    const mode_t mode = readOnly ? (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (info.st_mode | S_IWUSR);
-    return ::chmod(fileName.c_str(), mode & 07777) == 0;
+    const mode_t mode = ReadOnly ? (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (info.st_mode | S_IWUSR);
+    return ::chmod(FileName.c_str(), mode & 07777) == 0;
 }
 
-std::string ExtractFilePath(std::string_view fileName)
+std::string ExtractFilePath(std::string_view FileName)
 {
-    const size_t slash = fileName.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(fileName.substr(0, slash + 1));
+    const size_t slash = FileName.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(FileName.substr(0, slash + 1));
 }
 
-std::string ExtractFileDir(std::string_view fileName)
+std::string ExtractFileDir(std::string_view FileName)
 {
-    size_t slash = fileName.rfind('/');
+    size_t slash = FileName.rfind('/');
     if (slash == std::string_view::npos)
         return {};
     // The root and a doubled delimiter keep their last "/".
-    if (slash > 0 && fileName[slash - 1] != '/')
-        return std::string(fileName.substr(0, slash));
-    return std::string(fileName.substr(0, slash + 1));
+    if (slash > 0 && FileName[slash - 1] != '/')
+        return std::string(FileName.substr(0, slash));
+    return std::string(FileName.substr(0, slash + 1));
 }
 
-std::string ExtractFileName(std::string_view fileName)
+std::string ExtractFileName(std::string_view FileName)
 {
-    const size_t slash = fileName.rfind('/');
-    return std::string(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+    const size_t slash = FileName.rfind('/');
+    return std::string(slash == std::string_view::npos ? FileName : FileName.substr(slash + 1));
 }
 
-std::string ExtractFileExt(std::string_view fileName)
+std::string ExtractFileExt(std::string_view FileName)
 {
-    const size_t dot = fileName.find_last_of("./");
-    if (dot == std::string_view::npos || fileName[dot] != '.')
+    const size_t dot = FileName.find_last_of("./");
+    if (dot == std::string_view::npos || FileName[dot] != '.')
         return {};
-    return std::string(fileName.substr(dot));
+    return std::string(FileName.substr(dot));
 }
 
-std::string ChangeFileExt(std::string_view fileName, std::string_view extension)
+std::string ChangeFileExt(std::string_view FileName, std::string_view Extension)
 {
-    size_t dot = fileName.find_last_of("./");
-    if (dot == std::string_view::npos || fileName[dot] != '.')
-        dot = fileName.size();
-    return std::string(fileName.substr(0, dot)) + std::string(extension);
+    size_t dot = FileName.find_last_of("./");
+    if (dot == std::string_view::npos || FileName[dot] != '.')
+        dot = FileName.size();
+    return std::string(FileName.substr(0, dot)) + std::string(Extension);
 }
 
-std::string IncludeTrailingPathDelimiter(std::string_view path)
+std::string IncludeTrailingPathDelimiter(std::string_view Path)
 {
-    std::string result(path);
+    std::string result(Path);
     if (result.empty() || result.back() != '/')
         result += '/';
     return result;
 }
 
-std::string ExcludeTrailingPathDelimiter(std::string_view path)
+std::string ExcludeTrailingPathDelimiter(std::string_view Path)
 {
-    std::string result(path);
+    std::string result(Path);
     if (!result.empty() && result.back() == '/')
         result.pop_back();
     return result;
 }
 
-std::string ExpandFileName(std::string_view fileName)
+std::string ExpandFileName(std::string_view FileName)
 {
-    if (fileName.empty())
+    if (FileName.empty())
         return {};
-    std::filesystem::path path{std::string(fileName)};
+    std::filesystem::path path{std::string(FileName)};
     if (path.is_relative()) {
         std::error_code error;
         const std::filesystem::path current = std::filesystem::current_path(error);
@@ -434,58 +434,58 @@ std::string UserConfigFolder()
     return UserFolder("QVX_CONFIG_HOME", "XDG_CONFIG_HOME", ".config");
 }
 
-std::vector<std::string> FindFiles(const std::string& folder, std::string_view pattern)
+std::vector<std::string> FindFiles(const std::string& Folder, std::string_view Pattern)
 {
     std::vector<std::string> names;
     // The platform's "*.*" means every file, dotted or not.
-    if (pattern == "*.*")
-        pattern = "*";
-    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (Pattern == "*.*")
+        Pattern = "*";
+    DIR* directory = ::opendir(Folder.empty() ? "." : Folder.c_str());
     if (!directory)
         return names;
-    const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
+    const std::string prefix = Folder.empty() ? std::string() : IncludeTrailingPathDelimiter(Folder);
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || !MatchesMask(name, pattern))
+        if (name == "." || name == ".." || !MatchesMask(name, Pattern))
             continue;
         if (FileExists(prefix + name))
             names.push_back(name);
     }
     ::closedir(directory);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int order = CompareFolded(a, b);
-        return order != 0 ? order < 0 : a < b;
+    std::sort(names.begin(), names.end(), [](const std::string& A, const std::string& B) {
+        const int order = CompareFolded(A, B);
+        return order != 0 ? order < 0 : A < B;
     });
     return names;
 }
 
-std::string ConfinedPath(std::string_view folder, std::string_view name)
+std::string ConfinedPath(std::string_view Folder, std::string_view Name)
 {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    if (Name.empty() || Name == "." || Name == ".." ||
+        Name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return {};
-    if (folder.empty())
-        return std::string(name);
-    return IncludeTrailingPathDelimiter(folder) + std::string(name);
+    if (Folder.empty())
+        return std::string(Name);
+    return IncludeTrailingPathDelimiter(Folder) + std::string(Name);
 }
 
-bool AtomicWriteFile(const std::string& fileName, std::string_view bytes)
+bool AtomicWriteFile(const std::string& FileName, std::string_view Bytes)
 {
-    if (fileName.empty()) {
+    if (FileName.empty()) {
         errno = ENOENT;
         return false;
     }
-    if (!MayReplace(fileName))
+    if (!MayReplace(FileName))
         return false;
     struct stat old {};
-    const bool replacing = StatPath(fileName, old);
+    const bool replacing = StatPath(FileName, old);
 
     std::string temporaryName;
     // A new file gets the usual permissions (0666 less the umask); a replaced one keeps its own.
-    const int handle = CreateTemporaryBeside(fileName, replacing ? 0600 : 0666, temporaryName);
+    const int handle = CreateTemporaryBeside(FileName, replacing ? 0600 : 0666, temporaryName);
     if (handle < 0)
         return false;
-    bool ok = WriteAll(handle, bytes.data(), bytes.size());
+    bool ok = WriteAll(handle, Bytes.data(), Bytes.size());
     if (ok && replacing) {
         // Keep the owner when an administrator rewrites someone's file; failing that is harmless.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
@@ -497,17 +497,17 @@ bool AtomicWriteFile(const std::string& fileName, std::string_view bytes)
         DiscardTemporary(handle, temporaryName);
         return false;
     }
-    return FinishTemporary(handle, temporaryName, fileName, false);
+    return FinishTemporary(handle, temporaryName, FileName, false);
 }
 
-TFileReadResult ReadWholeFile(const std::string& fileName, int64_t maxSize, std::string& bytes)
+TFileReadResult ReadWholeFile(const std::string& FileName, int64_t MaxSize, std::string& Bytes)
 {
-    bytes.clear();
-    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    Bytes.clear();
+    const int handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
         return errno == ENOENT || errno == ENOTDIR ? TFileReadResult::Missing : TFileReadResult::Unreadable;
     struct stat info {};
-    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxSize) {
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxSize) {
         ::close(handle);
         return TFileReadResult::Unreadable;
     }
@@ -516,14 +516,14 @@ TFileReadResult ReadWholeFile(const std::string& fileName, int64_t maxSize, std:
         const ssize_t got = ::read(handle, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || static_cast<int64_t>(bytes.size()) + got > maxSize) {
+        if (got < 0 || static_cast<int64_t>(Bytes.size()) + got > MaxSize) {
             ::close(handle);
-            bytes.clear();
+            Bytes.clear();
             return TFileReadResult::Unreadable;
         }
         if (got == 0)
             break;
-        bytes.append(buffer, static_cast<size_t>(got));
+        Bytes.append(buffer, static_cast<size_t>(got));
     }
     ::close(handle);
     return TFileReadResult::Loaded;

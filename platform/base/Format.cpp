@@ -14,72 +14,72 @@ constexpr int64_t MaxFieldSize = 65536;
 // Error messages quote at most this much of the format.
 constexpr size_t MaxQuotedFormat = 31;
 
-[[noreturn]] void FormatError(const char* resource, std::string_view format)
+[[noreturn]] void FormatError(const char* Resource, std::string_view Format)
 {
-    std::string text(resource);
+    std::string text(Resource);
     const size_t at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, format.substr(0, MaxQuotedFormat));
+        text.replace(at, 2, Format.substr(0, MaxQuotedFormat));
     throw EConvertError(text);
 }
 
-bool IsDigit(char c)
+bool IsDigit(char C)
 {
-    return c >= '0' && c <= '9';
+    return C >= '0' && C <= '9';
 }
 
 // An unsigned decimal, saturated so that a long run of digits cannot overflow.
-bool ReadNumber(std::string_view text, size_t& i, int64_t& value)
+bool ReadNumber(std::string_view Text, size_t& I, int64_t& Value)
 {
-    if (i >= text.size() || !IsDigit(text[i]))
+    if (I >= Text.size() || !IsDigit(Text[I]))
         return false;
-    value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i)
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), std::numeric_limits<int32_t>::max());
+    Value = 0;
+    for (; I < Text.size() && IsDigit(Text[I]); ++I)
+        Value = std::min<int64_t>(Value * 10 + (Text[I] - '0'), std::numeric_limits<int32_t>::max());
     return true;
 }
 
 // The bit pattern %u and %x show: 32 bits for a value of Integer range, 64 bits otherwise.
-uint64_t UnsignedBits(int64_t value)
+uint64_t UnsignedBits(int64_t Value)
 {
-    if (value < 0 && value >= std::numeric_limits<int32_t>::min())
-        return static_cast<uint32_t>(value);
-    return static_cast<uint64_t>(value);
+    if (Value < 0 && Value >= std::numeric_limits<int32_t>::min())
+        return static_cast<uint32_t>(Value);
+    return static_cast<uint64_t>(Value);
 }
 
-std::string PadDigits(std::string digits, int64_t minDigits)
+std::string PadDigits(std::string Digits, int64_t MinDigits)
 {
-    if (static_cast<int64_t>(digits.size()) < minDigits)
-        digits.insert(0, minDigits - digits.size(), '0');
-    return digits;
+    if (static_cast<int64_t>(Digits.size()) < MinDigits)
+        Digits.insert(0, MinDigits - Digits.size(), '0');
+    return Digits;
 }
 
-std::string HexDigits(uint64_t value)
+std::string HexDigits(uint64_t Value)
 {
     std::string text;
     do {
-        text.insert(text.begin(), "0123456789ABCDEF"[value & 15]);
-        value >>= 4;
-    } while (value != 0);
+        text.insert(text.begin(), "0123456789ABCDEF"[Value & 15]);
+        Value >>= 4;
+    } while (Value != 0);
     return text;
 }
 
 } // namespace
 
-std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
+std::string Format(std::string_view Format, std::initializer_list<TVarRec> Args)
 {
     std::string result;
     size_t argIndex = 0;
     size_t i = 0;
-    const size_t n = format.size();
+    const size_t n = Format.size();
     while (i < n) {
-        if (format[i] != '%') {
-            result += format[i++];
+        if (Format[i] != '%') {
+            result += Format[i++];
             continue;
         }
         if (++i >= n)
-            FormatError(ResourceStrings::SInvalidFormat, format);
-        if (format[i] == '%') {
+            FormatError(ResourceStrings::SInvalidFormat, Format);
+        if (Format[i] == '%') {
             result += '%';
             ++i;
             continue;
@@ -89,8 +89,8 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
         int64_t number = 0;
         bool haveWidth = false;
         int64_t width = 0;
-        if (ReadNumber(format, i, number)) {
-            if (i < n && format[i] == ':') {
+        if (ReadNumber(Format, i, number)) {
+            if (i < n && Format[i] == ':') {
                 argIndex = static_cast<size_t>(number);
                 ++i;
             } else {
@@ -100,30 +100,30 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
         }
         bool leftJustify = false;
         if (!haveWidth) {
-            if (i < n && format[i] == '-') {
+            if (i < n && Format[i] == '-') {
                 leftJustify = true;
                 ++i;
             }
-            ReadNumber(format, i, width);
+            ReadNumber(Format, i, width);
         }
         int64_t precision = -1;
-        if (i < n && format[i] == '.') {
+        if (i < n && Format[i] == '.') {
             ++i;
             precision = 0;
-            ReadNumber(format, i, precision);
+            ReadNumber(Format, i, precision);
         }
         if (i >= n || width > MaxFieldSize || precision > MaxFieldSize)
-            FormatError(ResourceStrings::SInvalidFormat, format);
+            FormatError(ResourceStrings::SInvalidFormat, Format);
 
         const char type =
-            static_cast<char>(format[i] >= 'a' && format[i] <= 'z' ? format[i] - 32 : format[i]);
+            static_cast<char>(Format[i] >= 'a' && Format[i] <= 'z' ? Format[i] - 32 : Format[i]);
         ++i;
         if (type != 'D' && type != 'U' && type != 'X' && type != 'S' && type != 'E' && type != 'F' &&
             type != 'G' && type != 'N' && type != 'M')
-            FormatError(ResourceStrings::SInvalidFormat, format);
-        if (argIndex >= args.size())
-            FormatError(ResourceStrings::SArgumentMissing, format);
-        const TVarRec& arg = args.begin()[argIndex++];
+            FormatError(ResourceStrings::SInvalidFormat, Format);
+        if (argIndex >= Args.size())
+            FormatError(ResourceStrings::SArgumentMissing, Format);
+        const TVarRec& arg = Args.begin()[argIndex++];
 
         std::string text;
         switch (type) {
@@ -131,7 +131,7 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
         case 'U':
         case 'X': {
             if (!arg.IsInteger())
-                FormatError(ResourceStrings::SInvalidFormat, format);
+                FormatError(ResourceStrings::SInvalidFormat, Format);
             const int64_t value = arg.AsInteger();
             if (type == 'D') {
                 const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
@@ -145,14 +145,14 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
         }
         case 'S':
             if (!arg.IsString())
-                FormatError(ResourceStrings::SInvalidFormat, format);
+                FormatError(ResourceStrings::SInvalidFormat, Format);
             text = arg.AsString();
             if (precision >= 0 && static_cast<int64_t>(text.size()) > precision)
                 text.resize(precision);
             break;
         default: {
             if (!arg.IsFloat())
-                FormatError(ResourceStrings::SInvalidFormat, format);
+                FormatError(ResourceStrings::SInvalidFormat, Format);
             const double value = arg.AsFloat();
             const int32_t p = static_cast<int32_t>(precision);
             switch (type) {
@@ -188,17 +188,17 @@ std::string Format(std::string_view format, std::initializer_list<TVarRec> args)
     return result;
 }
 
-std::string FormatDocumentString(std::string_view pattern, std::initializer_list<std::string_view> args)
+std::string FormatDocumentString(std::string_view Pattern, std::initializer_list<std::string_view> Args)
 {
     std::string result;
     size_t i = 0;
-    const size_t n = pattern.size();
+    const size_t n = Pattern.size();
     while (i < n) {
-        if (pattern[i] != '%') {
-            result += pattern[i++];
+        if (Pattern[i] != '%') {
+            result += Pattern[i++];
             continue;
         }
-        if (i + 1 < n && pattern[i + 1] == '%') {
+        if (i + 1 < n && Pattern[i + 1] == '%') {
             result += '%';
             i += 2;
             continue;
@@ -206,15 +206,15 @@ std::string FormatDocumentString(std::string_view pattern, std::initializer_list
         size_t j = i + 1;
         size_t index = 0;
         const size_t start = j;
-        for (; j < n && IsDigit(pattern[j]); ++j)
-            index = std::min<size_t>(index * 10 + (pattern[j] - '0'), args.size());
-        if (j > start && j + 1 < n && pattern[j] == ':' && (pattern[j + 1] == 's' || pattern[j + 1] == 'S') &&
-            index < args.size()) {
-            result += args.begin()[index];
+        for (; j < n && IsDigit(Pattern[j]); ++j)
+            index = std::min<size_t>(index * 10 + (Pattern[j] - '0'), Args.size());
+        if (j > start && j + 1 < n && Pattern[j] == ':' && (Pattern[j + 1] == 's' || Pattern[j + 1] == 'S') &&
+            index < Args.size()) {
+            result += Args.begin()[index];
             i = j + 2;
         } else {
             // Not ours: the "%" stays as text and the rest is read on.
-            result += pattern[i++];
+            result += Pattern[i++];
         }
     }
     return result;

@@ -9,16 +9,16 @@
 // One argument of Format: an integer, a floating-point number or a string (8-bit text).
 class TVarRec {
 public:
-    TVarRec(int value) : FValue(static_cast<int64_t>(value)) {}
-    TVarRec(long value) : FValue(static_cast<int64_t>(value)) {}
-    TVarRec(long long value) : FValue(static_cast<int64_t>(value)) {}
-    TVarRec(unsigned value) : FValue(static_cast<int64_t>(value)) {}
-    TVarRec(unsigned long value) : FValue(static_cast<int64_t>(value)) {}
-    TVarRec(unsigned long long value) : FValue(static_cast<int64_t>(value)) {}
-    TVarRec(double value) : FValue(value) {}
-    TVarRec(const char* value) : FValue(std::string(value ? value : "")) {}
-    TVarRec(std::string value) : FValue(std::move(value)) {}
-    TVarRec(std::string_view value) : FValue(std::string(value)) {}
+    TVarRec(int Value) : FValue(static_cast<int64_t>(Value)) {}
+    TVarRec(long Value) : FValue(static_cast<int64_t>(Value)) {}
+    TVarRec(long long Value) : FValue(static_cast<int64_t>(Value)) {}
+    TVarRec(unsigned Value) : FValue(static_cast<int64_t>(Value)) {}
+    TVarRec(unsigned long Value) : FValue(static_cast<int64_t>(Value)) {}
+    TVarRec(unsigned long long Value) : FValue(static_cast<int64_t>(Value)) {}
+    TVarRec(double Value) : FValue(Value) {}
+    TVarRec(const char* Value) : FValue(std::string(Value ? Value : "")) {}
+    TVarRec(std::string Value) : FValue(std::move(Value)) {}
+    TVarRec(std::string_view Value) : FValue(std::string(Value)) {}
 
     bool IsInteger() const { return std::holds_alternative<int64_t>(FValue); }
     bool IsFloat() const { return std::holds_alternative<double>(FValue); }
@@ -38,8 +38,8 @@ private:
 // not supported. A bad format, a width above 65536 or an argument of the wrong kind raises
 // EConvertError "Format '%s' invalid or incompatible with argument"; a missing argument raises
 // EConvertError "No argument for format '%s'".
-std::string Format(std::string_view format, std::initializer_list<TVarRec> args);
+std::string Format(std::string_view Format, std::initializer_list<TVarRec> Args);
 
 // Formats a pattern that came from a document or a user: only "%n:s" (n a decimal index) and "%%"
 // are understood; anything else, a missing argument included, is copied literally. Never raises.
-std::string FormatDocumentString(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string FormatDocumentString(std::string_view Pattern, std::initializer_list<std::string_view> Args);

@@ -29,60 +29,69 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TPoint Point(int32_t x, int32_t y) { return {x, y}; }
-inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return {left, top, right, bottom}; }
-inline TRect Bounds(int32_t left, int32_t top, int32_t width, int32_t height)
+inline TPoint Point(int32_t X, int32_t Y)
 {
-    return {left, top, left + width, top + height};
+    return {X, Y};
+}
+inline TRect Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom)
+{
+    return {Left, Top, Right, Bottom};
+}
+inline TRect Bounds(int32_t Left, int32_t Top, int32_t Width, int32_t Height)
+{
+    return {Left, Top, Left + Width, Top + Height};
 }
 
-inline bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-inline bool PtInRect(const TRect& r, const TPoint& p)
+inline bool IsRectEmpty(const TRect& R)
 {
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+    return R.Right <= R.Left || R.Bottom <= R.Top;
+}
+inline bool PtInRect(const TRect& R, const TPoint& P)
+{
+    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
 // The intersection; an empty result becomes the all-zero rectangle, as the platform returns it.
-inline bool IntersectRect(TRect& result, const TRect& a, const TRect& b)
+inline bool IntersectRect(TRect& Result, const TRect& A, const TRect& B)
 {
-    result = {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-              std::min(a.Bottom, b.Bottom)};
-    if (IsRectEmpty(result)) {
-        result = {};
+    Result = {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+              std::min(A.Bottom, B.Bottom)};
+    if (IsRectEmpty(Result)) {
+        Result = {};
         return false;
     }
     return true;
 }
 
 // The smallest rectangle holding both; empty rectangles are ignored.
-inline bool UnionRect(TRect& result, const TRect& a, const TRect& b)
+inline bool UnionRect(TRect& Result, const TRect& A, const TRect& B)
 {
-    if (IsRectEmpty(a))
-        result = b;
-    else if (IsRectEmpty(b))
-        result = a;
+    if (IsRectEmpty(A))
+        Result = B;
+    else if (IsRectEmpty(B))
+        Result = A;
     else
-        result = {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                  std::max(a.Bottom, b.Bottom)};
-    if (IsRectEmpty(result)) {
-        result = {};
+        Result = {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                  std::max(A.Bottom, B.Bottom)};
+    if (IsRectEmpty(Result)) {
+        Result = {};
         return false;
     }
     return true;
 }
 
-inline void OffsetRect(TRect& r, int32_t dx, int32_t dy)
+inline void OffsetRect(TRect& R, int32_t Dx, int32_t Dy)
 {
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
-    r.Bottom += dy;
+    R.Left += Dx;
+    R.Right += Dx;
+    R.Top += Dy;
+    R.Bottom += Dy;
 }
 
-inline void InflateRect(TRect& r, int32_t dx, int32_t dy)
+inline void InflateRect(TRect& R, int32_t Dx, int32_t Dy)
 {
-    r.Left -= dx;
-    r.Right += dx;
-    r.Top -= dy;
-    r.Bottom += dy;
+    R.Left -= Dx;
+    R.Right += Dx;
+    R.Top -= Dy;
+    R.Bottom += Dy;
 }

@@ -17,51 +17,51 @@
 
 // ---- TCustomIniFile
 
-int32_t TCustomIniFile::ReadInteger(const std::string& section, const std::string& ident,
-                                    int32_t defaultValue)
+int32_t TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Ident,
+                                    int32_t DefaultValue)
 {
-    return StrToIntDef(ReadString(section, ident, ""), defaultValue, true);
+    return StrToIntDef(ReadString(Section, Ident, ""), DefaultValue, true);
 }
 
-void TCustomIniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value)
+void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value)
 {
-    WriteString(section, ident, IntToStr(value));
+    WriteString(Section, Ident, IntToStr(Value));
 }
 
-bool TCustomIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue)
+bool TCustomIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool DefaultValue)
 {
-    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+    return ReadInteger(Section, Ident, DefaultValue ? 1 : 0) != 0;
 }
 
-void TCustomIniFile::WriteBool(const std::string& section, const std::string& ident, bool value)
+void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Ident, bool Value)
 {
-    WriteString(section, ident, value ? "1" : "0");
+    WriteString(Section, Ident, Value ? "1" : "0");
 }
 
-double TCustomIniFile::ReadFloat(const std::string& section, const std::string& ident, double defaultValue)
+double TCustomIniFile::ReadFloat(const std::string& Section, const std::string& Ident, double DefaultValue)
 {
-    const std::string text = ReadString(section, ident, "");
-    return text.empty() ? defaultValue : StrToFloatDef(text, defaultValue);
+    const std::string text = ReadString(Section, Ident, "");
+    return text.empty() ? DefaultValue : StrToFloatDef(text, DefaultValue);
 }
 
-void TCustomIniFile::WriteFloat(const std::string& section, const std::string& ident, double value)
+void TCustomIniFile::WriteFloat(const std::string& Section, const std::string& Ident, double Value)
 {
-    WriteString(section, ident, FloatToStr(value));
+    WriteString(Section, Ident, FloatToStr(Value));
 }
 
-bool TCustomIniFile::SectionExists(const std::string& section)
+bool TCustomIniFile::SectionExists(const std::string& Section)
 {
     TStringList keys;
-    ReadSection(section, keys);
+    ReadSection(Section, keys);
     return keys.Count() > 0;
 }
 
-bool TCustomIniFile::ValueExists(const std::string& section, const std::string& ident)
+bool TCustomIniFile::ValueExists(const std::string& Section, const std::string& Ident)
 {
     TStringList keys;
-    ReadSection(section, keys);
+    ReadSection(Section, keys);
     for (int32_t i = 0; i < keys.Count(); ++i)
-        if (AnsiSameText(keys[i], ident))
+        if (AnsiSameText(keys[i], Ident))
             return true;
     return false;
 }
@@ -87,11 +87,11 @@ struct TIniText {
     std::string LineBreak = "\r\n";
 };
 
-TIniLine ParseLine(std::string text)
+TIniLine ParseLine(std::string Text)
 {
     TIniLine line;
-    const std::string trimmed = Trim(text);
-    line.Text = std::move(text);
+    const std::string trimmed = Trim(Text);
+    line.Text = std::move(Text);
     if (trimmed.empty()) {
         line.Kind = TLineKind::Blank;
     } else if (trimmed[0] == ';') {
@@ -112,82 +112,82 @@ TIniLine ParseLine(std::string text)
     return line;
 }
 
-TFileReadResult LoadIni(const std::string& fileName, TIniText& ini)
+TFileReadResult LoadIni(const std::string& FileName, TIniText& Ini)
 {
     std::string bytes;
-    if (const TFileReadResult result = ReadWholeFile(fileName, MaxIniFileSize, bytes);
+    if (const TFileReadResult result = ReadWholeFile(FileName, MaxIniFileSize, bytes);
         result != TFileReadResult::Loaded)
         return result;
 
     // Keep the file's own line break for the lines we write back.
     const size_t firstBreak = bytes.find_first_of("\r\n");
     if (firstBreak != std::string::npos)
-        ini.LineBreak = bytes.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : bytes.substr(firstBreak, 1);
+        Ini.LineBreak = bytes.compare(firstBreak, 2, "\r\n") == 0 ? "\r\n" : bytes.substr(firstBreak, 1);
     size_t start = 0;
     while (start < bytes.size()) {
         const size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            ini.Lines.push_back(ParseLine(bytes.substr(start)));
+            Ini.Lines.push_back(ParseLine(bytes.substr(start)));
             break;
         }
-        ini.Lines.push_back(ParseLine(bytes.substr(start, end - start)));
+        Ini.Lines.push_back(ParseLine(bytes.substr(start, end - start)));
         start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return TFileReadResult::Loaded;
 }
 
 // Index of the first header of the section, or nothing.
-std::optional<size_t> FindSection(const TIniText& ini, std::string_view section)
+std::optional<size_t> FindSection(const TIniText& Ini, std::string_view Section)
 {
     // Names are stored without the blanks around them.
-    const std::string name = Trim(section);
-    for (size_t i = 0; i < ini.Lines.size(); ++i)
-        if (ini.Lines[i].Kind == TLineKind::Section && AnsiSameText(ini.Lines[i].Name, name))
+    const std::string name = Trim(Section);
+    for (size_t i = 0; i < Ini.Lines.size(); ++i)
+        if (Ini.Lines[i].Kind == TLineKind::Section && AnsiSameText(Ini.Lines[i].Name, name))
             return i;
     return std::nullopt;
 }
 
 // One past the last line of the section whose header is at 'header'.
-size_t SectionEnd(const TIniText& ini, size_t header)
+size_t SectionEnd(const TIniText& Ini, size_t Header)
 {
-    size_t end = header + 1;
-    while (end < ini.Lines.size() && ini.Lines[end].Kind != TLineKind::Section)
+    size_t end = Header + 1;
+    while (end < Ini.Lines.size() && Ini.Lines[end].Kind != TLineKind::Section)
         ++end;
     return end;
 }
 
-std::optional<size_t> FindKey(const TIniText& ini, size_t header, std::string_view ident)
+std::optional<size_t> FindKey(const TIniText& Ini, size_t Header, std::string_view Ident)
 {
-    const std::string name = Trim(ident);
-    const size_t end = SectionEnd(ini, header);
-    for (size_t i = header + 1; i < end; ++i)
-        if (ini.Lines[i].Kind == TLineKind::Key && AnsiSameText(ini.Lines[i].Name, name))
+    const std::string name = Trim(Ident);
+    const size_t end = SectionEnd(Ini, Header);
+    for (size_t i = Header + 1; i < end; ++i)
+        if (Ini.Lines[i].Kind == TLineKind::Key && AnsiSameText(Ini.Lines[i].Name, name))
             return i;
     return std::nullopt;
 }
 
 // The profile reader drops one pair of enclosing quotes.
-std::string Unquoted(const std::string& value)
+std::string Unquoted(const std::string& Value)
 {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
+    if (Value.size() >= 2 && (Value.front() == '"' || Value.front() == '\'') && Value.back() == Value.front())
+        return Value.substr(1, Value.size() - 2);
+    return Value;
 }
 
-std::string WriteErrorText(const std::string& fileName)
+std::string WriteErrorText(const std::string& FileName)
 {
     std::string message = ResourceStrings::SIniFileWriteError;
-    message.replace(message.find("%s"), 2, fileName);
+    message.replace(message.find("%s"), 2, FileName);
     return message;
 }
 
-void SaveIni(const std::string& fileName, const TIniText& ini)
+void SaveIni(const std::string& FileName, const TIniText& Ini)
 {
     std::string bytes;
-    for (const TIniLine& line : ini.Lines)
-        bytes += line.Text + ini.LineBreak;
-    if (!AtomicWriteFile(fileName, bytes))
-        throw EIniFileException(WriteErrorText(fileName));
+    for (const TIniLine& line : Ini.Lines)
+        bytes += line.Text + Ini.LineBreak;
+    if (!AtomicWriteFile(FileName, bytes))
+        throw EIniFileException(WriteErrorText(FileName));
 }
 
 // Fills Strings with one line a key of Section, made by Line from the key's line; the list stays
@@ -211,31 +211,31 @@ void ListSectionKeys(const std::string& FileName, const std::string& Section, TS
 
 } // namespace
 
-TIniFile::TIniFile(std::string fileName) : TCustomIniFile(std::move(fileName)) {}
+TIniFile::TIniFile(std::string FileName) : TCustomIniFile(std::move(FileName)) {}
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
-                                 const std::string& defaultValue)
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                 const std::string& DefaultValue)
 {
     TIniText ini;
     if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
-        return defaultValue;
-    const auto header = FindSection(ini, section);
+        return DefaultValue;
+    const auto header = FindSection(ini, Section);
     if (!header)
-        return defaultValue;
-    const auto key = FindKey(ini, *header, ident);
-    return key ? Unquoted(ini.Lines[*key].Value) : defaultValue;
+        return DefaultValue;
+    const auto key = FindKey(ini, *header, Ident);
+    return key ? Unquoted(ini.Lines[*key].Value) : DefaultValue;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
     // A line break would smuggle in lines of its own; "=" in a name, "]" in a section, or a name that
     // reads as a header or a comment would come back as something else.
-    const std::string key = Trim(ident);
-    const std::string sectionName = Trim(section);
-    const auto hasBreak = [](const std::string& text) {
-        return text.find_first_of("\r\n") != std::string::npos;
+    const std::string key = Trim(Ident);
+    const std::string sectionName = Trim(Section);
+    const auto hasBreak = [](const std::string& Text) {
+        return Text.find_first_of("\r\n") != std::string::npos;
     };
-    if (hasBreak(section) || hasBreak(ident) || hasBreak(value) || key.find('=') != std::string::npos ||
+    if (hasBreak(Section) || hasBreak(Ident) || hasBreak(Value) || key.find('=') != std::string::npos ||
         sectionName.find(']') != std::string::npos || (!key.empty() && (key[0] == '[' || key[0] == ';')))
         throw EIniFileException(WriteErrorText(FileName()));
 
@@ -244,15 +244,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
     if (LoadIni(FileName(), ini) == TFileReadResult::Unreadable)
         throw EIniFileException(WriteErrorText(FileName()));
 
-    const auto header = FindSection(ini, section);
+    const auto header = FindSection(ini, Section);
     if (!header) {
         if (!ini.Lines.empty() && ini.Lines.back().Kind != TLineKind::Blank)
             ini.Lines.push_back(ParseLine(""));
         ini.Lines.push_back(ParseLine("[" + sectionName + "]"));
-        ini.Lines.push_back(ParseLine(key + "=" + value));
-    } else if (const auto existing = FindKey(ini, *header, ident)) {
+        ini.Lines.push_back(ParseLine(key + "=" + Value));
+    } else if (const auto existing = FindKey(ini, *header, Ident)) {
         TIniLine& line = ini.Lines[*existing];
-        line = ParseLine(line.Name + "=" + value);
+        line = ParseLine(line.Name + "=" + Value);
     } else {
         size_t insertAt = *header + 1;
         const size_t end = SectionEnd(ini, *header);
@@ -260,21 +260,21 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
             if (ini.Lines[i].Kind == TLineKind::Key)
                 insertAt = i + 1;
         ini.Lines.insert(ini.Lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                         ParseLine(key + "=" + value));
+                         ParseLine(key + "=" + Value));
     }
 
     SaveIni(FileName(), ini);
 }
 
-void TIniFile::ReadSection(const std::string& section, TStrings& strings)
+void TIniFile::ReadSection(const std::string& Section, TStrings& Strings)
 {
-    ListSectionKeys(FileName(), section, strings, [](const TIniLine& Key) { return Key.Name; });
+    ListSectionKeys(FileName(), Section, Strings, [](const TIniLine& Key) { return Key.Name; });
 }
 
-void TIniFile::ReadSections(TStrings& strings)
+void TIniFile::ReadSections(TStrings& Strings)
 {
-    TUpdateScope update(strings);
-    strings.Clear();
+    TUpdateScope update(Strings);
+    Strings.Clear();
     TIniText ini;
     if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
@@ -282,22 +282,22 @@ void TIniFile::ReadSections(TStrings& strings)
     std::set<std::string> seen;
     for (const TIniLine& line : ini.Lines)
         if (line.Kind == TLineKind::Section && seen.insert(AnsiUpperCase(line.Name)).second)
-            strings.Add(line.Name);
+            Strings.Add(line.Name);
 }
 
-void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
+void TIniFile::ReadSectionValues(const std::string& Section, TStrings& Strings)
 {
-    ListSectionKeys(FileName(), section, strings,
+    ListSectionKeys(FileName(), Section, Strings,
                     [](const TIniLine& Key) { return Key.Name + "=" + Unquoted(Key.Value); });
 }
 
-void TIniFile::EraseSection(const std::string& section)
+void TIniFile::EraseSection(const std::string& Section)
 {
     TIniText ini;
     if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
     bool erased = false;
-    while (const auto header = FindSection(ini, section)) {
+    while (const auto header = FindSection(ini, Section)) {
         ini.Lines.erase(ini.Lines.begin() + static_cast<std::ptrdiff_t>(*header),
                         ini.Lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(ini, *header)));
         erased = true;
@@ -307,13 +307,13 @@ void TIniFile::EraseSection(const std::string& section)
     SaveIni(FileName(), ini);
 }
 
-void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
+void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
 {
     TIniText ini;
     if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return;
-    const auto header = FindSection(ini, section);
-    const auto key = header ? FindKey(ini, *header, ident) : std::nullopt;
+    const auto header = FindSection(ini, Section);
+    const auto key = header ? FindKey(ini, *header, Ident) : std::nullopt;
     if (!key)
         return;
     ini.Lines.erase(ini.Lines.begin() + static_cast<std::ptrdiff_t>(*key));
@@ -325,17 +325,17 @@ void TIniFile::UpdateFile()
     // Every write already went to the file.
 }
 
-bool TIniFile::SectionExists(const std::string& section)
+bool TIniFile::SectionExists(const std::string& Section)
 {
     TIniText ini;
-    return LoadIni(FileName(), ini) == TFileReadResult::Loaded && FindSection(ini, section).has_value();
+    return LoadIni(FileName(), ini) == TFileReadResult::Loaded && FindSection(ini, Section).has_value();
 }
 
-bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
+bool TIniFile::ValueExists(const std::string& Section, const std::string& Ident)
 {
     TIniText ini;
     if (LoadIni(FileName(), ini) != TFileReadResult::Loaded)
         return false;
-    const auto header = FindSection(ini, section);
-    return header && FindKey(ini, *header, ident);
+    const auto header = FindSection(ini, Section);
+    return header && FindKey(ini, *header, Ident);
 }

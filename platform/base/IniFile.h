@@ -10,32 +10,32 @@ class TStrings;
 // (non-zero is true); floats are written and read with the comma as decimal separator.
 class TCustomIniFile {
 public:
-    explicit TCustomIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
+    explicit TCustomIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
     virtual ~TCustomIniFile() = default;
 
     const std::string& FileName() const { return FFileName; }
 
-    virtual std::string ReadString(const std::string& section, const std::string& ident,
-                                   const std::string& defaultValue) = 0;
-    virtual void WriteString(const std::string& section, const std::string& ident,
-                             const std::string& value) = 0;
+    virtual std::string ReadString(const std::string& Section, const std::string& Ident,
+                                   const std::string& DefaultValue) = 0;
+    virtual void WriteString(const std::string& Section, const std::string& Ident,
+                             const std::string& Value) = 0;
     // Fills strings with the key names of a section / the section names / the "name=value" lines.
-    virtual void ReadSection(const std::string& section, TStrings& strings) = 0;
-    virtual void ReadSections(TStrings& strings) = 0;
-    virtual void ReadSectionValues(const std::string& section, TStrings& strings) = 0;
-    virtual void EraseSection(const std::string& section) = 0;
-    virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
+    virtual void ReadSection(const std::string& Section, TStrings& Strings) = 0;
+    virtual void ReadSections(TStrings& Strings) = 0;
+    virtual void ReadSectionValues(const std::string& Section, TStrings& Strings) = 0;
+    virtual void EraseSection(const std::string& Section) = 0;
+    virtual void DeleteKey(const std::string& Section, const std::string& Ident) = 0;
     virtual void UpdateFile() = 0;
 
-    virtual int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue);
-    virtual void WriteInteger(const std::string& section, const std::string& ident, int32_t value);
-    virtual bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue);
-    virtual void WriteBool(const std::string& section, const std::string& ident, bool value);
-    virtual double ReadFloat(const std::string& section, const std::string& ident, double defaultValue);
-    virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
+    virtual int32_t ReadInteger(const std::string& Section, const std::string& Ident, int32_t DefaultValue);
+    virtual void WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value);
+    virtual bool ReadBool(const std::string& Section, const std::string& Ident, bool DefaultValue);
+    virtual void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
+    virtual double ReadFloat(const std::string& Section, const std::string& Ident, double DefaultValue);
+    virtual void WriteFloat(const std::string& Section, const std::string& Ident, double Value);
 
-    virtual bool SectionExists(const std::string& section);
-    virtual bool ValueExists(const std::string& section, const std::string& ident);
+    virtual bool SectionExists(const std::string& Section);
+    virtual bool ValueExists(const std::string& Section, const std::string& Ident);
 
 private:
     std::string FFileName;
@@ -48,18 +48,18 @@ private:
 // place, so a failed write leaves the old file whole.
 class TIniFile : public TCustomIniFile {
 public:
-    explicit TIniFile(std::string fileName);
+    explicit TIniFile(std::string FileName);
 
-    std::string ReadString(const std::string& section, const std::string& ident,
-                           const std::string& defaultValue) override;
-    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-    void ReadSection(const std::string& section, TStrings& strings) override;
-    void ReadSections(TStrings& strings) override;
-    void ReadSectionValues(const std::string& section, TStrings& strings) override;
-    void EraseSection(const std::string& section) override;
-    void DeleteKey(const std::string& section, const std::string& ident) override;
+    std::string ReadString(const std::string& Section, const std::string& Ident,
+                           const std::string& DefaultValue) override;
+    void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) override;
+    void ReadSection(const std::string& Section, TStrings& Strings) override;
+    void ReadSections(TStrings& Strings) override;
+    void ReadSectionValues(const std::string& Section, TStrings& Strings) override;
+    void EraseSection(const std::string& Section) override;
+    void DeleteKey(const std::string& Section, const std::string& Ident) override;
     void UpdateFile() override;
     // A section exists by its header, even without keys.
-    bool SectionExists(const std::string& section) override;
-    bool ValueExists(const std::string& section, const std::string& ident) override;
+    bool SectionExists(const std::string& Section) override;
+    bool ValueExists(const std::string& Section, const std::string& Ident) override;
 };

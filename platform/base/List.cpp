@@ -8,12 +8,12 @@
 
 namespace {
 
-std::string WithNumber(const char* message, int32_t data)
+std::string WithNumber(const char* Message, int32_t Data)
 {
-    std::string text(message);
+    std::string text(Message);
     const auto at = text.find("%d");
     if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(data));
+        text.replace(at, 2, std::to_string(Data));
     return text;
 }
 
@@ -36,9 +36,9 @@ TList::~TList()
     Clear();
 }
 
-void TList::Error(const char* message, int32_t data)
+void TList::Error(const char* Message, int32_t Data)
 {
-    throw EListError(WithNumber(message, data));
+    throw EListError(WithNumber(Message, Data));
 }
 
 void TList::CheckIndex(int32_t Index) const
@@ -153,7 +153,7 @@ void TList::Pack()
 void TList::Sort(const TListSortCompare& Compare)
 {
     if (FCount > 1)
-        StableMergeSort(FList, [&](void* a, void* b) { return Compare(a, b) < 0; });
+        StableMergeSort(FList, [&](void* A, void* B) { return Compare(A, B) < 0; });
 }
 
 void* TList::Items(int32_t Index) const

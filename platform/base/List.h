@@ -57,7 +57,7 @@ public:
     void SetCapacity(int32_t NewCapacity);
 
     // Raises EListError with message (a "%d" in it replaced by data).
-    [[noreturn]] static void Error(const char* message, int32_t data);
+    [[noreturn]] static void Error(const char* Message, int32_t Data);
 
 protected:
     virtual void Grow();

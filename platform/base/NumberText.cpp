@@ -30,10 +30,10 @@ struct TDecimal {
 // Rounds to 'precision' significant digits and at most 'decimals' digits after the point. The value
 // is first taken to 18 digits (nearest), then rounded half away from zero, so that an exact half
 // such as 0.125 goes up while 2.675 (really 2.67499999...) goes down.
-TDecimal ToDecimal(double value, int32_t precision, int32_t decimals)
+TDecimal ToDecimal(double Value, int32_t Precision, int32_t Decimals)
 {
     TDecimal result;
-    const double magnitude = std::fabs(value);
+    const double magnitude = std::fabs(Value);
     if (magnitude == 0)
         return result;
 
@@ -50,7 +50,7 @@ TDecimal ToDecimal(double value, int32_t precision, int32_t decimals)
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent10);
     result.Exponent = exponent10 + 1;
 
-    const int64_t keep = std::min<int64_t>(precision, int64_t(result.Exponent) + decimals);
+    const int64_t keep = std::min<int64_t>(Precision, int64_t(result.Exponent) + Decimals);
     if (keep < 0)
         return result;
     if (keep < static_cast<int64_t>(digits.size())) {
@@ -71,41 +71,41 @@ TDecimal ToDecimal(double value, int32_t precision, int32_t decimals)
     while (!digits.empty() && digits.back() == '0')
         digits.pop_back();
     result.Digits = std::move(digits);
-    result.Negative = value < 0 && !result.Digits.empty();
+    result.Negative = Value < 0 && !result.Digits.empty();
     return result;
 }
 
-std::string ExponentText(int32_t exponent, int32_t minDigits, bool plusSign)
+std::string ExponentText(int32_t Exponent, int32_t MinDigits, bool PlusSign)
 {
-    std::string text = exponent < 0 ? "-" : (plusSign ? "+" : "");
-    std::string digits = std::to_string(exponent < 0 ? -int64_t(exponent) : int64_t(exponent));
-    if (static_cast<int32_t>(digits.size()) < minDigits)
-        text.append(minDigits - digits.size(), '0');
+    std::string text = Exponent < 0 ? "-" : (PlusSign ? "+" : "");
+    std::string digits = std::to_string(Exponent < 0 ? -int64_t(Exponent) : int64_t(Exponent));
+    if (static_cast<int32_t>(digits.size()) < MinDigits)
+        text.append(MinDigits - digits.size(), '0');
     return text + digits;
 }
 
-std::string NonFiniteText(double value)
+std::string NonFiniteText(double Value)
 {
-    if (std::isnan(value))
+    if (std::isnan(Value))
         return "NAN";
-    return value < 0 ? "-INF" : "INF";
+    return Value < 0 ? "-INF" : "INF";
 }
 
-std::string GeneralText(double value, int32_t precision, int32_t expDigits)
+std::string GeneralText(double Value, int32_t Precision, int32_t ExpDigits)
 {
-    const TDecimal d = ToDecimal(value, precision, std::numeric_limits<int32_t>::max() / 2);
+    const TDecimal d = ToDecimal(Value, Precision, std::numeric_limits<int32_t>::max() / 2);
     if (d.IsZero())
         return "0";
     std::string text = d.Negative ? "-" : "";
     const int32_t x = d.Exponent;
     const int32_t count = static_cast<int32_t>(d.Digits.size());
-    if (x > precision || x < -3) {
+    if (x > Precision || x < -3) {
         text += d.Digits[0];
         if (count > 1) {
             text += DecimalSeparator;
             text.append(d.Digits, 1);
         }
-        return text + "E" + ExponentText(x - 1, expDigits, false);
+        return text + "E" + ExponentText(x - 1, ExpDigits, false);
     }
     if (x <= 0) {
         text += '0';
@@ -123,28 +123,28 @@ std::string GeneralText(double value, int32_t precision, int32_t expDigits)
     return text;
 }
 
-std::string ExponentFormatText(double value, int32_t precision, int32_t expDigits)
+std::string ExponentFormatText(double Value, int32_t Precision, int32_t ExpDigits)
 {
-    const TDecimal d = ToDecimal(value, precision, std::numeric_limits<int32_t>::max() / 2);
+    const TDecimal d = ToDecimal(Value, Precision, std::numeric_limits<int32_t>::max() / 2);
     std::string digits = d.Digits;
-    digits.resize(precision, '0');
+    digits.resize(Precision, '0');
     std::string text = d.Negative ? "-" : "";
     text += digits[0];
-    if (precision > 1) {
+    if (Precision > 1) {
         text += DecimalSeparator;
         text.append(digits, 1);
     }
-    return text + "E" + ExponentText(d.IsZero() ? 0 : d.Exponent - 1, expDigits, true);
+    return text + "E" + ExponentText(d.IsZero() ? 0 : d.Exponent - 1, ExpDigits, true);
 }
 
-std::string FixedText(double value, int32_t precision, int32_t decimals, bool grouped)
+std::string FixedText(double Value, int32_t Precision, int32_t Decimals, bool Grouped)
 {
-    const TDecimal d = ToDecimal(value, precision, decimals);
-    if (d.Exponent > precision)
-        return GeneralText(value, precision, 0);
+    const TDecimal d = ToDecimal(Value, Precision, Decimals);
+    if (d.Exponent > Precision)
+        return GeneralText(Value, Precision, 0);
     const int32_t x = d.IsZero() ? 0 : d.Exponent;
     const int32_t count = static_cast<int32_t>(d.Digits.size());
-    auto digitAt = [&](int32_t i) { return i >= 0 && i < count ? d.Digits[i] : '0'; };
+    auto digitAt = [&](int32_t I) { return I >= 0 && I < count ? d.Digits[I] : '0'; };
 
     std::string integer;
     for (int32_t i = 0; i < x; ++i)
@@ -153,7 +153,7 @@ std::string FixedText(double value, int32_t precision, int32_t decimals, bool gr
         integer = "0";
 
     std::string text = d.Negative ? "-" : "";
-    if (grouped) {
+    if (Grouped) {
         for (size_t i = 0; i < integer.size(); ++i) {
             if (i > 0 && (integer.size() - i) % 3 == 0)
                 text += ThousandSeparator;
@@ -162,215 +162,215 @@ std::string FixedText(double value, int32_t precision, int32_t decimals, bool gr
     } else {
         text += integer;
     }
-    if (decimals > 0) {
+    if (Decimals > 0) {
         text += DecimalSeparator;
-        for (int32_t i = 0; i < decimals; ++i)
+        for (int32_t i = 0; i < Decimals; ++i)
             text += digitAt(x + i);
     }
     return text;
 }
 
-bool IsBlank(char c)
+bool IsBlank(char C)
 {
-    return c == ' ';
+    return C == ' ';
 }
 
-template <typename TInt> bool ParseInteger(std::string_view text, bool allowCHex, TInt& value)
+template <typename TInt> bool ParseInteger(std::string_view Text, bool AllowCHex, TInt& Value)
 {
     using TUnsigned = std::make_unsigned_t<TInt>;
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < Text.size() && IsBlank(Text[i]))
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < Text.size() && (Text[i] == '+' || Text[i] == '-'))
+        negative = Text[i++] == '-';
     bool hex = false;
-    if (i < text.size() && text[i] == '$') {
+    if (i < Text.size() && Text[i] == '$') {
         hex = true;
         ++i;
-    } else if (allowCHex && i + 1 < text.size() && text[i] == '0' &&
-               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (AllowCHex && i + 1 < Text.size() && Text[i] == '0' &&
+               (Text[i + 1] == 'x' || Text[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }
-    if (i == text.size())
+    if (i == Text.size())
         return false;
 
     TUnsigned magnitude = 0;
     if (hex) {
         // Hexadecimal spells the bit pattern, so the whole unsigned range is allowed.
-        for (; i < text.size(); ++i) {
-            const int digit = HexDigitValue(text[i]);
+        for (; i < Text.size(); ++i) {
+            const int digit = HexDigitValue(Text[i]);
             if (digit < 0 || magnitude > std::numeric_limits<TUnsigned>::max() / 16)
                 return false;
             magnitude = magnitude * 16 + digit;
         }
     } else {
         const TUnsigned limit = TUnsigned(std::numeric_limits<TInt>::max()) + (negative ? 1 : 0);
-        for (; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9')
+        for (; i < Text.size(); ++i) {
+            if (Text[i] < '0' || Text[i] > '9')
                 return false;
-            const unsigned digit = text[i] - '0';
+            const unsigned digit = Text[i] - '0';
             if (magnitude > (limit - digit) / 10)
                 return false;
             magnitude = magnitude * 10 + digit;
         }
     }
-    value = static_cast<TInt>(negative ? TUnsigned(TUnsigned(0) - magnitude) : magnitude);
+    Value = static_cast<TInt>(negative ? TUnsigned(TUnsigned(0) - magnitude) : magnitude);
     return true;
 }
 
-[[noreturn]] void InvalidInteger(std::string_view text)
+[[noreturn]] void InvalidInteger(std::string_view Text)
 {
-    throw EConvertError(Format(ResourceStrings::SInvalidInteger, {text}));
+    throw EConvertError(Format(ResourceStrings::SInvalidInteger, {Text}));
 }
 
-template <typename TUnsigned> std::string HexText(TUnsigned value, int32_t digits)
+template <typename TUnsigned> std::string HexText(TUnsigned Value, int32_t Digits)
 {
     std::string text;
     do {
-        text += "0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    if (static_cast<int32_t>(text.size()) < digits)
-        text.append(digits - text.size(), '0');
+        text += "0123456789ABCDEF"[Value & 15];
+        Value >>= 4;
+    } while (Value != 0);
+    if (static_cast<int32_t>(text.size()) < Digits)
+        text.append(Digits - text.size(), '0');
     std::reverse(text.begin(), text.end());
     return text;
 }
 
-void CheckIntegral(double value)
+void CheckIntegral(double Value)
 {
     // Both bounds are powers of two and therefore exact doubles.
     constexpr double limit = 9223372036854775808.0;
-    if (!(value >= -limit && value < limit))
+    if (!(Value >= -limit && Value < limit))
         throw EInvalidOp(ResourceStrings::SInvalidOp);
 }
 
 } // namespace
 
-std::string IntToStr(int32_t value)
+std::string IntToStr(int32_t Value)
 {
-    return std::to_string(value);
+    return std::to_string(Value);
 }
 
-std::string IntToStr(int64_t value)
+std::string IntToStr(int64_t Value)
 {
-    return std::to_string(value);
+    return std::to_string(Value);
 }
 
-std::string IntToHex(int32_t value, int32_t digits)
+std::string IntToHex(int32_t Value, int32_t Digits)
 {
-    return HexText(static_cast<uint32_t>(value), digits);
+    return HexText(static_cast<uint32_t>(Value), Digits);
 }
 
-std::string IntToHex(int64_t value, int32_t digits)
+std::string IntToHex(int64_t Value, int32_t Digits)
 {
-    return HexText(static_cast<uint64_t>(value), digits);
+    return HexText(static_cast<uint64_t>(Value), Digits);
 }
 
-bool TryStrToInt(std::string_view text, int32_t& value, bool allowCHex)
+bool TryStrToInt(std::string_view Text, int32_t& Value, bool AllowCHex)
 {
-    return ParseInteger(text, allowCHex, value);
+    return ParseInteger(Text, AllowCHex, Value);
 }
 
-int32_t StrToInt(std::string_view text, bool allowCHex)
+int32_t StrToInt(std::string_view Text, bool AllowCHex)
 {
     int32_t value = 0;
-    if (!ParseInteger(text, allowCHex, value))
-        InvalidInteger(text);
+    if (!ParseInteger(Text, AllowCHex, value))
+        InvalidInteger(Text);
     return value;
 }
 
-int32_t StrToIntDef(std::string_view text, int32_t defaultValue, bool allowCHex)
+int32_t StrToIntDef(std::string_view Text, int32_t DefaultValue, bool AllowCHex)
 {
     int32_t value = 0;
-    return ParseInteger(text, allowCHex, value) ? value : defaultValue;
+    return ParseInteger(Text, AllowCHex, value) ? value : DefaultValue;
 }
 
-int64_t StrToInt64(std::string_view text, bool allowCHex)
+int64_t StrToInt64(std::string_view Text, bool AllowCHex)
 {
     int64_t value = 0;
-    if (!ParseInteger(text, allowCHex, value))
-        InvalidInteger(text);
+    if (!ParseInteger(Text, AllowCHex, value))
+        InvalidInteger(Text);
     return value;
 }
 
-std::string FloatToStrF(double value, TFloatFormat format, int32_t precision, int32_t digits)
+std::string FloatToStrF(double Value, TFloatFormat Format, int32_t Precision, int32_t Digits)
 {
-    if (!std::isfinite(value))
-        return NonFiniteText(value);
-    precision = std::clamp(precision, 1, MaxPrecision);
-    switch (format) {
+    if (!std::isfinite(Value))
+        return NonFiniteText(Value);
+    Precision = std::clamp(Precision, 1, MaxPrecision);
+    switch (Format) {
     case ffGeneral:
-        return GeneralText(value, precision, std::clamp(digits, 0, 4));
+        return GeneralText(Value, Precision, std::clamp(Digits, 0, 4));
     case ffExponent:
-        return ExponentFormatText(value, precision, std::clamp(digits, 0, 4));
+        return ExponentFormatText(Value, Precision, std::clamp(Digits, 0, 4));
     case ffFixed:
-        return FixedText(value, precision, std::clamp(digits, 0, MaxPrecision), false);
+        return FixedText(Value, Precision, std::clamp(Digits, 0, MaxPrecision), false);
     case ffNumber:
-        return FixedText(value, precision, std::clamp(digits, 0, MaxPrecision), true);
+        return FixedText(Value, Precision, std::clamp(Digits, 0, MaxPrecision), true);
     case ffCurrency:
-        return FixedText(value, precision, std::clamp(digits, 0, MaxPrecision), true) + CurrencySuffix;
+        return FixedText(Value, Precision, std::clamp(Digits, 0, MaxPrecision), true) + CurrencySuffix;
     }
-    return GeneralText(value, precision, 0);
+    return GeneralText(Value, Precision, 0);
 }
 
-std::string FloatToStr(double value)
+std::string FloatToStr(double Value)
 {
-    return FloatToStrF(value, ffGeneral, 15, 0);
+    return FloatToStrF(Value, ffGeneral, 15, 0);
 }
 
-bool TryStrToFloat(std::string_view text, double& value)
+bool TryStrToFloat(std::string_view Text, double& Value)
 {
     size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsBlank(text[i]))
+    const size_t n = Text.size();
+    while (i < n && IsBlank(Text[i]))
         ++i;
 
     // Rebuilt with a point for from_chars, which knows no locale.
     std::string plain;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-')
+    if (i < n && (Text[i] == '+' || Text[i] == '-')) {
+        if (Text[i] == '-')
             plain += '-';
         ++i;
     }
     int64_t leadingExponent = 0; // decimal position of the first significant digit, for range errors
     bool significant = false;
     size_t mantissaDigits = 0;
-    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++mantissaDigits) {
-        plain += text[i];
-        significant = significant || text[i] != '0';
+    for (; i < n && Text[i] >= '0' && Text[i] <= '9'; ++i, ++mantissaDigits) {
+        plain += Text[i];
+        significant = significant || Text[i] != '0';
         if (significant)
             ++leadingExponent;
     }
-    if (i < n && text[i] == DecimalSeparator) {
+    if (i < n && Text[i] == DecimalSeparator) {
         plain += '.';
-        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++mantissaDigits) {
-            plain += text[i];
-            if (!significant && text[i] == '0')
+        for (++i; i < n && Text[i] >= '0' && Text[i] <= '9'; ++i, ++mantissaDigits) {
+            plain += Text[i];
+            if (!significant && Text[i] == '0')
                 --leadingExponent;
-            significant = significant || text[i] != '0';
+            significant = significant || Text[i] != '0';
         }
     }
     if (mantissaDigits == 0)
         return false;
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
         plain += 'e';
         ++i;
-        const bool negativeExponent = i < n && text[i] == '-';
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            plain += text[i++];
+        const bool negativeExponent = i < n && Text[i] == '-';
+        if (i < n && (Text[i] == '+' || Text[i] == '-'))
+            plain += Text[i++];
         const size_t start = i;
         int64_t exponent = 0;
-        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-            plain += text[i];
-            exponent = std::min<int64_t>(exponent * 10 + (text[i] - '0'), 1000000);
+        for (; i < n && Text[i] >= '0' && Text[i] <= '9'; ++i) {
+            plain += Text[i];
+            exponent = std::min<int64_t>(exponent * 10 + (Text[i] - '0'), 1000000);
         }
         if (i == start)
             return false;
         leadingExponent += negativeExponent ? -exponent : exponent;
     }
-    while (i < n && IsBlank(text[i]))
+    while (i < n && IsBlank(Text[i]))
         ++i;
     if (i != n)
         return false;
@@ -384,50 +384,50 @@ bool TryStrToFloat(std::string_view text, double& value)
     } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
         return false;
     }
-    value = parsed;
+    Value = parsed;
     return true;
 }
 
-double StrToFloat(std::string_view text)
+double StrToFloat(std::string_view Text)
 {
     double value = 0;
-    if (!TryStrToFloat(text, value))
-        throw EConvertError(Format(ResourceStrings::SInvalidFloat, {text}));
+    if (!TryStrToFloat(Text, value))
+        throw EConvertError(Format(ResourceStrings::SInvalidFloat, {Text}));
     return value;
 }
 
-double StrToFloatDef(std::string_view text, double defaultValue)
+double StrToFloatDef(std::string_view Text, double DefaultValue)
 {
     double value = 0;
-    return TryStrToFloat(text, value) ? value : defaultValue;
+    return TryStrToFloat(Text, value) ? value : DefaultValue;
 }
 
-int64_t Round(double value)
+int64_t Round(double Value)
 {
-    CheckIntegral(value);
-    double whole = std::floor(value);
-    const double fraction = value - whole; // exact for any double
+    CheckIntegral(Value);
+    double whole = std::floor(Value);
+    const double fraction = Value - whole; // exact for any double
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0))
         whole += 1;
     CheckIntegral(whole);
     return static_cast<int64_t>(whole);
 }
 
-int64_t Trunc(double value)
+int64_t Trunc(double Value)
 {
-    CheckIntegral(value);
-    return static_cast<int64_t>(std::trunc(value));
+    CheckIntegral(Value);
+    return static_cast<int64_t>(std::trunc(Value));
 }
 
-int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+int32_t MulDiv(int32_t A, int32_t B, int32_t C)
 {
-    if (c == 0)
+    if (C == 0)
         return -1;
-    const int64_t product = int64_t(a) * b;
-    int64_t quotient = product / c;
-    const int64_t remainder = product % c;
-    if (2 * (remainder < 0 ? -remainder : remainder) >= (c < 0 ? -int64_t(c) : int64_t(c)))
-        quotient += ((product < 0) != (c < 0)) ? -1 : 1;
+    const int64_t product = int64_t(A) * B;
+    int64_t quotient = product / C;
+    const int64_t remainder = product % C;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= (C < 0 ? -int64_t(C) : int64_t(C)))
+        quotient += ((product < 0) != (C < 0)) ? -1 : 1;
     if (quotient < std::numeric_limits<int32_t>::min() || quotient > std::numeric_limits<int32_t>::max())
         return -1;
     return static_cast<int32_t>(quotient);

@@ -32,21 +32,21 @@ void Randomize()
     RandSeed(seed);
 }
 
-void RandSeed(uint32_t seed)
+void RandSeed(uint32_t Seed)
 {
     TRandomSource& source = Source();
     std::lock_guard guard(source.Lock);
-    source.Engine.seed(seed);
+    source.Engine.seed(Seed);
 }
 
-int32_t Random(int32_t range)
+int32_t Random(int32_t Range)
 {
-    if (range <= 0)
+    if (Range <= 0)
         return 0;
     TRandomSource& source = Source();
     std::lock_guard guard(source.Lock);
     // The high word of a 32x32 product; std's distributions differ between libraries.
-    uint64_t product = static_cast<uint64_t>(source.Engine()) * static_cast<uint32_t>(range);
+    uint64_t product = static_cast<uint64_t>(source.Engine()) * static_cast<uint32_t>(Range);
     return static_cast<int32_t>(product >> 32);
 }
 

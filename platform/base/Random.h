@@ -8,8 +8,8 @@
 // Seeds from the clock and the system's entropy source.
 void Randomize();
 // Sets the seed; the numbers that follow depend on it alone.
-void RandSeed(uint32_t seed);
+void RandSeed(uint32_t Seed);
 // 0 .. range - 1; 0 when range <= 0.
-int32_t Random(int32_t range);
+int32_t Random(int32_t Range);
 // [0, 1) with 53 random bits.
 double RandomFloat();

@@ -11,12 +11,12 @@
 
 namespace {
 
-std::string WithFileName(const char* pattern, const std::string& fileName)
+std::string WithFileName(const char* Pattern, const std::string& FileName)
 {
-    std::string text = pattern;
+    std::string text = Pattern;
     const auto at = text.find("%s");
     if (at != std::string::npos)
-        text.replace(at, 2, fileName);
+        text.replace(at, 2, FileName);
     return text;
 }
 
@@ -35,39 +35,39 @@ void TStream::SetSize(int64_t)
     throw EStreamError("Stream size cannot be changed");
 }
 
-void TStream::ReadBuffer(void* buffer, int32_t count)
+void TStream::ReadBuffer(void* Buffer, int32_t Count)
 {
-    if (count < 0 || (count != 0 && Read(buffer, count) != count))
+    if (Count < 0 || (Count != 0 && Read(Buffer, Count) != Count))
         throw EReadError(ResourceStrings::SReadError);
 }
 
-void TStream::WriteBuffer(const void* buffer, int32_t count)
+void TStream::WriteBuffer(const void* Buffer, int32_t Count)
 {
-    if (count < 0 || (count != 0 && Write(buffer, count) != count))
+    if (Count < 0 || (Count != 0 && Write(Buffer, Count) != Count))
         throw EWriteError(ResourceStrings::SWriteError);
 }
 
-std::string TStream::ReadString(int64_t count)
+std::string TStream::ReadString(int64_t Count)
 {
-    if (count < 0 || count > Remaining() || count > INT32_MAX)
+    if (Count < 0 || Count > Remaining() || Count > INT32_MAX)
         throw EReadError(ResourceStrings::SReadError);
-    std::string bytes(static_cast<size_t>(count), '\0');
-    ReadBuffer(bytes.data(), static_cast<int32_t>(count));
+    std::string bytes(static_cast<size_t>(Count), '\0');
+    ReadBuffer(bytes.data(), static_cast<int32_t>(Count));
     return bytes;
 }
 
-int64_t TStream::CopyFrom(TStream& source, int64_t count)
+int64_t TStream::CopyFrom(TStream& Source, int64_t Count)
 {
-    if (count == 0) {
-        source.SetPosition(0);
-        count = source.Size();
+    if (Count == 0) {
+        Source.SetPosition(0);
+        Count = Source.Size();
     }
     constexpr int32_t chunkSize = 64 * 1024;
-    std::vector<char> chunk(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(count, 0), chunkSize)));
+    std::vector<char> chunk(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(Count, 0), chunkSize)));
     int64_t copied = 0;
-    while (copied < count) {
-        const auto part = static_cast<int32_t>(std::min<int64_t>(count - copied, chunkSize));
-        source.ReadBuffer(chunk.data(), part);
+    while (copied < Count) {
+        const auto part = static_cast<int32_t>(std::min<int64_t>(Count - copied, chunkSize));
+        Source.ReadBuffer(chunk.data(), part);
         WriteBuffer(chunk.data(), part);
         copied += part;
     }
@@ -103,69 +103,69 @@ int64_t TStream::ReadInt64()
     return static_cast<int64_t>(low | (high << 32));
 }
 
-void TStream::WriteUInt8(uint8_t value)
+void TStream::WriteUInt8(uint8_t Value)
 {
-    WriteBuffer(&value, 1);
+    WriteBuffer(&Value, 1);
 }
 
-void TStream::WriteUInt16(uint16_t value)
+void TStream::WriteUInt16(uint16_t Value)
 {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    const uint8_t bytes[2] = {static_cast<uint8_t>(Value), static_cast<uint8_t>(Value >> 8)};
     WriteBuffer(bytes, 2);
 }
 
-void TStream::WriteUInt32(uint32_t value)
+void TStream::WriteUInt32(uint32_t Value)
 {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    const uint8_t bytes[4] = {static_cast<uint8_t>(Value), static_cast<uint8_t>(Value >> 8),
+                              static_cast<uint8_t>(Value >> 16), static_cast<uint8_t>(Value >> 24)};
     WriteBuffer(bytes, 4);
 }
 
-void TStream::WriteInt64(int64_t value)
+void TStream::WriteInt64(int64_t Value)
 {
-    const auto bits = static_cast<uint64_t>(value);
+    const auto bits = static_cast<uint64_t>(Value);
     WriteUInt32(static_cast<uint32_t>(bits));
     WriteUInt32(static_cast<uint32_t>(bits >> 32));
 }
 
 // ---- TMemoryStream
 
-int32_t TMemoryStream::Read(void* buffer, int32_t count)
+int32_t TMemoryStream::Read(void* Buffer, int32_t Count)
 {
-    if (count <= 0 || FPosition >= Size())
+    if (Count <= 0 || FPosition >= Size())
         return 0;
-    const auto available = static_cast<int32_t>(std::min<int64_t>(count, Size() - FPosition));
-    std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(available));
+    const auto available = static_cast<int32_t>(std::min<int64_t>(Count, Size() - FPosition));
+    std::memcpy(Buffer, FData.data() + FPosition, static_cast<size_t>(available));
     FPosition += available;
     return available;
 }
 
-int32_t TMemoryStream::Write(const void* buffer, int32_t count)
+int32_t TMemoryStream::Write(const void* Buffer, int32_t Count)
 {
-    if (count <= 0)
+    if (Count <= 0)
         return 0;
-    const int64_t end = FPosition + count;
+    const int64_t end = FPosition + Count;
     if (end > Size())
         FData.resize(static_cast<size_t>(end));
-    std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+    std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
     FPosition = end;
-    return count;
+    return Count;
 }
 
-int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
     int64_t base = 0;
-    if (origin == TSeekOrigin::soCurrent)
+    if (Origin == TSeekOrigin::soCurrent)
         base = FPosition;
-    else if (origin == TSeekOrigin::soEnd)
+    else if (Origin == TSeekOrigin::soEnd)
         base = Size();
-    FPosition = std::max<int64_t>(0, base + offset);
+    FPosition = std::max<int64_t>(0, base + Offset);
     return FPosition;
 }
 
-void TMemoryStream::SetSize(int64_t newSize)
+void TMemoryStream::SetSize(int64_t NewSize)
 {
-    FData.resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
+    FData.resize(static_cast<size_t>(std::max<int64_t>(0, NewSize)));
     FPosition = std::min(FPosition, Size());
 }
 
@@ -175,55 +175,55 @@ void TMemoryStream::Clear()
     FPosition = 0;
 }
 
-void TMemoryStream::LoadFromStream(TStream& source)
+void TMemoryStream::LoadFromStream(TStream& Source)
 {
-    source.SetPosition(0);
-    const int64_t size = source.Size();
+    Source.SetPosition(0);
+    const int64_t size = Source.Size();
     Clear();
-    FData = source.ReadString(size);
+    FData = Source.ReadString(size);
 }
 
-void TMemoryStream::SaveToStream(TStream& target)
+void TMemoryStream::SaveToStream(TStream& Target)
 {
     if (!FData.empty())
-        target.WriteBuffer(FData.data(), static_cast<int32_t>(FData.size()));
+        Target.WriteBuffer(FData.data(), static_cast<int32_t>(FData.size()));
 }
 
-void TMemoryStream::LoadFromFile(const std::string& fileName)
+void TMemoryStream::LoadFromFile(const std::string& FileName)
 {
-    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToFile(const std::string& fileName)
+void TMemoryStream::SaveToFile(const std::string& FileName)
 {
-    TFileStream file(fileName, fmCreate);
+    TFileStream file(FileName, fmCreate);
     SaveToStream(file);
 }
 
 // ---- TFileStream
 
-TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : FFileName(fileName)
+TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName(FileName)
 {
-    if (mode == fmCreate) {
-        FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (Mode == fmCreate) {
+        FHandle = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (FHandle < 0)
-            throw EFCreateError(WithFileName(ResourceStrings::SFCreateError, fileName));
+            throw EFCreateError(WithFileName(ResourceStrings::SFCreateError, FileName));
         return;
     }
     int flags = O_RDONLY;
-    if ((mode & 3) == fmOpenWrite)
+    if ((Mode & 3) == fmOpenWrite)
         flags = O_WRONLY;
-    else if ((mode & 3) == fmOpenReadWrite)
+    else if ((Mode & 3) == fmOpenReadWrite)
         flags = O_RDWR;
-    FHandle = ::open(fileName.c_str(), flags | O_CLOEXEC);
+    FHandle = ::open(FileName.c_str(), flags | O_CLOEXEC);
     struct stat info {};
     if (FHandle >= 0 && (::fstat(FHandle, &info) != 0 || S_ISDIR(info.st_mode))) {
         ::close(FHandle);
         FHandle = -1;
     }
     if (FHandle < 0)
-        throw EFOpenError(WithFileName(ResourceStrings::SFOpenError, fileName));
+        throw EFOpenError(WithFileName(ResourceStrings::SFOpenError, FileName));
 }
 
 TFileStream::~TFileStream()
@@ -232,13 +232,14 @@ TFileStream::~TFileStream()
         ::close(FHandle);
 }
 
-int32_t TFileStream::Read(void* buffer, int32_t count)
+int32_t TFileStream::Read(void* Buffer, int32_t Count)
 {
-    if (count <= 0)
+    if (Count <= 0)
         return 0;
     int32_t total = 0;
-    while (total < count) {
-        const ssize_t got = ::read(FHandle, static_cast<char*>(buffer) + total, static_cast<size_t>(count - total));
+    while (total < Count) {
+        const ssize_t got =
+            ::read(FHandle, static_cast<char*>(Buffer) + total, static_cast<size_t>(Count - total));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -248,14 +249,14 @@ int32_t TFileStream::Read(void* buffer, int32_t count)
     return total;
 }
 
-int32_t TFileStream::Write(const void* buffer, int32_t count)
+int32_t TFileStream::Write(const void* Buffer, int32_t Count)
 {
-    if (count <= 0)
+    if (Count <= 0)
         return 0;
     int32_t total = 0;
-    while (total < count) {
+    while (total < Count) {
         const ssize_t put =
-            ::write(FHandle, static_cast<const char*>(buffer) + total, static_cast<size_t>(count - total));
+            ::write(FHandle, static_cast<const char*>(Buffer) + total, static_cast<size_t>(Count - total));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -265,12 +266,12 @@ int32_t TFileStream::Write(const void* buffer, int32_t count)
     return total;
 }
 
-int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
-    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+    const int whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
+                       : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
                                                           : SEEK_END;
-    off_t result = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+    off_t result = ::lseek(FHandle, static_cast<off_t>(Offset), whence);
     if (result < 0)
         result = ::lseek(FHandle, 0, SEEK_CUR);
     return static_cast<int64_t>(result);
@@ -284,11 +285,11 @@ int64_t TFileStream::Size()
     return static_cast<int64_t>(info.st_size);
 }
 
-void TFileStream::SetSize(int64_t newSize)
+void TFileStream::SetSize(int64_t NewSize)
 {
-    if (::ftruncate(FHandle, static_cast<off_t>(std::max<int64_t>(0, newSize))) != 0)
+    if (::ftruncate(FHandle, static_cast<off_t>(std::max<int64_t>(0, NewSize))) != 0)
         throw EWriteError(ResourceStrings::SWriteError);
-    if (Position() > newSize)
+    if (Position() > NewSize)
         Seek(0, TSeekOrigin::soEnd);
 }
 

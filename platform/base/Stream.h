@@ -13,29 +13,32 @@ public:
     virtual ~TStream() = default;
 
     // Reads up to count bytes into buffer; returns how many were read (0 at the end).
-    virtual int32_t Read(void* buffer, int32_t count) = 0;
+    virtual int32_t Read(void* Buffer, int32_t Count) = 0;
     // Writes count bytes; returns how many were written.
-    virtual int32_t Write(const void* buffer, int32_t count) = 0;
+    virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
     // Moves the position; returns the new position. Positions are clamped at 0.
-    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+    virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
 
     virtual int64_t Size();
-    virtual void SetSize(int64_t newSize);
+    virtual void SetSize(int64_t NewSize);
     int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
-    void SetPosition(int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+    void SetPosition(int64_t Position) { Seek(Position, TSeekOrigin::soBeginning); }
     // Bytes left between the position and the end.
     int64_t Remaining() { return Size() - Position(); }
 
     // Read or write exactly count bytes, or raise EReadError / EWriteError.
-    void ReadBuffer(void* buffer, int32_t count);
-    void WriteBuffer(const void* buffer, int32_t count);
-    void WriteString(const std::string& bytes) { WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size())); }
+    void ReadBuffer(void* Buffer, int32_t Count);
+    void WriteBuffer(const void* Buffer, int32_t Count);
+    void WriteString(const std::string& Bytes)
+    {
+        WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+    }
     // Reads exactly count bytes as a string (EReadError when fewer remain; nothing is allocated first).
-    std::string ReadString(int64_t count);
+    std::string ReadString(int64_t Count);
 
     // Copies count bytes from source at its position (count 0: all of source from its start).
     // Returns the number of bytes copied.
-    int64_t CopyFrom(TStream& source, int64_t count);
+    int64_t CopyFrom(TStream& Source, int64_t Count);
 
     // Little-endian helpers over ReadBuffer/WriteBuffer.
     uint8_t ReadUInt8();
@@ -44,31 +47,31 @@ public:
     int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
     int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
     int64_t ReadInt64();
-    void WriteUInt8(uint8_t value);
-    void WriteUInt16(uint16_t value);
-    void WriteUInt32(uint32_t value);
-    void WriteInt16(int16_t value) { WriteUInt16(static_cast<uint16_t>(value)); }
-    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteInt64(int64_t value);
+    void WriteUInt8(uint8_t Value);
+    void WriteUInt16(uint16_t Value);
+    void WriteUInt32(uint32_t Value);
+    void WriteInt16(int16_t Value) { WriteUInt16(static_cast<uint16_t>(Value)); }
+    void WriteInt32(int32_t Value) { WriteUInt32(static_cast<uint32_t>(Value)); }
+    void WriteInt64(int64_t Value);
 };
 
 // A stream held in memory.
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(std::string bytes) : FData(std::move(bytes)) {}
+    explicit TMemoryStream(std::string Bytes) : FData(std::move(Bytes)) {}
 
-    int32_t Read(void* buffer, int32_t count) override;
-    int32_t Write(const void* buffer, int32_t count) override;
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() override { return static_cast<int64_t>(FData.size()); }
-    void SetSize(int64_t newSize) override;
+    void SetSize(int64_t NewSize) override;
 
     void Clear();
-    void LoadFromStream(TStream& source);
-    void SaveToStream(TStream& target);
-    void LoadFromFile(const std::string& fileName);
-    void SaveToFile(const std::string& fileName);
+    void LoadFromStream(TStream& Source);
+    void SaveToStream(TStream& Target);
+    void LoadFromFile(const std::string& FileName);
+    void SaveToFile(const std::string& FileName);
 
     // The bytes of the stream (the class library's Memory and Size).
     const std::string& Bytes() const { return FData; }
@@ -94,16 +97,16 @@ inline constexpr uint16_t fmShareDenyNone = 0x0040;
 // open an existing file (EFOpenError on failure). Both messages name the file.
 class TFileStream : public TStream {
 public:
-    TFileStream(const std::string& fileName, uint16_t mode);
+    TFileStream(const std::string& FileName, uint16_t Mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
-    int32_t Read(void* buffer, int32_t count) override;
-    int32_t Write(const void* buffer, int32_t count) override;
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() override;
-    void SetSize(int64_t newSize) override;
+    void SetSize(int64_t NewSize) override;
 
     const std::string& FileName() const { return FFileName; }
     // Pushes written bytes to the file system (fsync).

@@ -14,28 +14,28 @@ namespace {
 
 const char* const LineBreak = "\r\n";
 
-std::string WithText(const char* message, const char* placeholder, std::string_view value)
+std::string WithText(const char* Message, const char* Placeholder, std::string_view Value)
 {
-    std::string text(message);
-    const auto at = text.find(placeholder);
+    std::string text(Message);
+    const auto at = text.find(Placeholder);
     if (at != std::string::npos)
-        text.replace(at, 2, value);
+        text.replace(at, 2, Value);
     return text;
 }
 
 // Control characters and the space: they end an unquoted item and make a written one quoted.
-bool IsBlank(char c)
+bool IsBlank(char C)
 {
-    return static_cast<unsigned char>(c) <= ' ';
+    return static_cast<unsigned char>(C) <= ' ';
 }
 
 } // namespace
 
 // ---- TStrings ----
 
-void TStrings::Error(const char* message, int32_t data)
+void TStrings::Error(const char* Message, int32_t Data)
 {
-    throw EStringListError(WithText(message, "%d", std::to_string(data)));
+    throw EStringListError(WithText(Message, "%d", std::to_string(Data)));
 }
 
 int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const
@@ -229,70 +229,70 @@ void TStrings::SetText(std::string_view Value)
     }
 }
 
-std::string TStrings::DelimitedTextWith(char delimiter, char quote) const
+std::string TStrings::DelimitedTextWith(char delimiter, char Quote) const
 {
     const int32_t count = GetCount();
     if (count == 1 && Get(0).empty())
-        return std::string(2, quote);
+        return std::string(2, Quote);
     std::string result;
     for (int32_t i = 0; i < count; ++i) {
         const std::string line = Get(i);
         const bool quoted = std::any_of(line.begin(), line.end(),
-                                        [&](char c) { return IsBlank(c) || c == quote || c == delimiter; });
+                                        [&](char C) { return IsBlank(C) || C == Quote || C == delimiter; });
         if (i > 0)
             result += delimiter;
         if (!quoted) {
             result += line;
             continue;
         }
-        result += quote;
+        result += Quote;
         for (char c : line) {
-            if (c == quote)
-                result += quote;
+            if (c == Quote)
+                result += Quote;
             result += c;
         }
-        result += quote;
+        result += Quote;
     }
     return result;
 }
 
-void TStrings::SetDelimitedTextWith(std::string_view value, char delimiter, char quote)
+void TStrings::SetDelimitedTextWith(std::string_view Value, char Delimiter, char Quote)
 {
     TUpdateScope update(*this);
     Clear();
-    const size_t size = value.size();
+    const size_t size = Value.size();
     size_t at = 0;
     const auto skipBlanks = [&] {
-        while (at < size && IsBlank(value[at]))
+        while (at < size && IsBlank(Value[at]))
             ++at;
     };
     skipBlanks();
     while (at < size) {
         std::string item;
-        if (value[at] == quote) {
+        if (Value[at] == Quote) {
             // Doubled quotes stand for one; an unclosed quote runs to the end of the text.
             ++at;
             while (at < size) {
-                if (value[at] == quote) {
-                    if (at + 1 < size && value[at + 1] == quote) {
-                        item += quote;
+                if (Value[at] == Quote) {
+                    if (at + 1 < size && Value[at + 1] == Quote) {
+                        item += Quote;
                         at += 2;
                         continue;
                     }
                     ++at;
                     break;
                 }
-                item += value[at++];
+                item += Value[at++];
             }
         } else {
             const size_t start = at;
-            while (at < size && !IsBlank(value[at]) && value[at] != delimiter)
+            while (at < size && !IsBlank(Value[at]) && Value[at] != Delimiter)
                 ++at;
-            item.assign(value.substr(start, at - start));
+            item.assign(Value.substr(start, at - start));
         }
         Add(item);
         skipBlanks();
-        if (at < size && value[at] == delimiter) {
+        if (at < size && Value[at] == Delimiter) {
             // A delimiter that ends the text still separates an empty last item.
             if (at + 1 == size)
                 Add(std::string());
@@ -572,7 +572,7 @@ void TStringList::SortBy(const TStringListSortCompare& Compare)
     std::vector<int32_t> order(FList.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int32_t>(i);
-    StableMergeSort(order, [&](int32_t a, int32_t b) { return Compare(this, a, b) < 0; });
+    StableMergeSort(order, [&](int32_t A, int32_t B) { return Compare(this, A, B) < 0; });
     std::vector<TStringItem> sorted;
     sorted.reserve(FCapacity);
     for (int32_t i : order)
@@ -582,8 +582,8 @@ void TStringList::SortBy(const TStringListSortCompare& Compare)
 
 void TStringList::Sort()
 {
-    CustomSort([](TStringList* list, int32_t index1, int32_t index2) {
-        return list->CompareStrings(list->FList[index1].FString, list->FList[index2].FString);
+    CustomSort([](TStringList* List, int32_t Index1, int32_t Index2) {
+        return List->CompareStrings(List->FList[Index1].FString, List->FList[Index2].FString);
     });
 }
 
@@ -613,8 +613,8 @@ void TStringList::SetCaseSensitive(bool Value)
     // The order depends on the comparison, so a sorted list is put in order again.
     if (FSorted && GetCount() > 1) {
         Changing();
-        SortBy([](TStringList* list, int32_t index1, int32_t index2) {
-            return list->CompareStrings(list->FList[index1].FString, list->FList[index2].FString);
+        SortBy([](TStringList* List, int32_t Index1, int32_t Index2) {
+            return List->CompareStrings(List->FList[Index1].FString, List->FList[Index2].FString);
         });
         Changed();
     }

@@ -104,7 +104,7 @@ public:
     void SaveToFile(const std::string& FileName) const;
 
     // Raises EStringListError with message (a "%d" in it replaced by data).
-    [[noreturn]] static void Error(const char* message, int32_t data);
+    [[noreturn]] static void Error(const char* Message, int32_t Data);
 
 protected:
     // Called with true when the first BeginUpdate starts an update and with false when the last
@@ -113,8 +113,8 @@ protected:
     virtual int CompareStrings(const std::string& S1, const std::string& S2) const;
 
 private:
-    std::string DelimitedTextWith(char delimiter, char quote) const;
-    void SetDelimitedTextWith(std::string_view value, char delimiter, char quote);
+    std::string DelimitedTextWith(char Delimiter, char Quote) const;
+    void SetDelimitedTextWith(std::string_view Value, char Delimiter, char Quote);
 
     int32_t FUpdateCount = 0;
     char FNameValueSeparator = '=';

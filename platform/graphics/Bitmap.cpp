@@ -24,29 +24,29 @@ struct TChannel {
     int Shift = 0;
     int Bits = 0;
 
-    static TChannel From(uint32_t mask)
+    static TChannel From(uint32_t Mask)
     {
         TChannel channel;
-        channel.Mask = mask;
-        if (mask != 0) {
-            channel.Shift = std::countr_zero(mask);
-            channel.Bits = std::popcount(mask);
+        channel.Mask = Mask;
+        if (Mask != 0) {
+            channel.Shift = std::countr_zero(Mask);
+            channel.Bits = std::popcount(Mask);
         }
         return channel;
     }
     bool Contiguous() const { return Mask == 0 || (Mask >> Shift) == ((uint64_t{1} << Bits) - 1); }
-    uint8_t Extract(uint32_t pixel) const
+    uint8_t Extract(uint32_t Pixel) const
     {
         if (Bits == 0)
             return 0;
-        const uint32_t value = (pixel & Mask) >> Shift;
+        const uint32_t value = (Pixel & Mask) >> Shift;
         if (Bits >= 8)
             return static_cast<uint8_t>(value >> (Bits - 8));
         return static_cast<uint8_t>(value * 255 / ((1u << Bits) - 1));
     }
 };
 
-QVector<QRgb> FixedPalette(TPixelFormat format)
+QVector<QRgb> FixedPalette(TPixelFormat Format)
 {
     static const std::array<QRgb, 16> classic = {
         qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
@@ -54,11 +54,11 @@ QVector<QRgb> FixedPalette(TPixelFormat format)
         qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     QVector<QRgb> palette;
-    if (format == pf1bit)
+    if (Format == pf1bit)
         return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     for (QRgb colour : classic)
         palette.push_back(colour);
-    if (format == pf4bit)
+    if (Format == pf4bit)
         return palette;
     for (int b = 0; b < 6; ++b)
         for (int g = 0; g < 6; ++g)
@@ -69,9 +69,9 @@ QVector<QRgb> FixedPalette(TPixelFormat format)
     return palette;
 }
 
-int PaletteSizeOf(TPixelFormat format)
+int PaletteSizeOf(TPixelFormat Format)
 {
-    switch (format) {
+    switch (Format) {
     case pf1bit:
         return 2;
     case pf4bit:
@@ -83,9 +83,9 @@ int PaletteSizeOf(TPixelFormat format)
     }
 }
 
-int BitCountOf(TPixelFormat format)
+int BitCountOf(TPixelFormat Format)
 {
-    switch (format) {
+    switch (Format) {
     case pf1bit:
         return 1;
     case pf4bit:
@@ -102,35 +102,35 @@ int BitCountOf(TPixelFormat format)
     }
 }
 
-int64_t StrideOf(int64_t width, int bitCount)
+int64_t StrideOf(int64_t Width, int BitCount)
 {
-    return ((width * bitCount + 31) / 32) * 4;
+    return ((Width * BitCount + 31) / 32) * 4;
 }
 
-TColor ToColor(QRgb rgb)
+TColor ToColor(QRgb Rgb)
 {
-    return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+    return static_cast<TColor>(qRed(Rgb) | (qGreen(Rgb) << 8) | (qBlue(Rgb) << 16));
 }
 
-QRgb ToRgb(TColor color)
+QRgb ToRgb(TColor Color)
 {
-    const auto rgb = static_cast<uint32_t>(ColorToRGB(color));
+    const auto rgb = static_cast<uint32_t>(ColorToRGB(Color));
     return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-QImage Allocate(int32_t width, int32_t height, QImage::Format format, const char* what)
+QImage Allocate(int32_t Width, int32_t Height, QImage::Format Format, const char* What)
 {
-    QImage image(width, height, format);
+    QImage image(Width, Height, Format);
     if (image.isNull())
-        RaiseInvalidGraphic(what, "out of memory");
+        RaiseInvalidGraphic(What, "out of memory");
     return image;
 }
 
 } // namespace
 
-QImage::Format ImageFormatOf(TPixelFormat format)
+QImage::Format ImageFormatOf(TPixelFormat Format)
 {
-    switch (format) {
+    switch (Format) {
     case pf1bit:
     case pf4bit:
     case pf8bit:
@@ -148,76 +148,76 @@ QImage::Format ImageFormatOf(TPixelFormat format)
 
 namespace BitmapDetail {
 
-TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOffset, bool iconForm,
-                      const char* what)
+TDecodedDIB DecodeDIB(std::string_view Data, size_t InfoOffset, int64_t PixelOffset, bool IconForm,
+                      const char* What)
 {
-    const int64_t size = static_cast<int64_t>(data.size());
-    if (static_cast<int64_t>(infoOffset) + 4 > size)
-        RaiseInvalidGraphic(what, "truncated header");
-    const uint32_t headerSize = ReadLittleEndian32(data, infoOffset);
+    const int64_t size = static_cast<int64_t>(Data.size());
+    if (static_cast<int64_t>(InfoOffset) + 4 > size)
+        RaiseInvalidGraphic(What, "truncated header");
+    const uint32_t headerSize = ReadLittleEndian32(Data, InfoOffset);
     const bool core = headerSize == 12;
     if (!core && (headerSize < 40 || headerSize > 124))
-        RaiseInvalidGraphic(what, "unknown header size");
-    if (static_cast<int64_t>(infoOffset) + headerSize > size)
-        RaiseInvalidGraphic(what, "truncated header");
+        RaiseInvalidGraphic(What, "unknown header size");
+    if (static_cast<int64_t>(InfoOffset) + headerSize > size)
+        RaiseInvalidGraphic(What, "truncated header");
 
     int64_t width, height;
     uint16_t bitCount;
     uint32_t compression = BI_RGB;
     uint32_t colorsUsed = 0;
     if (core) {
-        width = ReadLittleEndian16(data, infoOffset + 4);
-        height = ReadLittleEndian16(data, infoOffset + 6);
-        bitCount = ReadLittleEndian16(data, infoOffset + 10);
+        width = ReadLittleEndian16(Data, InfoOffset + 4);
+        height = ReadLittleEndian16(Data, InfoOffset + 6);
+        bitCount = ReadLittleEndian16(Data, InfoOffset + 10);
     } else {
-        width = static_cast<int32_t>(ReadLittleEndian32(data, infoOffset + 4));
-        height = static_cast<int32_t>(ReadLittleEndian32(data, infoOffset + 8));
-        bitCount = ReadLittleEndian16(data, infoOffset + 14);
-        compression = ReadLittleEndian32(data, infoOffset + 16);
-        colorsUsed = ReadLittleEndian32(data, infoOffset + 32);
+        width = static_cast<int32_t>(ReadLittleEndian32(Data, InfoOffset + 4));
+        height = static_cast<int32_t>(ReadLittleEndian32(Data, InfoOffset + 8));
+        bitCount = ReadLittleEndian16(Data, InfoOffset + 14);
+        compression = ReadLittleEndian32(Data, InfoOffset + 16);
+        colorsUsed = ReadLittleEndian32(Data, InfoOffset + 32);
     }
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (iconForm)
+    if (IconForm)
         height /= 2;
     if (width <= 0 || height <= 0)
-        RaiseInvalidGraphic(what, "empty or negative size");
-    CheckImageSize(what, width, height);
+        RaiseInvalidGraphic(What, "empty or negative size");
+    CheckImageSize(What, width, height);
 
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        RaiseInvalidGraphic(what, "unsupported number of bits per pixel");
+        RaiseInvalidGraphic(What, "unsupported number of bits per pixel");
     if (compression == BI_RLE8 || compression == BI_RLE4)
-        RaiseInvalidGraphic(what, "run-length compressed bitmaps are not supported");
+        RaiseInvalidGraphic(What, "run-length compressed bitmaps are not supported");
     const bool bitFields = compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS;
     if (compression != BI_RGB && !bitFields)
-        RaiseInvalidGraphic(what, "unsupported compression");
+        RaiseInvalidGraphic(What, "unsupported compression");
     if (bitFields && bitCount != 16 && bitCount != 32)
-        RaiseInvalidGraphic(what, "bit fields need 16 or 32 bits per pixel");
+        RaiseInvalidGraphic(What, "bit fields need 16 or 32 bits per pixel");
 
-    int64_t position = static_cast<int64_t>(infoOffset) + headerSize;
+    int64_t position = static_cast<int64_t>(InfoOffset) + headerSize;
     TChannel red, green, blue, alpha;
     if (bitFields) {
         const int maskCount = compression == BI_ALPHABITFIELDS ? 4 : 3;
         int64_t maskAt = position;
         if (headerSize >= 40 + 4 * static_cast<uint32_t>(maskCount))
-            maskAt = static_cast<int64_t>(infoOffset) + 40;
+            maskAt = static_cast<int64_t>(InfoOffset) + 40;
         else
             position += 4 * maskCount;
         if (maskAt + 4 * maskCount > size)
-            RaiseInvalidGraphic(what, "truncated colour masks");
-        red = TChannel::From(ReadLittleEndian32(data, maskAt));
-        green = TChannel::From(ReadLittleEndian32(data, maskAt + 4));
-        blue = TChannel::From(ReadLittleEndian32(data, maskAt + 8));
+            RaiseInvalidGraphic(What, "truncated colour masks");
+        red = TChannel::From(ReadLittleEndian32(Data, maskAt));
+        green = TChannel::From(ReadLittleEndian32(Data, maskAt + 4));
+        blue = TChannel::From(ReadLittleEndian32(Data, maskAt + 8));
         if (maskCount == 4 || headerSize >= 56)
-            alpha = TChannel::From(ReadLittleEndian32(data, maskAt + 12));
+            alpha = TChannel::From(ReadLittleEndian32(Data, maskAt + 12));
         const uint32_t limit = bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
         for (const TChannel* channel : {&red, &green, &blue, &alpha})
             if (!channel->Contiguous() || (channel->Mask & ~limit) != 0)
-                RaiseInvalidGraphic(what, "invalid colour masks");
+                RaiseInvalidGraphic(What, "invalid colour masks");
         if ((red.Mask & green.Mask) || (red.Mask & blue.Mask) || (green.Mask & blue.Mask) ||
             red.Mask + green.Mask + blue.Mask == 0)
-            RaiseInvalidGraphic(what, "invalid colour masks");
+            RaiseInvalidGraphic(What, "invalid colour masks");
     } else if (bitCount == 16) {
         red = TChannel::From(0x7C00);
         green = TChannel::From(0x03E0);
@@ -226,7 +226,7 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
         red = TChannel::From(0xFF0000);
         green = TChannel::From(0xFF00);
         blue = TChannel::From(0xFF);
-        if (iconForm)
+        if (IconForm)
             alpha = TChannel::From(0xFF000000);
     }
 
@@ -238,47 +238,47 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
         if (tableCount == 0)
             tableCount = full;
         if (tableCount > full)
-            RaiseInvalidGraphic(what, "colour table larger than the pixel format allows");
+            RaiseInvalidGraphic(What, "colour table larger than the pixel format allows");
     }
     if (tableCount * entrySize > size - position)
-        RaiseInvalidGraphic(what, "truncated colour table");
+        RaiseInvalidGraphic(What, "truncated colour table");
     QVector<QRgb> palette;
     if (bitCount <= 8) {
         palette.resize(1 << bitCount, qRgb(0, 0, 0));
         for (int64_t i = 0; i < tableCount; ++i) {
             const size_t at = static_cast<size_t>(position + i * entrySize);
             palette[static_cast<int>(i)] =
-                qRgb(static_cast<uint8_t>(data[at + 2]), static_cast<uint8_t>(data[at + 1]),
-                     static_cast<uint8_t>(data[at]));
+                qRgb(static_cast<uint8_t>(Data[at + 2]), static_cast<uint8_t>(Data[at + 1]),
+                     static_cast<uint8_t>(Data[at]));
         }
     }
     position += tableCount * entrySize;
 
-    if (pixelOffset != 0) {
-        if (pixelOffset < 0 || pixelOffset > size)
-            RaiseInvalidGraphic(what, "pixel data offset outside the data");
-        position = pixelOffset;
+    if (PixelOffset != 0) {
+        if (PixelOffset < 0 || PixelOffset > size)
+            RaiseInvalidGraphic(What, "pixel data offset outside the data");
+        position = PixelOffset;
     }
     const int64_t stride = StrideOf(width, bitCount);
     const int64_t maskStride = StrideOf(width, 1);
     if (stride * height > size - position)
-        RaiseInvalidGraphic(what, "truncated pixel data");
+        RaiseInvalidGraphic(What, "truncated pixel data");
     const int64_t maskStart = position + stride * height;
-    const bool hasMask = iconForm && maskStride * height <= size - maskStart;
-    if (iconForm && !hasMask && maskStart != size)
-        RaiseInvalidGraphic(what, "truncated mask");
+    const bool hasMask = IconForm && maskStride * height <= size - maskStart;
+    if (IconForm && !hasMask && maskStart != size)
+        RaiseInvalidGraphic(What, "truncated mask");
 
     TDecodedDIB result;
     result.BitCount = bitCount;
     const auto w = static_cast<int32_t>(width);
     const auto h = static_cast<int32_t>(height);
-    auto sourceRow = [&](int32_t y) {
-        const int64_t fileRow = topDown ? y : h - 1 - y;
-        return reinterpret_cast<const uint8_t*>(data.data() + position + fileRow * stride);
+    auto sourceRow = [&](int32_t Y) {
+        const int64_t fileRow = topDown ? Y : h - 1 - Y;
+        return reinterpret_cast<const uint8_t*>(Data.data() + position + fileRow * stride);
     };
 
     if (bitCount <= 8) {
-        QImage image = Allocate(w, h, QImage::Format_Indexed8, what);
+        QImage image = Allocate(w, h, QImage::Format_Indexed8, What);
         image.setColorTable(palette);
         const int perByte = 8 / bitCount;
         const uint8_t pixelMask = static_cast<uint8_t>((1u << bitCount) - 1);
@@ -293,24 +293,24 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
         result.Image = std::move(image);
         result.Format = bitCount == 1 ? pf1bit : bitCount == 4 ? pf4bit : pf8bit;
     } else if (bitCount == 24) {
-        QImage image = Allocate(w, h, QImage::Format_BGR888, what);
+        QImage image = Allocate(w, h, QImage::Format_BGR888, What);
         for (int32_t y = 0; y < h; ++y)
             std::memcpy(image.scanLine(y), sourceRow(y), static_cast<size_t>(w) * 3);
         result.Image = std::move(image);
         result.Format = pf24bit;
-    } else if (bitCount == 16 && !iconForm && alpha.Mask == 0 &&
+    } else if (bitCount == 16 && !IconForm && alpha.Mask == 0 &&
                ((red.Mask == 0x7C00 && green.Mask == 0x03E0 && blue.Mask == 0x001F) ||
                 (red.Mask == 0xF800 && green.Mask == 0x07E0 && blue.Mask == 0x001F))) {
         const bool is555 = red.Mask == 0x7C00;
-        QImage image = Allocate(w, h, is555 ? QImage::Format_RGB555 : QImage::Format_RGB16, what);
+        QImage image = Allocate(w, h, is555 ? QImage::Format_RGB555 : QImage::Format_RGB16, What);
         for (int32_t y = 0; y < h; ++y)
             std::memcpy(image.scanLine(y), sourceRow(y), static_cast<size_t>(w) * 2);
         result.Image = std::move(image);
         result.Format = is555 ? pf15bit : pf16bit;
     } else {
         // Any other layout becomes 32-bit pixels, with alpha only for icons.
-        const bool withAlpha = iconForm && alpha.Mask != 0;
-        QImage image = Allocate(w, h, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, what);
+        const bool withAlpha = IconForm && alpha.Mask != 0;
+        QImage image = Allocate(w, h, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, What);
         const int bytesPerPixel = bitCount / 8;
         for (int32_t y = 0; y < h; ++y) {
             const uint8_t* in = sourceRow(y);
@@ -329,10 +329,10 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
         result.Format = pf32bit;
     }
 
-    if (iconForm) {
+    if (IconForm) {
         QImage image = result.Image.convertToFormat(QImage::Format_ARGB32);
         if (image.isNull())
-            RaiseInvalidGraphic(what, "out of memory");
+            RaiseInvalidGraphic(What, "out of memory");
         // Icons with an alpha channel that is all zero rely on the AND mask alone.
         bool anyAlpha = false;
         if (result.Image.format() == QImage::Format_ARGB32)
@@ -346,7 +346,7 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
                 auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
                 const int64_t fileRow = topDown ? y : h - 1 - y;
                 const auto* mask =
-                    reinterpret_cast<const uint8_t*>(data.data() + maskStart + fileRow * maskStride);
+                    reinterpret_cast<const uint8_t*>(Data.data() + maskStart + fileRow * maskStride);
                 for (int32_t x = 0; x < w; ++x) {
                     const bool clear = hasMask && ((mask[x / 8] >> (7 - x % 8)) & 1);
                     row[x] = clear ? qRgba(0, 0, 0, 0) : (row[x] | 0xFF000000u);
@@ -359,32 +359,32 @@ TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOff
     return result;
 }
 
-std::string EncodeDIB(const QImage& source, TPixelFormat format, bool iconForm)
+std::string EncodeDIB(const QImage& Source, TPixelFormat Format, bool IconForm)
 {
-    const int32_t width = source.width();
-    const int32_t height = source.height();
-    const int bitCount = iconForm ? 32 : BitCountOf(format);
-    const bool indexed = !iconForm && bitCount <= 8;
-    const bool fields565 = !iconForm && format == pf16bit;
+    const int32_t width = Source.width();
+    const int32_t height = Source.height();
+    const int bitCount = IconForm ? 32 : BitCountOf(Format);
+    const bool indexed = !IconForm && bitCount <= 8;
+    const bool fields565 = !IconForm && Format == pf16bit;
     const int64_t stride = StrideOf(width, bitCount);
     const int64_t maskStride = StrideOf(width, 1);
-    const int64_t imageBytes = stride * height + (iconForm ? maskStride * height : 0);
+    const int64_t imageBytes = stride * height + (IconForm ? maskStride * height : 0);
 
     QImage image;
     if (indexed)
-        image = source.format() == QImage::Format_Indexed8
-                    ? source
-                    : source.convertToFormat(QImage::Format_Indexed8, FixedPalette(format));
-    else if (iconForm)
-        image = source.convertToFormat(QImage::Format_ARGB32);
+        image = Source.format() == QImage::Format_Indexed8
+                    ? Source
+                    : Source.convertToFormat(QImage::Format_Indexed8, FixedPalette(Format));
+    else if (IconForm)
+        image = Source.convertToFormat(QImage::Format_ARGB32);
     else
-        image = source.convertToFormat(ImageFormatOf(format == pfCustom ? pf32bit : format));
+        image = Source.convertToFormat(ImageFormatOf(Format == pfCustom ? pf32bit : Format));
 
     std::string out;
     out.reserve(static_cast<size_t>(InfoHeaderSize + 12 + 1024 + imageBytes));
     AppendLittleEndian32(out, InfoHeaderSize);
     AppendLittleEndian32(out, static_cast<uint32_t>(width));
-    AppendLittleEndian32(out, static_cast<uint32_t>(iconForm ? height * 2 : height));
+    AppendLittleEndian32(out, static_cast<uint32_t>(IconForm ? height * 2 : height));
     AppendLittleEndian16(out, 1);
     AppendLittleEndian16(out, static_cast<uint16_t>(bitCount));
     AppendLittleEndian32(out, fields565 ? BI_BITFIELDS : BI_RGB);
@@ -424,7 +424,7 @@ std::string EncodeDIB(const QImage& source, TPixelFormat format, bool iconForm)
             std::memcpy(row, in, static_cast<size_t>(width) * (bitCount / 8));
         }
     }
-    if (iconForm) {
+    if (IconForm) {
         const size_t maskAt = pixelsAt + static_cast<size_t>(stride * height);
         for (int32_t y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<uint8_t*>(out.data() + maskAt + (height - 1 - y) * maskStride);
@@ -441,9 +441,9 @@ std::string EncodeDIB(const QImage& source, TPixelFormat format, bool iconForm)
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int32_t width, int32_t height)
+TBitmap::TBitmap(int32_t Width, int32_t Height)
 {
-    SetSize(width, height);
+    SetSize(Width, Height);
 }
 
 TBitmap::~TBitmap() = default;
@@ -453,53 +453,53 @@ bool TBitmap::Empty() const
     return FImage.isNull() || FImage.width() == 0 || FImage.height() == 0;
 }
 
-void TBitmap::SetWidth(int32_t value)
+void TBitmap::SetWidth(int32_t Value)
 {
-    SetSize(value, Height());
+    SetSize(Value, Height());
 }
 
-void TBitmap::SetHeight(int32_t value)
+void TBitmap::SetHeight(int32_t Value)
 {
-    SetSize(Width(), value);
+    SetSize(Width(), Value);
 }
 
-void TBitmap::SetSize(int32_t width, int32_t height)
+void TBitmap::SetSize(int32_t AWidth, int32_t AHeight)
 {
-    if (width == Width() && height == Height())
+    if (AWidth == Width() && AHeight == Height())
         return;
-    Reformat(width, height, FPixelFormat);
+    Reformat(AWidth, AHeight, FPixelFormat);
     Changed();
 }
 
-void TBitmap::SetPixelFormat(TPixelFormat value)
+void TBitmap::SetPixelFormat(TPixelFormat Value)
 {
-    if (value == pfCustom)
+    if (Value == pfCustom)
         throw EInvalidGraphicOperation(ResourceStrings::SInvalidPixelFormat);
-    if (value == FPixelFormat)
+    if (Value == FPixelFormat)
         return;
-    Reformat(Width(), Height(), value);
+    Reformat(Width(), Height(), Value);
     Changed();
 }
 
 // Resizes (keeping the top-left pixels, new ones white) and converts to the pixel format.
-void TBitmap::Reformat(int32_t width, int32_t height, TPixelFormat format)
+void TBitmap::Reformat(int32_t width, int32_t Height, TPixelFormat Format)
 {
-    if (width < 0 || height < 0 || width > GraphicLimits::MaxDimension ||
-        height > GraphicLimits::MaxDimension)
+    if (width < 0 || Height < 0 || width > GraphicLimits::MaxDimension ||
+        Height > GraphicLimits::MaxDimension)
         throw EInvalidGraphicOperation(ResourceStrings::SInvalidImageSize);
     ReleaseCanvas();
     QImage image;
-    if (width > 0 && height > 0) {
-        const bool sameSize = FImage.width() == width && FImage.height() == height;
-        const QImage::Format target = ImageFormatOf(format);
+    if (width > 0 && Height > 0) {
+        const bool sameSize = FImage.width() == width && FImage.height() == Height;
+        const QImage::Format target = ImageFormatOf(Format);
         auto resized = [&] {
-            QImage base(width, height, QImage::Format_RGB32);
+            QImage base(width, Height, QImage::Format_RGB32);
             if (base.isNull())
                 throw EOutOfResources(ResourceStrings::SOutOfResources);
             base.fill(Qt::white);
             if (!FImage.isNull()) {
                 const QImage old = FImage.convertToFormat(QImage::Format_RGB32);
-                const int32_t rows = std::min(height, old.height());
+                const int32_t rows = std::min(Height, old.height());
                 const auto bytes = static_cast<size_t>(std::min(width, old.width())) * 4;
                 for (int32_t y = 0; y < rows; ++y)
                     std::memcpy(base.scanLine(y), old.constScanLine(y), bytes);
@@ -508,12 +508,12 @@ void TBitmap::Reformat(int32_t width, int32_t height, TPixelFormat format)
         };
         if (target == QImage::Format_Indexed8) {
             if (sameSize && FImage.format() == QImage::Format_Indexed8 &&
-                PaletteSizeOf(format) >= FImage.colorCount()) {
+                PaletteSizeOf(Format) >= FImage.colorCount()) {
                 image = FImage.copy();
-                image.setColorCount(PaletteSizeOf(format));
+                image.setColorCount(PaletteSizeOf(Format));
             } else {
                 image = (sameSize ? FImage.convertToFormat(QImage::Format_RGB32) : resized())
-                            .convertToFormat(QImage::Format_Indexed8, FixedPalette(format),
+                            .convertToFormat(QImage::Format_Indexed8, FixedPalette(Format),
                                              Qt::ThresholdDither | Qt::AvoidDither);
             }
         } else {
@@ -523,13 +523,13 @@ void TBitmap::Reformat(int32_t width, int32_t height, TPixelFormat format)
             throw EOutOfResources(ResourceStrings::SOutOfResources);
     }
     ReplacePixels(std::move(image));
-    FPixelFormat = format;
+    FPixelFormat = Format;
 }
 
-void TBitmap::ReplacePixels(QImage image)
+void TBitmap::ReplacePixels(QImage Image)
 {
     ReleaseCanvas();
-    FImage = std::move(image);
+    FImage = std::move(Image);
     // The canvas learns the new size of its surface.
     if (FCanvas)
         FCanvas->AttachImage(&FImage);
@@ -553,20 +553,20 @@ QImage& TBitmap::Image()
     return FImage;
 }
 
-uint8_t* TBitmap::ScanLine(int32_t row)
+uint8_t* TBitmap::ScanLine(int32_t Row)
 {
-    if (row < 0 || row >= Height())
+    if (Row < 0 || Row >= Height())
         throw EInvalidGraphicOperation(ResourceStrings::SScanLine);
     ReleaseCanvas();
-    return FImage.scanLine(row);
+    return FImage.scanLine(Row);
 }
 
-const uint8_t* TBitmap::ScanLine(int32_t row) const
+const uint8_t* TBitmap::ScanLine(int32_t Row) const
 {
-    if (row < 0 || row >= Height())
+    if (Row < 0 || Row >= Height())
         throw EInvalidGraphicOperation(ResourceStrings::SScanLine);
     ReleaseCanvas();
-    return FImage.constScanLine(row);
+    return FImage.constScanLine(Row);
 }
 
 int32_t TBitmap::BytesPerScanLine() const
@@ -586,11 +586,11 @@ TCanvas& TBitmap::Canvas()
     return *FCanvas;
 }
 
-TColor TBitmap::Pixel(int32_t x, int32_t y) const
+TColor TBitmap::Pixel(int32_t X, int32_t Y) const
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+    if (X < 0 || Y < 0 || X >= Width() || Y >= Height())
         return clNone;
-    return ToColor(Image().pixel(x, y));
+    return ToColor(Image().pixel(X, Y));
 }
 
 TColor TBitmap::TransparentColor() const
@@ -600,24 +600,24 @@ TColor TBitmap::TransparentColor() const
     return Pixel(0, Height() - 1);
 }
 
-void TBitmap::SetTransparentColor(TColor value)
+void TBitmap::SetTransparentColor(TColor Value)
 {
-    if (value == FTransparentColor && FTransparentMode == (value == clDefault ? tmAuto : tmFixed))
+    if (Value == FTransparentColor && FTransparentMode == (Value == clDefault ? tmAuto : tmFixed))
         return;
-    FTransparentColor = value;
-    FTransparentMode = value == clDefault ? tmAuto : tmFixed;
+    FTransparentColor = Value;
+    FTransparentMode = Value == clDefault ? tmAuto : tmFixed;
     Changed();
 }
 
-void TBitmap::SetTransparentMode(TTransparentMode value)
+void TBitmap::SetTransparentMode(TTransparentMode Value)
 {
-    if (value == FTransparentMode)
+    if (Value == FTransparentMode)
         return;
-    if (value == tmAuto)
+    if (Value == tmAuto)
         FTransparentColor = clDefault;
     else
         FTransparentColor = TransparentColor();
-    FTransparentMode = value;
+    FTransparentMode = Value;
     Changed();
 }
 
@@ -626,29 +626,29 @@ int32_t TBitmap::PaletteCount() const
     return FImage.format() == QImage::Format_Indexed8 ? FImage.colorCount() : 0;
 }
 
-TColor TBitmap::PaletteColor(int32_t index) const
+TColor TBitmap::PaletteColor(int32_t Index) const
 {
-    if (index < 0 || index >= PaletteCount())
+    if (Index < 0 || Index >= PaletteCount())
         throw EInvalidGraphicOperation(ResourceStrings::SInvalidPixelFormat);
-    return ToColor(FImage.color(index));
+    return ToColor(FImage.color(Index));
 }
 
-void TBitmap::SetPaletteColor(int32_t index, TColor color)
+void TBitmap::SetPaletteColor(int32_t Index, TColor Color)
 {
-    if (index < 0 || index >= PaletteCount())
+    if (Index < 0 || Index >= PaletteCount())
         throw EInvalidGraphicOperation(ResourceStrings::SInvalidPixelFormat);
-    FImage.setColor(index, ToRgb(color));
+    FImage.setColor(Index, ToRgb(Color));
     Changed();
 }
 
-void TBitmap::Assign(TPersistent* source)
+void TBitmap::Assign(TPersistent* Source)
 {
-    if (source == nullptr) {
+    if (Source == nullptr) {
         ReplacePixels(QImage());
         Changed();
         return;
     }
-    if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(Source)) {
         if (bitmap == this)
             return;
         ReplacePixels(bitmap->Image().copy());
@@ -659,39 +659,39 @@ void TBitmap::Assign(TPersistent* source)
         Changed();
         return;
     }
-    TGraphic::Assign(source);
+    TGraphic::Assign(Source);
 }
 
-void TBitmap::SetImage(const QImage& image)
+void TBitmap::SetImage(const QImage& Image)
 {
-    if (image.isNull() || image.width() == 0 || image.height() == 0) {
+    if (Image.isNull() || Image.width() == 0 || Image.height() == 0) {
         ReplacePixels(QImage());
         Changed();
         return;
     }
-    CheckImageSize(ResourceStrings::SInvalidBitmap, image.width(), image.height());
+    CheckImageSize(ResourceStrings::SInvalidBitmap, Image.width(), Image.height());
     TPixelFormat format = pfDevice;
     QImage copy;
-    switch (image.format()) {
+    switch (Image.format()) {
     case QImage::Format_BGR888:
         format = pf24bit;
-        copy = image.copy();
+        copy = Image.copy();
         break;
     case QImage::Format_RGB555:
         format = pf15bit;
-        copy = image.copy();
+        copy = Image.copy();
         break;
     case QImage::Format_RGB16:
         format = pf16bit;
-        copy = image.copy();
+        copy = Image.copy();
         break;
     case QImage::Format_Indexed8:
-        format = image.colorCount() <= 2 ? pf1bit : image.colorCount() <= 16 ? pf4bit : pf8bit;
-        copy = image.copy();
+        format = Image.colorCount() <= 2 ? pf1bit : Image.colorCount() <= 16 ? pf4bit : pf8bit;
+        copy = Image.copy();
         copy.setColorCount(PaletteSizeOf(format));
         break;
     default:
-        copy = image.convertToFormat(QImage::Format_RGB32);
+        copy = Image.convertToFormat(QImage::Format_RGB32);
         break;
     }
     if (copy.isNull())
@@ -701,9 +701,9 @@ void TBitmap::SetImage(const QImage& image)
     Changed();
 }
 
-void TBitmap::LoadFromStream(TStream& stream)
+void TBitmap::LoadFromStream(TStream& Stream)
 {
-    const std::string bytes = ReadGraphicBytes(stream, ResourceStrings::SInvalidBitmap);
+    const std::string bytes = ReadGraphicBytes(Stream, ResourceStrings::SInvalidBitmap);
     if (bytes.empty()) {
         Assign(nullptr);
         return;
@@ -721,12 +721,12 @@ void TBitmap::LoadFromStream(TStream& stream)
     Changed();
 }
 
-void TBitmap::LoadFromDIB(std::string_view bytes)
+void TBitmap::LoadFromDIB(std::string_view Bytes)
 {
-    if (static_cast<int64_t>(bytes.size()) > GraphicLimits::MaxBytes)
+    if (static_cast<int64_t>(Bytes.size()) > GraphicLimits::MaxBytes)
         RaiseInvalidGraphic(ResourceStrings::SInvalidBitmap, "too large");
     BitmapDetail::TDecodedDIB dib =
-        BitmapDetail::DecodeDIB(bytes, 0, 0, false, ResourceStrings::SInvalidBitmap);
+        BitmapDetail::DecodeDIB(Bytes, 0, 0, false, ResourceStrings::SInvalidBitmap);
     ReplacePixels(std::move(dib.Image));
     FPixelFormat = dib.Format;
     Changed();
@@ -739,7 +739,7 @@ std::string TBitmap::SaveToDIB() const
     return BitmapDetail::EncodeDIB(Image(), FPixelFormat, false);
 }
 
-void TBitmap::SaveToStream(TStream& stream) const
+void TBitmap::SaveToStream(TStream& Stream) const
 {
     if (Empty())
         return;
@@ -755,8 +755,8 @@ void TBitmap::SaveToStream(TStream& stream) const
     AppendLittleEndian16(header, 0);
     AppendLittleEndian16(header, 0);
     AppendLittleEndian32(header, pixelsAt);
-    stream.WriteString(header);
-    stream.WriteString(dib);
+    Stream.WriteString(header);
+    Stream.WriteString(dib);
 }
 
 QImage TBitmap::DrawImage() const
@@ -776,9 +776,9 @@ QImage TBitmap::DrawImage() const
     return image;
 }
 
-void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const
+void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) const
 {
     if (Empty())
         return;
-    DrawImageOnCanvas(canvas, rect, DrawImage());
+    DrawImageOnCanvas(Canvas, Rect, DrawImage());
 }

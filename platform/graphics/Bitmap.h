@@ -21,24 +21,24 @@ class TBitmap : public TGraphic {
     QVX_CLASS(TBitmap, TGraphic)
 public:
     TBitmap();
-    TBitmap(int32_t width, int32_t height);
+    TBitmap(int32_t Width, int32_t Height);
     ~TBitmap() override;
 
     bool Empty() const override;
     int32_t Width() const override { return FImage.width(); }
     int32_t Height() const override { return FImage.height(); }
-    void SetWidth(int32_t value) override;
-    void SetHeight(int32_t value) override;
-    void SetSize(int32_t width, int32_t height) override;
+    void SetWidth(int32_t Value) override;
+    void SetHeight(int32_t Value) override;
+    void SetSize(int32_t AWidth, int32_t AHeight) override;
 
     TPixelFormat PixelFormat() const { return FPixelFormat; }
     // Converts the pixels; the palette formats get a fixed palette (black and white, the 16 classic
     // colours, or those plus a colour cube).
-    void SetPixelFormat(TPixelFormat value);
+    void SetPixelFormat(TPixelFormat Value);
 
     // The row's first byte; raises EInvalidGraphicOperation for a row outside the bitmap.
-    uint8_t* ScanLine(int32_t row);
-    const uint8_t* ScanLine(int32_t row) const;
+    uint8_t* ScanLine(int32_t Row);
+    const uint8_t* ScanLine(int32_t Row) const;
     // Bytes of one row in the BMP file form (padded to 4 bytes).
     int32_t BytesPerScanLine() const;
 
@@ -47,30 +47,30 @@ public:
     TCanvas& Canvas();
 
     // The colour of the pixel, or clNone outside the bitmap.
-    TColor Pixel(int32_t x, int32_t y) const;
+    TColor Pixel(int32_t X, int32_t Y) const;
 
     // Pixels of TransparentColor are not drawn when Transparent is set. In tmAuto mode the colour is
     // that of the bottom-left pixel.
     TColor TransparentColor() const;
-    void SetTransparentColor(TColor value);
+    void SetTransparentColor(TColor Value);
     TTransparentMode TransparentMode() const { return FTransparentMode; }
-    void SetTransparentMode(TTransparentMode value);
+    void SetTransparentMode(TTransparentMode Value);
 
     // The palette of a 1-, 4- or 8-bit bitmap (empty otherwise).
     int32_t PaletteCount() const;
-    TColor PaletteColor(int32_t index) const;
-    void SetPaletteColor(int32_t index, TColor color);
+    TColor PaletteColor(int32_t Index) const;
+    void SetPaletteColor(int32_t Index, TColor Color);
 
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
     // The BMP file: the 14-byte file header, then the bitmap info and the pixels.
-    void LoadFromStream(TStream& stream) override;
-    void SaveToStream(TStream& stream) const override;
+    void LoadFromStream(TStream& Stream) override;
+    void SaveToStream(TStream& Stream) const override;
     // The same without the 14-byte file header (the packed form RTF and the clipboard carry).
-    void LoadFromDIB(std::string_view bytes);
+    void LoadFromDIB(std::string_view Bytes);
     std::string SaveToDIB() const;
 
-    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    void Draw(TCanvas& Canvas, const TRect& Rect) const override;
 
     // The pixels at the Qt edge (the canvas's painter is ended first, so a copy taken now is not
     // painted on later). After changing them through Image() call Modify().
@@ -78,7 +78,7 @@ public:
     QImage& Image();
     // Takes the pixels of an image (in any format; stored as 32-bit device pixels unless it already
     // has one of the bitmap formats).
-    void SetImage(const QImage& image);
+    void SetImage(const QImage& Image);
     void Modify() { Changed(); }
 
     // The pixels as they are drawn: opaque colours, with the transparent colour cleared when
@@ -86,9 +86,9 @@ public:
     QImage DrawImage() const;
 
 private:
-    void Reformat(int32_t width, int32_t height, TPixelFormat format);
+    void Reformat(int32_t Width, int32_t Height, TPixelFormat Format);
     void ReleaseCanvas() const;
-    void ReplacePixels(QImage image);
+    void ReplacePixels(QImage Image);
 
     QImage FImage;
     TPixelFormat FPixelFormat = pfDevice;
@@ -98,7 +98,7 @@ private:
 };
 
 // The QImage format that stores a pixel format.
-QImage::Format ImageFormatOf(TPixelFormat format);
+QImage::Format ImageFormatOf(TPixelFormat Format);
 
 // Decoding of packed DIBs, shared with the icon reader.
 namespace BitmapDetail {
@@ -110,9 +110,9 @@ struct TDecodedDIB {
 // Decodes the DIB whose info header starts at infoOffset of data. pixelOffset is where the pixels start
 // (0: right after the colour table). iconForm: the DIB of an icon, whose height counts the AND mask
 // rows too; the result is then 32-bit with alpha. Raises EInvalidGraphic (what: the message head).
-TDecodedDIB DecodeDIB(std::string_view data, size_t infoOffset, int64_t pixelOffset, bool iconForm,
-                      const char* what);
+TDecodedDIB DecodeDIB(std::string_view Data, size_t InfoOffset, int64_t PixelOffset, bool IconForm,
+                      const char* What);
 // A packed DIB of the image: 32-bit BI_RGB, bottom-up rows; for an icon followed by the AND mask
 // (1 where alpha is 0) and with the height doubled.
-std::string EncodeDIB(const QImage& image, TPixelFormat format, bool iconForm);
+std::string EncodeDIB(const QImage& Image, TPixelFormat Format, bool IconForm);
 } // namespace BitmapDetail

@@ -37,9 +37,9 @@ namespace {
 // walked pixel by pixel.
 constexpr int32_t MaxWalkedLine = 16384;
 
-QColor ToQColor(TColor color)
+QColor ToQColor(TColor Color)
 {
-    const TColor rgb = ColorToRGB(color);
+    const TColor rgb = ColorToRGB(Color);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
@@ -47,46 +47,46 @@ QColor ToQColor(TColor color)
 // from them cannot overflow.
 constexpr int32_t CoordinateLimit = 1 << 27;
 
-int32_t Limited(int64_t v)
+int32_t Limited(int64_t V)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -CoordinateLimit, CoordinateLimit));
+    return static_cast<int32_t>(std::clamp<int64_t>(V, -CoordinateLimit, CoordinateLimit));
 }
 
-TRect Limited(const TRect& r)
+TRect Limited(const TRect& R)
 {
-    return {Limited(r.Left), Limited(r.Top), Limited(r.Right), Limited(r.Bottom)};
+    return {Limited(R.Left), Limited(R.Top), Limited(R.Right), Limited(R.Bottom)};
 }
 
-QRect ToQRect(const TRect& rect)
+QRect ToQRect(const TRect& Rect)
 {
-    const TRect r = Limited(rect);
+    const TRect r = Limited(Rect);
     return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
-TRect Normalized(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+TRect Normalized(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
-    return Limited(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
+    return Limited(TRect{std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)});
 }
 
-bool IsRaster(QPainter& painter)
+bool IsRaster(QPainter& Painter)
 {
-    return painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
+    return Painter.paintEngine() && Painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
 }
 
 // How a pen mode combines with what is there. Returns false for pmNop (nothing is drawn);
 // color may be replaced (black, white).
-bool ApplyPenMode(QPainter& painter, TPenMode mode, QColor& color)
+bool ApplyPenMode(QPainter& Painter, TPenMode Mode, QColor& Color)
 {
     using CM = QPainter::CompositionMode;
     CM composition = QPainter::CompositionMode_SourceOver;
-    switch (mode) {
+    switch (Mode) {
     case pmNop:
         return false;
     case pmBlack:
-        color = Qt::black;
+        Color = Qt::black;
         break;
     case pmWhite:
-        color = Qt::white;
+        Color = Qt::white;
         break;
     case pmCopy:
         break;
@@ -127,20 +127,20 @@ bool ApplyPenMode(QPainter& painter, TPenMode mode, QColor& color)
         composition = QPainter::RasterOp_NotSourceXorDestination;
         break;
     }
-    if (composition != QPainter::CompositionMode_SourceOver && !IsRaster(painter)) {
+    if (composition != QPainter::CompositionMode_SourceOver && !IsRaster(Painter)) {
         // Printers and vector surfaces know no raster operations; the figure is drawn plainly.
-        if (mode == pmNot)
-            color = Qt::black;
+        if (Mode == pmNot)
+            Color = Qt::black;
         composition = QPainter::CompositionMode_SourceOver;
     }
-    painter.setCompositionMode(composition);
+    Painter.setCompositionMode(composition);
     return true;
 }
 
 // The on/off runs of the platform's one-pixel styled pens.
-std::vector<int32_t> DashRuns(TPenStyle style)
+std::vector<int32_t> DashRuns(TPenStyle Style)
 {
-    switch (style) {
+    switch (Style) {
     case psDash:
         return {18, 6};
     case psDot:
@@ -155,17 +155,17 @@ std::vector<int32_t> DashRuns(TPenStyle style)
 }
 
 // The pixels of a line without its end point, in drawing order.
-void WalkLine(TPoint a, TPoint b, std::vector<QPoint>& out)
+void WalkLine(TPoint A, TPoint B, std::vector<QPoint>& Out)
 {
-    const int32_t dx = std::abs(b.X - a.X);
-    const int32_t dy = -std::abs(b.Y - a.Y);
-    const int32_t sx = a.X < b.X ? 1 : -1;
-    const int32_t sy = a.Y < b.Y ? 1 : -1;
+    const int32_t dx = std::abs(B.X - A.X);
+    const int32_t dy = -std::abs(B.Y - A.Y);
+    const int32_t sx = A.X < B.X ? 1 : -1;
+    const int32_t sy = A.Y < B.Y ? 1 : -1;
     int32_t err = dx + dy;
-    int32_t x = a.X;
-    int32_t y = a.Y;
-    while (x != b.X || y != b.Y) {
-        out.emplace_back(x, y);
+    int32_t x = A.X;
+    int32_t y = A.Y;
+    while (x != B.X || y != B.Y) {
+        Out.emplace_back(x, y);
         const int32_t e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -178,9 +178,9 @@ void WalkLine(TPoint a, TPoint b, std::vector<QPoint>& out)
     }
 }
 
-Qt::BrushStyle HatchOf(TBrushStyle style)
+Qt::BrushStyle HatchOf(TBrushStyle Style)
 {
-    switch (style) {
+    switch (Style) {
     case bsHorizontal:
         return Qt::HorPattern;
     case bsVertical:
@@ -202,10 +202,10 @@ Qt::BrushStyle HatchOf(TBrushStyle style)
 
 // How a copy mode combines a picture with what is there; fill is set for the modes that ignore the
 // picture (with the colour to fill with, or invalid for "invert").
-QPainter::CompositionMode CopyComposition(TCopyMode mode, bool& fill, QColor& fillColor, QColor brush)
+QPainter::CompositionMode CopyComposition(TCopyMode Mode, bool& Fill, QColor& FillColor, QColor Brush)
 {
-    fill = false;
-    switch (mode) {
+    Fill = false;
+    switch (Mode) {
     case cmSrcInvert:
         return QPainter::RasterOp_SourceXorDestination;
     case cmSrcAnd:
@@ -221,24 +221,24 @@ QPainter::CompositionMode CopyComposition(TCopyMode mode, bool& fill, QColor& fi
     case cmMergePaint:
         return QPainter::RasterOp_NotSourceOrDestination;
     case cmDstInvert:
-        fill = true;
-        fillColor = QColor();
+        Fill = true;
+        FillColor = QColor();
         return QPainter::RasterOp_NotDestination;
     case cmBlackness:
-        fill = true;
-        fillColor = Qt::black;
+        Fill = true;
+        FillColor = Qt::black;
         return QPainter::CompositionMode_Source;
     case cmWhiteness:
-        fill = true;
-        fillColor = Qt::white;
+        Fill = true;
+        FillColor = Qt::white;
         return QPainter::CompositionMode_Source;
     case cmPatCopy:
-        fill = true;
-        fillColor = brush;
+        Fill = true;
+        FillColor = Brush;
         return QPainter::CompositionMode_Source;
     case cmPatInvert:
-        fill = true;
-        fillColor = brush;
+        Fill = true;
+        FillColor = Brush;
         return QPainter::RasterOp_SourceXorDestination;
     default:
         return QPainter::CompositionMode_SourceOver;
@@ -246,32 +246,32 @@ QPainter::CompositionMode CopyComposition(TCopyMode mode, bool& fill, QColor& fi
 }
 
 // Bytes of each character when 8-bit text became UTF-16 (1 each for single-byte code pages).
-std::vector<int32_t> BytesPerCharacter(std::string_view bytes, const std::u16string& text, uint32_t codePage)
+std::vector<int32_t> BytesPerCharacter(std::string_view Bytes, const std::u16string& Text, uint32_t CodePage)
 {
-    std::vector<int32_t> counts(text.size(), 1);
-    if (text.size() == bytes.size() || codePage == 0)
+    std::vector<int32_t> counts(Text.size(), 1);
+    if (Text.size() == Bytes.size() || CodePage == 0)
         return counts;
     size_t total = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const size_t n = UnicodeToCodePage(std::u16string_view(&text[i], 1), codePage).size();
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const size_t n = UnicodeToCodePage(std::u16string_view(&Text[i], 1), CodePage).size();
         counts[i] = static_cast<int32_t>(std::max<size_t>(n, 1));
         total += static_cast<size_t>(counts[i]);
     }
-    if (total != bytes.size()) // the code page did not round-trip: count the rest as single bytes
+    if (total != Bytes.size()) // the code page did not round-trip: count the rest as single bytes
         std::fill(counts.begin(), counts.end(), 1);
     return counts;
 }
 
 } // namespace
 
-TDeviceInfo TDeviceInfo::Screen(TSize size)
+TDeviceInfo TDeviceInfo::Screen(TSize Size)
 {
     TDeviceInfo info;
     info.Technology = DT_RASDISPLAY;
     info.PixelsPerInchX = ScreenPixelsPerInch();
     info.PixelsPerInchY = ScreenPixelsPerInch();
-    info.Size = size;
-    info.PhysicalSize = size;
+    info.Size = Size;
+    info.PhysicalSize = Size;
     return info;
 }
 
@@ -283,9 +283,9 @@ TCanvas::TCanvas()
 {
 }
 
-TCanvas::TCanvas(QImage* image) : TCanvas()
+TCanvas::TCanvas(QImage* Image) : TCanvas()
 {
-    AttachImage(image);
+    AttachImage(Image);
 }
 
 TCanvas::~TCanvas()
@@ -294,37 +294,37 @@ TCanvas::~TCanvas()
     DetachPainter();
 }
 
-void TCanvas::AttachImage(QImage* image)
+void TCanvas::AttachImage(QImage* Image)
 {
     Release();
     DetachPainter();
-    FImage = image;
-    if (image) {
-        FDevice = TDeviceInfo::Screen({image->width(), image->height()});
-        FDevice.BitsPerPixel = image->depth();
+    FImage = Image;
+    if (Image) {
+        FDevice = TDeviceInfo::Screen({Image->width(), Image->height()});
+        FDevice.BitsPerPixel = Image->depth();
     } else {
         FDevice = TDeviceInfo::Screen(ScreenSize());
     }
 }
 
-void TCanvas::AttachPainter(QPainter* painter, const TDeviceInfo& device)
+void TCanvas::AttachPainter(QPainter* Painter, const TDeviceInfo& Device)
 {
     Release();
     DetachPainter();
     FImage = nullptr;
-    FDevice = device;
-    if (device.PixelsPerInchY > 0 && device.PixelsPerInchY != FFont->PixelsPerInch()) {
+    FDevice = Device;
+    if (Device.PixelsPerInchY > 0 && Device.PixelsPerInchY != FFont->PixelsPerInch()) {
         // A printer page keeps the font's point size, in its own pixels.
         const int32_t size = FFont->Size();
-        FFont->SetPixelsPerInch(device.PixelsPerInchY);
+        FFont->SetPixelsPerInch(Device.PixelsPerInchY);
         FFont->SetSize(size);
     }
-    if (!painter || !painter->isActive())
+    if (!Painter || !Painter->isActive())
         return;
-    FPainter = painter;
-    painter->save();
-    if (painter->hasClipping())
-        FBaseClip = std::make_unique<QRegion>(painter->clipRegion());
+    FPainter = Painter;
+    Painter->save();
+    if (Painter->hasClipping())
+        FBaseClip = std::make_unique<QRegion>(Painter->clipRegion());
 }
 
 void TCanvas::DetachPainter()
@@ -395,10 +395,10 @@ TRect TCanvas::SurfaceRect() const
     return {0, 0, FDevice.Size.cx, FDevice.Size.cy};
 }
 
-int32_t TCanvas::GetDeviceCaps(int32_t index) const
+int32_t TCanvas::GetDeviceCaps(int32_t Index) const
 {
     const TDeviceInfo& d = FDevice;
-    switch (index) {
+    switch (Index) {
     case TECHNOLOGY:
         return d.Technology;
     case HORZRES:
@@ -432,19 +432,19 @@ int32_t TCanvas::GetDeviceCaps(int32_t index) const
     }
 }
 
-void TCanvas::SetFont(const TFont& font)
+void TCanvas::SetFont(const TFont& Font)
 {
-    FFont->Assign(const_cast<TFont*>(&font));
+    FFont->Assign(const_cast<TFont*>(&Font));
 }
 
-void TCanvas::SetPen(const TPen& pen)
+void TCanvas::SetPen(const TPen& Pen)
 {
-    FPen->Assign(const_cast<TPen*>(&pen));
+    FPen->Assign(const_cast<TPen*>(&Pen));
 }
 
-void TCanvas::SetBrush(const TBrush& brush)
+void TCanvas::SetBrush(const TBrush& Brush)
 {
-    FBrush->Assign(const_cast<TBrush*>(&brush));
+    FBrush->Assign(const_cast<TBrush*>(&Brush));
 }
 
 void TCanvas::Changing()
@@ -469,20 +469,20 @@ TRect TCanvas::ClipRect() const
     return result;
 }
 
-bool TCanvas::IntersectClipRect(const TRect& rect)
+bool TCanvas::IntersectClipRect(const TRect& Rect)
 {
     TRect base = FHasClip ? FClip : SurfaceRect();
     TRect result;
-    const bool visible = IntersectRect(result, base, rect);
+    const bool visible = IntersectRect(result, base, Rect);
     FClip = result;
     FHasClip = true;
     return visible;
 }
 
-void TCanvas::SelectClipRect(const TRect* rect)
+void TCanvas::SelectClipRect(const TRect* Rect)
 {
-    FHasClip = rect != nullptr;
-    FClip = rect ? *rect : TRect{};
+    FHasClip = Rect != nullptr;
+    FClip = Rect ? *Rect : TRect{};
 }
 
 int32_t TCanvas::SaveDC()
@@ -493,15 +493,15 @@ int32_t TCanvas::SaveDC()
     return static_cast<int32_t>(FSaved.size());
 }
 
-bool TCanvas::RestoreDC(int32_t level)
+bool TCanvas::RestoreDC(int32_t Level)
 {
     const auto count = static_cast<int32_t>(FSaved.size());
-    if (level < 0)
-        level = count + level + 1;
-    if (level < 1 || level > count)
+    if (Level < 0)
+        Level = count + Level + 1;
+    if (Level < 1 || Level > count)
         return false;
-    const TState state = FSaved[static_cast<size_t>(level - 1)];
-    FSaved.resize(static_cast<size_t>(level - 1));
+    const TState state = FSaved[static_cast<size_t>(Level - 1)];
+    FSaved.resize(static_cast<size_t>(Level - 1));
     FFont->SetPixelsPerInch(state.FontPixelsPerInch);
     FFont->SetLogFont(state.Font);
     FFont->SetColor(state.FontColor);
@@ -525,12 +525,12 @@ bool TCanvas::RestoreDC(int32_t level)
 
 // Strokes the polyline through points (closed: back to the first point) with the pen, leaving out
 // the last point, so that every pixel is drawn once and XOR drawing undoes itself.
-void TCanvas::StrokeSegments(QPainter& painter, const std::vector<TPoint>& points, bool closed)
+void TCanvas::StrokeSegments(QPainter& Painter, const std::vector<TPoint>& Points, bool Closed)
 {
-    if (points.size() < 2 || FPen->Style() == psClear)
+    if (Points.size() < 2 || FPen->Style() == psClear)
         return;
     QColor color = ToQColor(FPen->Color());
-    if (!ApplyPenMode(painter, FPen->Mode(), color))
+    if (!ApplyPenMode(Painter, FPen->Mode(), color))
         return;
     const int32_t width = std::clamp(FPen->Width(), 1, CoordinateLimit);
     // Styled pens wider than one pixel are drawn solid, as the platform's plain pens are.
@@ -538,13 +538,13 @@ void TCanvas::StrokeSegments(QPainter& painter, const std::vector<TPoint>& point
     const bool opaqueGaps = FBrush->Style() == bsSolid;
 
     std::vector<TPoint> path;
-    path.reserve(points.size() + 1);
-    for (const TPoint& p : points)
+    path.reserve(Points.size() + 1);
+    for (const TPoint& p : Points)
         path.push_back({Limited(p.X), Limited(p.Y)});
-    if (closed)
+    if (Closed)
         path.push_back(path.front());
 
-    bool walk = width == 1 && IsRaster(painter);
+    bool walk = width == 1 && IsRaster(Painter);
     for (const TPoint& p : path)
         if (std::abs(p.X) > MaxWalkedLine || std::abs(p.Y) > MaxWalkedLine)
             walk = false;
@@ -554,8 +554,8 @@ void TCanvas::StrokeSegments(QPainter& painter, const std::vector<TPoint>& point
         for (size_t i = 0; i + 1 < path.size(); ++i)
             WalkLine(path[i], path[i + 1], pixels);
         if (runs.empty()) {
-            painter.setPen(QPen(color, 0));
-            painter.drawPoints(pixels.data(), static_cast<int>(pixels.size()));
+            Painter.setPen(QPen(color, 0));
+            Painter.drawPoints(pixels.data(), static_cast<int>(pixels.size()));
             return;
         }
         std::vector<QPoint> on;
@@ -569,13 +569,13 @@ void TCanvas::StrokeSegments(QPainter& painter, const std::vector<TPoint>& point
                 left = runs[run];
             }
         }
-        painter.setPen(QPen(color, 0));
-        painter.drawPoints(on.data(), static_cast<int>(on.size()));
+        Painter.setPen(QPen(color, 0));
+        Painter.drawPoints(on.data(), static_cast<int>(on.size()));
         if (opaqueGaps) {
             QColor gap = ToQColor(FBrush->Color());
-            ApplyPenMode(painter, FPen->Mode(), gap);
-            painter.setPen(QPen(gap, 0));
-            painter.drawPoints(off.data(), static_cast<int>(off.size()));
+            ApplyPenMode(Painter, FPen->Mode(), gap);
+            Painter.setPen(QPen(gap, 0));
+            Painter.drawPoints(off.data(), static_cast<int>(off.size()));
         }
         return;
     }
@@ -589,39 +589,39 @@ void TCanvas::StrokeSegments(QPainter& painter, const std::vector<TPoint>& point
             pattern.append(r);
         pen.setDashPattern(pattern);
     }
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    Painter.setPen(pen);
+    Painter.setBrush(Qt::NoBrush);
     QPolygon polygon;
     for (const TPoint& p : path)
         polygon.append(QPoint(p.X, p.Y));
-    painter.drawPolyline(polygon);
+    Painter.drawPolyline(polygon);
 }
 
-void TCanvas::MoveTo(int32_t x, int32_t y)
+void TCanvas::MoveTo(int32_t X, int32_t Y)
 {
-    FPenPos = {x, y};
+    FPenPos = {X, Y};
 }
 
-void TCanvas::LineTo(int32_t x, int32_t y)
-{
-    Changing();
-    if (QPainter* painter = Begin())
-        StrokeSegments(*painter, {FPenPos, {x, y}}, false);
-    FPenPos = {x, y};
-    Changed();
-}
-
-void TCanvas::Polyline(const std::vector<TPoint>& points)
+void TCanvas::LineTo(int32_t X, int32_t Y)
 {
     Changing();
     if (QPainter* painter = Begin())
-        StrokeSegments(*painter, points, false);
+        StrokeSegments(*painter, {FPenPos, {X, Y}}, false);
+    FPenPos = {X, Y};
     Changed();
 }
 
-void TCanvas::Polygon(const std::vector<TPoint>& points)
+void TCanvas::Polyline(const std::vector<TPoint>& Points)
 {
-    if (points.size() < 2)
+    Changing();
+    if (QPainter* painter = Begin())
+        StrokeSegments(*painter, Points, false);
+    Changed();
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points)
+{
+    if (Points.size() < 2)
         return;
     Changing();
     if (QPainter* painter = Begin()) {
@@ -629,30 +629,30 @@ void TCanvas::Polygon(const std::vector<TPoint>& points)
             QColor color = ToQColor(FBrush->Color());
             if (ApplyPenMode(*painter, FPen->Mode(), color)) {
                 QPolygon polygon;
-                for (const TPoint& p : points)
+                for (const TPoint& p : Points)
                     polygon.append(QPoint(p.X, p.Y));
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(QBrush(color, HatchOf(FBrush->Style())));
                 painter->drawPolygon(polygon, Qt::OddEvenFill);
             }
         }
-        StrokeSegments(*painter, points, true);
+        StrokeSegments(*painter, Points, true);
     }
     Changed();
 }
 
 // Fills rect with the brush, combined by the pen mode as figures are.
-void TCanvas::FillShape(QPainter& painter, const TRect& rect)
+void TCanvas::FillShape(QPainter& Painter, const TRect& Rect)
 {
-    if (FBrush->Style() == bsClear || IsRectEmpty(rect))
+    if (FBrush->Style() == bsClear || IsRectEmpty(Rect))
         return;
     QColor color = ToQColor(FBrush->Color());
-    if (!ApplyPenMode(painter, FPen->Mode(), color))
+    if (!ApplyPenMode(Painter, FPen->Mode(), color))
         return;
-    painter.fillRect(ToQRect(rect), QBrush(color, HatchOf(FBrush->Style())));
+    Painter.fillRect(ToQRect(Rect), QBrush(color, HatchOf(FBrush->Style())));
 }
 
-void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
     Changing();
     QPainter* painter = Begin();
@@ -660,7 +660,7 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         Changed();
         return;
     }
-    const TRect r = Normalized(x1, y1, x2, y2);
+    const TRect r = Normalized(X1, Y1, X2, Y2);
     if (FPen->Style() == psClear || FPen->Mode() == pmNop) {
         // Without a pen the platform fills up to, not including, where the right and bottom line
         // would have been.
@@ -705,11 +705,11 @@ void TCanvas::Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     Changed();
 }
 
-void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)
+void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3)
 {
     Changing();
     if (QPainter* painter = Begin()) {
-        const TRect r = Normalized(x1, y1, x2, y2);
+        const TRect r = Normalized(X1, Y1, X2, Y2);
         const int32_t w = std::max(1, FPen->Width());
         const double inset = FPen->Style() == psInsideFrame ? w / 2.0 : 0;
         const QRectF shape(r.Left + inset, r.Top + inset, r.Width() - 1 - 2 * inset,
@@ -719,24 +719,24 @@ void TCanvas::RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t 
             if (ApplyPenMode(*painter, FPen->Mode(), color)) {
                 painter->setPen(Qt::NoPen);
                 painter->setBrush(QBrush(color, HatchOf(FBrush->Style())));
-                painter->drawRoundedRect(shape, x3 / 2.0, y3 / 2.0);
+                painter->drawRoundedRect(shape, X3 / 2.0, Y3 / 2.0);
             }
         }
         QColor color = ToQColor(FPen->Color());
         if (FPen->Style() != psClear && ApplyPenMode(*painter, FPen->Mode(), color)) {
             painter->setPen(QPen(color, w == 1 ? 0 : w));
             painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(shape, x3 / 2.0, y3 / 2.0);
+            painter->drawRoundedRect(shape, X3 / 2.0, Y3 / 2.0);
         }
     }
     Changed();
 }
 
-void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
     Changing();
     if (QPainter* painter = Begin()) {
-        const TRect r = Normalized(x1, y1, x2, y2);
+        const TRect r = Normalized(X1, Y1, X2, Y2);
         const int32_t w = std::max(1, FPen->Width());
         const bool pen = FPen->Style() != psClear;
         const double inset = pen && FPen->Style() == psInsideFrame ? w / 2.0 : 0;
@@ -760,23 +760,23 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     Changed();
 }
 
-void TCanvas::FillRect(const TRect& rect)
+void TCanvas::FillRect(const TRect& Rect)
 {
-    if (FBrush->Style() == bsClear || IsRectEmpty(rect))
+    if (FBrush->Style() == bsClear || IsRectEmpty(Rect))
         return;
     Changing();
     if (QPainter* painter = Begin())
-        painter->fillRect(ToQRect(rect), QBrush(ToQColor(FBrush->Color()), HatchOf(FBrush->Style())));
+        painter->fillRect(ToQRect(Rect), QBrush(ToQColor(FBrush->Color()), HatchOf(FBrush->Style())));
     Changed();
 }
 
-void TCanvas::FrameRect(const TRect& rect)
+void TCanvas::FrameRect(const TRect& Rect)
 {
-    if (FBrush->Style() == bsClear || IsRectEmpty(rect))
+    if (FBrush->Style() == bsClear || IsRectEmpty(Rect))
         return;
     Changing();
     if (QPainter* painter = Begin()) {
-        const TRect r = Limited(rect);
+        const TRect r = Limited(Rect);
         const QBrush brush(ToQColor(FBrush->Color()), HatchOf(FBrush->Style()));
         const int32_t w = r.Width();
         const int32_t h = r.Height();
@@ -792,18 +792,18 @@ void TCanvas::FrameRect(const TRect& rect)
     Changed();
 }
 
-void TCanvas::DrawFocusRect(const TRect& rectangle)
+void TCanvas::DrawFocusRect(const TRect& Rectangle)
 {
-    if (IsRectEmpty(rectangle))
+    if (IsRectEmpty(Rectangle))
         return;
     Changing();
     if (QPainter* painter = Begin()) {
-        const TRect rect = Limited(rectangle);
+        const TRect rect = Limited(Rectangle);
         // Every other pixel of the frame, inverted.
         std::vector<QPoint> pixels;
-        auto add = [&](int32_t x, int32_t y) {
-            if (((x + y) & 1) == 0)
-                pixels.emplace_back(x, y);
+        auto add = [&](int32_t X, int32_t Y) {
+            if (((X + Y) & 1) == 0)
+                pixels.emplace_back(X, Y);
         };
         const int32_t right = std::min(rect.Right, rect.Left + MaxWalkedLine);
         const int32_t bottom = std::min(rect.Bottom, rect.Top + MaxWalkedLine);
@@ -828,46 +828,46 @@ void TCanvas::DrawFocusRect(const TRect& rectangle)
     Changed();
 }
 
-void TCanvas::DrawEdge(TRect& rect, uint32_t edge, uint32_t flags)
+void TCanvas::DrawEdge(TRect& Rect, uint32_t Edge, uint32_t Flags)
 {
     const TColor light = clBtnHighlight, face = clBtnFace, shadow = clBtnShadow, dark = cl3DDkShadow,
                  light3d = cl3DLight;
-    TRect r = rect;
+    TRect r = Rect;
     // One line of the edge on each asked side: top and left in one colour, bottom and right in the other.
-    auto line = [&](TColor topLeft, TColor bottomRight) {
+    auto line = [&](TColor TopLeft, TColor BottomRight) {
         if (IsRectEmpty(r))
             return;
         TColor saved = FBrush->Color();
         TBrushStyle savedStyle = FBrush->Style();
-        FBrush->SetColor(topLeft);
-        if (flags & BF_TOP)
+        FBrush->SetColor(TopLeft);
+        if (Flags & BF_TOP)
             FillRect({r.Left, r.Top, r.Right - 1, r.Top + 1});
-        if (flags & BF_LEFT)
+        if (Flags & BF_LEFT)
             FillRect({r.Left, r.Top, r.Left + 1, r.Bottom - 1});
-        FBrush->SetColor(bottomRight);
-        if (flags & BF_BOTTOM)
+        FBrush->SetColor(BottomRight);
+        if (Flags & BF_BOTTOM)
             FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-        if (flags & BF_RIGHT)
+        if (Flags & BF_RIGHT)
             FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
         FBrush->SetColor(saved);
         FBrush->SetStyle(savedStyle);
-        if (flags & BF_LEFT)
+        if (Flags & BF_LEFT)
             ++r.Left;
-        if (flags & BF_TOP)
+        if (Flags & BF_TOP)
             ++r.Top;
-        if (flags & BF_RIGHT)
+        if (Flags & BF_RIGHT)
             --r.Right;
-        if (flags & BF_BOTTOM)
+        if (Flags & BF_BOTTOM)
             --r.Bottom;
     };
-    const uint32_t outer = edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
-    const uint32_t inner = edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
-    if (flags & BF_MONO) {
+    const uint32_t outer = Edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER);
+    const uint32_t inner = Edge & (BDR_RAISEDINNER | BDR_SUNKENINNER);
+    if (Flags & BF_MONO) {
         if (outer)
             line(clWindowFrame, clWindowFrame);
         if (inner)
             line(clWindow, clWindow);
-    } else if (flags & BF_FLAT) {
+    } else if (Flags & BF_FLAT) {
         if (outer)
             line(shadow, shadow);
         if (inner)
@@ -882,7 +882,7 @@ void TCanvas::DrawEdge(TRect& rect, uint32_t edge, uint32_t flags)
         else if (inner == BDR_SUNKENINNER)
             line(dark, light3d);
     }
-    if (flags & BF_MIDDLE) {
+    if (Flags & BF_MIDDLE) {
         TColor saved = FBrush->Color();
         TBrushStyle savedStyle = FBrush->Style();
         FBrush->SetColor(face);
@@ -890,53 +890,53 @@ void TCanvas::DrawEdge(TRect& rect, uint32_t edge, uint32_t flags)
         FBrush->SetColor(saved);
         FBrush->SetStyle(savedStyle);
     }
-    if (flags & BF_ADJUST)
-        rect = r;
+    if (Flags & BF_ADJUST)
+        Rect = r;
 }
 
-TColor TCanvas::Pixel(int32_t x, int32_t y)
+TColor TCanvas::Pixel(int32_t X, int32_t Y)
 {
     const QImage* image = FImage;
     if (!image && FPainter && FPainter->device() && FPainter->device()->devType() == QInternal::Image)
         image = static_cast<const QImage*>(FPainter->device());
-    if (!image || !image->valid(x, y))
+    if (!image || !image->valid(X, Y))
         return clNone;
-    const QRgb pixel = image->pixel(x, y);
+    const QRgb pixel = image->pixel(X, Y);
     return RGB(static_cast<uint8_t>(qRed(pixel)), static_cast<uint8_t>(qGreen(pixel)),
                static_cast<uint8_t>(qBlue(pixel)));
 }
 
-void TCanvas::SetPixel(int32_t x, int32_t y, TColor color)
+void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
 {
     Changing();
     if (QPainter* painter = Begin())
-        painter->fillRect(QRect(x, y, 1, 1), ToQColor(color));
+        painter->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
     Changed();
 }
 
 // ----- Pictures -----
 
-void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic)
+void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic)
 {
-    if (graphic.Empty())
+    if (Graphic.Empty())
         return;
     Changing();
-    graphic.Draw(*this, {x, y, x + graphic.Width(), y + graphic.Height()});
+    Graphic.Draw(*this, {X, Y, X + Graphic.Width(), Y + Graphic.Height()});
     Changed();
 }
 
-void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic)
+void TCanvas::StretchDraw(const TRect& Rect, const TGraphic& Graphic)
 {
-    if (graphic.Empty())
+    if (Graphic.Empty())
         return;
     Changing();
-    graphic.Draw(*this, rect);
+    Graphic.Draw(*this, Rect);
     Changed();
 }
 
-void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& source)
+void TCanvas::DrawImage(const TRect& Dest, const QImage& Image, const TRect& Source)
 {
-    if (image.isNull() || IsRectEmpty(dest))
+    if (Image.isNull() || IsRectEmpty(Dest))
         return;
     Changing();
     if (QPainter* painter = Begin()) {
@@ -948,40 +948,40 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& sou
             mode = QPainter::CompositionMode_SourceOver;
         painter->setCompositionMode(mode);
         if (fill) {
-            painter->fillRect(ToQRect(dest), fillColor.isValid() ? fillColor : QColor(Qt::white));
+            painter->fillRect(ToQRect(Dest), fillColor.isValid() ? fillColor : QColor(Qt::white));
         } else {
-            painter->drawImage(ToQRect(dest), image, ToQRect(source));
+            painter->drawImage(ToQRect(Dest), Image, ToQRect(Source));
         }
     }
     Changed();
 }
 
-void TCanvas::CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source)
+void TCanvas::CopyRect(const TRect& Dest, TCanvas& Canvas, const TRect& Source)
 {
-    const QImage* image = canvas.FImage;
-    if (!image && canvas.FPainter && canvas.FPainter->device() &&
-        canvas.FPainter->device()->devType() == QInternal::Image)
-        image = static_cast<const QImage*>(canvas.FPainter->device());
+    const QImage* image = Canvas.FImage;
+    if (!image && Canvas.FPainter && Canvas.FPainter->device() &&
+        Canvas.FPainter->device()->devType() == QInternal::Image)
+        image = static_cast<const QImage*>(Canvas.FPainter->device());
     if (!image)
         return;
     // A copy first: the source may be the very image being painted on.
-    const TRect src = Normalized(source.Left, source.Top, source.Right, source.Bottom);
+    const TRect src = Normalized(Source.Left, Source.Top, Source.Right, Source.Bottom);
     const QImage part = image->copy(ToQRect(src));
-    DrawImage(dest, part, {0, 0, src.Width(), src.Height()});
+    DrawImage(Dest, part, {0, 0, src.Width(), src.Height()});
 }
 
 // ----- Text -----
 
-std::u16string TCanvas::ToUnicode(std::string_view text) const
+std::u16string TCanvas::ToUnicode(std::string_view Text) const
 {
     const uint32_t codePage = CharsetToCodePage(FFont->Charset());
     if (codePage == 0) {
-        std::u16string result(text.size(), u'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            result[i] = static_cast<unsigned char>(text[i]);
+        std::u16string result(Text.size(), u'\0');
+        for (size_t i = 0; i < Text.size(); ++i)
+            result[i] = static_cast<unsigned char>(Text[i]);
         return result;
     }
-    return CodePageToUnicode(text, codePage);
+    return CodePageToUnicode(Text, codePage);
 }
 
 const TFontFace& TCanvas::Face()
@@ -995,198 +995,198 @@ const TFontFace& TCanvas::Face()
 }
 
 // Advances of the characters as drawn (dx or the font's, plus the character extra); returns the sum.
-int32_t TCanvas::MeasureRun(std::u16string_view text, const int32_t* dx, std::vector<int32_t>& advances)
+int32_t TCanvas::MeasureRun(std::u16string_view Text, const int32_t* Dx, std::vector<int32_t>& Advances)
 {
-    advances.resize(text.size());
-    if (text.empty())
+    Advances.resize(Text.size());
+    if (Text.empty())
         return 0;
-    if (dx)
-        std::copy(dx, dx + text.size(), advances.begin());
+    if (Dx)
+        std::copy(Dx, Dx + Text.size(), Advances.begin());
     else
-        Face().Advances(text, advances.data());
+        Face().Advances(Text, Advances.data());
     int64_t total = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool secondHalf = i > 0 && (text[i] & 0xFC00) == 0xDC00 && (text[i - 1] & 0xFC00) == 0xD800;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const bool secondHalf = i > 0 && (Text[i] & 0xFC00) == 0xDC00 && (Text[i - 1] & 0xFC00) == 0xD800;
         if (!secondHalf)
-            advances[i] = Limited(int64_t{advances[i]} + FCharacterExtra);
-        total += advances[i];
+            Advances[i] = Limited(int64_t{Advances[i]} + FCharacterExtra);
+        total += Advances[i];
     }
     return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
-TSize TCanvas::GetTextExtentPoint32(std::u16string_view text)
+TSize TCanvas::GetTextExtentPoint32(std::u16string_view Text)
 {
-    const int32_t width = MeasureRun(text, nullptr, FAdvances);
+    const int32_t width = MeasureRun(Text, nullptr, FAdvances);
     return {width, Face().Metrics().tmHeight};
 }
 
-TSize TCanvas::GetTextExtentPoint32(std::string_view text)
+TSize TCanvas::GetTextExtentPoint32(std::string_view Text)
 {
-    return GetTextExtentPoint32(ToUnicode(text));
+    return GetTextExtentPoint32(ToUnicode(Text));
 }
 
-TSize TCanvas::TextExtent(std::string_view text)
+TSize TCanvas::TextExtent(std::string_view Text)
 {
-    return GetTextExtentPoint32(text);
+    return GetTextExtentPoint32(Text);
 }
 
-TSize TCanvas::TextExtent(std::u16string_view text)
+TSize TCanvas::TextExtent(std::u16string_view Text)
 {
-    return GetTextExtentPoint32(text);
+    return GetTextExtentPoint32(Text);
 }
 
-TSize TCanvas::GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent, int32_t* fit,
-                                    std::vector<int32_t>* dx)
+TSize TCanvas::GetTextExtentExPoint(std::u16string_view Text, int32_t MaxExtent, int32_t* Fit,
+                                    std::vector<int32_t>* Dx)
 {
-    const int32_t width = MeasureRun(text, nullptr, FAdvances);
-    if (dx)
-        dx->resize(text.size());
+    const int32_t width = MeasureRun(Text, nullptr, FAdvances);
+    if (Dx)
+        Dx->resize(Text.size());
     int32_t fitted = 0;
     int64_t running = 0;
     bool fits = true;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < Text.size(); ++i) {
         running += FAdvances[i];
-        if (dx)
-            (*dx)[i] = static_cast<int32_t>(std::clamp<int64_t>(running, INT32_MIN, INT32_MAX));
-        if (fits && running <= maxExtent)
+        if (Dx)
+            (*Dx)[i] = static_cast<int32_t>(std::clamp<int64_t>(running, INT32_MIN, INT32_MAX));
+        if (fits && running <= MaxExtent)
             fitted = static_cast<int32_t>(i + 1);
         else
             fits = false;
     }
-    if (fit)
-        *fit = fitted;
+    if (Fit)
+        *Fit = fitted;
     return {width, Face().Metrics().tmHeight};
 }
 
-TSize TCanvas::GetTextExtentExPoint(std::string_view text, int32_t maxExtent, int32_t* fit,
-                                    std::vector<int32_t>* dx)
+TSize TCanvas::GetTextExtentExPoint(std::string_view Text, int32_t MaxExtent, int32_t* Fit,
+                                    std::vector<int32_t>* Dx)
 {
-    const std::u16string wide = ToUnicode(text);
+    const std::u16string wide = ToUnicode(Text);
     std::vector<int32_t> partial;
     int32_t fitted = 0;
-    const TSize size = GetTextExtentExPoint(wide, maxExtent, &fitted, &partial);
-    const std::vector<int32_t> bytes = BytesPerCharacter(text, wide, CharsetToCodePage(FFont->Charset()));
-    if (fit) {
+    const TSize size = GetTextExtentExPoint(wide, MaxExtent, &fitted, &partial);
+    const std::vector<int32_t> bytes = BytesPerCharacter(Text, wide, CharsetToCodePage(FFont->Charset()));
+    if (Fit) {
         int32_t count = 0;
         for (int32_t i = 0; i < fitted && static_cast<size_t>(i) < bytes.size(); ++i)
             count += bytes[static_cast<size_t>(i)];
-        *fit = std::min<int32_t>(count, static_cast<int32_t>(text.size()));
+        *Fit = std::min<int32_t>(count, static_cast<int32_t>(Text.size()));
     }
-    if (dx) {
-        dx->assign(text.size(), size.cx);
+    if (Dx) {
+        Dx->assign(Text.size(), size.cx);
         size_t at = 0;
-        for (size_t i = 0; i < wide.size() && at < text.size(); ++i)
-            for (int32_t b = 0; b < bytes[i] && at < text.size(); ++b)
-                (*dx)[at++] = partial[i];
+        for (size_t i = 0; i < wide.size() && at < Text.size(); ++i)
+            for (int32_t b = 0; b < bytes[i] && at < Text.size(); ++b)
+                (*Dx)[at++] = partial[i];
     }
     return size;
 }
 
-bool TCanvas::GetTextMetrics(TTextMetric& metrics)
+bool TCanvas::GetTextMetrics(TTextMetric& Metrics)
 {
-    metrics = Face().Metrics();
+    Metrics = Face().Metrics();
     return true;
 }
 
-bool TCanvas::GetOutlineTextMetrics(TOutlineTextMetric& metrics)
+bool TCanvas::GetOutlineTextMetrics(TOutlineTextMetric& Metrics)
 {
-    metrics = Face().OutlineMetrics();
+    Metrics = Face().OutlineMetrics();
     return true;
 }
 
-bool TCanvas::GetCharacterPlacement(std::u16string_view text, TCharacterPlacement& placement)
+bool TCanvas::GetCharacterPlacement(std::u16string_view Text, TCharacterPlacement& Placement)
 {
-    placement.Width = MeasureRun(text, nullptr, FAdvances);
-    placement.Height = Face().Metrics().tmHeight;
-    placement.Dx = FAdvances;
+    Placement.Width = MeasureRun(Text, nullptr, FAdvances);
+    Placement.Height = Face().Metrics().tmHeight;
+    Placement.Dx = FAdvances;
     std::vector<uint8_t> rightToLeft;
-    ResolveBidi(text, (FTextAlign & TA_RTLREADING) != 0, placement.Order, rightToLeft);
-    placement.Class.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        placement.Class[i] = rightToLeft[i] ? GCPCLASS_HEBREW : GCPCLASS_LATIN;
+    ResolveBidi(Text, (FTextAlign & TA_RTLREADING) != 0, Placement.Order, rightToLeft);
+    Placement.Class.resize(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i)
+        Placement.Class[i] = rightToLeft[i] ? GCPCLASS_HEBREW : GCPCLASS_LATIN;
     return true;
 }
 
-bool TCanvas::GetCharacterPlacement(std::string_view text, TCharacterPlacement& placement)
+bool TCanvas::GetCharacterPlacement(std::string_view Text, TCharacterPlacement& Placement)
 {
-    return GetCharacterPlacement(ToUnicode(text), placement);
+    return GetCharacterPlacement(ToUnicode(Text), Placement);
 }
 
-int32_t TCanvas::SetTextCharacterExtra(int32_t extra)
+int32_t TCanvas::SetTextCharacterExtra(int32_t Extra)
 {
     const int32_t previous = FCharacterExtra;
-    FCharacterExtra = extra;
+    FCharacterExtra = Extra;
     return previous;
 }
 
-uint32_t TCanvas::SetTextAlign(uint32_t align)
+uint32_t TCanvas::SetTextAlign(uint32_t Align)
 {
     const uint32_t previous = FTextAlign;
-    FTextAlign = align;
+    FTextAlign = Align;
     return previous;
 }
 
-void TCanvas::DrawTextRun(QPainter& painter, std::u16string_view text, int32_t x, int32_t y, uint32_t options,
-                          const TRect* rect, const int32_t* dx)
+void TCanvas::DrawTextRun(QPainter& Painter, std::u16string_view Text, int32_t X, int32_t Y, uint32_t Options,
+                          const TRect* Rect, const int32_t* Dx)
 {
     const TFontFace& face = Face();
     const TTextMetric& tm = face.Metrics();
     std::vector<int32_t> advances;
-    const int32_t width = MeasureRun(text, dx, advances);
+    const int32_t width = MeasureRun(Text, Dx, advances);
 
-    x = Limited(x);
-    y = Limited(y);
-    int32_t left = x;
+    X = Limited(X);
+    Y = Limited(Y);
+    int32_t left = X;
     switch (FTextAlign & TA_CENTER) {
     case TA_RIGHT:
-        left = Limited(int64_t{x} - width);
+        left = Limited(int64_t{X} - width);
         break;
     case TA_CENTER:
-        left = Limited(int64_t{x} - width / 2);
+        left = Limited(int64_t{X} - width / 2);
         break;
     default:
         break;
     }
-    int32_t baseline = y + tm.tmAscent;
+    int32_t baseline = Y + tm.tmAscent;
     switch (FTextAlign & TA_BASELINE) {
     case TA_BASELINE:
-        baseline = y;
+        baseline = Y;
         break;
     case TA_BOTTOM:
-        baseline = y - tm.tmDescent;
+        baseline = Y - tm.tmDescent;
         break;
     default:
         break;
     }
 
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.save();
-    if ((options & ETO_CLIPPED) && rect)
-        painter.setClipRect(ToQRect(*rect), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    Painter.save();
+    if ((Options & ETO_CLIPPED) && Rect)
+        Painter.setClipRect(ToQRect(*Rect), Painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     const QColor back = ToQColor(FBrush->Color());
-    if ((options & ETO_OPAQUE) && rect && !IsRectEmpty(*rect))
-        painter.fillRect(ToQRect(*rect), back);
+    if ((Options & ETO_OPAQUE) && Rect && !IsRectEmpty(*Rect))
+        Painter.fillRect(ToQRect(*Rect), back);
     // Escapement turns the whole line, its background included, around the reference point.
     if (const int32_t escapement = FFont->Escapement(); escapement % 3600 != 0) {
-        painter.translate(x, y);
-        painter.rotate(-(escapement % 3600) / 10.0);
-        painter.translate(-x, -y);
+        Painter.translate(X, Y);
+        Painter.rotate(-(escapement % 3600) / 10.0);
+        Painter.translate(-X, -Y);
     }
     if (FBrush->Style() == bsSolid && width > 0)
-        painter.fillRect(
+        Painter.fillRect(
             ToQRect({left, baseline - tm.tmAscent, Limited(int64_t{left} + width), baseline + tm.tmDescent}),
             back);
 
-    if (!text.empty()) {
+    if (!Text.empty()) {
         // Logical characters placed in visual order from the left edge.
-        std::vector<int32_t> positions(text.size());
-        const bool rtl = (options & ETO_RTLREADING) || (FTextAlign & TA_RTLREADING);
-        if (rtl || HasRightToLeft(text)) {
+        std::vector<int32_t> positions(Text.size());
+        const bool rtl = (Options & ETO_RTLREADING) || (FTextAlign & TA_RTLREADING);
+        if (rtl || HasRightToLeft(Text)) {
             std::vector<int32_t> order;
             std::vector<uint8_t> rightToLeft;
-            ResolveBidi(text, rtl, order, rightToLeft);
-            std::vector<int32_t> logicalAt(text.size());
-            for (size_t i = 0; i < text.size(); ++i)
+            ResolveBidi(Text, rtl, order, rightToLeft);
+            std::vector<int32_t> logicalAt(Text.size());
+            for (size_t i = 0; i < Text.size(); ++i)
                 logicalAt[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
             int64_t at = left;
             for (int32_t logical : logicalAt) {
@@ -1195,30 +1195,30 @@ void TCanvas::DrawTextRun(QPainter& painter, std::u16string_view text, int32_t x
             }
         } else {
             int64_t at = left;
-            for (size_t i = 0; i < text.size(); ++i) {
+            for (size_t i = 0; i < Text.size(); ++i) {
                 positions[i] = Limited(at);
                 at += advances[i];
             }
         }
-        painter.setPen(QPen(ToQColor(FFont->Color()), 0));
-        face.DrawGlyphs(painter, text, positions.data(), baseline);
+        Painter.setPen(QPen(ToQColor(FFont->Color()), 0));
+        face.DrawGlyphs(Painter, Text, positions.data(), baseline);
     }
-    painter.restore();
+    Painter.restore();
 }
 
-bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
-                         const int32_t* dx)
+bool TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, std::u16string_view Text,
+                         const int32_t* Dx)
 {
     Changing();
     if (FTextAlign & TA_UPDATECP) {
-        x = FPenPos.X;
-        y = FPenPos.Y;
+        X = FPenPos.X;
+        Y = FPenPos.Y;
     }
     if (QPainter* painter = Begin())
-        DrawTextRun(*painter, text, x, y, options, rect, dx);
+        DrawTextRun(*painter, Text, X, Y, Options, Rect, Dx);
     if (FTextAlign & TA_UPDATECP) {
         std::vector<int32_t> advances;
-        const int32_t width = MeasureRun(text, dx, advances);
+        const int32_t width = MeasureRun(Text, Dx, advances);
         FPenPos.X =
             Limited(int64_t{FPenPos.X} + ((FTextAlign & TA_CENTER) == TA_RIGHT ? -int64_t{width} : width));
     }
@@ -1226,45 +1226,45 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     return true;
 }
 
-bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::string_view text,
-                         const int32_t* dx)
+bool TCanvas::ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, std::string_view Text,
+                         const int32_t* Dx)
 {
-    const std::u16string wide = ToUnicode(text);
-    if (!dx || wide.size() == text.size())
-        return ExtTextOut(x, y, options, rect, std::u16string_view(wide), dx);
+    const std::u16string wide = ToUnicode(Text);
+    if (!Dx || wide.size() == Text.size())
+        return ExtTextOut(X, Y, Options, Rect, std::u16string_view(wide), Dx);
     // Advances are given per byte: a character of several bytes advances by their sum.
-    const std::vector<int32_t> bytes = BytesPerCharacter(text, wide, CharsetToCodePage(FFont->Charset()));
+    const std::vector<int32_t> bytes = BytesPerCharacter(Text, wide, CharsetToCodePage(FFont->Charset()));
     std::vector<int32_t> perChar(wide.size(), 0);
     size_t at = 0;
     for (size_t i = 0; i < wide.size(); ++i)
-        for (int32_t b = 0; b < bytes[i] && at < text.size(); ++b)
-            perChar[i] += dx[at++];
-    return ExtTextOut(x, y, options, rect, std::u16string_view(wide), perChar.data());
+        for (int32_t b = 0; b < bytes[i] && at < Text.size(); ++b)
+            perChar[i] += Dx[at++];
+    return ExtTextOut(X, Y, Options, Rect, std::u16string_view(wide), perChar.data());
 }
 
-void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text)
+void TCanvas::TextOut(int32_t X, int32_t Y, std::u16string_view Text)
 {
-    ExtTextOut(x, y, FTextFlags, nullptr, text, nullptr);
+    ExtTextOut(X, Y, FTextFlags, nullptr, Text, nullptr);
     if (!(FTextAlign & TA_UPDATECP))
-        FPenPos = {Limited(int64_t{x} + TextWidth(text)), y};
+        FPenPos = {Limited(int64_t{X} + TextWidth(Text)), Y};
 }
 
-void TCanvas::TextOut(int32_t x, int32_t y, std::string_view text)
+void TCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text)
 {
-    TextOut(x, y, std::u16string_view(ToUnicode(text)));
+    TextOut(X, Y, std::u16string_view(ToUnicode(Text)));
 }
 
-void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text)
+void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, std::u16string_view Text)
 {
     uint32_t options = ETO_CLIPPED | FTextFlags;
     if (FBrush->Style() != bsClear)
         options |= ETO_OPAQUE;
-    ExtTextOut(x, y, options, &rect, text, nullptr);
+    ExtTextOut(X, Y, options, &Rect, Text, nullptr);
 }
 
-void TCanvas::TextRect(const TRect& rect, int32_t x, int32_t y, std::string_view text)
+void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, std::string_view Text)
 {
-    TextRect(rect, x, y, std::u16string_view(ToUnicode(text)));
+    TextRect(Rect, X, Y, std::u16string_view(ToUnicode(Text)));
 }
 
 // ----- DrawText -----
@@ -1277,49 +1277,49 @@ struct TTextLine {
 };
 
 // Removes the '&' prefixes: "&&" stands for '&', "&x" underlines x, a last lone '&' is dropped.
-void StripPrefixes(std::u16string_view text, std::u16string& out, std::vector<int32_t>& underlined)
+void StripPrefixes(std::u16string_view Text, std::u16string& Out, std::vector<int32_t>& Underlined)
 {
-    out.clear();
-    underlined.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'&') {
-            out += text[i];
+    Out.clear();
+    Underlined.clear();
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != u'&') {
+            Out += Text[i];
             continue;
         }
-        if (i + 1 >= text.size())
+        if (i + 1 >= Text.size())
             break;
         ++i;
-        if (text[i] != u'&')
-            underlined.push_back(static_cast<int32_t>(out.size()));
-        out += text[i];
+        if (Text[i] != u'&')
+            Underlined.push_back(static_cast<int32_t>(Out.size()));
+        Out += Text[i];
     }
 }
 
 } // namespace
 
-int32_t TCanvas::DrawTextImpl(std::u16string_view source, TRect& rect, uint32_t format)
+int32_t TCanvas::DrawTextImpl(std::u16string_view Source, TRect& Rect, uint32_t Format)
 {
     const TTextMetric tm = Face().Metrics();
-    const TRect box = Limited(rect);
-    const int32_t lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-    const bool single = (format & DT_SINGLELINE) != 0;
+    const TRect box = Limited(Rect);
+    const int32_t lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    const bool single = (Format & DT_SINGLELINE) != 0;
 
-    if (source.empty()) {
-        if (format & DT_CALCRECT) {
-            rect.Right = box.Left;
-            rect.Bottom = box.Top + (single ? lineHeight : 0);
+    if (Source.empty()) {
+        if (Format & DT_CALCRECT) {
+            Rect.Right = box.Left;
+            Rect.Bottom = box.Top + (single ? lineHeight : 0);
         }
         return lineHeight;
     }
 
     std::u16string text;
     std::vector<int32_t> mnemonics;
-    if (format & DT_NOPREFIX)
-        text.assign(source);
+    if (Format & DT_NOPREFIX)
+        text.assign(Source);
     else
-        StripPrefixes(source, text, mnemonics);
+        StripPrefixes(Source, text, mnemonics);
 
-    if (format & DT_EXPANDTABS) {
+    if (Format & DT_EXPANDTABS) {
         const int32_t tabWidth = std::max(1, 8 * tm.tmAveCharWidth);
         std::u16string expanded;
         std::vector<int32_t> moved;
@@ -1369,7 +1369,7 @@ int32_t TCanvas::DrawTextImpl(std::u16string_view source, TRect& rect, uint32_t 
     const int32_t available = box.Width();
     for (const auto& [start, length] : spans) {
         std::vector<std::pair<size_t, size_t>> pieces;
-        if ((format & DT_WORDBREAK) && !single) {
+        if ((Format & DT_WORDBREAK) && !single) {
             std::vector<int32_t> partial;
             size_t at = start;
             const size_t end = start + length;
@@ -1415,39 +1415,39 @@ int32_t TCanvas::DrawTextImpl(std::u16string_view source, TRect& rect, uint32_t 
 
     const int32_t total = Limited(int64_t{lineHeight} * static_cast<int64_t>(lines.size()));
     int32_t top = box.Top;
-    if (single && (format & DT_VCENTER))
+    if (single && (Format & DT_VCENTER))
         top = box.Top + (box.Height() - lineHeight) / 2;
-    else if (single && (format & DT_BOTTOM))
+    else if (single && (Format & DT_BOTTOM))
         top = box.Bottom - lineHeight;
 
-    if (format & DT_CALCRECT) {
+    if (Format & DT_CALCRECT) {
         int32_t widest = 0;
         for (const TTextLine& line : lines)
             widest = std::max(widest, TextWidth(line.Text));
-        rect.Right = Limited(int64_t{box.Left} + widest);
-        rect.Bottom = Limited(int64_t{box.Top} + total);
+        Rect.Right = Limited(int64_t{box.Left} + widest);
+        Rect.Bottom = Limited(int64_t{box.Top} + total);
         return total;
     }
 
     Changing();
     if (QPainter* painter = Begin()) {
         const uint32_t savedAlign = FTextAlign;
-        FTextAlign = (format & DT_RTLREADING) ? TA_RTLREADING : 0;
-        const uint32_t options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+        FTextAlign = (Format & DT_RTLREADING) ? TA_RTLREADING : 0;
+        const uint32_t options = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
         int32_t y = top;
         for (const TTextLine& line : lines) {
             std::vector<int32_t> advances;
             const int32_t width = MeasureRun(line.Text, nullptr, advances);
             int32_t x = box.Left;
-            if (format & DT_CENTER)
+            if (Format & DT_CENTER)
                 x = box.Left + (box.Width() - width) / 2;
-            else if (format & DT_RIGHT)
+            else if (Format & DT_RIGHT)
                 x = box.Right - width;
             DrawTextRun(*painter, line.Text, x, y, options, &box, nullptr);
             if (!line.Underlined.empty()) {
                 const TOutlineTextMetric& otm = Face().OutlineMetrics();
                 painter->save();
-                if (!(format & DT_NOCLIP))
+                if (!(Format & DT_NOCLIP))
                     painter->setClipRect(ToQRect(box), Qt::IntersectClip);
                 for (int32_t index : line.Underlined) {
                     int32_t at = x;
@@ -1465,39 +1465,39 @@ int32_t TCanvas::DrawTextImpl(std::u16string_view source, TRect& rect, uint32_t 
         FTextAlign = savedAlign;
     }
     Changed();
-    if (single && (format & (DT_VCENTER | DT_BOTTOM)))
+    if (single && (Format & (DT_VCENTER | DT_BOTTOM)))
         return top - box.Top + lineHeight;
     return total;
 }
 
-int32_t TCanvas::DrawText(std::u16string_view text, TRect& rect, uint32_t format)
+int32_t TCanvas::DrawText(std::u16string_view Text, TRect& Rect, uint32_t Format)
 {
-    return DrawTextImpl(text, rect, format);
+    return DrawTextImpl(Text, Rect, Format);
 }
 
-int32_t TCanvas::DrawText(std::string_view text, TRect& rect, uint32_t format)
+int32_t TCanvas::DrawText(std::string_view Text, TRect& Rect, uint32_t Format)
 {
-    return DrawTextImpl(ToUnicode(text), rect, format);
+    return DrawTextImpl(ToUnicode(Text), Rect, Format);
 }
 
 // ----- Free helpers -----
 
-void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int32_t width)
+void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width)
 {
-    canvas.Pen().SetWidth(1);
-    --rect.Bottom;
-    --rect.Right;
-    while (width > 0) {
-        --width;
-        TPoint topRight{rect.Right, rect.Top};
-        TPoint bottomLeft{rect.Left, rect.Bottom};
-        canvas.Pen().SetColor(topColor);
-        canvas.Polyline({bottomLeft, rect.TopLeft(), topRight});
-        canvas.Pen().SetColor(bottomColor);
+    Canvas.Pen().SetWidth(1);
+    --Rect.Bottom;
+    --Rect.Right;
+    while (Width > 0) {
+        --Width;
+        TPoint topRight{Rect.Right, Rect.Top};
+        TPoint bottomLeft{Rect.Left, Rect.Bottom};
+        Canvas.Pen().SetColor(TopColor);
+        Canvas.Polyline({bottomLeft, Rect.TopLeft(), topRight});
+        Canvas.Pen().SetColor(BottomColor);
         --bottomLeft.X;
-        canvas.Polyline({topRight, rect.BottomRight(), bottomLeft});
-        InflateRect(rect, -1, -1);
+        Canvas.Polyline({topRight, Rect.BottomRight(), bottomLeft});
+        InflateRect(Rect, -1, -1);
     }
-    ++rect.Bottom;
-    ++rect.Right;
+    ++Rect.Bottom;
+    ++Rect.Right;
 }

@@ -98,7 +98,7 @@ struct TDeviceInfo {
     int32_t BitsPerPixel = 32;
 
     // A screen surface (window or bitmap) of that size at the screen's resolution.
-    static TDeviceInfo Screen(TSize size);
+    static TDeviceInfo Screen(TSize Size);
 };
 
 // The class library's canvas over QPainter, with the platform's drawing geometry: lines leave out
@@ -117,14 +117,14 @@ class TCanvas : public TPersistent {
     QVX_CLASS(TCanvas, TPersistent)
 public:
     TCanvas();
-    explicit TCanvas(QImage* image);
+    explicit TCanvas(QImage* Image);
     ~TCanvas() override;
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
     // Surfaces.
-    void AttachImage(QImage* image);
-    void AttachPainter(QPainter* painter, const TDeviceInfo& device);
+    void AttachImage(QImage* Image);
+    void AttachPainter(QPainter* Painter, const TDeviceInfo& Device);
     void DetachPainter();
     // Ends the canvas's own painter on its image (the drawing state is kept for the next call).
     void Release();
@@ -133,125 +133,125 @@ public:
     // The active painter, begun when needed; null without a surface.
     QPainter* Painter();
     const TDeviceInfo& DeviceInfo() const { return FDevice; }
-    int32_t GetDeviceCaps(int32_t index) const;
+    int32_t GetDeviceCaps(int32_t Index) const;
 
     // The drawing objects. Changing them changes what the next call draws.
     TFont& Font() { return *FFont; }
     TPen& Pen() { return *FPen; }
     TBrush& Brush() { return *FBrush; }
-    void SetFont(const TFont& font);
-    void SetPen(const TPen& pen);
-    void SetBrush(const TBrush& brush);
+    void SetFont(const TFont& Font);
+    void SetPen(const TPen& Pen);
+    void SetBrush(const TBrush& Brush);
     TPoint PenPos() const { return FPenPos; }
-    void SetPenPos(TPoint pos) { FPenPos = pos; }
+    void SetPenPos(TPoint Pos) { FPenPos = Pos; }
     TCopyMode CopyMode() const { return FCopyMode; }
-    void SetCopyMode(TCopyMode mode) { FCopyMode = mode; }
+    void SetCopyMode(TCopyMode Mode) { FCopyMode = Mode; }
     // Extra ExtTextOut options of TextOut and TextRect (ETO_RTLREADING).
     uint32_t TextFlags() const { return FTextFlags; }
-    void SetTextFlags(uint32_t flags) { FTextFlags = flags; }
+    void SetTextFlags(uint32_t Flags) { FTextFlags = Flags; }
 
     // Clipping: the clip box (the whole surface without a clip rectangle).
     TRect ClipRect() const;
     // Narrows the clip rectangle; returns false when nothing is left visible.
-    bool IntersectClipRect(const TRect& rect);
+    bool IntersectClipRect(const TRect& Rect);
     // Sets (or with null removes) the clip rectangle.
-    void SelectClipRect(const TRect* rect);
+    void SelectClipRect(const TRect* Rect);
 
     // Saves the whole drawing state (objects, pen position, modes, clip, alignment, character extra);
     // returns the new save level (1, 2, ...). RestoreDC(level) goes back to that save (-1: the last
     // one) and drops it and the later ones; false for a level that was not saved.
     int32_t SaveDC();
-    bool RestoreDC(int32_t level);
+    bool RestoreDC(int32_t Level);
 
     // Lines: the end point is not drawn.
-    void MoveTo(int32_t x, int32_t y);
-    void LineTo(int32_t x, int32_t y);
+    void MoveTo(int32_t X, int32_t Y);
+    void LineTo(int32_t X, int32_t Y);
     // A connected line through the points (the last point is not drawn).
-    void Polyline(const std::vector<TPoint>& points);
+    void Polyline(const std::vector<TPoint>& Points);
     // A closed figure filled with the brush and outlined with the pen.
-    void Polygon(const std::vector<TPoint>& points);
+    void Polygon(const std::vector<TPoint>& Points);
 
     // Figures in the rectangle (x1, y1)-(x2, y2), right and bottom exclusive, filled with the brush and
     // outlined with the pen. An inside-frame pen keeps a wide outline inside the rectangle.
-    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
-    void RoundRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
-    void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void Ellipse(const TRect& rect) { Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    void Rectangle(const TRect& Rect) { Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
+    void RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3);
+    void Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    void Ellipse(const TRect& Rect) { Ellipse(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom); }
     // Brush only, no pen.
-    void FillRect(const TRect& rect);
+    void FillRect(const TRect& Rect);
     // A one-pixel frame in the brush colour.
-    void FrameRect(const TRect& rect);
+    void FrameRect(const TRect& Rect);
     // The dotted focus frame, drawn by inverting: drawing it twice removes it.
-    void DrawFocusRect(const TRect& rect);
+    void DrawFocusRect(const TRect& Rect);
     // The platform's 3-D edges; with BF_ADJUST rect shrinks to the space inside them.
-    void DrawEdge(TRect& rect, uint32_t edge, uint32_t flags);
+    void DrawEdge(TRect& Rect, uint32_t Edge, uint32_t Flags);
 
     // Pixels of an image surface; reading elsewhere gives clNone.
-    TColor Pixel(int32_t x, int32_t y);
-    void SetPixel(int32_t x, int32_t y, TColor color);
+    TColor Pixel(int32_t X, int32_t Y);
+    void SetPixel(int32_t X, int32_t Y, TColor Color);
 
     // Pictures.
-    void Draw(int32_t x, int32_t y, const TGraphic& graphic);
-    void StretchDraw(const TRect& rect, const TGraphic& graphic);
+    void Draw(int32_t X, int32_t Y, const TGraphic& Graphic);
+    void StretchDraw(const TRect& Rect, const TGraphic& Graphic);
     // Copies a part of another canvas's image (stretched to dest) with the copy mode.
-    void CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source);
+    void CopyRect(const TRect& Dest, TCanvas& Canvas, const TRect& Source);
     // Draws a part of an image stretched to dest with the copy mode; cmSrcCopy blends by the image's
     // alpha (so transparent pixels of a picture leave the surface alone). For graphics' Draw.
-    void DrawImage(const TRect& dest, const QImage& image, const TRect& source);
+    void DrawImage(const TRect& Dest, const QImage& Image, const TRect& Source);
 
     // Text. The 8-bit forms convert through the code page of the font's charset.
     // TextOut fills the text's cell with the brush unless the brush is clear, and moves the pen position
     // to the end of the text.
-    void TextOut(int32_t x, int32_t y, std::string_view text);
-    void TextOut(int32_t x, int32_t y, std::u16string_view text);
+    void TextOut(int32_t X, int32_t Y, std::string_view Text);
+    void TextOut(int32_t X, int32_t Y, std::u16string_view Text);
     // The text clipped to rect (which is filled first unless the brush is clear).
-    void TextRect(const TRect& rect, int32_t x, int32_t y, std::string_view text);
-    void TextRect(const TRect& rect, int32_t x, int32_t y, std::u16string_view text);
-    TSize TextExtent(std::string_view text);
-    TSize TextExtent(std::u16string_view text);
-    int32_t TextWidth(std::string_view text) { return TextExtent(text).cx; }
-    int32_t TextWidth(std::u16string_view text) { return TextExtent(text).cx; }
-    int32_t TextHeight(std::string_view text) { return TextExtent(text).cy; }
-    int32_t TextHeight(std::u16string_view text) { return TextExtent(text).cy; }
+    void TextRect(const TRect& Rect, int32_t X, int32_t Y, std::string_view Text);
+    void TextRect(const TRect& Rect, int32_t X, int32_t Y, std::u16string_view Text);
+    TSize TextExtent(std::string_view Text);
+    TSize TextExtent(std::u16string_view Text);
+    int32_t TextWidth(std::string_view Text) { return TextExtent(Text).cx; }
+    int32_t TextWidth(std::u16string_view Text) { return TextExtent(Text).cx; }
+    int32_t TextHeight(std::string_view Text) { return TextExtent(Text).cy; }
+    int32_t TextHeight(std::u16string_view Text) { return TextExtent(Text).cy; }
 
     // Text at (x, y) as the alignment says. dx (one advance per character; may be null) replaces the
     // font's advances and the character extra. ETO_OPAQUE fills rect with the brush colour first,
     // ETO_CLIPPED clips the text to rect; ETO_RTLREADING lays it out right to left.
-    bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::string_view text,
-                    const int32_t* dx);
-    bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, std::u16string_view text,
-                    const int32_t* dx);
+    bool ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, std::string_view Text,
+                    const int32_t* Dx);
+    bool ExtTextOut(int32_t X, int32_t Y, uint32_t Options, const TRect* Rect, std::u16string_view Text,
+                    const int32_t* Dx);
     // Formatted text in rect; returns the height of the text. With DT_CALCRECT nothing is drawn and
     // rect's right and bottom are set to what the text needs.
-    int32_t DrawText(std::string_view text, TRect& rect, uint32_t format);
-    int32_t DrawText(std::u16string_view text, TRect& rect, uint32_t format);
+    int32_t DrawText(std::string_view Text, TRect& Rect, uint32_t Format);
+    int32_t DrawText(std::u16string_view Text, TRect& Rect, uint32_t Format);
 
     // Pixels added after every character by measuring and drawing; SetTextCharacterExtra returns the
     // previous value.
     int32_t TextCharacterExtra() const { return FCharacterExtra; }
-    int32_t SetTextCharacterExtra(int32_t extra);
+    int32_t SetTextCharacterExtra(int32_t Extra);
     // TA_* flags; SetTextAlign returns the previous value.
     uint32_t TextAlign() const { return FTextAlign; }
-    uint32_t SetTextAlign(uint32_t align);
+    uint32_t SetTextAlign(uint32_t Align);
 
     // Measuring with the selected font (width = sum of advances + characters x character extra;
     // height = the font's height, also for empty text).
-    bool GetTextMetrics(TTextMetric& metrics);
-    bool GetOutlineTextMetrics(TOutlineTextMetric& metrics);
-    TSize GetTextExtentPoint32(std::string_view text);
-    TSize GetTextExtentPoint32(std::u16string_view text);
+    bool GetTextMetrics(TTextMetric& Metrics);
+    bool GetOutlineTextMetrics(TOutlineTextMetric& Metrics);
+    TSize GetTextExtentPoint32(std::string_view Text);
+    TSize GetTextExtentPoint32(std::u16string_view Text);
     // The extent of the whole text, how many characters fit into maxExtent (when fit is given) and the
     // extent of every prefix (dx[i] = extent of characters 0..i; resized to the text's length).
     // The 8-bit form counts bytes.
-    TSize GetTextExtentExPoint(std::string_view text, int32_t maxExtent, int32_t* fit,
-                               std::vector<int32_t>* dx);
-    TSize GetTextExtentExPoint(std::u16string_view text, int32_t maxExtent, int32_t* fit,
-                               std::vector<int32_t>* dx);
+    TSize GetTextExtentExPoint(std::string_view Text, int32_t MaxExtent, int32_t* Fit,
+                               std::vector<int32_t>* Dx);
+    TSize GetTextExtentExPoint(std::u16string_view Text, int32_t MaxExtent, int32_t* Fit,
+                               std::vector<int32_t>* Dx);
     // The visual order, advances and directions of the characters; the paragraph runs right to left
     // when the text alignment has TA_RTLREADING. False only for a failure of the backend.
-    bool GetCharacterPlacement(std::string_view text, TCharacterPlacement& placement);
-    bool GetCharacterPlacement(std::u16string_view text, TCharacterPlacement& placement);
+    bool GetCharacterPlacement(std::string_view Text, TCharacterPlacement& Placement);
+    bool GetCharacterPlacement(std::u16string_view Text, TCharacterPlacement& Placement);
 
     // Fired around every drawing call (a bitmap marks itself modified).
     TNotifyEvent OnChange;
@@ -259,19 +259,19 @@ public:
 
 private:
     struct TState;
-    std::u16string ToUnicode(std::string_view text) const;
+    std::u16string ToUnicode(std::string_view Text) const;
     const TFontFace& Face();
     void Changing();
     void Changed();
     // The painter with the canvas's clip applied; null when there is nothing to paint on.
     QPainter* Begin();
     TRect SurfaceRect() const;
-    int32_t MeasureRun(std::u16string_view text, const int32_t* dx, std::vector<int32_t>& advances);
-    void DrawTextRun(QPainter& painter, std::u16string_view text, int32_t x, int32_t y, uint32_t options,
-                     const TRect* rect, const int32_t* dx);
-    int32_t DrawTextImpl(std::u16string_view text, TRect& rect, uint32_t format);
-    void StrokeSegments(QPainter& painter, const std::vector<TPoint>& points, bool closed);
-    void FillShape(QPainter& painter, const TRect& rect);
+    int32_t MeasureRun(std::u16string_view Text, const int32_t* Dx, std::vector<int32_t>& Advances);
+    void DrawTextRun(QPainter& Painter, std::u16string_view Text, int32_t X, int32_t Y, uint32_t Options,
+                     const TRect* Rect, const int32_t* Dx);
+    int32_t DrawTextImpl(std::u16string_view Text, TRect& Rect, uint32_t Format);
+    void StrokeSegments(QPainter& Painter, const std::vector<TPoint>& Points, bool Closed);
+    void FillShape(QPainter& Painter, const TRect& Rect);
 
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TPen> FPen;
@@ -299,4 +299,4 @@ private:
 
 // The class library's 3-D frame: width lines of topColor on the top and left and bottomColor on the
 // bottom and right; rect shrinks by width on every side.
-void Frame3D(TCanvas& canvas, TRect& rect, TColor topColor, TColor bottomColor, int32_t width);
+void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int32_t Width);

@@ -107,60 +107,60 @@ constexpr ColorName ColorNames[] = {
 
 } // namespace
 
-TColor GetSysColor(int32_t index)
+TColor GetSysColor(int32_t Index)
 {
-    if (index < 0 || index > COLOR_ENDCOLORS)
+    if (Index < 0 || Index > COLOR_ENDCOLORS)
         return clBlack;
-    return SystemColors[static_cast<size_t>(index)];
+    return SystemColors[static_cast<size_t>(Index)];
 }
 
-TColor ColorToRGB(TColor color)
+TColor ColorToRGB(TColor Color)
 {
-    if (color < 0)
-        return GetSysColor(color & 0xFF);
-    return color;
+    if (Color < 0)
+        return GetSysColor(Color & 0xFF);
+    return Color;
 }
 
-bool ColorToIdent(TColor color, std::string& ident)
+bool ColorToIdent(TColor Color, std::string& Ident)
 {
     for (const auto& entry : ColorNames)
-        if (entry.Color == color) {
-            ident = entry.Name;
+        if (entry.Color == Color) {
+            Ident = entry.Name;
             return true;
         }
     return false;
 }
 
-bool IdentToColor(std::string_view ident, TColor& color)
+bool IdentToColor(std::string_view Ident, TColor& Color)
 {
     for (const auto& entry : ColorNames)
-        if (SameText(ident, entry.Name)) {
-            color = entry.Color;
+        if (SameText(Ident, entry.Name)) {
+            Color = entry.Color;
             return true;
         }
     return false;
 }
 
-std::string ColorToString(TColor color)
+std::string ColorToString(TColor Color)
 {
     std::string ident;
-    if (ColorToIdent(color, ident))
+    if (ColorToIdent(Color, ident))
         return ident;
-    return "$" + IntToHex(color, 8);
+    return "$" + IntToHex(Color, 8);
 }
 
-TColor StringToColor(std::string_view text)
+TColor StringToColor(std::string_view Text)
 {
     TColor color = 0;
-    if (IdentToColor(text, color))
+    if (IdentToColor(Text, color))
         return color;
-    return StrToInt(text);
+    return StrToInt(Text);
 }
 
-void GetColorValues(const std::function<void(const std::string&)>& proc)
+void GetColorValues(const std::function<void(const std::string&)>& Proc)
 {
     for (const auto& entry : ColorNames)
-        proc(entry.Name);
+        Proc(entry.Name);
 }
 
 void RegisterColorIdents()

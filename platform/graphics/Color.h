@@ -11,21 +11,21 @@
 using TColor = int32_t;
 
 // Builds a colour from its red, green and blue parts.
-constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b)
+constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B)
 {
-    return static_cast<TColor>(r | (g << 8) | (b << 16));
+    return static_cast<TColor>(R | (G << 8) | (B << 16));
 }
-constexpr uint8_t GetRValue(TColor c)
+constexpr uint8_t GetRValue(TColor C)
 {
-    return static_cast<uint8_t>(c & 0xFF);
+    return static_cast<uint8_t>(C & 0xFF);
 }
-constexpr uint8_t GetGValue(TColor c)
+constexpr uint8_t GetGValue(TColor C)
 {
-    return static_cast<uint8_t>((c >> 8) & 0xFF);
+    return static_cast<uint8_t>((C >> 8) & 0xFF);
 }
-constexpr uint8_t GetBValue(TColor c)
+constexpr uint8_t GetBValue(TColor C)
 {
-    return static_cast<uint8_t>((c >> 16) & 0xFF);
+    return static_cast<uint8_t>((C >> 16) & 0xFF);
 }
 
 // Indexes of the system colour table.
@@ -62,9 +62,9 @@ inline constexpr int32_t COLOR_MENUBAR = 30;
 inline constexpr int32_t COLOR_ENDCOLORS = COLOR_MENUBAR;
 
 inline constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
-constexpr TColor SystemColor(int32_t index)
+constexpr TColor SystemColor(int32_t Index)
 {
-    return clSystemColor | index;
+    return clSystemColor | Index;
 }
 
 inline constexpr TColor clScrollBar = SystemColor(COLOR_SCROLLBAR);
@@ -125,19 +125,19 @@ inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 
 // The value of a system colour from the fixed table (black for an index the table lacks).
-TColor GetSysColor(int32_t index);
+TColor GetSysColor(int32_t Index);
 // A system colour becomes its table value; any other value is returned as it is.
-TColor ColorToRGB(TColor color);
+TColor ColorToRGB(TColor Color);
 
 // Colour names both ways ("clWindow", "clTeal"); names compare without regard to case.
-bool ColorToIdent(TColor color, std::string& ident);
-bool IdentToColor(std::string_view ident, TColor& color);
+bool ColorToIdent(TColor Color, std::string& Ident);
+bool IdentToColor(std::string_view Ident, TColor& Color);
 // The name when there is one, else "$00BBGGRR" in upper-case hexadecimal.
-std::string ColorToString(TColor color);
+std::string ColorToString(TColor Color);
 // A name, or an integer ("$hex" or decimal); anything else raises EConvertError.
-TColor StringToColor(std::string_view text);
+TColor StringToColor(std::string_view Text);
 // Calls proc with every colour name, in the class library's order.
-void GetColorValues(const std::function<void(const std::string&)>& proc);
+void GetColorValues(const std::function<void(const std::string&)>& Proc);
 
 // Makes the colour names known to component streams as an identifier table for colour properties.
 // Called once by the graphics layer itself; calling it again does nothing.

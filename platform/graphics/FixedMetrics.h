@@ -19,6 +19,6 @@
 // text went.
 class TFixedMetrics : public TTextMetricsBackend {
 public:
-    std::shared_ptr<const TFontFace> Realize(const TLogFont& font) override;
+    std::shared_ptr<const TFontFace> Realize(const TLogFont& Font) override;
     const char* Name() const override { return "fixed"; }
 };

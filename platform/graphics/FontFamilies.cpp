@@ -14,13 +14,13 @@
 
 namespace {
 
-TFontFamilyInfo Describe(const QString& family, const std::string& name)
+TFontFamilyInfo Describe(const QString& Family, const std::string& Name)
 {
     TFontFamilyInfo info;
-    info.Name = name;
-    info.Scalable = QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isScalable(family);
-    info.FixedPitch = QFontDatabase::isFixedPitch(family);
-    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    info.Name = Name;
+    info.Scalable = QFontDatabase::isSmoothlyScalable(Family) || QFontDatabase::isScalable(Family);
+    info.FixedPitch = QFontDatabase::isFixedPitch(Family);
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(Family);
     info.Symbol = systems.contains(QFontDatabase::Symbol) && !systems.contains(QFontDatabase::Latin);
     info.Charset = info.Symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
     return info;
@@ -28,20 +28,20 @@ TFontFamilyInfo Describe(const QString& family, const std::string& name)
 
 } // namespace
 
-std::vector<TFontFamilyInfo> FontFamilies(TFontDevice device)
+std::vector<TFontFamilyInfo> FontFamilies(TFontDevice Device)
 {
-    (void)device;
+    (void)Device;
     if (!QGuiApplication::instance())
         throw EInvalidOperation("Fonts need the application object");
     InstallFontSubstitutes();
     std::vector<TFontFamilyInfo> result;
     std::set<std::string> seen;
-    auto add = [&](const QString& family, const QString& shownAs) {
-        const std::string name = Utf8ToCp1250(shownAs.toStdString());
+    auto add = [&](const QString& Family, const QString& ShownAs) {
+        const std::string name = Utf8ToCp1250(ShownAs.toStdString());
         std::string key = AnsiUpperCase(name);
         if (name.empty() || !seen.insert(key).second)
             return;
-        result.push_back(Describe(family, name));
+        result.push_back(Describe(Family, name));
     };
     for (const QString& family : QFontDatabase::families())
         add(family, family);
@@ -53,8 +53,8 @@ std::vector<TFontFamilyInfo> FontFamilies(TFontDevice device)
                 break;
             }
     }
-    std::sort(result.begin(), result.end(), [](const TFontFamilyInfo& a, const TFontFamilyInfo& b) {
-        return CompareText(a.Name, b.Name) < 0;
+    std::sort(result.begin(), result.end(), [](const TFontFamilyInfo& A, const TFontFamilyInfo& B) {
+        return CompareText(A.Name, B.Name) < 0;
     });
     return result;
 }

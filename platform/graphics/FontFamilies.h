@@ -19,4 +19,4 @@ enum class TFontDevice { fdScreen, fdPrinter };
 // The installed families in name order, and the classic face names this program maps onto them
 // ("Arial", "Times New Roman", "Courier New", "MS Sans Serif"), each listed once. The printer (PDF)
 // draws with the same fonts, so its list is the same. Needs a QGuiApplication.
-std::vector<TFontFamilyInfo> FontFamilies(TFontDevice device = TFontDevice::fdScreen);
+std::vector<TFontFamilyInfo> FontFamilies(TFontDevice Device = TFontDevice::fdScreen);

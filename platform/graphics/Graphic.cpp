@@ -11,46 +11,46 @@
 
 #include <string>
 
-void RaiseInvalidGraphic(const char* what, const char* reason)
+void RaiseInvalidGraphic(const char* What, const char* Reason)
 {
-    throw EInvalidGraphic(std::string(what) + ": " + reason);
+    throw EInvalidGraphic(std::string(What) + ": " + Reason);
 }
 
-void CheckImageSize(const char* what, int64_t width, int64_t height, int64_t bytesPerPixel)
+void CheckImageSize(const char* What, int64_t Width, int64_t Height, int64_t BytesPerPixel)
 {
-    if (width < 1 || height < 1)
-        RaiseInvalidGraphic(what, "empty or negative size");
-    if (width > GraphicLimits::MaxDimension || height > GraphicLimits::MaxDimension)
-        RaiseInvalidGraphic(what, "image larger than 16384 x 16384 pixels");
-    if (width * height * bytesPerPixel > GraphicLimits::MaxBytes)
-        RaiseInvalidGraphic(what, "image needs more than 256 MiB");
+    if (Width < 1 || Height < 1)
+        RaiseInvalidGraphic(What, "empty or negative size");
+    if (Width > GraphicLimits::MaxDimension || Height > GraphicLimits::MaxDimension)
+        RaiseInvalidGraphic(What, "image larger than 16384 x 16384 pixels");
+    if (Width * Height * BytesPerPixel > GraphicLimits::MaxBytes)
+        RaiseInvalidGraphic(What, "image needs more than 256 MiB");
 }
 
-std::string ReadGraphicBytes(TStream& stream, const char* what)
+std::string ReadGraphicBytes(TStream& Stream, const char* What)
 {
-    const int64_t remaining = stream.Remaining();
+    const int64_t remaining = Stream.Remaining();
     if (remaining > GraphicLimits::MaxBytes)
-        RaiseInvalidGraphic(what, "data larger than 256 MiB");
-    return stream.ReadString(std::max<int64_t>(remaining, 0));
+        RaiseInvalidGraphic(What, "data larger than 256 MiB");
+    return Stream.ReadString(std::max<int64_t>(remaining, 0));
 }
 
-void TGraphic::SetSize(int32_t width, int32_t height)
+void TGraphic::SetSize(int32_t AWidth, int32_t AHeight)
 {
-    SetWidth(width);
-    SetHeight(height);
+    SetWidth(AWidth);
+    SetHeight(AHeight);
 }
 
-void TGraphic::SetTransparent(bool value)
+void TGraphic::SetTransparent(bool Value)
 {
-    if (value == FTransparent)
+    if (Value == FTransparent)
         return;
-    FTransparent = value;
+    FTransparent = Value;
     Changed();
 }
 
-void TGraphic::SetModified(bool value)
+void TGraphic::SetModified(bool Value)
 {
-    if (value)
+    if (Value)
         Changed();
     else
         FModified = false;
@@ -63,36 +63,36 @@ void TGraphic::Changed()
         OnChange(this);
 }
 
-void TGraphic::LoadFromFile(const std::string& fileName)
+void TGraphic::LoadFromFile(const std::string& FileName)
 {
-    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(stream);
 }
 
-void TGraphic::SaveToFile(const std::string& fileName) const
+void TGraphic::SaveToFile(const std::string& FileName) const
 {
     TMemoryStream stream;
     SaveToStream(stream);
-    if (!AtomicWriteFile(fileName, stream.Bytes()))
-        throw EFCreateError(std::string("Cannot create file ") + fileName);
+    if (!AtomicWriteFile(FileName, stream.Bytes()))
+        throw EFCreateError(std::string("Cannot create file ") + FileName);
 }
 
 void TGraphic::DefineProperties(TFiler& Filer)
 {
     Filer.DefineBinaryProperty(
-        "Data", [this](TStream& stream) { LoadFromStream(stream); },
-        [this](TStream& stream) { SaveToStream(stream); }, !Empty());
+        "Data", [this](TStream& Stream) { LoadFromStream(Stream); },
+        [this](TStream& Stream) { SaveToStream(Stream); }, !Empty());
 }
 
-bool TGraphic::Equals(const TGraphic& other) const
+bool TGraphic::Equals(const TGraphic& Other) const
 {
-    if (this == &other)
+    if (this == &Other)
         return true;
-    if (std::string(ClassName()) != other.ClassName() || Empty() != other.Empty())
+    if (std::string(ClassName()) != Other.ClassName() || Empty() != Other.Empty())
         return false;
     TMemoryStream mine, theirs;
     SaveToStream(mine);
-    other.SaveToStream(theirs);
+    Other.SaveToStream(theirs);
     return mine.Bytes() == theirs.Bytes();
 }
 
@@ -101,20 +101,20 @@ std::unique_ptr<TGraphic> TGraphic::NewOfSameClass() const
     return CreateGraphic(ClassName());
 }
 
-void DrawImageOnCanvas(TCanvas& canvas, const TRect& rect, const QImage& image)
+void DrawImageOnCanvas(TCanvas& Canvas, const TRect& ARect, const QImage& Image)
 {
-    if (image.isNull() || IsRectEmpty(rect))
+    if (Image.isNull() || IsRectEmpty(ARect))
         return;
-    canvas.DrawImage(rect, image, Rect(0, 0, image.width(), image.height()));
+    Canvas.DrawImage(ARect, Image, Rect(0, 0, Image.width(), Image.height()));
 }
 
-void DrawPlaceholderFrame(TCanvas& canvas, const TRect& rect)
+void DrawPlaceholderFrame(TCanvas& Canvas, const TRect& Rect)
 {
-    if (IsRectEmpty(rect))
+    if (IsRectEmpty(Rect))
         return;
-    const int32_t level = canvas.SaveDC();
-    canvas.Brush().SetStyle(bsSolid);
-    canvas.Brush().SetColor(clGray);
-    canvas.FrameRect(rect);
-    canvas.RestoreDC(level);
+    const int32_t level = Canvas.SaveDC();
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.Brush().SetColor(clGray);
+    Canvas.FrameRect(Rect);
+    Canvas.RestoreDC(level);
 }

@@ -13,7 +13,6 @@ class QImage;
 class TCanvas;
 class TStream;
 
-
 QVX_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 QVX_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);
 
@@ -38,14 +37,14 @@ inline constexpr int64_t MaxBytes = int64_t{256} * 1024 * 1024;
 } // namespace GraphicLimits
 
 // Raises EInvalidGraphic("<what>: <reason>"): what names the kind of picture, reason the fault.
-[[noreturn]] void RaiseInvalidGraphic(const char* what, const char* reason);
+[[noreturn]] void RaiseInvalidGraphic(const char* What, const char* Reason);
 
 // Raises EInvalidGraphic("<what>: <reason>") unless 1 <= width, height <= MaxDimension and the decoded
 // pixels (bytesPerPixel each) fit into MaxBytes.
-void CheckImageSize(const char* what, int64_t width, int64_t height, int64_t bytesPerPixel = 4);
+void CheckImageSize(const char* What, int64_t Width, int64_t Height, int64_t BytesPerPixel = 4);
 
 // Reads the rest of the stream as the bytes of one picture, refusing more than MaxBytes.
-std::string ReadGraphicBytes(TStream& stream, const char* what);
+std::string ReadGraphicBytes(TStream& Stream, const char* What);
 
 // A picture of some kind: bitmap, icon, metafile or JPEG. Each concrete class is registered with the
 // class registry under its name, so a stream can name the class of the picture it holds.
@@ -58,28 +57,28 @@ public:
     virtual bool Empty() const = 0;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
-    virtual void SetWidth(int32_t value) = 0;
-    virtual void SetHeight(int32_t value) = 0;
-    virtual void SetSize(int32_t width, int32_t height);
+    virtual void SetWidth(int32_t Value) = 0;
+    virtual void SetHeight(int32_t Value) = 0;
+    virtual void SetSize(int32_t AWidth, int32_t AHeight);
 
     bool Transparent() const { return FTransparent; }
-    virtual void SetTransparent(bool value);
+    virtual void SetTransparent(bool Value);
     bool Modified() const { return FModified; }
-    void SetModified(bool value);
+    void SetModified(bool Value);
 
     // Loading reads the rest of the stream. On bad or truncated data it raises EInvalidGraphic and the
     // graphic keeps what it held before.
-    virtual void LoadFromStream(TStream& stream) = 0;
-    virtual void SaveToStream(TStream& stream) const = 0;
-    void LoadFromFile(const std::string& fileName);
+    virtual void LoadFromStream(TStream& Stream) = 0;
+    virtual void SaveToStream(TStream& Stream) const = 0;
+    void LoadFromFile(const std::string& FileName);
     // Written under a temporary name and renamed into place, so a failed save keeps the old file.
-    void SaveToFile(const std::string& fileName) const;
+    void SaveToFile(const std::string& FileName) const;
 
     // Paints the picture stretched into rect (right and bottom exclusive).
-    virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+    virtual void Draw(TCanvas& Canvas, const TRect& Rect) const = 0;
 
     // True when both are of one class and save to the same bytes.
-    bool Equals(const TGraphic& other) const;
+    bool Equals(const TGraphic& Other) const;
 
     // A new empty graphic of the same class.
     std::unique_ptr<TGraphic> NewOfSameClass() const;
@@ -98,13 +97,13 @@ private:
 };
 
 // Paints image (stretched) into rect of the canvas, blending by its alpha, with the canvas's copy mode.
-void DrawImageOnCanvas(TCanvas& canvas, const TRect& rect, const QImage& image);
+void DrawImageOnCanvas(TCanvas& Canvas, const TRect& ARect, const QImage& Image);
 // The neutral frame shown for pictures that cannot be rendered here.
-void DrawPlaceholderFrame(TCanvas& canvas, const TRect& rect);
+void DrawPlaceholderFrame(TCanvas& Canvas, const TRect& Rect);
 
 // A new graphic of a registered graphic class ("TBitmap", ...); null for a name that is unknown or not
 // a graphic class.
-std::unique_ptr<TGraphic> CreateGraphic(const std::string& className);
+std::unique_ptr<TGraphic> CreateGraphic(const std::string& ClassName);
 
 // Registers TBitmap, TIcon, TMetafile and TJPEGImage with the class registry (idempotent). Done on
 // first use of the picture classes; callers that read streams before that call it themselves.

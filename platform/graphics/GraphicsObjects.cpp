@@ -36,9 +36,9 @@ const std::vector<TIdentMapEntry>& CharsetNames()
 
 } // namespace
 
-uint32_t CharsetToCodePage(TFontCharset charset)
+uint32_t CharsetToCodePage(TFontCharset Charset)
 {
-    switch (charset) {
+    switch (Charset) {
     case ANSI_CHARSET:
         return 1252;
     case SYMBOL_CHARSET:
@@ -80,14 +80,14 @@ uint32_t CharsetToCodePage(TFontCharset charset)
     }
 }
 
-bool CharsetToIdent(int32_t charset, std::string& ident)
+bool CharsetToIdent(int32_t Charset, std::string& Ident)
 {
-    return IntToIdent(charset, ident, CharsetNames());
+    return IntToIdent(Charset, Ident, CharsetNames());
 }
 
-bool IdentToCharset(std::string_view ident, int32_t& charset)
+bool IdentToCharset(std::string_view Ident, int32_t& Charset)
 {
-    return IdentToInt(ident, charset, CharsetNames());
+    return IdentToInt(Ident, Charset, CharsetNames());
 }
 
 // ----- TGraphicsObject -----
@@ -111,12 +111,12 @@ TFont::TFont() : FPixelsPerInch(ScreenPixelsPerInch())
     FLogFont.lfCharSet = DEFAULT_CHARSET;
 }
 
-void TFont::SetName(const std::string& value)
+void TFont::SetName(const std::string& Value)
 {
     // An empty name would leave the face to chance; the class library ignores it too.
-    if (value.empty() || value == FLogFont.lfFaceName)
+    if (Value.empty() || Value == FLogFont.lfFaceName)
         return;
-    FLogFont.lfFaceName = value;
+    FLogFont.lfFaceName = Value;
     Changed();
 }
 
@@ -125,23 +125,23 @@ int32_t TFont::Size() const
     return -MulDiv(FLogFont.lfHeight, 72, FPixelsPerInch);
 }
 
-void TFont::SetSize(int32_t value)
+void TFont::SetSize(int32_t Value)
 {
-    SetHeight(-MulDiv(value, FPixelsPerInch, 72));
+    SetHeight(-MulDiv(Value, FPixelsPerInch, 72));
 }
 
-void TFont::SetHeight(int32_t value)
+void TFont::SetHeight(int32_t Value)
 {
-    if (value == FLogFont.lfHeight)
+    if (Value == FLogFont.lfHeight)
         return;
-    FLogFont.lfHeight = value;
+    FLogFont.lfHeight = Value;
     Changed();
 }
 
-void TFont::SetPixelsPerInch(int32_t value)
+void TFont::SetPixelsPerInch(int32_t Value)
 {
-    if (value > 0)
-        FPixelsPerInch = value;
+    if (Value > 0)
+        FPixelsPerInch = Value;
 }
 
 TFontStyles TFont::Style() const
@@ -158,30 +158,30 @@ TFontStyles TFont::Style() const
     return styles;
 }
 
-void TFont::SetStyle(TFontStyles value)
+void TFont::SetStyle(TFontStyles Value)
 {
-    if (value == Style())
+    if (Value == Style())
         return;
-    FLogFont.lfWeight = value.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    FLogFont.lfItalic = value.Contains(fsItalic);
-    FLogFont.lfUnderline = value.Contains(fsUnderline);
-    FLogFont.lfStrikeOut = value.Contains(fsStrikeOut);
+    FLogFont.lfWeight = Value.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    FLogFont.lfItalic = Value.Contains(fsItalic);
+    FLogFont.lfUnderline = Value.Contains(fsUnderline);
+    FLogFont.lfStrikeOut = Value.Contains(fsStrikeOut);
     Changed();
 }
 
-void TFont::SetColor(TColor value)
+void TFont::SetColor(TColor Value)
 {
-    if (value == FColor)
+    if (Value == FColor)
         return;
-    FColor = value;
+    FColor = Value;
     Changed();
 }
 
-void TFont::SetCharset(TFontCharset value)
+void TFont::SetCharset(TFontCharset Value)
 {
-    if (value == FLogFont.lfCharSet)
+    if (Value == FLogFont.lfCharSet)
         return;
-    FLogFont.lfCharSet = value;
+    FLogFont.lfCharSet = Value;
     Changed();
 }
 
@@ -197,40 +197,40 @@ TFontPitch TFont::Pitch() const
     }
 }
 
-void TFont::SetPitch(TFontPitch value)
+void TFont::SetPitch(TFontPitch Value)
 {
-    if (value == Pitch())
+    if (Value == Pitch())
         return;
-    const uint8_t bits = value == fpFixed      ? FIXED_PITCH
-                         : value == fpVariable ? VARIABLE_PITCH
+    const uint8_t bits = Value == fpFixed      ? FIXED_PITCH
+                         : Value == fpVariable ? VARIABLE_PITCH
                                                : DEFAULT_PITCH;
     FLogFont.lfPitchAndFamily = static_cast<uint8_t>((FLogFont.lfPitchAndFamily & ~0x03) | bits);
     Changed();
 }
 
-void TFont::SetEscapement(int32_t value)
+void TFont::SetEscapement(int32_t Value)
 {
-    if (value == FLogFont.lfEscapement)
+    if (Value == FLogFont.lfEscapement)
         return;
-    FLogFont.lfEscapement = value;
-    FLogFont.lfOrientation = value;
+    FLogFont.lfEscapement = Value;
+    FLogFont.lfOrientation = Value;
     Changed();
 }
 
-void TFont::SetLogFont(const TLogFont& value)
+void TFont::SetLogFont(const TLogFont& Value)
 {
-    if (value == FLogFont)
+    if (Value == FLogFont)
         return;
     const std::string name = FLogFont.lfFaceName;
-    FLogFont = value;
+    FLogFont = Value;
     if (FLogFont.lfFaceName.empty())
         FLogFont.lfFaceName = name;
     Changed();
 }
 
-void TFont::Assign(TPersistent* source)
+void TFont::Assign(TPersistent* Source)
 {
-    if (auto* font = dynamic_cast<TFont*>(source)) {
+    if (auto* font = dynamic_cast<TFont*>(Source)) {
         if (font == this)
             return;
         TLogFont description = font->FLogFont;
@@ -244,7 +244,7 @@ void TFont::Assign(TPersistent* source)
             Changed();
         return;
     }
-    TGraphicsObject::Assign(source);
+    TGraphicsObject::Assign(Source);
 }
 
 void TFont::DeclareProperties(TProperties<TFont>& P)
@@ -260,41 +260,41 @@ void TFont::DeclareProperties(TProperties<TFont>& P)
 
 // ----- TPen -----
 
-void TPen::SetColor(TColor value)
+void TPen::SetColor(TColor Value)
 {
-    if (value == FColor)
+    if (Value == FColor)
         return;
-    FColor = value;
+    FColor = Value;
     Changed();
 }
 
-void TPen::SetMode(TPenMode value)
+void TPen::SetMode(TPenMode Value)
 {
-    if (value == FMode)
+    if (Value == FMode)
         return;
-    FMode = value;
+    FMode = Value;
     Changed();
 }
 
-void TPen::SetStyle(TPenStyle value)
+void TPen::SetStyle(TPenStyle Value)
 {
-    if (value == FStyle)
+    if (Value == FStyle)
         return;
-    FStyle = value;
+    FStyle = Value;
     Changed();
 }
 
-void TPen::SetWidth(int32_t value)
+void TPen::SetWidth(int32_t Value)
 {
-    if (value < 0 || value == FWidth)
+    if (Value < 0 || Value == FWidth)
         return;
-    FWidth = value;
+    FWidth = Value;
     Changed();
 }
 
-void TPen::Assign(TPersistent* source)
+void TPen::Assign(TPersistent* Source)
 {
-    if (auto* pen = dynamic_cast<TPen*>(source)) {
+    if (auto* pen = dynamic_cast<TPen*>(Source)) {
         if (pen == this)
             return;
         if (pen->FColor == FColor && pen->FMode == FMode && pen->FStyle == FStyle && pen->FWidth == FWidth)
@@ -306,7 +306,7 @@ void TPen::Assign(TPersistent* source)
         Changed();
         return;
     }
-    TGraphicsObject::Assign(source);
+    TGraphicsObject::Assign(Source);
 }
 
 void TPen::DeclareProperties(TProperties<TPen>& P)
@@ -319,30 +319,30 @@ void TPen::DeclareProperties(TProperties<TPen>& P)
 
 // ----- TBrush -----
 
-void TBrush::SetColor(TColor value)
+void TBrush::SetColor(TColor Value)
 {
-    if (value == FColor && FStyle != bsClear)
+    if (Value == FColor && FStyle != bsClear)
         return;
-    FColor = value;
+    FColor = Value;
     if (FStyle == bsClear)
         FStyle = bsSolid;
     Changed();
 }
 
-void TBrush::SetStyle(TBrushStyle value)
+void TBrush::SetStyle(TBrushStyle Value)
 {
-    if (value == FStyle)
+    if (Value == FStyle)
         return;
-    FStyle = value;
+    FStyle = Value;
     // The class library resets the colour of a clear brush.
-    if (value == bsClear)
+    if (Value == bsClear)
         FColor = clWhite;
     Changed();
 }
 
-void TBrush::Assign(TPersistent* source)
+void TBrush::Assign(TPersistent* Source)
 {
-    if (auto* brush = dynamic_cast<TBrush*>(source)) {
+    if (auto* brush = dynamic_cast<TBrush*>(Source)) {
         if (brush == this || (brush->FColor == FColor && brush->FStyle == FStyle))
             return;
         FColor = brush->FColor;
@@ -350,7 +350,7 @@ void TBrush::Assign(TPersistent* source)
         Changed();
         return;
     }
-    TGraphicsObject::Assign(source);
+    TGraphicsObject::Assign(Source);
 }
 
 void TBrush::DeclareProperties(TProperties<TBrush>& P)

@@ -40,10 +40,10 @@ inline constexpr TFontCharset OEM_CHARSET = 255;
 // The code page 8-bit text is in when drawn with a font of the charset: DEFAULT_CHARSET is the
 // system code page (1250), ANSI_CHARSET is Western (1252), OEM_CHARSET the OEM page (852), and
 // SYMBOL_CHARSET has no code page (0: bytes stand for the characters U+0000..U+00FF).
-uint32_t CharsetToCodePage(TFontCharset charset);
+uint32_t CharsetToCodePage(TFontCharset Charset);
 // Charset names ("EASTEUROPE_CHARSET") both ways.
-bool CharsetToIdent(int32_t charset, std::string& ident);
-bool IdentToCharset(std::string_view ident, int32_t& charset);
+bool CharsetToIdent(int32_t Charset, std::string& Ident);
+bool IdentToCharset(std::string_view Ident, int32_t& Charset);
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode {
@@ -112,32 +112,32 @@ public:
     TFont();
 
     const std::string& Name() const { return FLogFont.lfFaceName; }
-    void SetName(const std::string& value);
+    void SetName(const std::string& Value);
     int32_t Size() const;
-    void SetSize(int32_t value);
+    void SetSize(int32_t Value);
     int32_t Height() const { return FLogFont.lfHeight; }
-    void SetHeight(int32_t value);
+    void SetHeight(int32_t Value);
     int32_t PixelsPerInch() const { return FPixelsPerInch; }
     // Keeps the height (the pixel size); only the point size it stands for changes.
-    void SetPixelsPerInch(int32_t value);
+    void SetPixelsPerInch(int32_t Value);
     TFontStyles Style() const;
-    void SetStyle(TFontStyles value);
+    void SetStyle(TFontStyles Value);
     TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    void SetColor(TColor Value);
     TFontCharset Charset() const { return FLogFont.lfCharSet; }
-    void SetCharset(TFontCharset value);
+    void SetCharset(TFontCharset Value);
     TFontPitch Pitch() const;
-    void SetPitch(TFontPitch value);
+    void SetPitch(TFontPitch Value);
     // Tenths of a degree, counter-clockwise.
     int32_t Escapement() const { return FLogFont.lfEscapement; }
-    void SetEscapement(int32_t value);
+    void SetEscapement(int32_t Value);
 
     // The description as a whole (the font's handle): weight, width and the rest included.
     const TLogFont& LogFont() const { return FLogFont; }
-    void SetLogFont(const TLogFont& value);
+    void SetLogFont(const TLogFont& Value);
 
     // Copies another font; between resolutions the point size is kept.
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
     static void DeclareProperties(TProperties<TFont>& P);
 
@@ -151,16 +151,16 @@ class TPen : public TGraphicsObject {
     QVX_CLASS(TPen, TGraphicsObject)
 public:
     TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    void SetColor(TColor Value);
     TPenMode Mode() const { return FMode; }
-    void SetMode(TPenMode value);
+    void SetMode(TPenMode Value);
     TPenStyle Style() const { return FStyle; }
-    void SetStyle(TPenStyle value);
+    void SetStyle(TPenStyle Value);
     // Negative widths are ignored; 0 and 1 draw one-pixel lines.
     int32_t Width() const { return FWidth; }
-    void SetWidth(int32_t value);
+    void SetWidth(int32_t Value);
 
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
     static void DeclareProperties(TProperties<TPen>& P);
 
@@ -176,11 +176,11 @@ class TBrush : public TGraphicsObject {
 public:
     TColor Color() const { return FColor; }
     // A colour makes a clear brush solid, as the class library does.
-    void SetColor(TColor value);
+    void SetColor(TColor Value);
     TBrushStyle Style() const { return FStyle; }
-    void SetStyle(TBrushStyle value);
+    void SetStyle(TBrushStyle Value);
 
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
     static void DeclareProperties(TProperties<TBrush>& P);
 

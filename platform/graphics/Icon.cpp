@@ -10,9 +10,9 @@ namespace {
 
 const char* const What = ResourceStrings::SInvalidIcon;
 
-[[noreturn]] void Fail(const char* reason)
+[[noreturn]] void Fail(const char* Reason)
 {
-    RaiseInvalidGraphic(What, reason);
+    RaiseInvalidGraphic(What, Reason);
 }
 
 struct TIconFile {
@@ -21,34 +21,34 @@ struct TIconFile {
     bool Cursor = false;
 };
 
-QImage DecodeEntry(std::string_view entry)
+QImage DecodeEntry(std::string_view Entry)
 {
     static constexpr std::string_view pngSignature("\x89PNG\r\n\x1A\n", 8);
-    if (entry.substr(0, 8) == pngSignature) {
+    if (Entry.substr(0, 8) == pngSignature) {
         // The PNG header gives the size, checked before the PNG reader allocates anything.
-        if (entry.size() < 24 || entry.substr(12, 4) != "IHDR")
+        if (Entry.size() < 24 || Entry.substr(12, 4) != "IHDR")
             Fail("truncated PNG image");
-        CheckImageSize(What, ReadBigEndian32(entry, 16), ReadBigEndian32(entry, 20));
-        QImage image = QImage::fromData(reinterpret_cast<const uchar*>(entry.data()),
-                                        static_cast<int>(entry.size()), "PNG");
+        CheckImageSize(What, ReadBigEndian32(Entry, 16), ReadBigEndian32(Entry, 20));
+        QImage image = QImage::fromData(reinterpret_cast<const uchar*>(Entry.data()),
+                                        static_cast<int>(Entry.size()), "PNG");
         if (image.isNull())
             Fail("damaged PNG image");
         return image.convertToFormat(QImage::Format_ARGB32);
     }
-    return BitmapDetail::DecodeDIB(entry, 0, 0, true, What).Image;
+    return BitmapDetail::DecodeDIB(Entry, 0, 0, true, What).Image;
 }
 
-TIconFile DecodeIconFile(std::string_view data)
+TIconFile DecodeIconFile(std::string_view Data)
 {
-    if (data.size() < 6)
+    if (Data.size() < 6)
         Fail("truncated header");
-    const uint16_t type = ReadLittleEndian16(data, 2);
-    const uint16_t count = ReadLittleEndian16(data, 4);
-    if (ReadLittleEndian16(data, 0) != 0 || (type != 1 && type != 2))
+    const uint16_t type = ReadLittleEndian16(Data, 2);
+    const uint16_t count = ReadLittleEndian16(Data, 4);
+    if (ReadLittleEndian16(Data, 0) != 0 || (type != 1 && type != 2))
         Fail("no icon signature");
     if (count == 0)
         Fail("no images");
-    if (6 + int64_t{16} * count > static_cast<int64_t>(data.size()))
+    if (6 + int64_t{16} * count > static_cast<int64_t>(Data.size()))
         Fail("truncated directory");
 
     // The entry to show: the largest, then the deepest, as the directory describes them.
@@ -57,9 +57,9 @@ TIconFile DecodeIconFile(std::string_view data)
     int bestDepth = -1;
     for (int i = 0; i < count; ++i) {
         const size_t at = 6 + static_cast<size_t>(i) * 16;
-        const int width = static_cast<uint8_t>(data[at]) == 0 ? 256 : static_cast<uint8_t>(data[at]);
-        const int height = static_cast<uint8_t>(data[at + 1]) == 0 ? 256 : static_cast<uint8_t>(data[at + 1]);
-        const int depth = type == 1 ? ReadLittleEndian16(data, at + 6) : 0;
+        const int width = static_cast<uint8_t>(Data[at]) == 0 ? 256 : static_cast<uint8_t>(Data[at]);
+        const int height = static_cast<uint8_t>(Data[at + 1]) == 0 ? 256 : static_cast<uint8_t>(Data[at + 1]);
+        const int depth = type == 1 ? ReadLittleEndian16(Data, at + 6) : 0;
         const int64_t area = int64_t{width} * height;
         if (area > bestArea || (area == bestArea && depth > bestDepth)) {
             best = i;
@@ -68,33 +68,33 @@ TIconFile DecodeIconFile(std::string_view data)
         }
     }
     const size_t at = 6 + static_cast<size_t>(best) * 16;
-    const int64_t length = ReadLittleEndian32(data, at + 8);
-    const int64_t offset = ReadLittleEndian32(data, at + 12);
-    if (offset < 6 || length < 4 || offset > static_cast<int64_t>(data.size()) ||
-        length > static_cast<int64_t>(data.size()) - offset)
+    const int64_t length = ReadLittleEndian32(Data, at + 8);
+    const int64_t offset = ReadLittleEndian32(Data, at + 12);
+    if (offset < 6 || length < 4 || offset > static_cast<int64_t>(Data.size()) ||
+        length > static_cast<int64_t>(Data.size()) - offset)
         Fail("image data outside the file");
 
     TIconFile file;
-    file.Image = DecodeEntry(data.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
+    file.Image = DecodeEntry(Data.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
     file.Cursor = type == 2;
     if (file.Cursor)
-        file.HotSpot = {ReadLittleEndian16(data, at + 4), ReadLittleEndian16(data, at + 6)};
+        file.HotSpot = {ReadLittleEndian16(Data, at + 4), ReadLittleEndian16(Data, at + 6)};
     return file;
 }
 
-std::string EncodeIconFile(const QImage& image, bool cursor, TPoint hotSpot)
+std::string EncodeIconFile(const QImage& Image, bool Cursor, TPoint HotSpot)
 {
-    const std::string dib = BitmapDetail::EncodeDIB(image, pf32bit, true);
+    const std::string dib = BitmapDetail::EncodeDIB(Image, pf32bit, true);
     std::string out;
     AppendLittleEndian16(out, 0);
-    AppendLittleEndian16(out, cursor ? 2 : 1);
+    AppendLittleEndian16(out, Cursor ? 2 : 1);
     AppendLittleEndian16(out, 1);
-    out.push_back(static_cast<char>(image.width() >= 256 ? 0 : image.width()));
-    out.push_back(static_cast<char>(image.height() >= 256 ? 0 : image.height()));
+    out.push_back(static_cast<char>(Image.width() >= 256 ? 0 : Image.width()));
+    out.push_back(static_cast<char>(Image.height() >= 256 ? 0 : Image.height()));
     out.push_back(0);
     out.push_back(0);
-    AppendLittleEndian16(out, static_cast<uint16_t>(cursor ? hotSpot.X : 1));
-    AppendLittleEndian16(out, static_cast<uint16_t>(cursor ? hotSpot.Y : 32));
+    AppendLittleEndian16(out, static_cast<uint16_t>(Cursor ? HotSpot.X : 1));
+    AppendLittleEndian16(out, static_cast<uint16_t>(Cursor ? HotSpot.Y : 32));
     AppendLittleEndian32(out, static_cast<uint32_t>(dib.size()));
     AppendLittleEndian32(out, 6 + 16);
     return out + dib;
@@ -116,12 +116,12 @@ void TIcon::SetHeight(int32_t)
     throw EInvalidGraphicOperation("Cannot change the size of an icon");
 }
 
-void TIcon::SetImage(const QImage& image)
+void TIcon::SetImage(const QImage& Image)
 {
     QImage copy;
-    if (!image.isNull() && image.width() > 0 && image.height() > 0) {
-        CheckImageSize(What, image.width(), image.height());
-        copy = image.convertToFormat(QImage::Format_ARGB32);
+    if (!Image.isNull() && Image.width() > 0 && Image.height() > 0) {
+        CheckImageSize(What, Image.width(), Image.height());
+        copy = Image.convertToFormat(QImage::Format_ARGB32);
         if (copy.isNull())
             throw EOutOfResources(ResourceStrings::SOutOfResources);
     }
@@ -132,13 +132,13 @@ void TIcon::SetImage(const QImage& image)
     Changed();
 }
 
-void TIcon::Assign(TPersistent* source)
+void TIcon::Assign(TPersistent* Source)
 {
-    if (source == nullptr) {
+    if (Source == nullptr) {
         SetImage(QImage());
         return;
     }
-    if (auto* icon = dynamic_cast<TIcon*>(source)) {
+    if (auto* icon = dynamic_cast<TIcon*>(Source)) {
         if (icon == this)
             return;
         FData = icon->FData;
@@ -148,16 +148,16 @@ void TIcon::Assign(TPersistent* source)
         Changed();
         return;
     }
-    if (auto* bitmap = dynamic_cast<TBitmap*>(source)) {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(Source)) {
         SetImage(bitmap->DrawImage());
         return;
     }
-    TGraphic::Assign(source);
+    TGraphic::Assign(Source);
 }
 
-void TIcon::LoadFromStream(TStream& stream)
+void TIcon::LoadFromStream(TStream& Stream)
 {
-    std::string data = ReadGraphicBytes(stream, What);
+    std::string data = ReadGraphicBytes(Stream, What);
     if (data.empty()) {
         Assign(nullptr);
         return;
@@ -170,15 +170,15 @@ void TIcon::LoadFromStream(TStream& stream)
     Changed();
 }
 
-void TIcon::SaveToStream(TStream& stream) const
+void TIcon::SaveToStream(TStream& Stream) const
 {
     if (Empty())
         return;
-    stream.WriteString(FData.empty() ? EncodeIconFile(FImage, FCursor, FHotSpot) : FData);
+    Stream.WriteString(FData.empty() ? EncodeIconFile(FImage, FCursor, FHotSpot) : FData);
 }
 
-void TIcon::Draw(TCanvas& canvas, const TRect& rect) const
+void TIcon::Draw(TCanvas& Canvas, const TRect& Rect) const
 {
     if (!Empty())
-        DrawImageOnCanvas(canvas, rect, FImage);
+        DrawImageOnCanvas(Canvas, Rect, FImage);
 }

@@ -19,23 +19,23 @@ public:
     int32_t Width() const override { return FImage.width(); }
     int32_t Height() const override { return FImage.height(); }
     // The size of an icon comes from its image.
-    void SetWidth(int32_t value) override;
-    void SetHeight(int32_t value) override;
+    void SetWidth(int32_t Value) override;
+    void SetHeight(int32_t Value) override;
 
     // The shown image, 32-bit with alpha.
     const QImage& Image() const { return FImage; }
-    void SetImage(const QImage& image);
+    void SetImage(const QImage& Image);
     // The hot spot of a cursor file; (0, 0) for an icon.
     TPoint HotSpot() const { return FHotSpot; }
     bool IsCursor() const { return FCursor; }
 
     // TIcon copies; a TBitmap becomes the icon's image, its transparent colour cleared when the
     // bitmap is transparent.
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
-    void LoadFromStream(TStream& stream) override;
-    void SaveToStream(TStream& stream) const override;
-    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    void LoadFromStream(TStream& Stream) override;
+    void SaveToStream(TStream& Stream) const override;
+    void Draw(TCanvas& Canvas, const TRect& Rect) const override;
 
 private:
     std::string FData;

@@ -7,26 +7,26 @@
 
 namespace {
 
-QRgb ToRgb(TColor color)
+QRgb ToRgb(TColor Color)
 {
-    const TColor rgb = ColorToRGB(color);
+    const TColor rgb = ColorToRGB(Color);
     return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-QRgb Mix(QRgb pixel, QRgb color, int colorPercent)
+QRgb Mix(QRgb Pixel, QRgb Color, int ColorPercent)
 {
-    const auto part = [&](int a, int b) { return (a * (100 - colorPercent) + b * colorPercent) / 100; };
-    return qRgba(part(qRed(pixel), qRed(color)), part(qGreen(pixel), qGreen(color)),
-                 part(qBlue(pixel), qBlue(color)), qAlpha(pixel));
+    const auto part = [&](int A, int B) { return (A * (100 - ColorPercent) + B * ColorPercent) / 100; };
+    return qRgba(part(qRed(Pixel), qRed(Color)), part(qGreen(Pixel), qGreen(Color)),
+                 part(qBlue(Pixel), qBlue(Color)), qAlpha(Pixel));
 }
 
 } // namespace
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
-TCustomImageList::TCustomImageList(TComponent* AOwner, int32_t width, int32_t height) : TComponent(AOwner)
+TCustomImageList::TCustomImageList(TComponent* AOwner, int32_t Width, int32_t Height) : TComponent(AOwner)
 {
-    SetSize(width, height);
+    SetSize(Width, Height);
 }
 
 TCustomImageList::~TCustomImageList() = default;
@@ -54,76 +54,76 @@ void TCustomImageList::Change()
         OnChange(this);
 }
 
-void TCustomImageList::SetWidth(int32_t value)
+void TCustomImageList::SetWidth(int32_t Value)
 {
-    SetSize(value, FHeight);
+    SetSize(Value, FHeight);
 }
 
-void TCustomImageList::SetHeight(int32_t value)
+void TCustomImageList::SetHeight(int32_t Value)
 {
-    SetSize(FWidth, value);
+    SetSize(FWidth, Value);
 }
 
-void TCustomImageList::SetSize(int32_t width, int32_t height)
+void TCustomImageList::SetSize(int32_t AWidth, int32_t AHeight)
 {
-    if (width < 1 || height < 1 || width > GraphicLimits::MaxDimension ||
-        height > GraphicLimits::MaxDimension)
+    if (AWidth < 1 || AHeight < 1 || AWidth > GraphicLimits::MaxDimension ||
+        AHeight > GraphicLimits::MaxDimension)
         throw EInvalidOperation(ResourceStrings::SInvalidImageSize);
-    if (width == FWidth && height == FHeight)
+    if (AWidth == FWidth && AHeight == FHeight)
         return;
-    FWidth = width;
-    FHeight = height;
+    FWidth = AWidth;
+    FHeight = AHeight;
     FImages.clear();
     Change();
 }
 
-void TCustomImageList::SetBkColor(TColor value)
+void TCustomImageList::SetBkColor(TColor Value)
 {
-    if (value == FBkColor)
+    if (Value == FBkColor)
         return;
-    FBkColor = value;
+    FBkColor = Value;
     Change();
 }
 
-void TCustomImageList::SetBlendColor(TColor value)
+void TCustomImageList::SetBlendColor(TColor Value)
 {
-    if (value == FBlendColor)
+    if (Value == FBlendColor)
         return;
-    FBlendColor = value;
+    FBlendColor = Value;
     Change();
 }
 
-void TCustomImageList::SetDrawingStyle(TDrawingStyle value)
+void TCustomImageList::SetDrawingStyle(TDrawingStyle Value)
 {
-    if (value == FDrawingStyle)
+    if (Value == FDrawingStyle)
         return;
-    FDrawingStyle = value;
+    FDrawingStyle = Value;
     Change();
 }
 
-void TCustomImageList::SetImageType(TImageType value)
+void TCustomImageList::SetImageType(TImageType Value)
 {
-    if (value == FImageType)
+    if (Value == FImageType)
         return;
-    FImageType = value;
+    FImageType = Value;
     Change();
 }
 
-void TCustomImageList::CheckIndex(int32_t index) const
+void TCustomImageList::CheckIndex(int32_t Index) const
 {
-    if (index < 0 || index >= Count())
+    if (Index < 0 || Index >= Count())
         throw EInvalidOperation(ResourceStrings::SImageIndexError);
 }
 
-int32_t TCustomImageList::AddStrip(const QImage& pixels)
+int32_t TCustomImageList::AddStrip(const QImage& Pixels)
 {
     const int32_t first = Count();
-    const int32_t squares = std::max(1, pixels.width() / FWidth);
+    const int32_t squares = std::max(1, Pixels.width() / FWidth);
     std::vector<QImage> added;
     added.reserve(static_cast<size_t>(squares));
     for (int32_t i = 0; i < squares; ++i) {
         // Pixels beyond the strip come out transparent.
-        QImage square = pixels.copy(i * FWidth, 0, FWidth, FHeight);
+        QImage square = Pixels.copy(i * FWidth, 0, FWidth, FHeight);
         if (square.isNull())
             throw EOutOfResources(ResourceStrings::SOutOfResources);
         added.push_back(std::move(square));
@@ -134,13 +134,13 @@ int32_t TCustomImageList::AddStrip(const QImage& pixels)
     return first;
 }
 
-int32_t TCustomImageList::Add(const TBitmap& image, const TBitmap* mask)
+int32_t TCustomImageList::Add(const TBitmap& Image, const TBitmap* Mask)
 {
-    if (image.Empty())
+    if (Image.Empty())
         return -1;
-    QImage pixels = image.Image().convertToFormat(QImage::Format_ARGB32);
-    if (mask != nullptr && !mask->Empty()) {
-        const QImage maskPixels = mask->Image().convertToFormat(QImage::Format_RGB32);
+    QImage pixels = Image.Image().convertToFormat(QImage::Format_ARGB32);
+    if (Mask != nullptr && !Mask->Empty()) {
+        const QImage maskPixels = Mask->Image().convertToFormat(QImage::Format_RGB32);
         const int32_t rows = std::min(pixels.height(), maskPixels.height());
         const int32_t columns = std::min(pixels.width(), maskPixels.width());
         for (int32_t y = 0; y < rows; ++y) {
@@ -154,12 +154,12 @@ int32_t TCustomImageList::Add(const TBitmap& image, const TBitmap* mask)
     return AddStrip(pixels);
 }
 
-int32_t TCustomImageList::AddMasked(const TBitmap& image, TColor maskColor)
+int32_t TCustomImageList::AddMasked(const TBitmap& Image, TColor MaskColor)
 {
-    if (image.Empty())
+    if (Image.Empty())
         return -1;
-    QImage pixels = image.Image().convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = (maskColor == clDefault ? pixels.pixel(0, 0) : ToRgb(maskColor)) & 0xFFFFFF;
+    QImage pixels = Image.Image().convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = (MaskColor == clDefault ? pixels.pixel(0, 0) : ToRgb(MaskColor)) & 0xFFFFFF;
     for (int32_t y = 0; y < pixels.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
         for (int32_t x = 0; x < pixels.width(); ++x)
@@ -169,11 +169,11 @@ int32_t TCustomImageList::AddMasked(const TBitmap& image, TColor maskColor)
     return AddStrip(pixels);
 }
 
-int32_t TCustomImageList::AddImage(const QImage& image)
+int32_t TCustomImageList::AddImage(const QImage& Image)
 {
-    if (image.isNull())
+    if (Image.isNull())
         return -1;
-    QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    QImage pixels = Image.convertToFormat(QImage::Format_ARGB32);
     QImage square = pixels.copy(0, 0, FWidth, FHeight);
     if (square.isNull())
         throw EOutOfResources(ResourceStrings::SOutOfResources);
@@ -182,10 +182,10 @@ int32_t TCustomImageList::AddImage(const QImage& image)
     return Count() - 1;
 }
 
-void TCustomImageList::Delete(int32_t index)
+void TCustomImageList::Delete(int32_t Index)
 {
-    CheckIndex(index);
-    FImages.erase(FImages.begin() + index);
+    CheckIndex(Index);
+    FImages.erase(FImages.begin() + Index);
     Change();
 }
 
@@ -197,20 +197,20 @@ void TCustomImageList::Clear()
     Change();
 }
 
-const QImage& TCustomImageList::Image(int32_t index) const
+const QImage& TCustomImageList::Image(int32_t Index) const
 {
-    CheckIndex(index);
-    return FImages[static_cast<size_t>(index)];
+    CheckIndex(Index);
+    return FImages[static_cast<size_t>(Index)];
 }
 
-QImage TCustomImageList::Rendered(int32_t index, TDrawingStyle style, TImageType type, bool enabled) const
+QImage TCustomImageList::Rendered(int32_t Index, TDrawingStyle Style, TImageType Type, bool Enabled) const
 {
-    const QImage& source = FImages[static_cast<size_t>(index)];
+    const QImage& source = FImages[static_cast<size_t>(Index)];
     QImage image = source.copy();
     const int32_t width = image.width();
     const int32_t height = image.height();
 
-    if (type == itMask) {
+    if (Type == itMask) {
         for (int32_t y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int32_t x = 0; x < width; ++x)
@@ -219,12 +219,12 @@ QImage TCustomImageList::Rendered(int32_t index, TDrawingStyle style, TImageType
         return image;
     }
 
-    if (!enabled) {
+    if (!Enabled) {
         // The dark parts of the image, etched: highlight one pixel down and right, shadow on top.
         const QRgb highlight = ToRgb(clBtnHighlight);
         const QRgb shadow = ToRgb(clBtnShadow);
-        auto dark = [&](int32_t x, int32_t y) {
-            const QRgb p = reinterpret_cast<const QRgb*>(source.constScanLine(y))[x];
+        auto dark = [&](int32_t X, int32_t Y) {
+            const QRgb p = reinterpret_cast<const QRgb*>(source.constScanLine(Y))[X];
             return qAlpha(p) != 0 && qGray(p) < 192;
         };
         image.fill(Qt::transparent);
@@ -241,10 +241,10 @@ QImage TCustomImageList::Rendered(int32_t index, TDrawingStyle style, TImageType
         return image;
     }
 
-    if (style == dsSelected || style == dsFocus) {
+    if (Style == dsSelected || Style == dsFocus) {
         const TColor blend = FBlendColor == clNone || FBlendColor == clDefault ? clHighlight : FBlendColor;
         const QRgb color = ToRgb(blend);
-        const int percent = style == dsSelected ? 50 : 25;
+        const int percent = Style == dsSelected ? 50 : 25;
         for (int32_t y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int32_t x = 0; x < width; ++x)
@@ -252,7 +252,7 @@ QImage TCustomImageList::Rendered(int32_t index, TDrawingStyle style, TImageType
                     row[x] = Mix(row[x], color, percent);
         }
     }
-    if (style == dsNormal && FBkColor != clNone) {
+    if (Style == dsNormal && FBkColor != clNone) {
         QImage filled(width, height, QImage::Format_ARGB32);
         filled.fill(ToRgb(FBkColor));
         QPainter painter(&filled);
@@ -263,29 +263,29 @@ QImage TCustomImageList::Rendered(int32_t index, TDrawingStyle style, TImageType
     return image;
 }
 
-void TCustomImageList::Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t index, bool enabled) const
+void TCustomImageList::Draw(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Index, bool Enabled) const
 {
-    Draw(canvas, x, y, index, FDrawingStyle, FImageType, enabled);
+    Draw(Canvas, X, Y, Index, FDrawingStyle, FImageType, Enabled);
 }
 
-void TCustomImageList::Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t index, TDrawingStyle style,
-                            TImageType type, bool enabled) const
+void TCustomImageList::Draw(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Index, TDrawingStyle Style,
+                            TImageType Type, bool Enabled) const
 {
     // An index outside the list draws nothing, as the platform's list does.
-    if (index < 0 || index >= Count())
+    if (Index < 0 || Index >= Count())
         return;
-    DrawImageOnCanvas(canvas, Bounds(x, y, FWidth, FHeight), Rendered(index, style, type, enabled));
+    DrawImageOnCanvas(Canvas, Bounds(X, Y, FWidth, FHeight), Rendered(Index, Style, Type, Enabled));
 }
 
-void TCustomImageList::GetBitmap(int32_t index, TBitmap& image) const
+void TCustomImageList::GetBitmap(int32_t Index, TBitmap& Image) const
 {
     QImage pixels(FWidth, FHeight, QImage::Format_RGB32);
     if (pixels.isNull())
         throw EOutOfResources(ResourceStrings::SOutOfResources);
     pixels.fill(FBkColor == clNone ? qRgb(255, 255, 255) : ToRgb(FBkColor));
-    if (index >= 0 && index < Count()) {
+    if (Index >= 0 && Index < Count()) {
         QPainter painter(&pixels);
-        painter.drawImage(0, 0, FImages[static_cast<size_t>(index)]);
+        painter.drawImage(0, 0, FImages[static_cast<size_t>(Index)]);
     }
-    image.SetImage(pixels);
+    Image.SetImage(pixels);
 }

@@ -27,43 +27,43 @@ class TCustomImageList : public TComponent {
     QVX_CLASS(TCustomImageList, TComponent)
 public:
     explicit TCustomImageList(TComponent* AOwner);
-    TCustomImageList(TComponent* AOwner, int32_t width, int32_t height);
+    TCustomImageList(TComponent* AOwner, int32_t Width, int32_t Height);
     ~TCustomImageList() override;
 
     int32_t Width() const { return FWidth; }
     int32_t Height() const { return FHeight; }
     // Changing the size empties the list. Sizes must be 1..16384 (EInvalidOperation otherwise).
-    void SetWidth(int32_t value);
-    void SetHeight(int32_t value);
-    void SetSize(int32_t width, int32_t height);
+    void SetWidth(int32_t Value);
+    void SetHeight(int32_t Value);
+    void SetSize(int32_t AWidth, int32_t AHeight);
     int32_t Count() const { return static_cast<int32_t>(FImages.size()); }
 
     TColor BkColor() const { return FBkColor; }
-    void SetBkColor(TColor value);
+    void SetBkColor(TColor Value);
     TColor BlendColor() const { return FBlendColor; }
-    void SetBlendColor(TColor value);
+    void SetBlendColor(TColor Value);
     TDrawingStyle DrawingStyle() const { return FDrawingStyle; }
-    void SetDrawingStyle(TDrawingStyle value);
+    void SetDrawingStyle(TDrawingStyle Value);
     TImageType ImageType() const { return FImageType; }
-    void SetImageType(TImageType value);
+    void SetImageType(TImageType Value);
 
     // Adds the images of a strip (image width / list width of them, at least one); mask pixels that
     // are not black mark transparent pixels (no mask: all opaque). Returns the index of the first.
-    int32_t Add(const TBitmap& image, const TBitmap* mask);
+    int32_t Add(const TBitmap& Image, const TBitmap* Mask);
     // The same with the pixels of maskColor transparent (clDefault: the colour of the top-left pixel).
-    int32_t AddMasked(const TBitmap& image, TColor maskColor);
+    int32_t AddMasked(const TBitmap& Image, TColor MaskColor);
     // Adds a picture as it is, with its own transparency; returns its index.
-    int32_t AddImage(const QImage& image);
-    void Delete(int32_t index);
+    int32_t AddImage(const QImage& Image);
+    void Delete(int32_t Index);
     void Clear();
 
-    void Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t index, bool enabled = true) const;
-    void Draw(TCanvas& canvas, int32_t x, int32_t y, int32_t index, TDrawingStyle style, TImageType type,
-              bool enabled = true) const;
+    void Draw(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Index, bool Enabled = true) const;
+    void Draw(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Index, TDrawingStyle Style, TImageType Type,
+              bool Enabled = true) const;
     // The image in a bitmap of the list's size: transparent parts in BkColor, white when that is clNone.
-    void GetBitmap(int32_t index, TBitmap& image) const;
+    void GetBitmap(int32_t Index, TBitmap& Image) const;
     // The image with its transparency (32-bit with alpha); EInvalidOperation for a bad index.
-    const QImage& Image(int32_t index) const;
+    const QImage& Image(int32_t Index) const;
 
     TNotifyEvent OnChange;
 
@@ -73,9 +73,9 @@ protected:
     void Change();
 
 private:
-    void CheckIndex(int32_t index) const;
-    int32_t AddStrip(const QImage& pixels);
-    QImage Rendered(int32_t index, TDrawingStyle style, TImageType type, bool enabled) const;
+    void CheckIndex(int32_t Index) const;
+    int32_t AddStrip(const QImage& Pixels);
+    QImage Rendered(int32_t Index, TDrawingStyle Style, TImageType Type, bool Enabled) const;
 
     int32_t FWidth = 16;
     int32_t FHeight = 16;

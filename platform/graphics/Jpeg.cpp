@@ -28,77 +28,77 @@ struct TErrorManager {
     char Message[JMSG_LENGTH_MAX];
 };
 
-void ErrorExit(j_common_ptr info)
+void ErrorExit(j_common_ptr Info)
 {
-    auto* manager = reinterpret_cast<TErrorManager*>(info->err);
-    (*info->err->format_message)(info, manager->Message);
+    auto* manager = reinterpret_cast<TErrorManager*>(Info->err);
+    (*Info->err->format_message)(Info, manager->Message);
     std::longjmp(manager->Jump, 1);
 }
 
 // Warnings about damaged data are tolerated, except running out of data: a truncated picture fails
 // instead of being padded with gray.
-void EmitMessage(j_common_ptr info, int level)
+void EmitMessage(j_common_ptr Info, int Level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        ErrorExit(info);
-    if (level < 0)
-        ++info->err->num_warnings;
+    if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF)
+        ErrorExit(Info);
+    if (Level < 0)
+        ++Info->err->num_warnings;
 }
 
-void TooManyScans(j_common_ptr info)
+void TooManyScans(j_common_ptr Info)
 {
-    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans) {
-        auto* manager = reinterpret_cast<TErrorManager*>(info->err);
+    if (Info->is_decompressor && reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number > MaxScans) {
+        auto* manager = reinterpret_cast<TErrorManager*>(Info->err);
         std::snprintf(manager->Message, sizeof manager->Message, "too many scans");
         std::longjmp(manager->Jump, 1);
     }
 }
 
-void InitErrors(TErrorManager& errors)
+void InitErrors(TErrorManager& Errors)
 {
-    jpeg_std_error(&errors.Base);
-    errors.Base.error_exit = ErrorExit;
-    errors.Base.emit_message = EmitMessage;
-    errors.Message[0] = '\0';
+    jpeg_std_error(&Errors.Base);
+    Errors.Base.error_exit = ErrorExit;
+    Errors.Base.emit_message = EmitMessage;
+    Errors.Message[0] = '\0';
 }
 
-[[noreturn]] void Fail(const char* reason)
+[[noreturn]] void Fail(const char* Reason)
 {
-    RaiseInvalidGraphic(What, reason);
+    RaiseInvalidGraphic(What, Reason);
 }
 
 // Returns false with errors.Message set when the data is bad.
-bool ReadHeaderInto(const std::string& data, TErrorManager& errors, JpegCodec::THeader& header)
+bool ReadHeaderInto(const std::string& Data, TErrorManager& Errors, JpegCodec::THeader& Header)
 {
     jpeg_decompress_struct info;
-    InitErrors(errors);
-    info.err = &errors.Base;
-    if (setjmp(errors.Jump)) {
+    InitErrors(Errors);
+    info.err = &Errors.Base;
+    if (setjmp(Errors.Jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()),
-                 static_cast<unsigned long>(data.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(Data.data()),
+                 static_cast<unsigned long>(Data.size()));
     jpeg_read_header(&info, TRUE);
-    header.Width = static_cast<int32_t>(info.image_width);
-    header.Height = static_cast<int32_t>(info.image_height);
-    header.Components = info.num_components;
-    header.Arithmetic = info.arith_code != FALSE;
+    Header.Width = static_cast<int32_t>(info.image_width);
+    Header.Height = static_cast<int32_t>(info.image_height);
+    Header.Components = info.num_components;
+    Header.Arithmetic = info.arith_code != FALSE;
     jpeg_destroy_decompress(&info);
     return true;
 }
 
 // Decodes into image, whose size the header gave. Returns false with errors.Message set on failure.
-bool DecodeInto(const std::string& data, TErrorManager& errors, QImage& image)
+bool DecodeInto(const std::string& Data, TErrorManager& Errors, QImage& Image)
 {
     jpeg_decompress_struct info;
     jpeg_progress_mgr progress{};
     // Read after a jump, so it must not live in a register.
     unsigned char* volatile cmykRow = nullptr;
-    InitErrors(errors);
-    info.err = &errors.Base;
-    if (setjmp(errors.Jump)) {
+    InitErrors(Errors);
+    info.err = &Errors.Base;
+    if (setjmp(Errors.Jump)) {
         std::free(cmykRow);
         jpeg_destroy_decompress(&info);
         return false;
@@ -107,28 +107,28 @@ bool DecodeInto(const std::string& data, TErrorManager& errors, QImage& image)
     info.mem->max_memory_to_use = static_cast<long>(GraphicLimits::MaxBytes);
     progress.progress_monitor = TooManyScans;
     info.progress = &progress;
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.data()),
-                 static_cast<unsigned long>(data.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(Data.data()),
+                 static_cast<unsigned long>(Data.size()));
     jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    if (static_cast<int>(info.output_width) != image.width() ||
-        static_cast<int>(info.output_height) != image.height()) {
-        std::snprintf(errors.Message, sizeof errors.Message, "unexpected output size");
+    if (static_cast<int>(info.output_width) != Image.width() ||
+        static_cast<int>(info.output_height) != Image.height()) {
+        std::snprintf(Errors.Message, sizeof Errors.Message, "unexpected output size");
         jpeg_destroy_decompress(&info);
         return false;
     }
     if (cmyk) {
         cmykRow = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(info.output_width) * 4));
         if (cmykRow == nullptr) {
-            std::snprintf(errors.Message, sizeof errors.Message, "out of memory");
+            std::snprintf(Errors.Message, sizeof Errors.Message, "out of memory");
             jpeg_destroy_decompress(&info);
             return false;
         }
     }
     while (info.output_scanline < info.output_height) {
-        uint8_t* target = image.scanLine(static_cast<int>(info.output_scanline));
+        uint8_t* target = Image.scanLine(static_cast<int>(info.output_scanline));
         JSAMPROW row = cmyk ? cmykRow : target;
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk) {
@@ -147,27 +147,27 @@ bool DecodeInto(const std::string& data, TErrorManager& errors, QImage& image)
     return true;
 }
 
-bool EncodeInto(const QImage& rgb, int quality, TErrorManager& errors, unsigned char*& buffer,
-                unsigned long& size)
+bool EncodeInto(const QImage& Rgb, int Quality, TErrorManager& Errors, unsigned char*& Buffer,
+                unsigned long& Size)
 {
     jpeg_compress_struct info;
-    InitErrors(errors);
-    info.err = &errors.Base;
-    if (setjmp(errors.Jump)) {
+    InitErrors(Errors);
+    info.err = &Errors.Base;
+    if (setjmp(Errors.Jump)) {
         jpeg_destroy_compress(&info);
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(rgb.width());
-    info.image_height = static_cast<JDIMENSION>(rgb.height());
+    jpeg_mem_dest(&info, &Buffer, &Size);
+    info.image_width = static_cast<JDIMENSION>(Rgb.width());
+    info.image_height = static_cast<JDIMENSION>(Rgb.height());
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_set_quality(&info, Quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto* row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+        auto* row = const_cast<JSAMPROW>(Rgb.constScanLine(static_cast<int>(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -179,48 +179,48 @@ bool EncodeInto(const QImage& rgb, int quality, TErrorManager& errors, unsigned 
 
 namespace JpegCodec {
 
-THeader ReadHeader(const std::string& data)
+THeader ReadHeader(const std::string& Data)
 {
-    if (data.size() < 4 || static_cast<uint8_t>(data[0]) != 0xFF || static_cast<uint8_t>(data[1]) != 0xD8)
+    if (Data.size() < 4 || static_cast<uint8_t>(Data[0]) != 0xFF || static_cast<uint8_t>(Data[1]) != 0xD8)
         Fail("no JPEG signature");
-    if (static_cast<int64_t>(data.size()) > GraphicLimits::MaxBytes)
+    if (static_cast<int64_t>(Data.size()) > GraphicLimits::MaxBytes)
         Fail("data larger than 256 MiB");
     TErrorManager errors;
     THeader header;
-    if (!ReadHeaderInto(data, errors, header))
+    if (!ReadHeaderInto(Data, errors, header))
         Fail(errors.Message);
     CheckImageSize(What, header.Width, header.Height, 3);
     // Huffman coding spends at least one bit on every 8 x 8 block, so a frame too large for the data
     // is refused before anything is allocated for it.
     const int64_t blocks = ((int64_t{header.Width} + 7) / 8) * ((int64_t{header.Height} + 7) / 8);
-    if (!header.Arithmetic && static_cast<int64_t>(data.size()) * 8 < blocks)
+    if (!header.Arithmetic && static_cast<int64_t>(Data.size()) * 8 < blocks)
         Fail("frame larger than the data can hold");
     return header;
 }
 
-QImage Decode(const std::string& data)
+QImage Decode(const std::string& Data)
 {
-    const THeader header = ReadHeader(data);
+    const THeader header = ReadHeader(Data);
     QImage image(header.Width, header.Height, QImage::Format_BGR888);
     if (image.isNull())
         Fail("out of memory");
     TErrorManager errors;
-    if (!DecodeInto(data, errors, image))
+    if (!DecodeInto(Data, errors, image))
         Fail(errors.Message);
     return image;
 }
 
-std::string Encode(const QImage& image, int32_t quality)
+std::string Encode(const QImage& Image, int32_t Quality)
 {
-    if (image.isNull() || image.width() == 0 || image.height() == 0)
+    if (Image.isNull() || Image.width() == 0 || Image.height() == 0)
         return {};
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = Image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull())
         throw EOutOfResources(ResourceStrings::SOutOfResources);
     TErrorManager errors;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = EncodeInto(rgb, std::clamp(quality, 1, 100), errors, buffer, size);
+    const bool ok = EncodeInto(rgb, std::clamp(Quality, 1, 100), errors, buffer, size);
     std::string bytes;
     if (ok)
         bytes.assign(reinterpret_cast<const char*>(buffer), size);
@@ -261,12 +261,12 @@ void TJPEGImage::SetHeight(int32_t)
     throw EInvalidGraphicOperation("Cannot change the size of a JPEG image");
 }
 
-void TJPEGImage::SetCompressionQuality(int32_t value)
+void TJPEGImage::SetCompressionQuality(int32_t Value)
 {
-    value = std::clamp(value, 1, 100);
-    if (value == FCompressionQuality)
+    Value = std::clamp(Value, 1, 100);
+    if (Value == FCompressionQuality)
         return;
-    FCompressionQuality = value;
+    FCompressionQuality = Value;
 }
 
 void TJPEGImage::Compress()
@@ -300,16 +300,16 @@ const TBitmap& TJPEGImage::Bitmap() const
     return *FBitmap;
 }
 
-void TJPEGImage::Assign(TPersistent* source)
+void TJPEGImage::Assign(TPersistent* Source)
 {
-    if (source == nullptr) {
+    if (Source == nullptr) {
         FData.clear();
         FBitmap.reset();
         FWidth = FHeight = 0;
         Changed();
         return;
     }
-    if (auto* jpeg = dynamic_cast<TJPEGImage*>(source)) {
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(Source)) {
         if (jpeg == this)
             return;
         std::unique_ptr<TBitmap> bitmap;
@@ -325,7 +325,7 @@ void TJPEGImage::Assign(TPersistent* source)
         Changed();
         return;
     }
-    if (auto* source_bitmap = dynamic_cast<TBitmap*>(source)) {
+    if (auto* source_bitmap = dynamic_cast<TBitmap*>(Source)) {
         auto bitmap = std::make_unique<TBitmap>();
         if (!source_bitmap->Empty())
             bitmap->SetImage(source_bitmap->Image().convertToFormat(QImage::Format_BGR888));
@@ -336,24 +336,24 @@ void TJPEGImage::Assign(TPersistent* source)
         Changed();
         return;
     }
-    TGraphic::Assign(source);
+    TGraphic::Assign(Source);
 }
 
-void TJPEGImage::AssignTo(TPersistent* dest)
+void TJPEGImage::AssignTo(TPersistent* Dest)
 {
-    if (auto* bitmap = dynamic_cast<TBitmap*>(dest)) {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(Dest)) {
         if (Empty())
             bitmap->Assign(nullptr);
         else
             bitmap->SetImage(Bitmap().Image());
         return;
     }
-    TGraphic::AssignTo(dest);
+    TGraphic::AssignTo(Dest);
 }
 
-void TJPEGImage::LoadFromStream(TStream& stream)
+void TJPEGImage::LoadFromStream(TStream& Stream)
 {
-    std::string data = ReadGraphicBytes(stream, What);
+    std::string data = ReadGraphicBytes(Stream, What);
     if (data.empty()) {
         Assign(nullptr);
         return;
@@ -368,15 +368,15 @@ void TJPEGImage::LoadFromStream(TStream& stream)
     Changed();
 }
 
-void TJPEGImage::SaveToStream(TStream& stream) const
+void TJPEGImage::SaveToStream(TStream& Stream) const
 {
     const std::string& data = Data();
     if (!data.empty())
-        stream.WriteString(data);
+        Stream.WriteString(data);
 }
 
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& rect) const
+void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) const
 {
     if (!Empty())
-        Bitmap().Draw(canvas, rect);
+        Bitmap().Draw(Canvas, Rect);
 }

@@ -20,12 +20,12 @@ public:
     int32_t Width() const override;
     int32_t Height() const override;
     // A JPEG picture cannot be resized in place.
-    void SetWidth(int32_t value) override;
-    void SetHeight(int32_t value) override;
+    void SetWidth(int32_t Value) override;
+    void SetHeight(int32_t Value) override;
 
     // 1..100; used when the picture is compressed next.
     int32_t CompressionQuality() const { return FCompressionQuality; }
-    void SetCompressionQuality(int32_t value);
+    void SetCompressionQuality(int32_t Value);
 
     // Compresses the pixels now (after an assigned bitmap or a quality change).
     void Compress();
@@ -35,14 +35,14 @@ public:
     const TBitmap& Bitmap() const;
 
     // TBitmap and TJPEGImage can be assigned; a TJPEGImage can be assigned to a TBitmap.
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
-    void LoadFromStream(TStream& stream) override;
-    void SaveToStream(TStream& stream) const override;
-    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    void LoadFromStream(TStream& Stream) override;
+    void SaveToStream(TStream& Stream) const override;
+    void Draw(TCanvas& Canvas, const TRect& Rect) const override;
 
 protected:
-    void AssignTo(TPersistent* dest) override;
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     void Decode() const;
@@ -63,9 +63,9 @@ struct THeader {
     bool Arithmetic = false;
 };
 // Reads the header only; raises EInvalidGraphic for data that is not a JPEG picture or is too large.
-THeader ReadHeader(const std::string& data);
+THeader ReadHeader(const std::string& Data);
 // Decodes to 24-bit pixels (QImage::Format_BGR888); grayscale pictures come out gray.
-QImage Decode(const std::string& data);
+QImage Decode(const std::string& Data);
 // Encodes the pixels of an image of any format at quality 1..100.
-std::string Encode(const QImage& image, int32_t quality);
+std::string Encode(const QImage& Image, int32_t Quality);
 } // namespace JpegCodec

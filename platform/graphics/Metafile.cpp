@@ -21,18 +21,18 @@ constexpr size_t EmfHeaderMinSize = 88;
 constexpr uint16_t MetaSetWindowExt = 0x020C;
 constexpr int32_t HundredthMMPerInch = 2540;
 
-[[noreturn]] void Fail(const char* reason)
+[[noreturn]] void Fail(const char* Reason)
 {
-    RaiseInvalidGraphic(What, reason);
+    RaiseInvalidGraphic(What, Reason);
 }
 
 // value * numerator / denominator rounded half away from zero, clamped to 32 bits.
-int32_t Scale(int64_t value, int64_t numerator, int64_t denominator)
+int32_t Scale(int64_t Value, int64_t Numerator, int64_t Denominator)
 {
-    if (denominator == 0)
+    if (Denominator == 0)
         return 0;
     const double exact =
-        static_cast<double>(value) * static_cast<double>(numerator) / static_cast<double>(denominator);
+        static_cast<double>(Value) * static_cast<double>(Numerator) / static_cast<double>(Denominator);
     const double rounded = std::round(exact);
     if (rounded > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
@@ -42,32 +42,32 @@ int32_t Scale(int64_t value, int64_t numerator, int64_t denominator)
 }
 
 // Checks the 18-byte header of Windows metafile bits against the bytes present.
-void CheckMetaHeader(std::string_view bits)
+void CheckMetaHeader(std::string_view Bits)
 {
-    if (bits.size() < MetaHeaderSize)
+    if (Bits.size() < MetaHeaderSize)
         Fail("truncated header");
-    const uint16_t type = ReadLittleEndian16(bits, 0);
-    const uint16_t headerWords = ReadLittleEndian16(bits, 2);
-    const uint16_t version = ReadLittleEndian16(bits, 4);
-    const uint64_t sizeWords = ReadLittleEndian32(bits, 6);
+    const uint16_t type = ReadLittleEndian16(Bits, 0);
+    const uint16_t headerWords = ReadLittleEndian16(Bits, 2);
+    const uint16_t version = ReadLittleEndian16(Bits, 4);
+    const uint64_t sizeWords = ReadLittleEndian32(Bits, 6);
     if ((type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
         Fail("no metafile header");
-    if (sizeWords * 2 > bits.size() || sizeWords < 9)
+    if (sizeWords * 2 > Bits.size() || sizeWords < 9)
         Fail("declared size does not match the data");
 }
 
 // The window extent of the first SetWindowExt record, if any.
-bool FindWindowExtent(std::string_view bits, int32_t& width, int32_t& height)
+bool FindWindowExtent(std::string_view Bits, int32_t& Width, int32_t& Height)
 {
     size_t at = MetaHeaderSize;
-    while (at + 6 <= bits.size()) {
-        const uint64_t words = ReadLittleEndian32(bits, at);
-        const uint16_t function = ReadLittleEndian16(bits, at + 4);
-        if (words < 3 || words * 2 > bits.size() - at || function == 0)
+    while (at + 6 <= Bits.size()) {
+        const uint64_t words = ReadLittleEndian32(Bits, at);
+        const uint16_t function = ReadLittleEndian16(Bits, at + 4);
+        if (words < 3 || words * 2 > Bits.size() - at || function == 0)
             return false;
         if (function == MetaSetWindowExt && words >= 5) {
-            height = static_cast<int16_t>(ReadLittleEndian16(bits, at + 6));
-            width = static_cast<int16_t>(ReadLittleEndian16(bits, at + 8));
+            Height = static_cast<int16_t>(ReadLittleEndian16(Bits, at + 6));
+            Width = static_cast<int16_t>(ReadLittleEndian16(Bits, at + 8));
             return true;
         }
         at += static_cast<size_t>(words * 2);
@@ -91,43 +91,43 @@ int32_t TMetafile::Height() const
     return Scale(FMMHeight, ScreenPixelsPerInch(), HundredthMMPerInch);
 }
 
-void TMetafile::SetWidth(int32_t value)
+void TMetafile::SetWidth(int32_t Value)
 {
-    SetMMWidth(Scale(value, HundredthMMPerInch, ScreenPixelsPerInch()));
+    SetMMWidth(Scale(Value, HundredthMMPerInch, ScreenPixelsPerInch()));
 }
 
-void TMetafile::SetHeight(int32_t value)
+void TMetafile::SetHeight(int32_t Value)
 {
-    SetMMHeight(Scale(value, HundredthMMPerInch, ScreenPixelsPerInch()));
+    SetMMHeight(Scale(Value, HundredthMMPerInch, ScreenPixelsPerInch()));
 }
 
-void TMetafile::SetMMWidth(int32_t value)
+void TMetafile::SetMMWidth(int32_t Value)
 {
-    if (value == FMMWidth)
+    if (Value == FMMWidth)
         return;
-    FMMWidth = value;
+    FMMWidth = Value;
     Changed();
 }
 
-void TMetafile::SetMMHeight(int32_t value)
+void TMetafile::SetMMHeight(int32_t Value)
 {
-    if (value == FMMHeight)
+    if (Value == FMMHeight)
         return;
-    FMMHeight = value;
+    FMMHeight = Value;
     Changed();
 }
 
-void TMetafile::SetInch(int32_t value)
+void TMetafile::SetInch(int32_t Value)
 {
-    if (value == FInch)
+    if (Value == FInch)
         return;
-    FInch = value;
+    FInch = Value;
     Changed();
 }
 
-void TMetafile::LoadFromStream(TStream& stream)
+void TMetafile::LoadFromStream(TStream& Stream)
 {
-    std::string data = ReadGraphicBytes(stream, What);
+    std::string data = ReadGraphicBytes(Stream, What);
     if (data.empty()) {
         Assign(nullptr);
         return;
@@ -180,32 +180,32 @@ void TMetafile::LoadFromStream(TStream& stream)
     Fail("neither an enhanced metafile nor a placeable Windows metafile");
 }
 
-void TMetafile::LoadFromWMFBits(std::string_view bits, int32_t mmWidth, int32_t mmHeight)
+void TMetafile::LoadFromWMFBits(std::string_view Bits, int32_t MmWidth, int32_t MmHeight)
 {
-    if (static_cast<int64_t>(bits.size()) > GraphicLimits::MaxBytes)
+    if (static_cast<int64_t>(Bits.size()) > GraphicLimits::MaxBytes)
         throw EInvalidGraphic("Invalid metafile");
     try {
-        CheckMetaHeader(bits);
+        CheckMetaHeader(Bits);
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic("Invalid metafile");
     }
     int32_t extentX = 0, extentY = 0;
-    const bool hasExtent = FindWindowExtent(bits, extentX, extentY) && extentX != 0 && extentY != 0;
+    const bool hasExtent = FindWindowExtent(Bits, extentX, extentY) && extentX != 0 && extentY != 0;
     extentX = std::abs(extentX);
     extentY = std::abs(extentY);
     const int32_t ppi = ScreenPixelsPerInch();
     int32_t newWidth = 0, newHeight = 0, newInch = 1440;
-    if (mmWidth > 0 && mmHeight > 0) {
-        newWidth = mmWidth;
-        newHeight = mmHeight;
+    if (MmWidth > 0 && MmHeight > 0) {
+        newWidth = MmWidth;
+        newHeight = MmHeight;
         if (hasExtent)
-            newInch = std::max(1, Scale(extentX, HundredthMMPerInch, mmWidth));
+            newInch = std::max(1, Scale(extentX, HundredthMMPerInch, MmWidth));
     } else if (hasExtent) {
         newWidth = Scale(extentX, HundredthMMPerInch, ppi);
         newHeight = Scale(extentY, HundredthMMPerInch, ppi);
         newInch = ppi;
     }
-    FData.assign(bits.data(), bits.size());
+    FData.assign(Bits.data(), Bits.size());
     FEnhanced = false;
     FMMWidth = newWidth;
     FMMHeight = newHeight;
@@ -213,16 +213,16 @@ void TMetafile::LoadFromWMFBits(std::string_view bits, int32_t mmWidth, int32_t 
     Changed();
 }
 
-void TMetafile::SaveToStream(TStream& stream) const
+void TMetafile::SaveToStream(TStream& Stream) const
 {
     if (Empty())
         return;
     if (FEnhanced) {
-        stream.WriteString(FData);
+        Stream.WriteString(FData);
         return;
     }
     const int32_t inch = FInch > 0 ? FInch : 1440;
-    const auto clamp16 = [](int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0x7FFF)); };
+    const auto clamp16 = [](int32_t Value) { return static_cast<uint16_t>(std::clamp(Value, 0, 0x7FFF)); };
     std::string header;
     AppendLittleEndian16(header, static_cast<uint16_t>(PlaceableKey & 0xFFFF));
     AppendLittleEndian16(header, static_cast<uint16_t>(PlaceableKey >> 16));
@@ -238,20 +238,20 @@ void TMetafile::SaveToStream(TStream& stream) const
     for (size_t at = 0; at < 20; at += 2)
         checksum ^= ReadLittleEndian16(header, at);
     AppendLittleEndian16(header, checksum);
-    stream.WriteString(header);
-    stream.WriteString(FData);
+    Stream.WriteString(header);
+    Stream.WriteString(FData);
 }
 
-void TMetafile::Assign(TPersistent* source)
+void TMetafile::Assign(TPersistent* Source)
 {
-    if (source == nullptr) {
+    if (Source == nullptr) {
         FData.clear();
         FMMWidth = FMMHeight = FInch = 0;
         FEnhanced = true;
         Changed();
         return;
     }
-    if (auto* metafile = dynamic_cast<TMetafile*>(source)) {
+    if (auto* metafile = dynamic_cast<TMetafile*>(Source)) {
         if (metafile == this)
             return;
         FData = metafile->FData;
@@ -262,12 +262,12 @@ void TMetafile::Assign(TPersistent* source)
         Changed();
         return;
     }
-    TGraphic::Assign(source);
+    TGraphic::Assign(Source);
 }
 
-void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const
+void TMetafile::Draw(TCanvas& Canvas, const TRect& Rect) const
 {
-    if (Empty() || IsRectEmpty(rect))
+    if (Empty() || IsRectEmpty(Rect))
         return;
-    DrawPlaceholderFrame(canvas, rect);
+    DrawPlaceholderFrame(Canvas, Rect);
 }

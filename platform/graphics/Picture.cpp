@@ -13,34 +13,34 @@
 
 namespace {
 
-std::string LowerExtension(const std::string& fileName)
+std::string LowerExtension(const std::string& FileName)
 {
-    const size_t slash = fileName.find_last_of('/');
-    const size_t dot = fileName.find_last_of('.');
+    const size_t slash = FileName.find_last_of('/');
+    const size_t dot = FileName.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
-    std::string extension = fileName.substr(dot + 1);
+    std::string extension = FileName.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
     return extension;
 }
 
-std::string WithName(const char* pattern, const std::string& name)
+std::string WithName(const char* Pattern, const std::string& Name)
 {
-    std::string text = pattern;
-    text.replace(text.find("%s"), 2, name);
+    std::string text = Pattern;
+    text.replace(text.find("%s"), 2, Name);
     return text;
 }
 
-std::unique_ptr<TGraphic> GraphicForExtension(const std::string& extension)
+std::unique_ptr<TGraphic> GraphicForExtension(const std::string& Extension)
 {
-    if (extension == "bmp" || extension == "dib")
+    if (Extension == "bmp" || Extension == "dib")
         return std::make_unique<TBitmap>();
-    if (extension == "ico" || extension == "cur")
+    if (Extension == "ico" || Extension == "cur")
         return std::make_unique<TIcon>();
-    if (extension == "emf" || extension == "wmf")
+    if (Extension == "emf" || Extension == "wmf")
         return std::make_unique<TMetafile>();
-    if (extension == "jpg" || extension == "jpeg" || extension == "jpe" || extension == "jfif")
+    if (Extension == "jpg" || Extension == "jpeg" || Extension == "jpe" || Extension == "jfif")
         return std::make_unique<TJPEGImage>();
     return nullptr;
 }
@@ -56,10 +56,10 @@ void RegisterGraphicClasses()
     });
 }
 
-std::unique_ptr<TGraphic> CreateGraphic(const std::string& className)
+std::unique_ptr<TGraphic> CreateGraphic(const std::string& ClassName)
 {
     RegisterGraphicClasses();
-    const TClass found = GetClass(className);
+    const TClass found = GetClass(ClassName);
     if (found == nullptr || !found->InheritsFrom(TGraphic::StaticClass()))
         return nullptr;
     std::unique_ptr<TPersistent> instance = found->CreatePersistent();
@@ -83,26 +83,26 @@ void TPicture::Changed()
         OnChange(this);
 }
 
-void TPicture::Take(std::unique_ptr<TGraphic> graphic)
+void TPicture::Take(std::unique_ptr<TGraphic> Graphic)
 {
-    FGraphic = std::move(graphic);
+    FGraphic = std::move(Graphic);
     if (FGraphic)
         FGraphic->OnChange = [this](TObject*) { Changed(); };
     Changed();
 }
 
-void TPicture::SetGraphic(const TGraphic* value)
+void TPicture::SetGraphic(const TGraphic* Value)
 {
-    if (value == FGraphic.get())
+    if (Value == FGraphic.get())
         return;
-    if (value == nullptr) {
+    if (Value == nullptr) {
         Take(nullptr);
         return;
     }
-    std::unique_ptr<TGraphic> copy = value->NewOfSameClass();
+    std::unique_ptr<TGraphic> copy = Value->NewOfSameClass();
     if (!copy)
-        throw EInvalidGraphic(WithName(ResourceStrings::SUnknownGraphicClass, value->ClassName()));
-    copy->Assign(const_cast<TGraphic*>(value));
+        throw EInvalidGraphic(WithName(ResourceStrings::SUnknownGraphicClass, Value->ClassName()));
+    copy->Assign(const_cast<TGraphic*>(Value));
     Take(std::move(copy));
 }
 
@@ -137,63 +137,63 @@ int32_t TPicture::Height() const
     return FGraphic ? FGraphic->Height() : 0;
 }
 
-void TPicture::Assign(TPersistent* source)
+void TPicture::Assign(TPersistent* Source)
 {
-    if (source == nullptr) {
+    if (Source == nullptr) {
         SetGraphic(nullptr);
         return;
     }
-    if (auto* picture = dynamic_cast<TPicture*>(source)) {
+    if (auto* picture = dynamic_cast<TPicture*>(Source)) {
         if (picture != this)
             SetGraphic(picture->Graphic());
         return;
     }
-    if (auto* graphic = dynamic_cast<TGraphic*>(source)) {
+    if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
         SetGraphic(graphic);
         return;
     }
-    TPersistent::Assign(source);
+    TPersistent::Assign(Source);
 }
 
-void TPicture::AssignTo(TPersistent* dest)
+void TPicture::AssignTo(TPersistent* Dest)
 {
-    if (auto* graphic = dynamic_cast<TGraphic*>(dest)) {
+    if (auto* graphic = dynamic_cast<TGraphic*>(Dest)) {
         if (FGraphic)
             graphic->Assign(FGraphic.get());
         else
             graphic->Assign(nullptr);
         return;
     }
-    TPersistent::AssignTo(dest);
+    TPersistent::AssignTo(Dest);
 }
 
 void TPicture::DefineProperties(TFiler& Filer)
 {
     Filer.DefineBinaryProperty(
-        "Data", [this](TStream& stream) { ReadData(stream); }, [this](TStream& stream) { WriteData(stream); },
+        "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
         FGraphic != nullptr);
 }
 
-void TPicture::LoadFromFile(const std::string& fileName)
+void TPicture::LoadFromFile(const std::string& FileName)
 {
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerExtension(FileName);
     std::unique_ptr<TGraphic> graphic = GraphicForExtension(extension);
     if (!graphic)
         throw EInvalidGraphic(WithName(ResourceStrings::SUnknownExtension, extension));
-    graphic->LoadFromFile(fileName);
+    graphic->LoadFromFile(FileName);
     Take(std::move(graphic));
 }
 
-void TPicture::SaveToFile(const std::string& fileName) const
+void TPicture::SaveToFile(const std::string& FileName) const
 {
     if (FGraphic)
-        FGraphic->SaveToFile(fileName);
+        FGraphic->SaveToFile(FileName);
 }
 
-void TPicture::ReadData(TStream& stream)
+void TPicture::ReadData(TStream& Stream)
 {
-    const uint8_t length = stream.ReadUInt8();
-    const std::string className = stream.ReadString(length);
+    const uint8_t length = Stream.ReadUInt8();
+    const std::string className = Stream.ReadString(length);
     if (className.empty()) {
         Take(nullptr);
         return;
@@ -201,15 +201,15 @@ void TPicture::ReadData(TStream& stream)
     std::unique_ptr<TGraphic> graphic = CreateGraphic(className);
     if (!graphic)
         throw EInvalidGraphic(WithName(ResourceStrings::SUnknownGraphicClass, className));
-    graphic->LoadFromStream(stream);
+    graphic->LoadFromStream(Stream);
     Take(std::move(graphic));
 }
 
-void TPicture::WriteData(TStream& stream) const
+void TPicture::WriteData(TStream& Stream) const
 {
     const std::string className = FGraphic ? FGraphic->ClassName() : std::string();
-    stream.WriteUInt8(static_cast<uint8_t>(className.size()));
-    stream.WriteString(className);
+    Stream.WriteUInt8(static_cast<uint8_t>(className.size()));
+    Stream.WriteString(className);
     if (FGraphic)
-        FGraphic->SaveToStream(stream);
+        FGraphic->SaveToStream(Stream);
 }

@@ -22,7 +22,7 @@ public:
     // The graphic, or null.
     TGraphic* Graphic() const { return FGraphic.get(); }
     // Holds a copy of value (of the same class); null clears the picture.
-    void SetGraphic(const TGraphic* value);
+    void SetGraphic(const TGraphic* Value);
     // The graphic as that class; a picture holding something else is cleared and given a new empty one.
     TBitmap& Bitmap();
     TIcon& Icon();
@@ -32,29 +32,29 @@ public:
     int32_t Height() const;
 
     // TPicture and TGraphic sources are copied; null clears.
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
     // The class comes from the extension (.bmp, .ico, .cur, .emf, .wmf, .jpg, .jpeg, .jpe, .jfif; any
     // case); an unknown one raises EInvalidGraphic "Unknown picture file extension (.%s)". A file that
     // fails to load leaves the picture as it was.
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(const std::string& FileName);
     // Saves the graphic's own form; nothing for an empty picture.
-    void SaveToFile(const std::string& fileName) const;
+    void SaveToFile(const std::string& FileName) const;
 
     // The stream form; ReadData reads to the end of the stream. An unknown class name raises
     // EInvalidGraphic and, like bad graphic data, leaves the picture as it was.
-    void ReadData(TStream& stream);
-    void WriteData(TStream& stream) const;
+    void ReadData(TStream& Stream);
+    void WriteData(TStream& Stream) const;
 
     TNotifyEvent OnChange;
 
 protected:
-    void AssignTo(TPersistent* dest) override;
+    void AssignTo(TPersistent* Dest) override;
     // The binary value "Data" of component streams, in the stream form above.
     void DefineProperties(TFiler& Filer) override;
 
 private:
-    void Take(std::unique_ptr<TGraphic> graphic);
+    void Take(std::unique_ptr<TGraphic> Graphic);
     void Changed();
 
     std::unique_ptr<TGraphic> FGraphic;

@@ -17,9 +17,9 @@ namespace {
 
 constexpr int32_t PdfResolution = 600;
 
-QString FromFileName(const std::string& name)
+QString FromFileName(const std::string& Name)
 {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return QFile::decodeName(QByteArray::fromStdString(Name));
 }
 
 } // namespace
@@ -40,31 +40,31 @@ std::vector<std::string> TPrinter::Printers() const
     return names;
 }
 
-void TPrinter::SetPrinterIndex(int32_t value)
+void TPrinter::SetPrinterIndex(int32_t Value)
 {
     if (FPrinting)
         throw EPrinter(ResourceStrings::SPrinting);
-    if (value < -1 || value >= static_cast<int32_t>(Printers().size()))
+    if (Value < -1 || Value >= static_cast<int32_t>(Printers().size()))
         throw EPrinter(ResourceStrings::SInvalidPrinter);
-    FPrinterIndex = value;
+    FPrinterIndex = Value;
     FPrinter.reset();
 }
 
-void TPrinter::SetOutputFileName(const std::string& value)
+void TPrinter::SetOutputFileName(const std::string& Value)
 {
     if (FPrinting)
         throw EPrinter(ResourceStrings::SPrinting);
-    FOutputFileName = value;
+    FOutputFileName = Value;
     FPrinter.reset();
 }
 
-void TPrinter::SetOrientation(TPrinterOrientation value)
+void TPrinter::SetOrientation(TPrinterOrientation Value)
 {
     if (FPrinting)
         throw EPrinter(ResourceStrings::SPrinting);
-    FOrientation = value;
+    FOrientation = Value;
     if (FPrinter)
-        FPrinter->setPageOrientation(value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        FPrinter->setPageOrientation(Value == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 // Makes the Qt printer for the current choice (PDF file or a printer), not yet printing.
@@ -153,10 +153,10 @@ void TPrinter::NewPage()
     ++FPageNumber;
 }
 
-void TPrinter::Finish(bool keep)
+void TPrinter::Finish(bool Keep)
 {
     FCanvas->DetachPainter();
-    if (!keep)
+    if (!Keep)
         FPrinter->abort();
     if (FPainter && FPainter->isActive())
         FPainter->end();
@@ -167,7 +167,7 @@ void TPrinter::Finish(bool keep)
         const std::string temporary = FTemporaryName;
         FTemporaryName.clear();
         FPrinter.reset(); // closes the output file
-        if (!keep) {
+        if (!Keep) {
             std::remove(temporary.c_str());
         } else if (std::rename(temporary.c_str(), FOutputFileName.c_str()) != 0) {
             std::remove(temporary.c_str());
@@ -204,9 +204,9 @@ TCanvas& TPrinter::Canvas()
     return *FCanvas;
 }
 
-int32_t TPrinter::GetDeviceCaps(int32_t index)
+int32_t TPrinter::GetDeviceCaps(int32_t Index)
 {
-    return Canvas().GetDeviceCaps(index);
+    return Canvas().GetDeviceCaps(Index);
 }
 
 int32_t TPrinter::PageWidth()

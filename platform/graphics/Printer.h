@@ -36,15 +36,15 @@ public:
     // The system's printers; PrinterIndex -1 is the default printer.
     std::vector<std::string> Printers() const;
     int32_t PrinterIndex() const { return FPrinterIndex; }
-    void SetPrinterIndex(int32_t value);
+    void SetPrinterIndex(int32_t Value);
 
     const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& value) { FTitle = value; }
+    void SetTitle(const std::string& Value) { FTitle = Value; }
     // The PDF file to print to; empty prints on paper. A file name is bytes as the file system has them.
     const std::string& OutputFileName() const { return FOutputFileName; }
-    void SetOutputFileName(const std::string& value);
+    void SetOutputFileName(const std::string& Value);
     TPrinterOrientation Orientation() const { return FOrientation; }
-    void SetOrientation(TPrinterOrientation value);
+    void SetOrientation(TPrinterOrientation Value);
 
     void BeginDoc();
     void NewPage();
@@ -59,12 +59,12 @@ public:
     // The printable area in printer pixels.
     int32_t PageWidth();
     int32_t PageHeight();
-    int32_t GetDeviceCaps(int32_t index);
+    int32_t GetDeviceCaps(int32_t Index);
 
 private:
     void Prepare();
     TDeviceInfo DeviceOf() const;
-    void Finish(bool keep);
+    void Finish(bool Keep);
 
     std::unique_ptr<QPrinter> FPrinter;
     std::unique_ptr<QPainter> FPainter;

@@ -28,17 +28,17 @@ constexpr uint8_t FF_ROMAN = 0x10;
 constexpr uint8_t FF_MODERN = 0x30;
 
 // Whether Qt can find the face itself or through a substitute; asked once per name.
-bool FaceKnown(const QString& face)
+bool FaceKnown(const QString& Face)
 {
     static std::unordered_map<std::u16string, bool> known;
-    const std::u16string key(reinterpret_cast<const char16_t*>(face.utf16()),
-                             static_cast<size_t>(face.size()));
+    const std::u16string key(reinterpret_cast<const char16_t*>(Face.utf16()),
+                             static_cast<size_t>(Face.size()));
     auto it = known.find(key);
     if (it != known.end())
         return it->second;
-    bool found = QFontDatabase::hasFamily(face);
+    bool found = QFontDatabase::hasFamily(Face);
     if (!found)
-        for (const QString& substitute : QFont::substitutes(face))
+        for (const QString& substitute : QFont::substitutes(Face))
             if (QFontDatabase::hasFamily(substitute)) {
                 found = true;
                 break;
@@ -49,24 +49,24 @@ bool FaceKnown(const QString& face)
 
 // A face that is neither installed nor substituted falls back to a Liberation face by the described
 // pitch and family, not to whatever the machine's configuration prefers.
-QString ResolveFace(const TLogFont& font)
+QString ResolveFace(const TLogFont& Font)
 {
-    const QString face = QString::fromStdString(Cp1250ToUtf8(font.lfFaceName)).trimmed();
+    const QString face = QString::fromStdString(Cp1250ToUtf8(Font.lfFaceName)).trimmed();
     if (!face.isEmpty() && FaceKnown(face))
         return face;
-    if ((font.lfPitchAndFamily & 0x03) == FIXED_PITCH || (font.lfPitchAndFamily & 0xF0) == FF_MODERN)
+    if ((Font.lfPitchAndFamily & 0x03) == FIXED_PITCH || (Font.lfPitchAndFamily & 0xF0) == FF_MODERN)
         return MonoFace;
-    if ((font.lfPitchAndFamily & 0xF0) == FF_ROMAN)
+    if ((Font.lfPitchAndFamily & 0xF0) == FF_ROMAN)
         return SerifFace;
     return SansFace;
 }
 
-std::string CacheKey(const TLogFont& f)
+std::string CacheKey(const TLogFont& F)
 {
-    std::string key = f.lfFaceName;
+    std::string key = F.lfFaceName;
     key += '\0';
-    for (int32_t v : {f.lfHeight, f.lfWidth, f.lfWeight, int32_t(f.lfItalic), int32_t(f.lfUnderline),
-                      int32_t(f.lfStrikeOut), int32_t(f.lfCharSet), int32_t(f.lfPitchAndFamily)}) {
+    for (int32_t v : {F.lfHeight, F.lfWidth, F.lfWeight, int32_t(F.lfItalic), int32_t(F.lfUnderline),
+                      int32_t(F.lfStrikeOut), int32_t(F.lfCharSet), int32_t(F.lfPitchAndFamily)}) {
         key += std::to_string(v);
         key += ',';
     }
@@ -75,28 +75,28 @@ std::string CacheKey(const TLogFont& f)
 
 class TQtFace : public TFontFace {
 public:
-    explicit TQtFace(const TLogFont& font)
+    explicit TQtFace(const TLogFont& Font)
     {
         int32_t pixelSize = DefaultPixelSize;
-        if (font.lfHeight < 0) {
-            pixelSize = font.lfHeight < -MaxPixelSize ? MaxPixelSize : -font.lfHeight;
-        } else if (font.lfHeight > 0) {
+        if (Font.lfHeight < 0) {
+            pixelSize = Font.lfHeight < -MaxPixelSize ? MaxPixelSize : -Font.lfHeight;
+        } else if (Font.lfHeight > 0) {
             // A cell height: find the character height whose ascent and descent fill it.
-            const QRawFont probe = QRawFont::fromFont(QtFontFor(font, 1000));
+            const QRawFont probe = QRawFont::fromFont(QtFontFor(Font, 1000));
             const double cell = probe.isValid() ? (probe.ascent() + probe.descent()) / 1000.0 : 1.15;
             pixelSize =
-                std::clamp(static_cast<int32_t>(std::lround(std::min(font.lfHeight, MaxPixelSize) / cell)), 1,
+                std::clamp(static_cast<int32_t>(std::lround(std::min(Font.lfHeight, MaxPixelSize) / cell)), 1,
                            MaxPixelSize);
         }
-        FRaw = QRawFont::fromFont(QtFontFor(font, pixelSize));
+        FRaw = QRawFont::fromFont(QtFontFor(Font, pixelSize));
         if (!FRaw.isValid()) {
-            TLogFont fallback = font;
+            TLogFont fallback = Font;
             fallback.lfFaceName = SansFace;
             FRaw = QRawFont::fromFont(QtFontFor(fallback, pixelSize));
         }
         const double average = FRaw.averageCharWidth();
-        if (font.lfWidth > 0 && average > 0)
-            FScaleX = font.lfWidth / average;
+        if (Font.lfWidth > 0 && average > 0)
+            FScaleX = Font.lfWidth / average;
 
         const int32_t ascent = static_cast<int32_t>(std::lround(FRaw.ascent()));
         const int32_t descent = static_cast<int32_t>(std::lround(FRaw.descent()));
@@ -107,54 +107,54 @@ public:
         FMetrics.tmExternalLeading = std::max(0, static_cast<int32_t>(std::lround(FRaw.leading())));
         FMetrics.tmAveCharWidth = static_cast<int32_t>(std::lround(average * FScaleX));
         FMetrics.tmMaxCharWidth = static_cast<int32_t>(std::lround(FRaw.maxCharWidth() * FScaleX));
-        FMetrics.tmWeight = font.lfWeight == 0 ? FW_NORMAL : font.lfWeight;
-        FMetrics.tmItalic = font.lfItalic;
-        FMetrics.tmUnderlined = font.lfUnderline;
-        FMetrics.tmStruckOut = font.lfStrikeOut;
-        FMetrics.tmPitchAndFamily = font.lfPitchAndFamily;
-        FMetrics.tmCharSet = font.lfCharSet;
+        FMetrics.tmWeight = Font.lfWeight == 0 ? FW_NORMAL : Font.lfWeight;
+        FMetrics.tmItalic = Font.lfItalic;
+        FMetrics.tmUnderlined = Font.lfUnderline;
+        FMetrics.tmStruckOut = Font.lfStrikeOut;
+        FMetrics.tmPitchAndFamily = Font.lfPitchAndFamily;
+        FMetrics.tmCharSet = Font.lfCharSet;
         const int32_t thickness = std::max(1, static_cast<int32_t>(std::lround(FRaw.lineThickness())));
         FOutline.otmsUnderscoreSize = thickness;
         FOutline.otmsUnderscorePosition =
             -std::max(1, static_cast<int32_t>(std::lround(FRaw.underlinePosition())));
         FOutline.otmsStrikeoutSize = thickness;
         FOutline.otmsStrikeoutPosition = static_cast<int32_t>(std::lround(FRaw.xHeight() / 2));
-        FUnderline = font.lfUnderline != 0;
-        FStrikeOut = font.lfStrikeOut != 0;
+        FUnderline = Font.lfUnderline != 0;
+        FStrikeOut = Font.lfStrikeOut != 0;
         FLatin.fill(TGlyph{0, -1});
     }
 
     const TTextMetric& Metrics() const override { return FMetrics; }
     const TOutlineTextMetric& OutlineMetrics() const override { return FOutline; }
 
-    void Advances(std::u16string_view text, int32_t* advances) const override
+    void Advances(std::u16string_view Text, int32_t* Advances) const override
     {
-        for (size_t i = 0; i < text.size();) {
+        for (size_t i = 0; i < Text.size();) {
             size_t units = 1;
-            const TGlyph& glyph = GlyphAt(text, i, units);
-            advances[i] = glyph.Advance;
+            const TGlyph& glyph = GlyphAt(Text, i, units);
+            Advances[i] = glyph.Advance;
             if (units == 2)
-                advances[i + 1] = 0;
+                Advances[i + 1] = 0;
             i += units;
         }
     }
 
-    void DrawGlyphs(QPainter& painter, std::u16string_view text, const int32_t* x, int32_t y) const override
+    void DrawGlyphs(QPainter& Painter, std::u16string_view Text, const int32_t* X, int32_t Y) const override
     {
-        if (text.empty())
+        if (Text.empty())
             return;
         QList<quint32> indexes;
         QList<QPointF> positions;
-        indexes.reserve(static_cast<qsizetype>(text.size()));
-        positions.reserve(static_cast<qsizetype>(text.size()));
-        for (size_t i = 0; i < text.size();) {
+        indexes.reserve(static_cast<qsizetype>(Text.size()));
+        positions.reserve(static_cast<qsizetype>(Text.size()));
+        for (size_t i = 0; i < Text.size();) {
             size_t units = 1;
-            const TGlyph& glyph = GlyphAt(text, i, units);
+            const TGlyph& glyph = GlyphAt(Text, i, units);
             // Blanks draw nothing; leaving them out also keeps PDF text extraction from mapping
             // the shared blank glyph back to a tab.
-            if (text[i] > u' ') {
+            if (Text[i] > u' ') {
                 indexes.append(glyph.Index);
-                positions.append(QPointF((x[i] - x[0]) / FScaleX, 0));
+                positions.append(QPointF((X[i] - X[0]) / FScaleX, 0));
             }
             i += units;
         }
@@ -164,12 +164,12 @@ public:
         run.setPositions(positions);
         run.setUnderline(FUnderline);
         run.setStrikeOut(FStrikeOut);
-        painter.save();
-        painter.translate(x[0], y);
+        Painter.save();
+        Painter.translate(X[0], Y);
         if (FScaleX != 1.0)
-            painter.scale(FScaleX, 1.0);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        painter.restore();
+            Painter.scale(FScaleX, 1.0);
+        Painter.drawGlyphRun(QPointF(0, 0), run);
+        Painter.restore();
     }
 
 private:
@@ -178,9 +178,9 @@ private:
         int32_t Advance;
     };
 
-    TGlyph Lookup(char32_t codePoint) const
+    TGlyph Lookup(char32_t CodePoint) const
     {
-        const QString text = QString::fromUcs4(&codePoint, 1);
+        const QString text = QString::fromUcs4(&CodePoint, 1);
         const QList<quint32> indexes = FRaw.glyphIndexesForString(text);
         TGlyph glyph{indexes.isEmpty() ? 0u : indexes.first(), 0};
         const QList<QPointF> advances =
@@ -191,13 +191,13 @@ private:
     }
 
     // The glyph of the character at i; units becomes 2 for a surrogate pair.
-    const TGlyph& GlyphAt(std::u16string_view text, size_t i, size_t& units) const
+    const TGlyph& GlyphAt(std::u16string_view Text, size_t I, size_t& Units) const
     {
-        char32_t c = text[i];
-        units = 1;
-        if ((c & 0xFC00) == 0xD800 && i + 1 < text.size() && (text[i + 1] & 0xFC00) == 0xDC00) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            units = 2;
+        char32_t c = Text[I];
+        Units = 1;
+        if ((c & 0xFC00) == 0xD800 && I + 1 < Text.size() && (Text[I + 1] & 0xFC00) == 0xDC00) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+            Units = 2;
         }
         if (c < FLatin.size()) {
             TGlyph& slot = FLatin[c];
@@ -239,38 +239,38 @@ void InstallFontSubstitutes()
         QFont::insertSubstitution(name, MonoFace);
 }
 
-QFont QtFontFor(const TLogFont& font, int32_t pixelSize)
+QFont QtFontFor(const TLogFont& Font, int32_t PixelSize)
 {
     InstallFontSubstitutes();
-    QFont result(ResolveFace(font));
-    result.setPixelSize(std::clamp(pixelSize, 1, MaxPixelSize));
+    QFont result(ResolveFace(Font));
+    result.setPixelSize(std::clamp(PixelSize, 1, MaxPixelSize));
     result.setWeight(
-        static_cast<QFont::Weight>(std::clamp(font.lfWeight == 0 ? FW_NORMAL : font.lfWeight, 1, 1000)));
-    result.setItalic(font.lfItalic != 0);
-    result.setUnderline(font.lfUnderline != 0);
-    result.setStrikeOut(font.lfStrikeOut != 0);
+        static_cast<QFont::Weight>(std::clamp(Font.lfWeight == 0 ? FW_NORMAL : Font.lfWeight, 1, 1000)));
+    result.setItalic(Font.lfItalic != 0);
+    result.setUnderline(Font.lfUnderline != 0);
+    result.setStrikeOut(Font.lfStrikeOut != 0);
     result.setKerning(false);
     result.setHintingPreference(QFont::PreferNoHinting);
     result.setStyleStrategy(QFont::PreferOutline);
-    if ((font.lfPitchAndFamily & 0x03) == FIXED_PITCH)
+    if ((Font.lfPitchAndFamily & 0x03) == FIXED_PITCH)
         result.setFixedPitch(true);
     return result;
 }
 
 TQtMetrics::TQtMetrics() = default;
 
-std::shared_ptr<const TFontFace> TQtMetrics::Realize(const TLogFont& font)
+std::shared_ptr<const TFontFace> TQtMetrics::Realize(const TLogFont& Font)
 {
     if (!QGuiApplication::instance())
         throw EInvalidOperation("Fonts need the application object");
-    const std::string key = CacheKey(font);
+    const std::string key = CacheKey(Font);
     auto it = FCache.find(key);
     if (it != FCache.end())
         return it->second;
     // Many sizes are made while printing and zooming; the cache only keeps the recent ones.
     if (FCache.size() >= 256)
         FCache.clear();
-    auto face = std::make_shared<TQtFace>(font);
+    auto face = std::make_shared<TQtFace>(Font);
     FCache.emplace(key, face);
     return face;
 }

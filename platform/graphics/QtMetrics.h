@@ -15,7 +15,7 @@ class QFont;
 class TQtMetrics : public TTextMetricsBackend {
 public:
     TQtMetrics();
-    std::shared_ptr<const TFontFace> Realize(const TLogFont& font) override;
+    std::shared_ptr<const TFontFace> Realize(const TLogFont& Font) override;
     const char* Name() const override { return "qt"; }
 
 private:
@@ -24,6 +24,6 @@ private:
 
 // The Qt font a description asks for, at a pixel size (character height), without hinting and
 // kerning. Shared with the font family list.
-QFont QtFontFor(const TLogFont& font, int32_t pixelSize);
+QFont QtFontFor(const TLogFont& Font, int32_t PixelSize);
 // Registers the classic face names as substitutes of installed faces (idempotent).
 void InstallFontSubstitutes();

@@ -20,6 +20,6 @@ inline constexpr const char* SResNotFound = "Resource %s not found";
 // "DV_BAD_PICTURE". Cursors (32 x 32 with a hot spot): "DV_JUMP_CURSOR", "EX_HANDCUR", "EX_DRAGCUR",
 // "DV_SELECTROW_CURSOR", "DV_SELECTCOL_CURSOR".
 // A name that is not there raises EResNotFound "Resource %s not found".
-std::unique_ptr<TBitmap> LoadResourceBitmap(const std::string& name);
+std::unique_ptr<TBitmap> LoadResourceBitmap(const std::string& Name);
 // A cursor: its image with alpha and its hot spot (TIcon::HotSpot).
-std::unique_ptr<TIcon> LoadResourceCursor(const std::string& name);
+std::unique_ptr<TIcon> LoadResourceCursor(const std::string& Name);

@@ -40,11 +40,11 @@ int32_t ScreenPixelsPerInch()
     return GScreenPixelsPerInch;
 }
 
-void SetScreenPixelsPerInch(int32_t pixelsPerInch)
+void SetScreenPixelsPerInch(int32_t PixelsPerInch)
 {
-    if (pixelsPerInch < 24 || pixelsPerInch > 1200)
-        throw EInvalidOperation(Format("Invalid screen resolution %d", {pixelsPerInch}));
-    GScreenPixelsPerInch = pixelsPerInch;
+    if (PixelsPerInch < 24 || PixelsPerInch > 1200)
+        throw EInvalidOperation(Format("Invalid screen resolution %d", {PixelsPerInch}));
+    GScreenPixelsPerInch = PixelsPerInch;
 }
 
 TSize ScreenSize()
@@ -52,15 +52,15 @@ TSize ScreenSize()
     return GScreenSize;
 }
 
-void SetScreenSize(TSize size)
+void SetScreenSize(TSize Size)
 {
-    if (size.cx > 0 && size.cy > 0)
-        GScreenSize = size;
+    if (Size.cx > 0 && Size.cy > 0)
+        GScreenSize = Size;
 }
 
-int32_t GetSystemMetrics(int32_t index)
+int32_t GetSystemMetrics(int32_t Index)
 {
-    switch (index) {
+    switch (Index) {
     case SM_CXSCREEN:
         return GScreenSize.cx;
     case SM_CYSCREEN:
@@ -74,7 +74,7 @@ int32_t GetSystemMetrics(int32_t index)
         break;
     }
     for (const auto& metric : SystemMetrics)
-        if (metric.Index == index)
+        if (metric.Index == Index)
             return metric.Value;
     return 0;
 }

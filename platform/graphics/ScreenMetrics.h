@@ -11,11 +11,11 @@
 // Screen pixels per inch: 96 unless a setting says otherwise. Values outside 24..1200 are refused
 // (EInvalidOperation) rather than letting every later conversion go wild.
 int32_t ScreenPixelsPerInch();
-void SetScreenPixelsPerInch(int32_t pixelsPerInch);
+void SetScreenPixelsPerInch(int32_t PixelsPerInch);
 
 // The screen size in pixels (1024 x 768 unless the user interface layer sets the real one).
 TSize ScreenSize();
-void SetScreenSize(TSize size);
+void SetScreenSize(TSize Size);
 
 // GetSystemMetrics indexes.
 inline constexpr int32_t SM_CXSCREEN = 0;
@@ -72,7 +72,7 @@ inline constexpr int32_t SM_CXFOCUSBORDER = 83;
 inline constexpr int32_t SM_CYFOCUSBORDER = 84;
 
 // The classic value of a system metric; 0 for an index the table lacks.
-int32_t GetSystemMetrics(int32_t index);
+int32_t GetSystemMetrics(int32_t Index);
 
 // GetDeviceCaps indexes (TCanvas::GetDeviceCaps answers them for its surface).
 inline constexpr int32_t TECHNOLOGY = 2;

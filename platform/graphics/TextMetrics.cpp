@@ -24,9 +24,9 @@ TTextMetricsBackend& FixedBackend()
     return backend;
 }
 
-bool IsRightToLeftDirection(UCharDirection direction)
+bool IsRightToLeftDirection(UCharDirection Direction)
 {
-    switch (direction) {
+    switch (Direction) {
     case U_RIGHT_TO_LEFT:
     case U_RIGHT_TO_LEFT_ARABIC:
     case U_RIGHT_TO_LEFT_EMBEDDING:
@@ -50,10 +50,10 @@ uint32_t TextMetricsGeneration()
     return GGeneration;
 }
 
-void UseFixedMetrics(bool on)
+void UseFixedMetrics(bool On)
 {
-    if (GFixedOn != on) {
-        GFixedOn = on;
+    if (GFixedOn != On) {
+        GFixedOn = On;
         ++GGeneration;
     }
 }
@@ -63,45 +63,45 @@ bool FixedMetricsInUse()
     return GFixedOn;
 }
 
-bool HasRightToLeft(std::u16string_view text)
+bool HasRightToLeft(std::u16string_view Text)
 {
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; i < Text.size();) {
         UChar32 c;
-        U16_NEXT(text.data(), i, text.size(), c);
+        U16_NEXT(Text.data(), i, Text.size(), c);
         if (IsRightToLeftDirection(u_charDirection(c)))
             return true;
     }
     return false;
 }
 
-void ResolveBidi(std::u16string_view text, bool rtlReading, std::vector<int32_t>& visualOrder,
-                 std::vector<uint8_t>& rightToLeft)
+void ResolveBidi(std::u16string_view Text, bool RtlReading, std::vector<int32_t>& VisualOrder,
+                 std::vector<uint8_t>& RightToLeft)
 {
-    const auto length = static_cast<int32_t>(text.size());
-    visualOrder.resize(text.size());
-    rightToLeft.assign(text.size(), 0);
+    const auto length = static_cast<int32_t>(Text.size());
+    VisualOrder.resize(Text.size());
+    RightToLeft.assign(Text.size(), 0);
     if (length == 0)
         return;
     // Plain left-to-right text needs no algorithm: it stays in logical order.
-    if (!rtlReading && !HasRightToLeft(text)) {
+    if (!RtlReading && !HasRightToLeft(Text)) {
         for (int32_t i = 0; i < length; ++i)
-            visualOrder[static_cast<size_t>(i)] = i;
+            VisualOrder[static_cast<size_t>(i)] = i;
         return;
     }
     UErrorCode status = U_ZERO_ERROR;
     UBiDi* bidi = ubidi_openSized(length, 0, &status);
     if (U_SUCCESS(status))
-        ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.data()), length,
-                      rtlReading ? UBIDI_RTL : UBIDI_LTR, nullptr, &status);
+        ubidi_setPara(bidi, reinterpret_cast<const UChar*>(Text.data()), length,
+                      RtlReading ? UBIDI_RTL : UBIDI_LTR, nullptr, &status);
     const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
     if (U_SUCCESS(status))
-        ubidi_getLogicalMap(bidi, visualOrder.data(), &status);
+        ubidi_getLogicalMap(bidi, VisualOrder.data(), &status);
     if (U_SUCCESS(status) && levels) {
         for (int32_t i = 0; i < length; ++i)
-            rightToLeft[static_cast<size_t>(i)] = levels[i] & 1;
+            RightToLeft[static_cast<size_t>(i)] = levels[i] & 1;
     } else {
         for (int32_t i = 0; i < length; ++i)
-            visualOrder[static_cast<size_t>(i)] = i;
+            VisualOrder[static_cast<size_t>(i)] = i;
     }
     if (bidi)
         ubidi_close(bidi);

@@ -89,11 +89,11 @@ public:
     virtual const TTextMetric& Metrics() const = 0;
     virtual const TOutlineTextMetric& OutlineMetrics() const = 0;
     // One advance per UTF-16 code unit (the second unit of a surrogate pair advances 0).
-    virtual void Advances(std::u16string_view text, int32_t* advances) const = 0;
+    virtual void Advances(std::u16string_view Text, int32_t* Advances) const = 0;
     // Draws text with the origins of its glyphs at x[0], x[1], ... on the baseline y, in the painter's
     // pen colour (the canvas has turned the painter for the font's escapement).
-    virtual void DrawGlyphs(QPainter& painter, std::u16string_view text, const int32_t* x,
-                            int32_t y) const = 0;
+    virtual void DrawGlyphs(QPainter& Painter, std::u16string_view Text, const int32_t* X,
+                            int32_t Y) const = 0;
 };
 
 // One way of realizing fonts. The current backend is process-wide.
@@ -101,7 +101,7 @@ class TTextMetricsBackend {
 public:
     virtual ~TTextMetricsBackend() = default;
     // The face for a description (heights in the device's pixels). Faces are shared.
-    virtual std::shared_ptr<const TFontFace> Realize(const TLogFont& font) = 0;
+    virtual std::shared_ptr<const TFontFace> Realize(const TLogFont& Font) = 0;
     virtual const char* Name() const = 0;
 };
 
@@ -109,7 +109,7 @@ public:
 TTextMetricsBackend& CurrentTextMetrics();
 // Bumped on every switch, so that canvases drop faces of the other backend.
 uint32_t TextMetricsGeneration();
-void UseFixedMetrics(bool on);
+void UseFixedMetrics(bool On);
 bool FixedMetricsInUse();
 
 // Switches the fixed-metrics backend on for a scope (tests).
@@ -126,7 +126,7 @@ private:
 
 // Visual order and right-to-left flags of a text (the Unicode bidirectional algorithm), with a
 // right-to-left paragraph when rtlReading. visualOrder[logical] = visual position.
-void ResolveBidi(std::u16string_view text, bool rtlReading, std::vector<int32_t>& visualOrder,
-                 std::vector<uint8_t>& rightToLeft);
+void ResolveBidi(std::u16string_view Text, bool RtlReading, std::vector<int32_t>& VisualOrder,
+                 std::vector<uint8_t>& RightToLeft);
 // True when the text holds a character of a right-to-left script.
-bool HasRightToLeft(std::u16string_view text);
+bool HasRightToLeft(std::u16string_view Text);

@@ -11,11 +11,11 @@ bool IsValidIdent(std::string_view Ident)
 {
     if (Ident.empty())
         return false;
-    auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto isAlpha = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
     if (!isAlpha(Ident[0]))
         return false;
     return std::all_of(Ident.begin() + 1, Ident.end(),
-                       [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9'); });
+                       [&](char C) { return isAlpha(C) || (C >= '0' && C <= '9'); });
 }
 
 TComponent::TComponent(TComponent* AOwner)

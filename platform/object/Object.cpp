@@ -55,7 +55,7 @@ bool TClassInfo::IsObsolete(std::string_view Name) const
 {
     Build();
     return std::any_of(FObsolete.begin(), FObsolete.end(),
-                       [&](const std::string& obsolete) { return SameText(obsolete, Name); });
+                       [&](const std::string& Obsolete) { return SameText(Obsolete, Name); });
 }
 
 std::unique_ptr<TPersistent> TClassInfo::CreatePersistent() const

@@ -78,7 +78,7 @@ TPropInfo& TPropTableBuilder::Add(std::string_view Name, TPropKind Kind)
     TPropInfo* raw = info.get();
     FOwn.push_back(std::move(info));
     auto same = std::find_if(FList.begin(), FList.end(),
-                             [&](const TPropInfo* existing) { return SameText(existing->Name, Name); });
+                             [&](const TPropInfo* Existing) { return SameText(Existing->Name, Name); });
     if (same != FList.end())
         *same = raw;
     else

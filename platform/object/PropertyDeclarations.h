@@ -148,9 +148,9 @@ public:
         return Ordinal(Name, TPropKind::pkEnumeration, Get, Set, &Names);
     }
     template <class G, class S, class E>
-    auto Set(std::string_view Name, G Get, S Set_, const TEnumNames<E>& Names)
+    auto Set(std::string_view Name, G Get, S Set, const TEnumNames<E>& Names)
     {
-        auto setter = SetterFor(Get, Set_);
+        auto setter = SetterFor(Get, Set);
         using V = ObjectDetail::ValueOf<G, Self>;
         TPropInfo& info = FBuilder.Add(Name, TPropKind::pkSet);
         info.EnumType = &Names;

@@ -185,14 +185,14 @@ void TReader::Watch(TComponent* Component)
 
 void TReader::Forget(TComponent* Component)
 {
-    auto drop = [Component](std::vector<TComponent*>& list) {
-        list.erase(std::remove(list.begin(), list.end(), Component), list.end());
+    auto drop = [Component](std::vector<TComponent*>& List) {
+        List.erase(std::remove(List.begin(), List.end(), Component), List.end());
     };
     drop(FCreated);
     drop(FLoaded);
     TPersistent* anchor = Component;
     FFixups.erase(std::remove_if(FFixups.begin(), FFixups.end(),
-                                 [anchor](const TFixup& fixup) { return fixup.Anchor == anchor; }),
+                                 [anchor](const TFixup& Fixup) { return Fixup.Anchor == anchor; }),
                   FFixups.end());
 }
 

@@ -58,9 +58,9 @@ std::string StyleToString(const TDVStyleNames* Style, bool Para, bool UseStyleNa
     return IntToStr(Index);
 }
 
-bool NeedsTagEscape(unsigned char c)
+bool NeedsTagEscape(unsigned char C)
 {
-    return c <= ' ' || c == '%' || c == 0x7F;
+    return C <= ' ' || C == '%' || C == 0x7F;
 }
 
 } // namespace

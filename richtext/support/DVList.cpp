@@ -62,8 +62,8 @@ int32_t TDVIntegerList::AddUnique(int32_t Value)
 void TDVIntegerList::SortAscending()
 {
     // Compared rather than subtracted: A - B overflows for values far apart and would misorder them.
-    Sort([](void* a, void* b) {
-        int32_t x = FromPointer(a), y = FromPointer(b);
+    Sort([](void* A, void* B) {
+        int32_t x = FromPointer(A), y = FromPointer(B);
         return (x > y) - (x < y);
     });
 }

@@ -11,8 +11,8 @@ struct TDVTag {
     int32_t Value = 0;
     std::optional<std::string> Text;
 
-    static TDVTag Integer(int32_t value) { return {value, std::nullopt}; }
-    static TDVTag String(std::string text) { return {0, std::move(text)}; }
+    static TDVTag Integer(int32_t Value) { return {Value, std::nullopt}; }
+    static TDVTag String(std::string Text) { return {0, std::move(Text)}; }
     bool IsNil() const { return !Text.has_value(); }
 };
 

@@ -193,10 +193,10 @@ std::string CloseMarkerFontTags(const TDVFontAttributes& MarkerFont, const TDVFo
 std::string MarkerFontToCSS(const TDVFontAttributes& MarkerFont)
 {
     std::string parts;
-    auto add = [&parts](const std::string& part) {
+    auto add = [&parts](const std::string& Part) {
         if (!parts.empty())
             parts += ' ';
-        parts += part;
+        parts += Part;
     };
     if (MarkerFont.Style.Contains(fsBold))
         add("bold");

@@ -31,15 +31,15 @@ constexpr uint8_t PairTable[20][20] = {
     {0, 2, 1, 1, 1, 2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 0, 0, 2, 1}, // CM
 };
 
-bool IsMark(UChar32 c)
+bool IsMark(UChar32 C)
 {
-    int8_t type = u_charType(c);
+    int8_t type = u_charType(C);
     return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
 }
 
-TDVLineBreakClass FoldClass(UChar32 c)
+TDVLineBreakClass FoldClass(UChar32 C)
 {
-    switch (static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK))) {
+    switch (static_cast<ULineBreak>(u_getIntPropertyValue(C, UCHAR_LINE_BREAK))) {
     case U_LB_OPEN_PUNCTUATION:
         return lbOP;
     case U_LB_CLOSE_PUNCTUATION:
@@ -92,7 +92,7 @@ TDVLineBreakClass FoldClass(UChar32 c)
     default:
         // South East Asian scripts and classes newer than this list: their marks combine, the rest
         // are letters.
-        return IsMark(c) ? lbCM : lbAL;
+        return IsMark(C) ? lbCM : lbAL;
     }
 }
 

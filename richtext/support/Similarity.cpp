@@ -5,27 +5,27 @@
 
 namespace {
 
-int32_t Clamp32(long double value)
+int32_t Clamp32(long double Value)
 {
-    if (value >= static_cast<long double>(INT32_MAX))
+    if (Value >= static_cast<long double>(INT32_MAX))
         return INT32_MAX;
-    if (value <= static_cast<long double>(INT32_MIN))
+    if (Value <= static_cast<long double>(INT32_MIN))
         return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(Value);
 }
 
-int32_t Clamp32(int64_t value)
+int32_t Clamp32(int64_t Value)
 {
-    if (value > INT32_MAX)
+    if (Value > INT32_MAX)
         return INT32_MAX;
-    if (value < INT32_MIN)
+    if (Value < INT32_MIN)
         return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(Value);
 }
 
-bool HasBrightChannel(TColor rgb)
+bool HasBrightChannel(TColor Rgb)
 {
-    return GetRValue(rgb) > 64 || GetGValue(rgb) > 64 || GetBValue(rgb) > 64;
+    return GetRValue(Rgb) > 64 || GetGValue(Rgb) > 64 || GetBValue(Rgb) > 64;
 }
 
 } // namespace

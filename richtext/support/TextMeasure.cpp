@@ -128,7 +128,7 @@ bool DrawBiDiTextPart(int32_t X, int32_t Y, int32_t Height, TDVItemOptions Optio
     // 0-based logical range.
     const int32_t first = std::max(FromChar, 1) - 1;
     const int32_t last = std::min(ToChar, count) - 1;
-    auto inRange = [&](int32_t l) { return l >= first && l <= last; };
+    auto inRange = [&](int32_t L) { return L >= first && L <= last; };
 
     std::vector<int32_t> visualX(logical.size() + 1, 0);
     for (size_t v = 0; v < logical.size(); ++v)

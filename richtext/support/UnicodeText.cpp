@@ -65,18 +65,18 @@ std::u16string NormalizeNFC(std::u16string_view Text)
     return result;
 }
 
-bool IsNonSpacingMark(UChar32 c)
+bool IsNonSpacingMark(UChar32 C)
 {
-    return u_charType(c) == U_NON_SPACING_MARK;
+    return u_charType(C) == U_NON_SPACING_MARK;
 }
 
-void AppendCodePoint(std::u16string& Out, UChar32 c)
+void AppendCodePoint(std::u16string& Out, UChar32 C)
 {
-    if (c > 0xFFFF) {
-        Out += static_cast<char16_t>(U16_LEAD(c));
-        Out += static_cast<char16_t>(U16_TRAIL(c));
+    if (C > 0xFFFF) {
+        Out += static_cast<char16_t>(U16_LEAD(C));
+        Out += static_cast<char16_t>(U16_TRAIL(C));
     } else {
-        Out += static_cast<char16_t>(c);
+        Out += static_cast<char16_t>(C);
     }
 }
 
@@ -369,8 +369,8 @@ int32_t UTF8ToWideChars(char16_t* Dest, int32_t MaxCount, const char* Src, int32
     int64_t limit = Dest ? int64_t{MaxCount} - 1 : INT64_MAX;
     int64_t count = 0;
     int32_t i = 0;
-    auto continuation = [&](int32_t at, uint8_t low, uint8_t high) {
-        return at < SrcLen && s[at] >= low && s[at] <= high;
+    auto continuation = [&](int32_t At, uint8_t Low, uint8_t High) {
+        return At < SrcLen && s[At] >= Low && s[At] <= High;
     };
     while (i < SrcLen) {
         uint8_t b = s[i];

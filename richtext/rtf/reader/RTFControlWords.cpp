@@ -7,43 +7,43 @@ namespace {
 
 using K = TDVRTFKeywordKind;
 
-constexpr int32_t GroupOf(int32_t property)
+constexpr int32_t GroupOf(int32_t Property)
 {
-    if ((property >= 0 && property <= 11) || property == 35 || property == 37 || property == 54 ||
-        property == 59)
+    if ((Property >= 0 && Property <= 11) || Property == 35 || Property == 37 || Property == 54 ||
+        Property == 59)
         return rtfgChar;
-    if ((property >= 12 && property <= 16) || property == 33 || property == 34 ||
-        (property >= 39 && property <= 46) || property == 104 || property == 106 ||
-        (property >= 145 && property <= 147))
+    if ((Property >= 12 && Property <= 16) || Property == 33 || Property == 34 ||
+        (Property >= 39 && Property <= 46) || Property == 104 || Property == 106 ||
+        (Property >= 145 && Property <= 147))
         return rtfgPara;
     return rtfgOther;
 }
 
-constexpr TDVRTFKeyword Ch(std::string_view word, int32_t ch)
+constexpr TDVRTFKeyword Ch(std::string_view Word, int32_t Ch)
 {
-    return {word, 0, 0, K::rtfkChar, ch, rtfgOther};
+    return {Word, 0, 0, K::rtfkChar, Ch, rtfgOther};
 }
-constexpr TDVRTFKeyword Uni(std::string_view word, int32_t codePoint, int32_t fallback)
+constexpr TDVRTFKeyword Uni(std::string_view Word, int32_t CodePoint, int32_t Fallback)
 {
-    return {word, codePoint, 0, K::rtfkUnicodeChar, fallback, rtfgOther};
+    return {Word, CodePoint, 0, K::rtfkUnicodeChar, Fallback, rtfgOther};
 }
-constexpr TDVRTFKeyword Dest(std::string_view word, int32_t dest)
+constexpr TDVRTFKeyword Dest(std::string_view Word, int32_t Dest)
 {
-    return {word, 0, 0, K::rtfkDestination, dest, rtfgOther};
+    return {Word, 0, 0, K::rtfkDestination, Dest, rtfgOther};
 }
 // A property word whose parameter counts; the default applies when it has none.
-constexpr TDVRTFKeyword Prop(std::string_view word, int32_t def, int32_t property)
+constexpr TDVRTFKeyword Prop(std::string_view Word, int32_t Def, int32_t Property)
 {
-    return {word, def, 0, K::rtfkProperty, property, GroupOf(property)};
+    return {Word, Def, 0, K::rtfkProperty, Property, GroupOf(Property)};
 }
 // A property word that always acts with its fixed value.
-constexpr TDVRTFKeyword Fixed(std::string_view word, int32_t value, int32_t property)
+constexpr TDVRTFKeyword Fixed(std::string_view Word, int32_t Value, int32_t Property)
 {
-    return {word, value, 1, K::rtfkProperty, property, GroupOf(property)};
+    return {Word, Value, 1, K::rtfkProperty, Property, GroupOf(Property)};
 }
-constexpr TDVRTFKeyword Special(std::string_view word, int32_t index)
+constexpr TDVRTFKeyword Special(std::string_view Word, int32_t Index)
 {
-    return {word, 0, 0, K::rtfkSpecial, index, rtfgOther};
+    return {Word, 0, 0, K::rtfkSpecial, Index, rtfgOther};
 }
 
 // In declaration order; sorted below at compile time.
@@ -380,7 +380,7 @@ consteval std::array<TDVRTFKeyword, KeywordCount> SortedKeywords()
     for (size_t i = 0; i < KeywordCount; ++i)
         result[i] = Declared[i];
     std::sort(result.begin(), result.end(),
-              [](const TDVRTFKeyword& a, const TDVRTFKeyword& b) { return a.Keyword < b.Keyword; });
+              [](const TDVRTFKeyword& A, const TDVRTFKeyword& B) { return A.Keyword < B.Keyword; });
     return result;
 }
 
@@ -390,10 +390,10 @@ constexpr std::array<TDVRTFKeyword, KeywordCount> Sorted = SortedKeywords();
 // one probe beats a binary search of nine string comparisons. Same answers either way.
 constexpr size_t IndexSize = 1024;
 
-constexpr uint32_t HashWord(std::string_view word)
+constexpr uint32_t HashWord(std::string_view Word)
 {
     uint32_t hash = 2166136261u;
-    for (char c : word)
+    for (char c : Word)
         hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
     return hash;
 }
@@ -430,12 +430,12 @@ consteval std::array<int16_t, 256> MakeSymbolIndex()
 
 constexpr std::array<int16_t, 256> SymbolIndex = MakeSymbolIndex();
 
-bool SameWord(std::string_view a, std::string_view b)
+bool SameWord(std::string_view A, std::string_view B)
 {
-    if (a.size() != b.size())
+    if (A.size() != B.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
+    for (size_t i = 0; i < A.size(); ++i)
+        if (A[i] != B[i])
             return false;
     return true;
 }
@@ -447,22 +447,22 @@ std::span<const TDVRTFKeyword> RTFKeywords()
     return Sorted;
 }
 
-const TDVRTFKeyword* FindRTFKeyword(std::string_view keyword)
+const TDVRTFKeyword* FindRTFKeyword(std::string_view Keyword)
 {
-    size_t slot = HashWord(keyword) & (IndexSize - 1);
+    size_t slot = HashWord(Keyword) & (IndexSize - 1);
     for (;;) {
         const int16_t at = Index[slot];
         if (at < 0)
             return nullptr;
         const std::string_view candidate = Sorted[static_cast<size_t>(at)].Keyword;
-        if (SameWord(candidate, keyword))
+        if (SameWord(candidate, Keyword))
             return &Sorted[static_cast<size_t>(at)];
         slot = (slot + 1) & (IndexSize - 1);
     }
 }
 
-const TDVRTFKeyword* FindRTFSymbol(char symbol)
+const TDVRTFKeyword* FindRTFSymbol(char Symbol)
 {
-    const int16_t at = SymbolIndex[static_cast<uint8_t>(symbol)];
+    const int16_t at = SymbolIndex[static_cast<uint8_t>(Symbol)];
     return at < 0 ? nullptr : &Sorted[static_cast<size_t>(at)];
 }

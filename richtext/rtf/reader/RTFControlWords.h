@@ -215,6 +215,6 @@ struct TDVRTFKeyword {
 std::span<const TDVRTFKeyword> RTFKeywords();
 
 // The record of a keyword, or nullptr.
-const TDVRTFKeyword* FindRTFKeyword(std::string_view keyword);
+const TDVRTFKeyword* FindRTFKeyword(std::string_view Keyword);
 // The record of a one-character control symbol, or nullptr; the same as FindRTFKeyword, faster.
-const TDVRTFKeyword* FindRTFSymbol(char symbol);
+const TDVRTFKeyword* FindRTFSymbol(char Symbol);

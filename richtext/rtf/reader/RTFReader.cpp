@@ -27,9 +27,9 @@ struct TReadStop {
     int32_t Code;
 };
 
-[[noreturn]] void StopReading(int32_t code)
+[[noreturn]] void StopReading(int32_t Code)
 {
-    throw TReadStop{code};
+    throw TReadStop{Code};
 }
 
 // Bytes that end a run of plain text.
@@ -40,31 +40,31 @@ constexpr std::array<bool, 256> EndsText = [] {
     return table;
 }();
 
-bool IsAsciiLetter(int c)
+bool IsAsciiLetter(int C)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
 }
 
 // Half points to points, halves to even (25 gives 12, 27 gives 14).
-int32_t HalfPointsToPoints(int32_t halfPoints)
+int32_t HalfPointsToPoints(int32_t HalfPoints)
 {
-    const int64_t n = halfPoints;
+    const int64_t n = HalfPoints;
     int64_t q = n >= 0 ? n / 2 : -((-n + 1) / 2); // floor
     if ((n & 1) != 0 && (q & 1) != 0)
         ++q;
     return static_cast<int32_t>(q);
 }
 
-bool InNumbering(TDVRTFDestination destination)
+bool InNumbering(TDVRTFDestination Destination)
 {
-    return destination == TDVRTFDestination::Numbering ||
-           destination == TDVRTFDestination::NumberingTextAfter ||
-           destination == TDVRTFDestination::NumberingTextBefore;
+    return Destination == TDVRTFDestination::Numbering ||
+           Destination == TDVRTFDestination::NumberingTextAfter ||
+           Destination == TDVRTFDestination::NumberingTextBefore;
 }
 
-void SetStyleBit(TFontStyles& styles, TFontStyle style, int32_t value)
+void SetStyleBit(TFontStyles& Styles, TFontStyle Style, int32_t Value)
 {
-    styles = value != 0 ? styles + style : styles - style;
+    Styles = Value != 0 ? Styles + Style : Styles - Style;
 }
 
 constexpr TColor HighlightColors[16] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF, 0x0000FF,
@@ -73,29 +73,29 @@ constexpr TColor HighlightColors[16] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 
 
 // The file an INCLUDEPICTURE field names, when it is a relative name below the base folder that
 // stays there once links are followed; empty otherwise.
-std::string ConfinedPicturePath(const std::string& basePath, std::string name)
+std::string ConfinedPicturePath(const std::string& BasePath, std::string Name)
 {
-    if (basePath.empty() || name.empty())
+    if (BasePath.empty() || Name.empty())
         return {};
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (name.front() == '/' || name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
+    std::replace(Name.begin(), Name.end(), '\\', '/');
+    if (Name.front() == '/' || Name.find(':') != std::string::npos || Name.find('\0') != std::string::npos)
         return {};
     size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
+    while (start <= Name.size()) {
+        size_t end = Name.find('/', start);
         if (end == std::string::npos)
-            end = name.size();
-        const std::string_view part(name.data() + start, end - start);
+            end = Name.size();
+        const std::string_view part(Name.data() + start, end - start);
         if (part.empty() || part == "." || part == "..")
             return {};
         start = end + 1;
     }
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path base = fs::canonical(fs::path(basePath), error);
+    const fs::path base = fs::canonical(fs::path(BasePath), error);
     if (error)
         return {};
-    const fs::path file = fs::canonical(base / fs::path(name), error);
+    const fs::path file = fs::canonical(base / fs::path(Name), error);
     if (error)
         return {};
     const std::string baseText = base.string();
@@ -1588,8 +1588,8 @@ void TDVRTFReader::FinishPicture()
 
 std::unique_ptr<TGraphic> TDVRTFReader::LoadPicture(TDVRTFPicture& Picture, std::string& Bytes)
 {
-    const auto create = [](const char* className) {
-        std::unique_ptr<TGraphic> graphic = CreateGraphicHook()(className);
+    const auto create = [](const char* ClassName) {
+        std::unique_ptr<TGraphic> graphic = CreateGraphicHook()(ClassName);
         if (!graphic)
             throw EInvalidGraphic(ResourceStrings::SInvalidMetafile);
         return graphic;

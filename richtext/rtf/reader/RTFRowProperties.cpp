@@ -8,13 +8,13 @@
 namespace {
 
 // One channel of a colour for shading; no colour is white, the automatic colour black.
-int32_t ShadingChannel(TColor color, int32_t shift)
+int32_t ShadingChannel(TColor Color, int32_t Shift)
 {
-    if (color == clNone)
+    if (Color == clNone)
         return 0xFF;
-    if (color == rtfAutoColor)
+    if (Color == rtfAutoColor)
         return 0;
-    return (color >> shift) & 0xFF;
+    return (Color >> Shift) & 0xFF;
 }
 
 } // namespace

@@ -23,17 +23,17 @@ int Usage()
     return 2;
 }
 
-int Fail(const std::string& message)
+int Fail(const std::string& Message)
 {
-    std::fprintf(stderr, "cryptini: %s\n", message.c_str());
+    std::fprintf(stderr, "cryptini: %s\n", Message.c_str());
     return 1;
 }
 
-int List(const std::string& passphrase, const std::string& fileName)
+int List(const std::string& Passphrase, const std::string& FileName)
 {
-    if (!FileExists(fileName))
-        return Fail("no such file: " + fileName);
-    TMemIniCrypt store(fileName, passphrase);
+    if (!FileExists(FileName))
+        return Fail("no such file: " + FileName);
+    TMemIniCrypt store(FileName, Passphrase);
     for (const std::string& line : store.GetStrings()) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
@@ -41,17 +41,17 @@ int List(const std::string& passphrase, const std::string& fileName)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Encipher(const std::string& passphrase, const std::string& input, const std::string& output)
+int Encipher(const std::string& Passphrase, const std::string& Input, const std::string& Output)
 {
-    if (!FileExists(input))
-        return Fail("no such file: " + input);
-    TMemIniCrypt plain(input, "");
-    TMemIniCrypt enciphered("", passphrase);
+    if (!FileExists(Input))
+        return Fail("no such file: " + Input);
+    TMemIniCrypt plain(Input, "");
+    TMemIniCrypt enciphered("", Passphrase);
     enciphered.SetStrings(plain.GetStrings());
     TMemoryStream stream;
     enciphered.SaveToStream(stream);
-    if (!AtomicWriteFile(output, stream.Bytes()))
-        return Fail("cannot write " + output);
+    if (!AtomicWriteFile(Output, stream.Bytes()))
+        return Fail("cannot write " + Output);
     return 0;
 }
 
