@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QTextDocument;
+class QTextCursor;
+
+// The formats of one paragraph: its own and that of its paragraph mark (which text typed into the
+// empty paragraph takes).
+struct TRichParagraphFormat {
+    QTextBlockFormat Block;
+    QTextCharFormat Mark;
+};
+
+// A stretch of text with its formats, as it was cut out or is to be put in: runs of characters of
+// one format (U+2029 for a paragraph mark) and the formats of the paragraphs it touches, first to
+// last (one more than it has marks).
+struct TRichTextPiece {
+    std::vector<std::pair<QString, QTextCharFormat>> Runs;
+    std::vector<TRichParagraphFormat> Paragraphs;
+    int32_t Length() const;
+};
+
+// The text of a rich-edit window over Qt's text document. Positions count characters from 0; a
+// paragraph mark is one character; the text always ends with a final paragraph whose mark is not
+// part of the text, so Length is the last position. Every character carries a complete format.
+class TRichEditDocument {
+public:
+    TRichEditDocument();
+    ~TRichEditDocument();
+    TRichEditDocument(const TRichEditDocument&) = delete;
+    TRichEditDocument& operator=(const TRichEditDocument&) = delete;
+
+    QTextDocument& Document() const { return *FDocument; }
+    // A copy to lay out apart (for printing), with the same layout resolution and resources.
+    std::unique_ptr<QTextDocument> Clone() const;
+
+    int32_t Length() const;
+    // Position clamped to 0 .. Length.
+    int32_t Clamp(int32_t Position) const;
+    // The characters From .. To, paragraph marks as CR.
+    std::u16string Text(int32_t From, int32_t To) const;
+    char16_t CharAt(int32_t Position) const;
+    bool IsParagraphMark(int32_t Position) const;
+
+    int32_t ParagraphCount() const;
+    // The first character of the paragraph; -1 when there is no such paragraph.
+    int32_t ParagraphStart(int32_t Index) const;
+    // The characters of the paragraph without its mark; -1 when there is no such paragraph.
+    int32_t ParagraphLength(int32_t Index) const;
+    int32_t ParagraphAt(int32_t Position) const;
+
+    // The format of the character at Position (of a paragraph mark: the mark's format).
+    QTextCharFormat CharFormatAt(int32_t Position) const;
+    QTextBlockFormat ParaFormatAt(int32_t Position) const;
+    TRichParagraphFormat ParagraphFormat(int32_t Index) const;
+    void SetParagraphFormat(int32_t Index, const TRichParagraphFormat& Format);
+    // The format text typed at Position takes: the character before it in its paragraph, else the
+    // paragraph's first character, else the paragraph's mark.
+    QTextCharFormat InsertionFormat(int32_t Position) const;
+
+    // Puts Text (CR, LF, CR LF and U+2029 as paragraph marks) in at Position with Format and returns
+    // the number of characters put in. A new paragraph takes the format of the one it was split from.
+    int32_t Insert(int32_t Position, std::u16string_view Text, const QTextCharFormat& Format);
+    // An object's position (U+FFFC with the object's format).
+    void InsertObject(int32_t Position, const QTextCharFormat& Format);
+    // Removes From .. To. Where paragraph marks go, the joined paragraph keeps the format of the
+    // last one, whose mark stays.
+    void Remove(int32_t From, int32_t To);
+    // Changes the format of each run of From .. To (the paragraph marks among them included).
+    void ChangeCharFormats(int32_t From, int32_t To, const std::function<void(QTextCharFormat&)>& Change);
+    // Applies a change to the formats of the paragraphs FirstParagraph .. LastParagraph.
+    template <class F> void ChangeParagraphs(int32_t FirstParagraph, int32_t LastParagraph, F&& Change);
+    // Empties the text; the final paragraph takes Paragraph.
+    void Clear(const TRichParagraphFormat& Paragraph);
+
+    TRichTextPiece Capture(int32_t From, int32_t To) const;
+    // Puts Piece in at Position and gives the paragraphs it spans its paragraph formats.
+    void Restore(int32_t Position, const TRichTextPiece& Piece);
+
+    // The runs of one format among From .. To (marks included), in order.
+    template <class F> void ForEachRun(int32_t From, int32_t To, F&& Visit) const;
+
+private:
+    QTextCursor CursorAt(int32_t Position) const;
+    void VisitRuns(int32_t From, int32_t To,
+                   const std::function<void(int32_t, const QString&, const QTextCharFormat&)>& Visit) const;
+
+    std::unique_ptr<QTextDocument> FDocument;
+};
+
+template <class F> void TRichEditDocument::ForEachRun(int32_t From, int32_t To, F&& Visit) const
+{
+    VisitRuns(From, To, [&](int32_t Position, const QString& Text, const QTextCharFormat& Format) {
+        Visit(Position, Text, Format);
+    });
+}
+
+template <class F>
+void TRichEditDocument::ChangeParagraphs(int32_t FirstParagraph, int32_t LastParagraph, F&& Change)
+{
+    for (int32_t i = std::max(FirstParagraph, 0); i <= LastParagraph && i < ParagraphCount(); ++i) {
+        TRichParagraphFormat format = ParagraphFormat(i);
+        Change(format.Block);
+        SetParagraphFormat(i, format);
+    }
+}

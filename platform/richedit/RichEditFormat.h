@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/richedit/RichEditMessages.h"
+
+// How the window keeps the platform's character and paragraph formats in the text model. Every
+// member of the records has its place in the model's formats, so that reading back gives what was
+// written; display properties (Qt's font, colour, margins) follow from them.
+
+// Properties of the model's formats that hold the records' members.
+namespace RichEditProperty {
+enum : int {
+    Charset = QTextFormat::UserProperty + 1,
+    PitchAndFamily,
+    HeightTwips,
+    OffsetTwips,
+    Protected,
+    Link,
+    Hidden,
+    Lcid,
+    ObjectId,
+    StartIndent = QTextFormat::UserProperty + 20,
+    RightIndent,
+    Offset,
+    Numbering,
+    TabStops,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineSpacingRule,
+    RtlPara,
+};
+} // namespace RichEditProperty
+
+// An embedded object's position in the text is an image of the document's resources named after the
+// object, so that Qt's layout gives it its size and draws it.
+bool IsObjectFormat(const QTextCharFormat& Format);
+int ObjectIdOf(const QTextCharFormat& Format);
+QTextCharFormat ObjectFormat(QTextCharFormat Base, int Id, QSize Size);
+QString ObjectResourceName(int Id);
+
+// Twips to the screen's pixels and back.
+double TwipsToPixels(int32_t Twips);
+
+// The format of a character: all members of the record that the mask names.
+TCharFormat2 CharFormatOf(const QTextCharFormat& Format);
+// Format with the members of Record that its mask names (CFM_*) written into it.
+void ApplyCharFormat(QTextCharFormat& Format, const TCharFormat2& Record);
+// A complete format (every member set) from a complete record.
+QTextCharFormat MakeCharFormat(const TCharFormat2& Record);
+// The mask of the members in which A and B agree (CFM_* bits).
+uint32_t SameCharMembers(const TCharFormat2& A, const TCharFormat2& B);
+
+// The window's starting character format: 10 points, "MS Sans Serif", automatic colour.
+TCharFormat2 InitialCharFormat();
+
+TParaFormat2 ParaFormatOf(const QTextBlockFormat& Format);
+void ApplyParaFormat(QTextBlockFormat& Format, const TParaFormat2& Record);
+uint32_t SameParaMembers(const TParaFormat2& A, const TParaFormat2& B);
+// A format with every member at its default (left aligned, no indents, no tabs).
+TParaFormat2 InitialParaFormat();
+// The tab stops of a paragraph, twips.
+std::vector<int32_t> TabStopsOf(const QTextBlockFormat& Format);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/richedit/RichEditDocument.h"
+#include "platform/richedit/RichEditMessages.h"
+
+// Reads RTF with the program's RTF reader into a piece of text: the text, its character formats
+// (face, size, bold, italic, underline, strike-out, colours, sub- and superscript), its paragraph
+// formats (alignment, indents, spacing, bullets and numbering) and its paragraph marks. A final
+// paragraph mark of the RTF ends the last paragraph; it adds no empty one. Formats the RTF does not
+// give come from DefaultFormat. Pictures, headers and footers are left out.
+//
+// False when Bytes do not begin with "{\rtf" or the reader stops with an error; Piece is then
+// untouched.
+bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, TRichTextPiece& Piece);
+
+// True when Bytes begin as RTF does ("{\rtf", after blanks and line ends).
+bool LooksLikeRTF(std::string_view Bytes);
