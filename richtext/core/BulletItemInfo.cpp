@@ -62,7 +62,7 @@ bool TDVBulletItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
 
 int32_t TDVBulletItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
 {
-    const int32_t Width = GetImageWidth(nullptr) + 2;
+    const int32_t Width = WithFrame(GetImageWidth(nullptr));
     return sad ? ScaleToDeviceX(Width, *sad) : Width;
 }
 

@@ -24,8 +24,8 @@ public:
     int32_t GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) override;
     int32_t GetImageWidth(TDVStyle* DVStyle) const override;
     int32_t GetImageHeight(TDVStyle* DVStyle) const override;
-    int32_t GetWidth(TDVStyle* DVStyle) const override { return GetImageWidth(DVStyle) + 2; }
-    int32_t GetHeight(TDVStyle* DVStyle) const override { return GetImageHeight(DVStyle) + 2; }
+    int32_t GetWidth(TDVStyle* DVStyle) const override { return WithFrame(GetImageWidth(DVStyle)); }
+    int32_t GetHeight(TDVStyle* DVStyle) const override { return WithFrame(GetImageHeight(DVStyle)); }
     void Paint(int32_t X, int32_t Y, TCanvas& Canvas, TDVItemDrawStates State, TDVStyle& DVStyle,
                TCustomDVData* DVData) override;
     bool PrintToBitmap(TBitmap& Bitmap, bool Preview, int32_t PartIndex, TDVDrawLineInfo* PrintInfo,

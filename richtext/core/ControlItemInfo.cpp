@@ -52,7 +52,7 @@ bool TDVControlItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDV
 
 int32_t TDVControlItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
 {
-    const int32_t Width = PercentWidth >= 1 && PercentWidth <= 100 ? 20 : GetImageWidth(nullptr) + 2;
+    const int32_t Width = PercentWidth >= 1 && PercentWidth <= 100 ? 20 : WithFrame(GetImageWidth(nullptr));
     return sad ? ScaleToDeviceX(Width, *sad) : Width;
 }
 

@@ -242,7 +242,7 @@ int32_t TCustomDVData::FindItemFrom(int32_t StartNo, const TCustomDVItemInfo* It
         TCustomDVItemInfo* Candidate = GetItem(i);
         if (Candidate == Item)
             return i;
-        if (TCustomDVData* Sub = Candidate->GetSubDVDataAt(-1, -1); Sub && Sub->FindItemFrom(0, Item) >= 0)
+        if (Candidate->HoldsItem(Item))
             return i;
     }
     return -1;
@@ -538,9 +538,7 @@ bool TCustomDVData::CanJoinTextItems(int32_t ItemNo, const TCustomDVItemInfo* It
         return false;
     const bool Text1Empty = GetItemText(ItemNo).empty();
     const bool Text2Empty = GetItemText(ItemNo + 1).empty();
-    if (Text1Empty)
-        return true;
-    if (Text2Empty && (Forced || Item2->ContinuesPara()))
+    if ((Text1Empty || Text2Empty) && (Forced || Item2->ContinuesPara()))
         return true;
     if (Item1->StyleNo != Item2->StyleNo || (!Forced && !Item2->ContinuesPara()))
         return false;
@@ -668,6 +666,8 @@ std::string TCustomDVData::GetPlainText(const std::string& Path, int32_t LineWid
             return;
         }
         const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
+        if (TwoByte)
+            CheckEvenByteLength(GetItemText(ItemNo));
         const std::string_view Part = CharRange(GetItemText(ItemNo), From, To, TwoByte);
         if (TwoByte == SaveUnicode)
             Result += Part;

@@ -1,9 +1,10 @@
 #include "richtext/core/CustomDVItemInfo.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
-#include "platform/base/NumberText.h"
 #include "platform/graphics/Canvas.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
@@ -46,14 +47,37 @@ TColor ItemSelectionColor(TDVItemDrawStates State, TDVStyle& DVStyle)
     return State.Contains(dvidsControlFocused) ? DVStyle.SelColor() : DVStyle.InactiveSelColor();
 }
 
+namespace {
+
+int32_t Saturate(int64_t Value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX));
+}
+
+int32_t ScaleLength(int32_t Value, int32_t Device, int32_t Screen)
+{
+    if (Screen <= 0 || Device <= 0)
+        return Value;
+    const int64_t Product = int64_t{Value} * Device;
+    const int64_t Half = Screen / 2;
+    return Saturate(Product >= 0 ? (Product + Half) / Screen : -((-Product + Half) / Screen));
+}
+
+} // namespace
+
 int32_t ScaleToDeviceX(int32_t Value, const TDVScreenAndDevice& sad)
 {
-    return sad.ppixScreen > 0 ? MulDiv(Value, sad.ppixDevice, sad.ppixScreen) : Value;
+    return ScaleLength(Value, sad.ppixDevice, sad.ppixScreen);
 }
 
 int32_t ScaleToDeviceY(int32_t Value, const TDVScreenAndDevice& sad)
 {
-    return sad.ppiyScreen > 0 ? MulDiv(Value, sad.ppiyDevice, sad.ppiyScreen) : Value;
+    return ScaleLength(Value, sad.ppiyDevice, sad.ppiyScreen);
+}
+
+int32_t WithFrame(int32_t ImageSize)
+{
+    return Saturate(int64_t{ImageSize} + 2);
 }
 
 // ----- TCustomDVItemInfo -----
@@ -83,10 +107,16 @@ void TCustomDVItemInfo::SetPageBreakBefore(bool Value)
 
 void TCustomDVItemInfo::SetLineBreakBefore(bool Value)
 {
-    if (Value && !GetBoolProperty(dvbpFullWidth))
-        ItemOptions = (ItemOptions & ~dvioContinuesPara) | dvioLineBreakBefore;
-    else
+    if (!Value) {
         ItemOptions &= ~dvioLineBreakBefore;
+        return;
+    }
+    // A full-line item refuses the line break: the flag is cleared instead.
+    ItemOptions &= ~dvioContinuesPara;
+    if (GetBoolProperty(dvbpFullWidth))
+        ItemOptions &= ~dvioLineBreakBefore;
+    else
+        ItemOptions |= dvioLineBreakBefore;
 }
 
 int32_t TCustomDVItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
@@ -258,6 +288,8 @@ bool TDVRectItemInfo::GetExtraIntProperty(TDVExtraItemProperty Prop, int32_t& Va
 void TDVRectItemInfo::PaintFrames(TCanvas& Canvas, int32_t X, int32_t Y, int32_t ImageWidth,
                                   int32_t ImageHeight, TDVItemDrawStates State, TDVStyle& DVStyle) const
 {
+    ImageWidth = DrawableSize(ImageWidth);
+    ImageHeight = DrawableSize(ImageHeight);
     auto Frame = [&](TColor Color, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
         if (Color == clNone)
             return;

@@ -175,6 +175,8 @@ public:
     // when Source is of its kind.
     virtual void AssignProperties(const TCustomDVItemInfo& Source);
     virtual TCustomDVData* GetSubDVDataAt(int32_t X, int32_t Y) { return nullptr; }
+    // Whether Item is in a document the item holds (a table's cells).
+    virtual bool HoldsItem(const TCustomDVItemInfo* Item) const { return false; }
     virtual bool OwnsControl(const TControl* Control) const { return false; }
     virtual bool OwnsInplaceEditor(const TControl* Editor) const { return false; }
     // The plain-text form of a non-text item (Width: the line width for a break).
@@ -300,6 +302,14 @@ protected:
 // The selection colour of the sheet for a paint state: SelColor when the control has the focus,
 // else InactiveSelColor.
 TColor ItemSelectionColor(TDVItemDrawStates State, TDVStyle& DVStyle);
-// Value scaled from the screen to the device horizontally (vertically).
+// Value scaled from the screen to the device horizontally (vertically); halves away from zero, a
+// result beyond 32 bits saturates.
 int32_t ScaleToDeviceX(int32_t Value, const TDVScreenAndDevice& sad);
 int32_t ScaleToDeviceY(int32_t Value, const TDVScreenAndDevice& sad);
+// A size as painting uses it: sizes read from documents may be huge, coordinates may not.
+inline int32_t DrawableSize(int32_t Size)
+{
+    return Size < 0 ? 0 : Size > (1 << 24) ? (1 << 24) : Size;
+}
+// An image size with the one-pixel frame on both sides (saturating: sizes come from documents).
+int32_t WithFrame(int32_t ImageSize);

@@ -56,7 +56,7 @@ bool TDVGraphicItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDV
 
 int32_t TDVGraphicItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
 {
-    const int32_t Width = GetImageWidth(nullptr) + 2;
+    const int32_t Width = WithFrame(GetImageWidth(nullptr));
     return sad ? ScaleToDeviceX(Width, *sad) : Width;
 }
 
@@ -104,8 +104,8 @@ void TDVGraphicItemInfo::Print(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2
     if (!Graphic)
         return;
     const int32_t Saved = Canvas.SaveDC();
-    Canvas.StretchDraw(TRect(X, Y, X + ScaleToDeviceX(GetImageWidth(&DVStyle), sad),
-                             Y + ScaleToDeviceY(GetImageHeight(&DVStyle), sad)),
+    Canvas.StretchDraw(TRect(X, Y, X + DrawableSize(ScaleToDeviceX(GetImageWidth(&DVStyle), sad)),
+                             Y + DrawableSize(ScaleToDeviceY(GetImageHeight(&DVStyle), sad))),
                        *Graphic);
     Canvas.RestoreDC(Saved);
 }
@@ -118,8 +118,9 @@ bool TDVGraphicItemInfo::PrintToBitmap(TBitmap& Bitmap, bool Preview, int32_t Pa
     const int32_t ImgTop = ImagePrintPartTop(PrintInfo, PartIndex);
     const TGraphic& Shown = Preview && PaletteCopy ? *PaletteCopy : *Graphic;
     if (HasForcedSize())
-        Bitmap.Canvas().StretchDraw(
-            TRect(0, -ImgTop, GetImageWidth(nullptr), GetImageHeight(nullptr) - ImgTop), Shown);
+        Bitmap.Canvas().StretchDraw(TRect(0, -ImgTop, DrawableSize(GetImageWidth(nullptr)),
+                                          DrawableSize(GetImageHeight(nullptr)) - ImgTop),
+                                    Shown);
     else
         Bitmap.Canvas().Draw(0, -ImgTop, Shown);
     return true;
