@@ -1,0 +1,94 @@
+#include "platform/data/DBEdit.h"
+
+#include "platform/data/DBEditing.h"
+#include "platform/ui/Window.h"
+
+TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+{
+    TCustomEdit::SetReadOnly(true);
+    FDataLink->Bind(this, {&TDBEdit::DataChange, &TDBEdit::EditingChange, &TDBEdit::UpdateData});
+}
+
+void TDBEdit::DataChange(TObject* Sender)
+{
+    TField* field = FDataLink->Field();
+    if (!field) {
+        SetText("");
+        return;
+    }
+    if (field->DataType() == ftString && MaxLength() == 0)
+        SetMaxLength(field->Size());
+    SetText(FFocused && FDataLink->CanModify() ? field->Text() : field->DisplayText());
+}
+
+void TDBEdit::EditingChange(TObject* Sender)
+{
+    // The edit window puts its caret at the end when its options change; the character being
+    // typed goes where the user put the caret.
+    int32_t start = 0;
+    int32_t end = 0;
+    GetSelection(start, end);
+    TCustomEdit::SetReadOnly(!FDataLink->Editing());
+    if (Widget())
+        SetSelection(start, end);
+}
+
+void TDBEdit::UpdateData(TObject* Sender)
+{
+    FDataLink->Field()->SetText(Text());
+}
+
+void TDBEdit::Change()
+{
+    FDataLink->Modified();
+    TCustomEdit::Change();
+}
+
+void TDBEdit::SetFocused(bool Value)
+{
+    if (FFocused != Value) {
+        FFocused = Value;
+        FDataLink->Reset();
+    }
+}
+
+void TDBEdit::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    TCustomEdit::KeyDown(Key, Shift);
+    if (DBEditing::DeletesText(Key, Shift))
+        FDataLink->Edit();
+}
+
+void TDBEdit::KeyPress(char& Key)
+{
+    TCustomEdit::KeyPress(Key);
+    DBEditing::RefuseInvalidChar(FDataLink->Field(), Key);
+    const auto code = static_cast<uint8_t>(Key);
+    if (DBEditing::ChangesEditText(code)) {
+        FDataLink->Edit();
+    } else if (code == 27) {
+        FDataLink->Reset();
+        SelectAll();
+        Key = 0;
+    }
+}
+
+void TDBEdit::Dispatch(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case CM_ENTER:
+        SetFocused(true);
+        break;
+    case CM_EXIT:
+        DBEditing::UpdateRecordOnExit(*this, *FDataLink, true);
+        SetFocused(false);
+        break;
+    case WM_PASTE:
+    case WM_CUT:
+        FDataLink->Edit();
+        break;
+    default:
+        break;
+    }
+    TCustomEdit::Dispatch(Message);
+}
