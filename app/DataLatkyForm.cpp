@@ -5,6 +5,7 @@
 
 #include "app/InsertItemForm.h"
 #include "app/MessageDialog.h"
+#include "app/PlaceControl.h"
 #include "app/SubstanceCatalogue.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/NumberText.h"
@@ -24,17 +25,6 @@ TDataLatkyFormHook& FormHook()
     return hook;
 }
 
-template <class T>
-T* Place(TWinControl* Parent, TComponent* Owner, const char* Name, int32_t X, int32_t Y, int32_t W, int32_t H)
-{
-    auto* control = new T(Owner);
-    if (*Name)
-        control->SetName(Name);
-    control->SetParent(Parent);
-    control->SetBounds(X, Y, W, H);
-    return control;
-}
-
 } // namespace
 
 TDataLatkyForm::TDataLatkyForm(TComponent* AOwner) : TForm(AOwner)
@@ -43,10 +33,10 @@ TDataLatkyForm::TDataLatkyForm(TComponent* AOwner) : TForm(AOwner)
     SetCaption("Databáze nebezpečných látek"_cp1250);
     SetPosition(poScreenCenter);
     SetClientSize(TSize{620, 400});
-    InfoPanel = Place<TPanel>(this, this, "InfoPanel", 0, 0, 620, 24);
+    InfoPanel = PlaceControl<TPanel>(this, this, "InfoPanel", 0, 0, 620, 24);
     InfoPanel->SetAlign(alBottom);
     InfoPanel->SetAlignment(taLeftJustify);
-    LatkyListBox = Place<TListBox>(this, this, "LatkyListBox", 8, 8, 260, 362);
+    LatkyListBox = PlaceControl<TListBox>(this, this, "LatkyListBox", 8, 8, 260, 362);
     LatkyListBox->OnClick = [this](TObject* Sender) { LatkyListBoxClick(Sender); };
     struct TField {
         const char* Caption;
@@ -59,29 +49,29 @@ TDataLatkyForm::TDataLatkyForm(TComponent* AOwner) : TForm(AOwner)
          {TField{"Název látky"_cp1250, "NazevDBEdit", "NazevLatky", &NazevDBEdit},
           TField{"CAS", "CASDBEdit", "CAS", &CASDBEdit}, TField{"ES", "ESDBEdit", "ES", &ESDBEdit},
           TField{"Index", "IndexDBEdit", "Index", &IndexDBEdit}}) {
-        Place<TLabel>(this, this, "", 280, top, 200, 16)->SetCaption(field.Caption);
-        *field.Edit = Place<TDBEdit>(this, this, field.Name, 280, top + 18, 330, 23);
+        PlaceControl<TLabel>(this, this, "", 280, top, 200, 16)->SetCaption(field.Caption);
+        *field.Edit = PlaceControl<TDBEdit>(this, this, field.Name, 280, top + 18, 330, 23);
         (*field.Edit)->SetDataField(field.Field);
         top += 48;
     }
-    Place<TLabel>(this, this, "", 280, top, 200, 16)->SetCaption("Poznámka"_cp1250);
-    PoznamkaDBMemo = Place<TDBMemo>(this, this, "PoznamkaDBMemo", 280, top + 18, 330, 90);
+    PlaceControl<TLabel>(this, this, "", 280, top, 200, 16)->SetCaption("Poznámka"_cp1250);
+    PoznamkaDBMemo = PlaceControl<TDBMemo>(this, this, "PoznamkaDBMemo", 280, top + 18, 330, 90);
     PoznamkaDBMemo->SetDataField("Poznamka");
     const int32_t buttons = 345;
-    VlozitButton = Place<TButton>(this, this, "VlozitButton", 280, buttons, 78, 25);
+    VlozitButton = PlaceControl<TButton>(this, this, "VlozitButton", 280, buttons, 78, 25);
     VlozitButton->SetCaption("Vložit nový"_cp1250);
     VlozitButton->SetHint("Vložit nový záznam"_cp1250);
     VlozitButton->SetShowHint(true);
     VlozitButton->OnClick = [this](TObject* Sender) { VlozitButtonClick(Sender); };
-    SmazatButton = Place<TButton>(this, this, "SmazatButton", 364, buttons, 78, 25);
+    SmazatButton = PlaceControl<TButton>(this, this, "SmazatButton", 364, buttons, 78, 25);
     SmazatButton->SetCaption("Smazat");
     SmazatButton->SetHint("Smazat záznam"_cp1250);
     SmazatButton->SetShowHint(true);
     SmazatButton->OnClick = [this](TObject* Sender) { SmazatButtonClick(Sender); };
-    ImportButton = Place<TButton>(this, this, "ImportButton", 448, buttons, 78, 25);
+    ImportButton = PlaceControl<TButton>(this, this, "ImportButton", 448, buttons, 78, 25);
     ImportButton->SetCaption("Import");
     ImportButton->OnClick = [this](TObject* Sender) { ImportButtonClick(Sender); };
-    ZavritButton = Place<TButton>(this, this, "ZavritButton", 532, buttons, 78, 25);
+    ZavritButton = PlaceControl<TButton>(this, this, "ZavritButton", 532, buttons, 78, 25);
     ZavritButton->SetCaption("Zavřít"_cp1250);
     ZavritButton->SetModalResult(mrCancel);
     ZavritButton->SetCancel(true);

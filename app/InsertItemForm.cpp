@@ -1,5 +1,7 @@
 #include "app/InsertItemForm.h"
 
+#include "app/PlaceControl.h"
+
 #include <utility>
 
 #include "platform/base/Cp1250Literal.h"
@@ -13,17 +15,6 @@ TInsertItemFormHook& FormHook()
 {
     static TInsertItemFormHook hook;
     return hook;
-}
-
-template <class T>
-T* Place(TInsertItemForm* Form, const char* Name, int32_t X, int32_t Y, int32_t W, int32_t H)
-{
-    auto* control = new T(Form);
-    if (*Name)
-        control->SetName(Name);
-    control->SetParent(Form);
-    control->SetBounds(X, Y, W, H);
-    return control;
 }
 
 } // namespace
@@ -44,22 +35,22 @@ TInsertItemForm::TInsertItemForm(TComponent* AOwner) : TForm(AOwner)
     for (const TField& field :
          {TField{"Název látky"_cp1250, "NazevEdit", &NazevEdit}, TField{"CAS", "CASEdit", &CASEdit},
           TField{"ES", "ESEdit", &ESEdit}, TField{"Index", "IndexEdit", &IndexEdit}}) {
-        Place<TLabel>(this, "", 12, top + 4, 90, 16)->SetCaption(field.Caption);
-        *field.Edit = Place<TEdit>(this, field.Name, 110, top, 298, 23);
+        PlaceControl<TLabel>(this, this, "", 12, top + 4, 90, 16)->SetCaption(field.Caption);
+        *field.Edit = PlaceControl<TEdit>(this, this, field.Name, 110, top, 298, 23);
         top += 32;
     }
     NazevEdit->SetMaxLength(255);
     for (TEdit* code : {CASEdit, ESEdit, IndexEdit})
         code->SetMaxLength(20);
-    Place<TLabel>(this, "", 12, top + 4, 90, 16)->SetCaption("Poznámka"_cp1250);
-    PoznamkaMemo = Place<TMemo>(this, "PoznamkaMemo", 110, top, 298, 60);
+    PlaceControl<TLabel>(this, this, "", 12, top + 4, 90, 16)->SetCaption("Poznámka"_cp1250);
+    PoznamkaMemo = PlaceControl<TMemo>(this, this, "PoznamkaMemo", 110, top, 298, 60);
     PoznamkaMemo->SetMaxLength(255);
     PoznamkaMemo->SetTabStop(true);
-    VlozButton = Place<TButton>(this, "VlozButton", 252, 232, 75, 25);
+    VlozButton = PlaceControl<TButton>(this, this, "VlozButton", 252, 232, 75, 25);
     VlozButton->SetCaption("Vlož"_cp1250);
     VlozButton->SetModalResult(mrOk);
     VlozButton->SetDefault(true);
-    ZrusitButton = Place<TButton>(this, "ZrusitButton", 333, 232, 75, 25);
+    ZrusitButton = PlaceControl<TButton>(this, this, "ZrusitButton", 333, 232, 75, 25);
     ZrusitButton->SetCaption("Zrušit"_cp1250);
     ZrusitButton->SetModalResult(mrCancel);
     ZrusitButton->SetCancel(true);

@@ -2,6 +2,8 @@
 
 #include "app/WizardForm.h"
 
+#include "app/PlaceControl.h"
+
 #include "controls/ExSpinEdit.h"
 #include "controls/ProgressCyl.h"
 #include "platform/base/Cp1250Literal.h"
@@ -22,22 +24,10 @@ constexpr int32_t DefinitionsWidth = 190;
 constexpr int32_t ButtonHeight = 25;
 constexpr int32_t EditHeight = 23;
 
-template <class T>
-T* Place(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t X, int32_t Y, int32_t Width,
-         int32_t Height)
-{
-    auto* control = new T(Owner);
-    if (Name && *Name)
-        control->SetName(Name);
-    control->SetParent(Parent);
-    control->SetBounds(X, Y, Width, Height);
-    return control;
-}
-
 TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, int32_t X, int32_t Y, int32_t Width,
                  const std::string& Text, int32_t Height = 16)
 {
-    auto* label = Place<TLabel>(Owner, Parent, "", X, Y, Width, Height);
+    auto* label = PlaceControl<TLabel>(Owner, Parent, "", X, Y, Width, Height);
     label->SetAutoSize(false);
     label->SetWordWrap(Height > 16);
     label->SetCaption(Text);
@@ -56,7 +46,7 @@ void AddHeading(TComponent* Owner, TWinControl* Parent, const std::string& Text)
 TPanel* AddFramePanel(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t X, int32_t Y,
                       int32_t Width, int32_t Height)
 {
-    auto* panel = Place<TPanel>(Owner, Parent, Name, X, Y, Width, Height);
+    auto* panel = PlaceControl<TPanel>(Owner, Parent, Name, X, Y, Width, Height);
     panel->SetBevelOuter(bvNone);
     panel->SetCaption("");
     return panel;
@@ -68,10 +58,10 @@ void AddYesNo(TComponent* Owner, TWinControl* Parent, int32_t X, int32_t Y, TRad
               TRadioButton*& Ne, const char* AnoName, const char* NeName, bool YesChecked = false)
 {
     TPanel* panel = AddFramePanel(Owner, Parent, "", X, Y, 130, 24);
-    Ano = Place<TRadioButton>(Owner, panel, AnoName, 4, 2, 55, 20);
+    Ano = PlaceControl<TRadioButton>(Owner, panel, AnoName, 4, 2, 55, 20);
     Ano->SetCaption("Ano");
     Ano->SetTabStop(true);
-    Ne = Place<TRadioButton>(Owner, panel, NeName, 64, 2, 55, 20);
+    Ne = PlaceControl<TRadioButton>(Owner, panel, NeName, 64, 2, 55, 20);
     Ne->SetCaption("Ne");
     Ne->SetTabStop(true);
     (YesChecked ? Ano : Ne)->SetChecked(true);
@@ -80,14 +70,14 @@ void AddYesNo(TComponent* Owner, TWinControl* Parent, int32_t X, int32_t Y, TRad
 TBitBtn* AddTableButton(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t X, int32_t Y,
                         const std::string& Caption)
 {
-    auto* button = Place<TBitBtn>(Owner, Parent, Name, X, Y, 110, ButtonHeight);
+    auto* button = PlaceControl<TBitBtn>(Owner, Parent, Name, X, Y, 110, ButtonHeight);
     button->SetCaption(Caption);
     return button;
 }
 
 TPanel* AddTotalPanel(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t X, int32_t Y)
 {
-    auto* panel = Place<TPanel>(Owner, Parent, Name, X, Y, 120, 24);
+    auto* panel = PlaceControl<TPanel>(Owner, Parent, Name, X, Y, 120, 24);
     panel->SetBevelOuter(bvLowered);
     panel->SetAlignment(taRightJustify);
     return panel;
@@ -96,7 +86,7 @@ TPanel* AddTotalPanel(TComponent* Owner, TWinControl* Parent, const char* Name, 
 TComboBox* AddKindBox(TComponent* Owner, TWinControl* Parent, const char* Name, int32_t X, int32_t Y,
                       const char* IndexCaption)
 {
-    auto* combo = Place<TComboBox>(Owner, Parent, Name, X, Y, 96, EditHeight);
+    auto* combo = PlaceControl<TComboBox>(Owner, Parent, Name, X, Y, 96, EditHeight);
     combo->SetStyle(csDropDownList);
     for (const char* kind : {"CAS", "ES", IndexCaption})
         combo->Items()->Add(kind);
@@ -110,34 +100,35 @@ TComboBox* AddKindBox(TComponent* Owner, TWinControl* Parent, const char* Name, 
 
 void TWizardForm::BuildFrame()
 {
-    ButtonPanel = Place<TPanel>(this, this, "ButtonPanel", 0, 0, ClientWidth(), 46);
+    ButtonPanel = PlaceControl<TPanel>(this, this, "ButtonPanel", 0, 0, ClientWidth(), 46);
     ButtonPanel->SetAlign(alBottom);
     ButtonPanel->SetCaption("");
 
-    HelpButton = Place<TButton>(this, ButtonPanel, "HelpButton", 8, 11, ButtonHeight, ButtonHeight);
+    HelpButton = PlaceControl<TButton>(this, ButtonPanel, "HelpButton", 8, 11, ButtonHeight, ButtonHeight);
     HelpButton->SetCaption("Z");
     HelpButton->SetHint("Výklad zákona"_cp1250);
     HelpButton->SetShowHint(true);
     HelpButton->OnClick = [this](TObject* Sender) { HelpButtonClick(Sender); };
-    BitBtn4 = Place<TBitBtn>(this, ButtonPanel, "BitBtn4", 36, 11, ButtonHeight, ButtonHeight);
+    BitBtn4 = PlaceControl<TBitBtn>(this, ButtonPanel, "BitBtn4", 36, 11, ButtonHeight, ButtonHeight);
     BitBtn4->SetCaption("D");
     BitBtn4->SetHint("Termíny a definice"_cp1250);
     BitBtn4->SetShowHint(true);
     BitBtn4->OnClick = [this](TObject* Sender) { BitBtn4Click(Sender); };
-    PrevButton = Place<TButton>(this, ButtonPanel, "PrevButton", 72, 11, 80, ButtonHeight);
+    PrevButton = PlaceControl<TButton>(this, ButtonPanel, "PrevButton", 72, 11, 80, ButtonHeight);
     PrevButton->SetCaption("Zpět"_cp1250);
     PrevButton->OnClick = [this](TObject* Sender) { PrevButtonClick(Sender); };
-    NextButton = Place<TButton>(this, ButtonPanel, "NextButton", 156, 11, 80, ButtonHeight);
+    NextButton = PlaceControl<TButton>(this, ButtonPanel, "NextButton", 156, 11, 80, ButtonHeight);
     NextButton->SetCaption("Další"_cp1250);
     NextButton->OnClick = [this](TObject* Sender) { NextButtonClick(Sender); };
-    KonecButton = Place<TButton>(this, ButtonPanel, "KonecButton", 240, 11, 80, ButtonHeight);
+    KonecButton = PlaceControl<TButton>(this, ButtonPanel, "KonecButton", 240, 11, 80, ButtonHeight);
     KonecButton->SetCaption("Zavřít"_cp1250);
     KonecButton->OnClick = [this](TObject* Sender) { KonecButtonClick(Sender); };
 
-    ProgressPanel = Place<TPanel>(this, ButtonPanel, "ProgressPanel", ClientWidth() - 8 - 319, 10, 319, 26);
+    ProgressPanel =
+        PlaceControl<TPanel>(this, ButtonPanel, "ProgressPanel", ClientWidth() - 8 - 319, 10, 319, 26);
     ProgressPanel->SetBevelOuter(bvNone);
     ProgressPanel->SetCaption("");
-    ProgressCyl1 = Place<TProgressCyl>(this, ProgressPanel, "ProgressCyl1", 0, 0, 319, 26);
+    ProgressCyl1 = PlaceControl<TProgressCyl>(this, ProgressPanel, "ProgressCyl1", 0, 0, 319, 26);
     ProgressCyl1->SetAlign(alClient);
     ProgressCyl1->SetForeColor(clLime);
     ProgressCyl1->SetForeLineColor(clGreen);
@@ -155,7 +146,8 @@ void TWizardForm::BuildFrame()
     ProgressCyl1->SetBevelOuter(bvLowered);
     ProgressCyl1->SetBevelInner(bvRaised);
 
-    PageControl3 = Place<TPageControl>(this, this, "PageControl3", 0, 0, ClientWidth(), ClientHeight() - 46);
+    PageControl3 =
+        PlaceControl<TPageControl>(this, this, "PageControl3", 0, 0, ClientWidth(), ClientHeight() - 46);
     PageControl3->SetAlign(alClient);
 
     PopupMenu1 = new TPopupMenu(this);
@@ -187,7 +179,7 @@ TListBox* TWizardForm::AddDefinitions(TWinControl* Parent, const char* Name,
                                       std::initializer_list<const char*> Terms)
 {
     AddLabel(this, Parent, DefinitionsLeft, 40, DefinitionsWidth, "Termíny a definice"_cp1250);
-    auto* list = Place<TListBox>(this, Parent, Name, DefinitionsLeft, 58, DefinitionsWidth, 160);
+    auto* list = PlaceControl<TListBox>(this, Parent, Name, DefinitionsLeft, 58, DefinitionsWidth, 160);
     for (const char* term : Terms)
         list->Items()->Add(term);
     list->OnDblClick = [this](TObject* Sender) { DefinitionDblClick(Sender); };
@@ -259,7 +251,7 @@ void TWizardForm::BuildPages()
     page = AddPage(-1, "unikove cesty");
     BuildOneQuestionPage(page, "Jsou v objektu zřízeny chráněné únikové cesty?"_cp1250, chraneneCestyAno,
                          ChraneneCestyNe, "chraneneCestyAno", "ChraneneCestyNe");
-    BMemo = Place<TMemo>(this, page, "BMemo", Margin, 130, ContentWidth, 100);
+    BMemo = PlaceControl<TMemo>(this, page, "BMemo", Margin, 130, ContentWidth, 100);
     BMemo->Font()->SetName("Arial");
     BMemo->SetVisible(false);
 
@@ -287,7 +279,7 @@ void TWizardForm::BuildTextAnswerPage(TTabSheet* Page, const std::string& Questi
     BuildOneQuestionPage(Page, Question, Ano, Ne, AnoName, NeName);
     Button = AddTableButton(this, Page, ButtonName, 160, 92, ButtonCaption);
     AddLabel(this, Page, Margin, 130, ContentWidth, "Název provozu"_cp1250);
-    Memo = Place<TMemo>(this, Page, MemoName, Margin, 148, ContentWidth, 90);
+    Memo = PlaceControl<TMemo>(this, Page, MemoName, Margin, 148, ContentWidth, 90);
     Memo->SetTabStop(true);
 }
 
@@ -295,50 +287,51 @@ void TWizardForm::BuildSubstanceEntry(TWinControl* Parent, int32_t List)
 {
     const int32_t top = List == 1 ? 40 : 8;
     const int32_t width = List == 1 ? ContentWidth : 416;
-    TComboBox* names = Place<TComboBox>(this, Parent,
-                                        List == 1   ? "MaterialsNameList1"
-                                        : List == 2 ? "MaterialsNameList2"
-                                                    : "MaterialsNameList3",
-                                        Margin, top + 18, 230, EditHeight);
+    TComboBox* names = PlaceControl<TComboBox>(this, Parent,
+                                               List == 1   ? "MaterialsNameList1"
+                                               : List == 2 ? "MaterialsNameList2"
+                                                           : "MaterialsNameList3",
+                                               Margin, top + 18, 230, EditHeight);
     names->SetSorted(true);
     names->OnChange = [names](TObject*) { names->SetHint(names->Text()); };
     names->OnSelect = [names](TObject*) { names->SetHint(names->Text()); };
     names->SetShowHint(true);
     AddLabel(this, Parent, Margin, top, 230, "Název látky"_cp1250);
     AddLabel(this, Parent, 250, top, 90, "Množství"_cp1250);
-    auto* amount = Place<TExSpinEdit>(this, Parent,
-                                      List == 1   ? "MnozstviSpinEdit"
-                                      : List == 2 ? "MnozstviSpinEdit2"
-                                                  : "MnozstviSpinEdit3",
-                                      250, top + 18, 90, EditHeight);
+    auto* amount = PlaceControl<TExSpinEdit>(this, Parent,
+                                             List == 1   ? "MnozstviSpinEdit"
+                                             : List == 2 ? "MnozstviSpinEdit2"
+                                                         : "MnozstviSpinEdit3",
+                                             250, top + 18, 90, EditHeight);
     amount->SetButtonKind(bkStandard);
     amount->SetAlignment(taRightJustify);
     AddLabel(this, Parent, 346, top, 80, "Jednotka");
     if (List == 1) {
-        JednotkaComboBox = Place<TComboBox>(this, Parent, "JednotkaComboBox", 346, top + 18, 80, EditHeight);
+        JednotkaComboBox =
+            PlaceControl<TComboBox>(this, Parent, "JednotkaComboBox", 346, top + 18, 80, EditHeight);
         JednotkaComboBox->SetStyle(csDropDownList);
         JednotkaComboBox->Items()->Add(KiloUnit);
         JednotkaComboBox->Items()->Add(LitrUnit);
         JednotkaComboBox->SetItemIndex(0);
     } else {
-        auto* unit = Place<TPanel>(this, Parent, "", 346, top + 18, 70, EditHeight);
+        auto* unit = PlaceControl<TPanel>(this, Parent, "", 346, top + 18, 70, EditHeight);
         unit->SetBevelOuter(bvLowered);
         unit->SetCaption(List == 2 ? LitrUnit : KiloUnit);
     }
 
     const int32_t row = top + 50;
-    auto* add = Place<TButton>(this, Parent,
-                               List == 1   ? "AddButton"
-                               : List == 2 ? "AddButton2"
-                                           : "AddButton3",
-                               Margin, row, 75, ButtonHeight);
+    auto* add = PlaceControl<TButton>(this, Parent,
+                                      List == 1   ? "AddButton"
+                                      : List == 2 ? "AddButton2"
+                                                  : "AddButton3",
+                                      Margin, row, 75, ButtonHeight);
     add->SetCaption("Přidat"_cp1250);
     add->OnClick = [this, List](TObject*) { AddSubstance(List); };
-    auto* del = Place<TButton>(this, Parent,
-                               List == 1   ? "DelButton"
-                               : List == 2 ? "DelButton2"
-                                           : "DelButton3",
-                               92, row, 75, ButtonHeight);
+    auto* del = PlaceControl<TButton>(this, Parent,
+                                      List == 1   ? "DelButton"
+                                      : List == 2 ? "DelButton2"
+                                                  : "DelButton3",
+                                      92, row, 75, ButtonHeight);
     del->SetCaption("Odebrat");
     del->OnClick = [this, List](TObject*) { RemoveSubstance(List); };
     AddLabel(this, Parent, 174, row + 4, 44, "Hledat:");
@@ -347,27 +340,27 @@ void TWizardForm::BuildSubstanceEntry(TWinControl* Parent, int32_t List)
                                  : List == 2 ? "ComboBox10"
                                              : "ComboBox13",
                                  222, row + 1, List == 1 ? "Index" : "Indexové číslo"_cp1250);
-    auto* id = Place<TEdit>(this, Parent,
-                            List == 1   ? "Id1Edit"
-                            : List == 2 ? "Edit1"
-                                        : "Edit2",
-                            322, row + 1, List == 1 ? 60 : 50, EditHeight);
+    auto* id = PlaceControl<TEdit>(this, Parent,
+                                   List == 1   ? "Id1Edit"
+                                   : List == 2 ? "Edit1"
+                                               : "Edit2",
+                                   322, row + 1, List == 1 ? 60 : 50, EditHeight);
     if (List == 1)
         id->SetText("001");
-    auto* find = Place<TButton>(this, Parent,
-                                List == 1   ? "FindButton"
-                                : List == 2 ? "FindButton2"
-                                            : "FindButton3",
-                                id->Left() + id->Width() + 4, row, 52, ButtonHeight);
+    auto* find = PlaceControl<TButton>(this, Parent,
+                                       List == 1   ? "FindButton"
+                                       : List == 2 ? "FindButton2"
+                                                   : "FindButton3",
+                                       id->Left() + id->Width() + 4, row, 52, ButtonHeight);
     find->SetCaption("Hledat");
     find->OnClick = [this, List](TObject*) { FindSubstanceName(List); };
 
     auto* view =
-        Place<TListView>(this, Parent,
-                         List == 1   ? "ListView1"
-                         : List == 2 ? "ListView2"
-                                     : "ListView3",
-                         Margin, row + 34, List == 1 ? width : width - Margin, List == 1 ? 200 : 166);
+        PlaceControl<TListView>(this, Parent,
+                                List == 1   ? "ListView1"
+                                : List == 2 ? "ListView2"
+                                            : "ListView3",
+                                Margin, row + 34, List == 1 ? width : width - Margin, List == 1 ? 200 : 166);
     view->SetViewStyle(vsReport);
     view->SetRowSelect(true);
     view->SetReadOnly(true);
@@ -441,7 +434,7 @@ void TWizardForm::BuildSubstancesPage(TTabSheet* Page)
 void TWizardForm::BuildGasesPage(TTabSheet* Page)
 {
     AddHeading(this, Page, "Hořlavé a hoření podporující plyny"_cp1250);
-    PageControl1 = Place<TPageControl>(this, Page, "PageControl1", Margin, 36, ContentWidth, 340);
+    PageControl1 = PlaceControl<TPageControl>(this, Page, "PageControl1", Margin, 36, ContentWidth, 340);
     auto* general = new TTabSheet(this);
     general->SetName("TabSheetPlyny");
     general->SetPageControl(PageControl1);
@@ -469,21 +462,21 @@ void TWizardForm::BuildProductionPage(TTabSheet* Page)
              48);
     AddYesNo(this, Page, Margin, 92, VAPAno, VAPNe, "VAPAno", "VAPNe");
     AddLabel(this, Page, Margin, 134, 140, "Roční produkce [t]"_cp1250);
-    VAPSpin = Place<TExSpinEdit>(this, Page, "VAPSpin", 160, 130, 120, EditHeight);
+    VAPSpin = PlaceControl<TExSpinEdit>(this, Page, "VAPSpin", 160, 130, 120, EditHeight);
     VAPSpin->SetButtonKind(bkStandard);
     VAPSpin->SetMaxValue(static_cast<double>(MaxAnnualProduction));
     VAPSpin->SetAlignment(taRightJustify);
     AddLabel(this, Page, Margin, 166, 250, "Vyráběné nebo plněné látky"_cp1250);
-    PlneniCombobox = Place<TComboBox>(this, Page, "PlneniCombobox", Margin, 184, 250, EditHeight);
+    PlneniCombobox = PlaceControl<TComboBox>(this, Page, "PlneniCombobox", Margin, 184, 250, EditHeight);
     PlneniCombobox->SetStyle(csDropDownList);
-    SpeedButton3 = Place<TSpeedButton>(this, Page, "SpeedButton3", 268, 183, 80, ButtonHeight);
+    SpeedButton3 = PlaceControl<TSpeedButton>(this, Page, "SpeedButton3", 268, 183, 80, ButtonHeight);
     SpeedButton3->SetCaption("Přidat"_cp1250);
     SpeedButton3->OnClick = [this](TObject* Sender) { SpeedButton3Click(Sender); };
-    SpeedButton4 = Place<TSpeedButton>(this, Page, "SpeedButton4", 352, 183, 80, ButtonHeight);
+    SpeedButton4 = PlaceControl<TSpeedButton>(this, Page, "SpeedButton4", 352, 183, 80, ButtonHeight);
     SpeedButton4->SetCaption("Odebrat");
     SpeedButton4->OnClick = [this](TObject* Sender) { SpeedButton4Click(Sender); };
     RocniProdukceListBox =
-        Place<TListBox>(this, Page, "RocniProdukceListBox", Margin, 216, ContentWidth, 170);
+        PlaceControl<TListBox>(this, Page, "RocniProdukceListBox", Margin, 216, ContentWidth, 170);
     RocniProdukceListBox->SetSorted(true);
     ListBox3 = AddDefinitions(Page, "ListBox3", {"Hořlavé kapaliny"_cp1250, "Roční produkce"_cp1250});
 }
@@ -512,24 +505,24 @@ void TWizardForm::BuildFireLoadPage(TTabSheet* Page)
 {
     AddHeading(this, Page, "Nahodilé požární zatížení"_cp1250);
     AddLabel(this, Page, Margin, 40, ContentWidth, "Nahodilé požární zatížení [kg/m2]"_cp1250);
-    PZSpin = Place<TExSpinEdit>(this, Page, "PZSpin", Margin, 60, 80, EditHeight);
+    PZSpin = PlaceControl<TExSpinEdit>(this, Page, "PZSpin", Margin, 60, 80, EditHeight);
     PZSpin->SetButtonKind(bkStandard);
     PZSpin->SetMaxValue(MaxFireLoadWhole);
-    PZspin2 = Place<TExSpinEdit>(this, Page, "PZspin2", 98, 60, 64, EditHeight);
+    PZspin2 = PlaceControl<TExSpinEdit>(this, Page, "PZspin2", 98, 60, 64, EditHeight);
     PZspin2->SetButtonKind(bkStandard);
     PZspin2->SetMaxValue(MaxFireLoadHundredths);
     for (TExSpinEdit* spin : {PZSpin, PZspin2})
         spin->OnChange = [this](TObject*) { UpdateFireLoadPanels(); };
-    PZPanel = Place<TPanel>(this, Page, "PZPanel", 176, 59, 60, 26);
+    PZPanel = PlaceControl<TPanel>(this, Page, "PZPanel", 176, 59, 60, 26);
     PZPanel->SetAlignment(taRightJustify);
     PZPanel->SetBevelOuter(bvLowered);
-    PZPanel2 = Place<TPanel>(this, Page, "PZPanel2", 236, 59, 36, 26);
+    PZPanel2 = PlaceControl<TPanel>(this, Page, "PZPanel2", 236, 59, 36, 26);
     PZPanel2->SetAlignment(taLeftJustify);
     PZPanel2->SetBevelOuter(bvLowered);
     BitBtn3 = AddTableButton(this, Page, "BitBtn3", 290, 59, "Tabulka");
     BitBtn3->OnClick = [this](TObject* Sender) { BitBtn3Click(Sender); };
     AddLabel(this, Page, Margin, 100, ContentWidth, "Popis činnosti"_cp1250);
-    MemoNPZ = Place<TMemo>(this, Page, "MemoNPZ", Margin, 118, ContentWidth, 120);
+    MemoNPZ = PlaceControl<TMemo>(this, Page, "MemoNPZ", Margin, 118, ContentWidth, 120);
     MemoNPZ->SetTabStop(true);
     ListBox6 = AddDefinitions(Page, "ListBox6", {"Nahodilé požární zatížení"_cp1250});
 }
@@ -541,12 +534,12 @@ void TWizardForm::BuildBuildingPage(TTabSheet* Page)
     AddYesNo(this, Page, 220, 40, BudovaAno, BudovaNe, "BudovaAno", "BudovaNe");
     BudovaPanel = AddFramePanel(this, Page, "BudovaPanel", Margin, 80, ContentWidth, 76);
     AddLabel(this, BudovaPanel, 0, 8, 200, "Počet nadzemních podlaží"_cp1250);
-    BudovaPodlazi = Place<TExSpinEdit>(this, BudovaPanel, "BudovaPodlazi", 208, 4, 80, EditHeight);
+    BudovaPodlazi = PlaceControl<TExSpinEdit>(this, BudovaPanel, "BudovaPodlazi", 208, 4, 80, EditHeight);
     BudovaPodlazi->SetButtonKind(bkStandard);
     BudovaPodlazi->SetMaxValue(MaxFloors);
     BudovaPodlazi->SetValue(1);
     AddLabel(this, BudovaPanel, 0, 44, 200, "Výška budovy [m]"_cp1250);
-    BudovaVyska = Place<TExSpinEdit>(this, BudovaPanel, "BudovaVyska", 208, 40, 80, EditHeight);
+    BudovaVyska = PlaceControl<TExSpinEdit>(this, BudovaPanel, "BudovaVyska", 208, 40, 80, EditHeight);
     BudovaVyska->SetButtonKind(bkStandard);
     BudovaVyska->SetValueType(vtFloat);
     BudovaVyska->SetDecimal(1);
@@ -566,11 +559,12 @@ void TWizardForm::BuildWorkshopPage(TTabSheet* Page)
     BitBtn5->OnClick = [this](TObject* Sender) { BitBtn5Click(Sender); };
     VyrobaPanel = AddFramePanel(this, Page, "VyrobaPanel", Margin, 80, ContentWidth, 160);
     AddLabel(this, VyrobaPanel, 0, 8, 200, "Počet pracovníků"_cp1250);
-    PocetPracovniku = Place<TExSpinEdit>(this, VyrobaPanel, "PocetPracovniku", 208, 4, 100, EditHeight);
+    PocetPracovniku =
+        PlaceControl<TExSpinEdit>(this, VyrobaPanel, "PocetPracovniku", 208, 4, 100, EditHeight);
     PocetPracovniku->SetButtonKind(bkStandard);
     PocetPracovniku->SetValue(1);
     AddLabel(this, VyrobaPanel, 0, 40, 200, "Název provozu"_cp1250);
-    MemoVyroba = Place<TMemo>(this, VyrobaPanel, "MemoVyroba", 0, 58, ContentWidth, 90);
+    MemoVyroba = PlaceControl<TMemo>(this, VyrobaPanel, "MemoVyroba", 0, 58, ContentWidth, 90);
     MemoVyroba->SetTabStop(true);
     for (TRadioButton* button : {VyrobaAno, VyrobaNe})
         button->OnClick = [this](TObject*) { UpdateAnswerPanels(); };

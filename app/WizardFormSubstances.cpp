@@ -69,15 +69,12 @@ void TWizardForm::ShowSubstanceRows(int32_t List, int32_t Selected)
 
 namespace {
 
-std::string TotalText(int64_t Sum, const char* Unit)
+// The panel shows the total and its unit; its tag holds the total as far as an Integer can (the
+// answers keep all 64 bits).
+void ShowTotal(TPanel* Panel, int64_t Sum, const char* Unit)
 {
-    return IntToStr(Sum) + Unit;
-}
-
-// The tag holds the total as far as an Integer can; the answers keep all 64 bits.
-int32_t TotalTag(int64_t Sum)
-{
-    return static_cast<int32_t>(std::min<int64_t>(Sum, std::numeric_limits<int32_t>::max()));
+    Panel->SetCaption(IntToStr(Sum) + Unit);
+    Panel->SetTag(static_cast<int32_t>(std::min<int64_t>(Sum, std::numeric_limits<int32_t>::max())));
 }
 
 // Exactly one of the pair shows: the checked one.
@@ -94,10 +91,8 @@ void TWizardForm::UpdateLiquidSolidTotals()
 {
     const int64_t litres = FSubstances.SumAmountsByUnit(LitrUnit);
     const int64_t kilograms = FSubstances.SumAmountsByUnit(KiloUnit);
-    LitrCountPanel->SetCaption(TotalText(litres, " L"));
-    LitrCountPanel->SetTag(TotalTag(litres));
-    KiloCountPanel->SetCaption(TotalText(kilograms, " Kg"));
-    KiloCountPanel->SetTag(TotalTag(kilograms));
+    ShowTotal(LitrCountPanel, litres, " L");
+    ShowTotal(KiloCountPanel, kilograms, " Kg");
     ShowAnswer(LatkyPKAno, LatkyPKNe, litres != 0 || kilograms != 0);
 }
 
@@ -105,10 +100,8 @@ void TWizardForm::UpdateGasTotals()
 {
     const int64_t litres = FGases.SumAmountsByUnit(LitrUnit);
     const int64_t kilograms = FContainers.SumAmountsByUnit(KiloUnit);
-    LitrCountPanel2->SetCaption(TotalText(litres, " L"));
-    LitrCountPanel2->SetTag(TotalTag(litres));
-    KiloCountPanel2->SetCaption(TotalText(kilograms, " Kg"));
-    KiloCountPanel2->SetTag(TotalTag(kilograms));
+    ShowTotal(LitrCountPanel2, litres, " L");
+    ShowTotal(KiloCountPanel2, kilograms, " Kg");
     ShowAnswer(LatkyPSAno, LatkyPSNe, litres > 0 || kilograms > 0);
 }
 

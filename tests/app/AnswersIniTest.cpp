@@ -11,6 +11,7 @@
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Stream.h"
+#include "tests/app/AnswersFixture.h"
 
 namespace {
 
@@ -25,48 +26,6 @@ std::string ToText(const TAnswers& Answers)
     TMemoryStream stream("old content that must go");
     WriteAnswersToStream(stream, Answers);
     return stream.Bytes();
-}
-
-// Answers that differ from the start values on every page.
-TAnswers FullAnswers()
-{
-    TAnswers a;
-    a.ListView1.AddSubstanceAmount("Aceton", 300, LitrUnit);
-    a.ListView1.AddSubstanceAmount("Síra"_cp1250, 1500, KiloUnit);
-    a.ListView2.AddSubstanceAmount("Propan", 120, LitrUnit);
-    a.ListView3.AddSubstanceAmount("LPG", 70, KiloUnit);
-    a.ListView3.AddSubstanceAmount("Butan", 10, KiloUnit);
-    a.VAPAno = true;
-    a.VAPSpin = 6000;
-    a.RocniProdukceListBox = {"Aceton", "Propan"};
-    a.PAPAno = true;
-    a.VybuchAno = false;
-    a.UsazAno = true;
-    a.PZSpin = 15;
-    a.PZspin2 = 70;
-    a.MemoNPZ = "Sklad barev";
-    a.BudovaAno = true;
-    a.BudovaPodlazi = 8;
-    a.BudovaVyska = 22.5;
-    a.VyrobaAno = true;
-    a.PocetPracovniku = 12;
-    a.MemoVyroba = "Lakovna";
-    a.PodzemiAno = true;
-    a.TlakovaniAno = true;
-    a.OhenAno = true;
-    a.UcelStavbyAno = {true, false, true, false};
-    a.PodzemiObchodAno = true;
-    a.OrientaceAno = true;
-    a.OhrozeniPozarnikuAno = true;
-    a.VystraznaTabulkaAno = false;
-    a.VyskytChemAno = true;
-    a.ChemVyrobaAno = true;
-    a.ChemProvozMemo = "Rafinerie";
-    a.AdminProvozAno = true;
-    a.AdminMemo = "Škola"_cp1250;
-    a.chraneneCestyAno = true;
-    a.LastPosition = 18;
-    return a;
 }
 
 TEST(AnswersIni, StartValuesGiveTheKnownText)
@@ -97,7 +56,7 @@ TEST(AnswersIni, StartValuesGiveTheKnownText)
 
 TEST(AnswersIni, EveryAnswerComesBack)
 {
-    TAnswers written = FullAnswers();
+    TAnswers written = AnswersOnEveryPage();
     TAnswers read = FromText(ToText(written));
     written.LastPosition = 0; // written, never read
     EXPECT_EQ(read, written);
@@ -105,7 +64,7 @@ TEST(AnswersIni, EveryAnswerComesBack)
 
 TEST(AnswersIni, RowsAndSectionsAreWrittenInTheirOrder)
 {
-    const std::string text = ToText(FullAnswers());
+    const std::string text = ToText(AnswersOnEveryPage());
     EXPECT_NE(text.find("[Latky]\r\nExist=1\r\nMnozstviLatek=2\r\nNazev1=Aceton\r\nMnozstvi1=300\r\n"
                         "Jednotka1=Litr\r\nNazev2=Síra\r\nMnozstvi2=1500\r\nJednotka2=Kilo\r\n\r\n"_cp1250),
               std::string::npos);
@@ -223,7 +182,7 @@ TEST(AnswersIni, PagesAreReadAndWrittenByIndex)
 
 TEST(Answers, HiddenAnswersCountAsThePageStarts)
 {
-    TAnswers a = FullAnswers();
+    TAnswers a = AnswersOnEveryPage();
     a.PAPAno = false;
     a.BudovaAno = false;
     a.VyrobaAno = false;
@@ -236,8 +195,8 @@ TEST(Answers, HiddenAnswersCountAsThePageStarts)
     EXPECT_EQ(counted.PocetPracovniku, 1);
     EXPECT_TRUE(counted.VystraznaTabulkaAno);
     // What is shown counts as it is.
-    const TAnswers shown = FullAnswers().Counted();
-    EXPECT_EQ(shown, FullAnswers());
+    const TAnswers shown = AnswersOnEveryPage().Counted();
+    EXPECT_EQ(shown, AnswersOnEveryPage());
     // A shown run and an unshown rerun of what it stored count the same.
     EXPECT_EQ(FromText(ToText(a)).Counted(), [&] {
         TAnswers c = counted;

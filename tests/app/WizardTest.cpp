@@ -26,6 +26,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/app/AnswersFixture.h"
 #include "tests/app/DataFolderFixture.h"
 #include "tests/app/DialogAnswers.h"
 
@@ -124,43 +125,12 @@ protected:
     std::unique_ptr<TWizardForm> Form;
 };
 
+// Answers that differ from the start values on every page, as an unshown run stores them.
 TAnswers SampleAnswers()
 {
-    TAnswers a;
-    a.ListView1.AddSubstanceAmount("Aceton", 300, LitrUnit);
-    a.ListView1.AddSubstanceAmount("Síra"_cp1250, 1500, KiloUnit);
-    a.ListView2.AddSubstanceAmount("Propan", 120, LitrUnit);
-    a.ListView3.AddSubstanceAmount("LPG", 70, KiloUnit);
-    a.VAPAno = true;
-    a.VAPSpin = 6000;
-    a.RocniProdukceListBox = {"Aceton", "Propan"};
-    a.PAPAno = true;
-    a.VybuchAno = false;
-    a.UsazAno = true;
-    a.PZSpin = 15;
-    a.PZspin2 = 5;
-    a.MemoNPZ = "Sklad barev";
-    a.BudovaAno = true;
-    a.BudovaPodlazi = 8;
-    a.BudovaVyska = 22.5;
-    a.VyrobaAno = true;
-    a.PocetPracovniku = 12;
-    a.MemoVyroba = "Lakovna";
-    a.PodzemiAno = true;
-    a.TlakovaniAno = true;
-    a.OhenAno = true;
-    a.UcelStavbyAno = {true, false, true, true};
-    a.PodzemiObchodAno = true;
-    a.OrientaceAno = true;
-    a.OhrozeniPozarnikuAno = true;
-    a.VystraznaTabulkaAno = false;
-    a.VyskytChemAno = true;
-    a.ChemVyrobaAno = true;
-    a.ChemProvozMemo = "Rafinerie";
-    a.AdminProvozAno = true;
-    a.AdminMemo = "Škola"_cp1250;
-    a.chraneneCestyAno = true;
-    return a;
+    TAnswers answers = AnswersOnEveryPage();
+    answers.LastPosition = 0;
+    return answers;
 }
 
 // ----- Runs -----
@@ -621,12 +591,13 @@ TEST_F(WizardFormTest, TabGoesThroughAPageInItsOrder)
         return result;
     };
     const std::vector<std::string> first = names(Form->Pages[0]);
-    const std::vector<std::string> expected{"MaterialsNameList1", "MnozstviSpinEdit", "JednotkaComboBox", "AddButton",
-                                            "DelButton", "ComboBox1", "Id1Edit", "FindButton", "ListView1"};
+    const std::vector<std::string> expected{
+        "MaterialsNameList1", "MnozstviSpinEdit", "JednotkaComboBox", "AddButton", "DelButton",
+        "ComboBox1",          "Id1Edit",          "FindButton",       "ListView1"};
     ASSERT_GE(first.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + expected.size()), expected);
-    EXPECT_EQ(names(Form->Pages[5]),
-              (std::vector<std::string>{"BudovaAno", "BudovaNe", "BudovaPodlazi", "BudovaVyska", "ListBox7"}));
+    EXPECT_EQ(names(Form->Pages[5]), (std::vector<std::string>{"BudovaAno", "BudovaNe", "BudovaPodlazi",
+                                                               "BudovaVyska", "ListBox7"}));
 }
 
 // Every page of the wizard rendered offscreen: each visible control lies inside its parent and apart
