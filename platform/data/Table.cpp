@@ -15,7 +15,7 @@ bool IsDbfFieldName(const std::string& Name)
 {
     if (Name.empty() || Name.size() > MaxDbfNameLength)
         return false;
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
     if (!letter(Name[0]))
         return false;
     for (char c : Name)
