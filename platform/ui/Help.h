@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Application.h"
 
 #include <cstdint>
@@ -25,9 +26,8 @@ inline constexpr uint16_t HELP_PARTIALKEY = 0x0105;
 inline constexpr uint16_t HELP_MULTIKEY = 0x0201;
 inline constexpr uint16_t HELP_SETWINPOS = 0x0203;
 
-// What the stand-in shows (code page 1250).
-inline constexpr const char* SHelpNotAvailable = "N\xE1pov\xEC"
-                                                 "du nelze na tomto syst\xE9mu zobrazit.";
+// What the stand-in shows.
+inline constexpr const char* SHelpNotAvailable = "Nápovědu nelze na tomto systému zobrazit."_cp1250;
 
 // The stand-in for the help viewer: the program's help files cannot be shown on this system. A
 // command that would show help says so in the application's message box (through its hook, so it

@@ -1,6 +1,8 @@
 #include "platform/ui/StdWidgets.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/graphics/QtMetrics.h"
 #include "platform/ui/Application.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -126,4 +129,39 @@ void ReleaseWidgetFocus(QWidget* Widget)
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == Widget || Widget->isAncestorOf(focus)))
         focus->clearFocus();
+}
+
+std::string MessageText(LPARAM LParam)
+{
+    const char* text = reinterpret_cast<const char*>(LParam);
+    return text ? std::string(text) : std::string();
+}
+
+void AnswerGetText(TMessage& Message, const std::string& Text)
+{
+    char* buffer = reinterpret_cast<char*>(Message.LParam);
+    const size_t size = Message.WParam;
+    if (!buffer || size == 0) {
+        Message.Result = 0;
+        return;
+    }
+    const size_t count = std::min(Text.size(), size - 1);
+    std::memcpy(buffer, Text.data(), count);
+    buffer[count] = '\0';
+    Message.Result = static_cast<LRESULT>(count);
+}
+
+void SendCommand(TWinControl* Control, uint16_t Code)
+{
+    Control->Perform(CN_COMMAND, MakeWParam(0, Code), HandleToLParam(Control->WindowHandle()));
+}
+
+QString FileNameToQString(const std::string& Name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(Name));
+}
+
+std::string FileNameFromQString(const QString& Name)
+{
+    return QFile::encodeName(Name).toStdString();
 }

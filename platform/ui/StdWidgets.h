@@ -19,6 +19,8 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WinControl.h"
+#include "platform/ui/Window.h"
 
 class QWidget;
 class TWinControl;
@@ -46,6 +48,10 @@ inline TColor FromQColor(const QColor& Color)
     return RGB(static_cast<uint8_t>(Color.red()), static_cast<uint8_t>(Color.green()),
                static_cast<uint8_t>(Color.blue()));
 }
+
+// File names as the file system holds them, to and from Qt.
+QString FileNameToQString(const std::string& Name);
+std::string FileNameFromQString(const QString& Name);
 
 // The Qt font a widget shows the font with (pixel size from the height).
 QFont ToQFont(const TFont& Font);
@@ -76,3 +82,22 @@ void ReleaseWidgetFocus(QWidget* Widget);
 
 // Runs a handler on Qt's side of the edge: an exception goes to the application, never into Qt.
 void GuardedCall(TObject* Sender, const std::function<void()>& Handler);
+
+// Connects a widget's signal to a handler of the control; the handler runs only while the control's
+// window is there, and its exceptions go to the application.
+template <class Sender, class Signal, class Handler>
+void Connect(TWinControl* Control, Sender* Widget, Signal Sig, Handler Fn)
+{
+    const HWND handle = Control->WindowHandle();
+    QObject::connect(Widget, Sig, Widget, [Control, handle, Fn](auto... Args) {
+        if (IsWindow(handle))
+            GuardedCall(Control, [&] { Fn(Args...); });
+    });
+}
+
+// A 8-bit text from a message's LParam.
+std::string MessageText(LPARAM LParam);
+// WM_GETTEXT: copies Text into the caller's buffer.
+void AnswerGetText(TMessage& Message, const std::string& Text);
+// Tells the control of a notification of its widget, as its parent reflects WM_COMMAND to it.
+void SendCommand(TWinControl* Control, uint16_t Code);

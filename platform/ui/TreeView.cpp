@@ -18,6 +18,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/QtMetrics.h"
+#include "platform/ui/EditMessages.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/WinControl.h"
 #include "platform/ui/Window.h"

@@ -4,10 +4,11 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/graphics/Color.h"
+#include "platform/ui/CommonControlMessages.h"
 #include "platform/ui/Messages.h"
 
-// What the tree-view window's messages and notifications carry besides their numbers (which are in
-// Messages.h): item handles, the records, the window styles and the flags, with the platform's values.
+// The tree-view window's messages and notifications with what they carry: item handles, the records,
+// the window styles and the flags, with the platform's values.
 
 // An item of a tree-view window. The window checks every handle it is given: a handle of an item
 // that has gone names nothing.
@@ -23,6 +24,135 @@ inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<intptr
 inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(static_cast<intptr_t>(-1));
 inline constexpr int32_t I_IMAGECALLBACK = -1;
 inline constexpr int32_t I_CHILDRENCALLBACK = -1;
+
+// ----- Messages and notifications -----
+inline constexpr uint32_t TV_FIRST = 0x1100;
+inline constexpr uint32_t TVM_INSERTITEMA = TV_FIRST + 0;
+inline constexpr uint32_t TVM_DELETEITEM = TV_FIRST + 1;
+inline constexpr uint32_t TVM_EXPAND = TV_FIRST + 2;
+inline constexpr uint32_t TVM_GETITEMRECT = TV_FIRST + 4;
+inline constexpr uint32_t TVM_GETCOUNT = TV_FIRST + 5;
+inline constexpr uint32_t TVM_GETINDENT = TV_FIRST + 6;
+inline constexpr uint32_t TVM_SETINDENT = TV_FIRST + 7;
+inline constexpr uint32_t TVM_GETIMAGELIST = TV_FIRST + 8;
+inline constexpr uint32_t TVM_SETIMAGELIST = TV_FIRST + 9;
+inline constexpr uint32_t TVM_GETNEXTITEM = TV_FIRST + 10;
+inline constexpr uint32_t TVM_SELECTITEM = TV_FIRST + 11;
+inline constexpr uint32_t TVM_GETITEMA = TV_FIRST + 12;
+inline constexpr uint32_t TVM_SETITEMA = TV_FIRST + 13;
+inline constexpr uint32_t TVM_EDITLABELA = TV_FIRST + 14;
+inline constexpr uint32_t TVM_GETEDITCONTROL = TV_FIRST + 15;
+inline constexpr uint32_t TVM_GETVISIBLECOUNT = TV_FIRST + 16;
+inline constexpr uint32_t TVM_HITTEST = TV_FIRST + 17;
+inline constexpr uint32_t TVM_CREATEDRAGIMAGE = TV_FIRST + 18;
+inline constexpr uint32_t TVM_SORTCHILDREN = TV_FIRST + 19;
+inline constexpr uint32_t TVM_ENSUREVISIBLE = TV_FIRST + 20;
+inline constexpr uint32_t TVM_SORTCHILDRENCB = TV_FIRST + 21;
+inline constexpr uint32_t TVM_ENDEDITLABELNOW = TV_FIRST + 22;
+inline constexpr uint32_t TVM_GETISEARCHSTRINGA = TV_FIRST + 23;
+inline constexpr uint32_t TVM_SETTOOLTIPS = TV_FIRST + 24;
+inline constexpr uint32_t TVM_GETTOOLTIPS = TV_FIRST + 25;
+inline constexpr uint32_t TVM_SETINSERTMARK = TV_FIRST + 26;
+inline constexpr uint32_t TVM_SETITEMHEIGHT = TV_FIRST + 27;
+inline constexpr uint32_t TVM_GETITEMHEIGHT = TV_FIRST + 28;
+inline constexpr uint32_t TVM_SETBKCOLOR = TV_FIRST + 29;
+inline constexpr uint32_t TVM_SETTEXTCOLOR = TV_FIRST + 30;
+inline constexpr uint32_t TVM_GETBKCOLOR = TV_FIRST + 31;
+inline constexpr uint32_t TVM_GETTEXTCOLOR = TV_FIRST + 32;
+inline constexpr uint32_t TVM_SETSCROLLTIME = TV_FIRST + 33;
+inline constexpr uint32_t TVM_GETSCROLLTIME = TV_FIRST + 34;
+inline constexpr uint32_t TVM_SETINSERTMARKCOLOR = TV_FIRST + 37;
+inline constexpr uint32_t TVM_GETINSERTMARKCOLOR = TV_FIRST + 38;
+inline constexpr uint32_t TVM_GETITEMSTATE = TV_FIRST + 39;
+inline constexpr uint32_t TVM_SETLINECOLOR = TV_FIRST + 40;
+inline constexpr uint32_t TVM_GETLINECOLOR = TV_FIRST + 41;
+inline constexpr uint32_t TVM_INSERTITEMW = TV_FIRST + 50;
+inline constexpr uint32_t TVM_GETITEMW = TV_FIRST + 62;
+inline constexpr uint32_t TVM_SETITEMW = TV_FIRST + 63;
+inline constexpr uint32_t TVM_GETISEARCHSTRINGW = TV_FIRST + 64;
+inline constexpr uint32_t TVM_EDITLABELW = TV_FIRST + 65;
+// The program works in 8-bit text: the plain names are the 8-bit forms.
+inline constexpr uint32_t TVM_INSERTITEM = TVM_INSERTITEMA;
+inline constexpr uint32_t TVM_GETITEM = TVM_GETITEMA;
+inline constexpr uint32_t TVM_SETITEM = TVM_SETITEMA;
+inline constexpr uint32_t TVM_EDITLABEL = TVM_EDITLABELA;
+inline constexpr uint32_t TVM_GETISEARCHSTRING = TVM_GETISEARCHSTRINGA;
+
+inline constexpr int32_t TVN_FIRST = -400;
+inline constexpr int32_t TVN_SELCHANGINGA = TVN_FIRST - 1;
+inline constexpr int32_t TVN_SELCHANGEDA = TVN_FIRST - 2;
+inline constexpr int32_t TVN_GETDISPINFOA = TVN_FIRST - 3;
+inline constexpr int32_t TVN_SETDISPINFOA = TVN_FIRST - 4;
+inline constexpr int32_t TVN_ITEMEXPANDINGA = TVN_FIRST - 5;
+inline constexpr int32_t TVN_ITEMEXPANDEDA = TVN_FIRST - 6;
+inline constexpr int32_t TVN_BEGINDRAGA = TVN_FIRST - 7;
+inline constexpr int32_t TVN_BEGINRDRAGA = TVN_FIRST - 8;
+inline constexpr int32_t TVN_DELETEITEMA = TVN_FIRST - 9;
+inline constexpr int32_t TVN_BEGINLABELEDITA = TVN_FIRST - 10;
+inline constexpr int32_t TVN_ENDLABELEDITA = TVN_FIRST - 11;
+inline constexpr int32_t TVN_KEYDOWN = TVN_FIRST - 12;
+inline constexpr int32_t TVN_GETINFOTIPA = TVN_FIRST - 13;
+inline constexpr int32_t TVN_GETINFOTIPW = TVN_FIRST - 14;
+inline constexpr int32_t TVN_SINGLEEXPAND = TVN_FIRST - 15;
+inline constexpr int32_t TVN_SELCHANGINGW = TVN_FIRST - 50;
+inline constexpr int32_t TVN_SELCHANGEDW = TVN_FIRST - 51;
+inline constexpr int32_t TVN_GETDISPINFOW = TVN_FIRST - 52;
+inline constexpr int32_t TVN_SETDISPINFOW = TVN_FIRST - 53;
+inline constexpr int32_t TVN_ITEMEXPANDINGW = TVN_FIRST - 54;
+inline constexpr int32_t TVN_ITEMEXPANDEDW = TVN_FIRST - 55;
+inline constexpr int32_t TVN_BEGINDRAGW = TVN_FIRST - 56;
+inline constexpr int32_t TVN_BEGINRDRAGW = TVN_FIRST - 57;
+inline constexpr int32_t TVN_DELETEITEMW = TVN_FIRST - 58;
+inline constexpr int32_t TVN_BEGINLABELEDITW = TVN_FIRST - 59;
+inline constexpr int32_t TVN_ENDLABELEDITW = TVN_FIRST - 60;
+inline constexpr int32_t TVN_SELCHANGING = TVN_SELCHANGINGA;
+inline constexpr int32_t TVN_SELCHANGED = TVN_SELCHANGEDA;
+inline constexpr int32_t TVN_GETDISPINFO = TVN_GETDISPINFOA;
+inline constexpr int32_t TVN_SETDISPINFO = TVN_SETDISPINFOA;
+inline constexpr int32_t TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA;
+inline constexpr int32_t TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA;
+inline constexpr int32_t TVN_BEGINDRAG = TVN_BEGINDRAGA;
+inline constexpr int32_t TVN_BEGINRDRAG = TVN_BEGINRDRAGA;
+inline constexpr int32_t TVN_DELETEITEM = TVN_DELETEITEMA;
+inline constexpr int32_t TVN_BEGINLABELEDIT = TVN_BEGINLABELEDITA;
+inline constexpr int32_t TVN_ENDLABELEDIT = TVN_ENDLABELEDITA;
+inline constexpr int32_t TVN_GETINFOTIP = TVN_GETINFOTIPA;
+
+// TVM_GETNEXTITEM relations.
+inline constexpr uint32_t TVGN_ROOT = 0x0000;
+inline constexpr uint32_t TVGN_NEXT = 0x0001;
+inline constexpr uint32_t TVGN_PREVIOUS = 0x0002;
+inline constexpr uint32_t TVGN_PARENT = 0x0003;
+inline constexpr uint32_t TVGN_CHILD = 0x0004;
+inline constexpr uint32_t TVGN_FIRSTVISIBLE = 0x0005;
+inline constexpr uint32_t TVGN_NEXTVISIBLE = 0x0006;
+inline constexpr uint32_t TVGN_PREVIOUSVISIBLE = 0x0007;
+inline constexpr uint32_t TVGN_DROPHILITE = 0x0008;
+inline constexpr uint32_t TVGN_CARET = 0x0009;
+inline constexpr uint32_t TVGN_LASTVISIBLE = 0x000A;
+// TVM_EXPAND actions.
+inline constexpr uint32_t TVE_COLLAPSE = 0x0001;
+inline constexpr uint32_t TVE_EXPAND = 0x0002;
+inline constexpr uint32_t TVE_TOGGLE = 0x0003;
+inline constexpr uint32_t TVE_EXPANDPARTIAL = 0x4000;
+inline constexpr uint32_t TVE_COLLAPSERESET = 0x8000;
+// Item record fields and states.
+inline constexpr uint32_t TVIF_TEXT = 0x0001;
+inline constexpr uint32_t TVIF_IMAGE = 0x0002;
+inline constexpr uint32_t TVIF_PARAM = 0x0004;
+inline constexpr uint32_t TVIF_STATE = 0x0008;
+inline constexpr uint32_t TVIF_HANDLE = 0x0010;
+inline constexpr uint32_t TVIF_SELECTEDIMAGE = 0x0020;
+inline constexpr uint32_t TVIF_CHILDREN = 0x0040;
+inline constexpr uint32_t TVIS_SELECTED = 0x0002;
+inline constexpr uint32_t TVIS_CUT = 0x0004;
+inline constexpr uint32_t TVIS_DROPHILITED = 0x0008;
+inline constexpr uint32_t TVIS_BOLD = 0x0010;
+inline constexpr uint32_t TVIS_EXPANDED = 0x0020;
+inline constexpr uint32_t TVIS_EXPANDEDONCE = 0x0040;
+inline constexpr uint32_t TVIS_OVERLAYMASK = 0x0F00;
+inline constexpr uint32_t TVIS_STATEIMAGEMASK = 0xF000;
+inline constexpr uint32_t TVIS_USERMASK = 0xF000;
 
 // ----- Window styles -----
 inline constexpr uint32_t TVS_HASBUTTONS = 0x0001;
@@ -40,14 +170,6 @@ inline constexpr uint32_t TVS_INFOTIP = 0x0800;
 inline constexpr uint32_t TVS_FULLROWSELECT = 0x1000;
 inline constexpr uint32_t TVS_NOSCROLL = 0x2000;
 inline constexpr uint32_t TVS_NONEVENHEIGHT = 0x4000;
-
-// WM_STYLECHANGED: which style changed, and the record its LParam points to.
-inline constexpr int32_t GWL_STYLE = -16;
-inline constexpr int32_t GWL_EXSTYLE = -20;
-struct TStyleStruct {
-    uint32_t styleOld = 0;
-    uint32_t styleNew = 0;
-};
 
 // ----- Item records -----
 inline constexpr uint32_t TVIF_INTEGRAL = 0x0080;
@@ -170,78 +292,10 @@ inline constexpr LRESULT TVNRET_DEFAULT = 0;
 inline constexpr LRESULT TVNRET_SKIPOLD = 1;
 inline constexpr LRESULT TVNRET_SKIPNEW = 2;
 
-// NM_CUSTOMDRAW stages, answers and item states.
-inline constexpr uint32_t CDDS_PREPAINT = 0x00000001;
-inline constexpr uint32_t CDDS_POSTPAINT = 0x00000002;
-inline constexpr uint32_t CDDS_PREERASE = 0x00000003;
-inline constexpr uint32_t CDDS_POSTERASE = 0x00000004;
-inline constexpr uint32_t CDDS_ITEM = 0x00010000;
-inline constexpr uint32_t CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
-inline constexpr uint32_t CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
-inline constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
-inline constexpr LRESULT CDRF_NEWFONT = 0x00000002;
-inline constexpr LRESULT CDRF_SKIPDEFAULT = 0x00000004;
-inline constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x00000010;
-inline constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
-inline constexpr LRESULT CDRF_NOTIFYPOSTERASE = 0x00000040;
-inline constexpr uint32_t CDIS_SELECTED = 0x0001;
-inline constexpr uint32_t CDIS_GRAYED = 0x0002;
-inline constexpr uint32_t CDIS_DISABLED = 0x0004;
-inline constexpr uint32_t CDIS_CHECKED = 0x0008;
-inline constexpr uint32_t CDIS_FOCUS = 0x0010;
-inline constexpr uint32_t CDIS_DEFAULT = 0x0020;
-inline constexpr uint32_t CDIS_HOT = 0x0040;
-inline constexpr uint32_t CDIS_MARKED = 0x0080;
-inline constexpr uint32_t CDIS_INDETERMINATE = 0x0100;
-
-// The canvas in hdc has the window's font and colours when a stage begins; an item-prepaint
-// handler may change the font on it (answering CDRF_NEWFONT) and the colours here.
-struct TNMCustomDraw {
-    TNMHdr hdr;
-    uint32_t dwDrawStage = 0;
-    HDC hdc = nullptr;
-    TRect rc;
-    uintptr_t dwItemSpec = 0; // the item (HTREEITEM) of an item stage
-    uint32_t uItemState = 0;
-    LPARAM lItemlParam = 0;
-};
+// NM_CUSTOMDRAW of a tree view: the colours of an item and its level.
 struct TNMTVCustomDraw {
     TNMCustomDraw nmcd;
     TColor clrText = 0;
     TColor clrTextBk = 0;
     int32_t iLevel = 0;
-};
-
-// The tool tip of the tree asks its owner (the tree window itself) for the text with WM_NOTIFY
-// TTN_NEEDTEXT. lpszText points to the text; a handler may write up to 80 bytes into szText and
-// point lpszText there.
-inline constexpr int32_t TTN_FIRST = -520;
-inline constexpr int32_t TTN_NEEDTEXTA = TTN_FIRST - 0;
-inline constexpr int32_t TTN_SHOW = TTN_FIRST - 1;
-inline constexpr int32_t TTN_POP = TTN_FIRST - 2;
-inline constexpr int32_t TTN_NEEDTEXT = TTN_NEEDTEXTA;
-struct TToolTipText {
-    TNMHdr hdr;
-    char* lpszText = nullptr;
-    char szText[80] = {};
-    void* hinst = nullptr;
-    uint32_t uFlags = 0;
-    LPARAM lParam = 0;
-};
-
-// SBM_GETSCROLLINFO asks a window with scroll bars about one of them: WParam is SB_HORZ or
-// SB_VERT, LParam points to the record. The range is nMin..nMax, nPage of it shows, from nPos.
-inline constexpr uint32_t SBM_GETSCROLLINFO = 0x00EA;
-inline constexpr uint32_t SIF_RANGE = 0x0001;
-inline constexpr uint32_t SIF_PAGE = 0x0002;
-inline constexpr uint32_t SIF_POS = 0x0004;
-inline constexpr uint32_t SIF_ALL = 0x0017;
-struct TScrollInfo {
-    uint32_t cbSize = sizeof(TScrollInfo);
-    uint32_t fMask = SIF_ALL;
-    int32_t nMin = 0;
-    int32_t nMax = 0;
-    uint32_t nPage = 0;
-    int32_t nPos = 0;
-    int32_t nTrackPos = 0;
 };

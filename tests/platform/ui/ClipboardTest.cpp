@@ -1,6 +1,7 @@
 #include "platform/ui/Clipboard.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Picture.h"
@@ -104,8 +105,8 @@ TEST_F(ClipboardTest, RegisteredFormatsRoundTripByteForByte)
 
 TEST_F(ClipboardTest, NamesThatLookAlikeKeepTheirOwnBlocks)
 {
-    const std::vector<std::string> names = {"Alike Name",   "alike-name",     "Alike_Name",
-                                            "Alike_2dName", "Alike \xC8name", "Alike \xE8NAME x"};
+    const std::vector<std::string> names = {"Alike Name",   "alike-name",         "Alike_Name",
+                                            "Alike_2dName", "Alike Čname"_cp1250, "Alike čNAME x"_cp1250};
     Clipboard()->Open();
     for (size_t i = 0; i < names.size(); ++i)
         Clipboard()->SetAsBytes(RegisterClipboardFormat(names[i]), "block " + std::to_string(i));
@@ -113,8 +114,8 @@ TEST_F(ClipboardTest, NamesThatLookAlikeKeepTheirOwnBlocks)
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(Clipboard()->GetAsBytes(RegisterClipboardFormat(names[i])), "block " + std::to_string(i))
             << names[i];
-    // "Alike \xC8name" and "Alike \xE8NAME" differ only in case: one format.
-    EXPECT_EQ(RegisterClipboardFormat("ALIKE \xE8NAME"), RegisterClipboardFormat("Alike \xC8name"));
+    // "Alike Čname" and "Alike čNAME" differ only in case: one format.
+    EXPECT_EQ(RegisterClipboardFormat("ALIKE čNAME"_cp1250), RegisterClipboardFormat("Alike Čname"_cp1250));
 }
 
 TEST_F(ClipboardTest, ReadsBlocksThatAnotherProgramPut)
@@ -142,9 +143,7 @@ TEST_F(ClipboardTest, EightBitTextRoundTripsThroughCp1250)
     std::string every;
     for (int i = 1; i < 256; ++i)
         every += static_cast<char>(i);
-    const std::string czech = "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n\xFAp\xECl \xEF\xE1"
-                              "belsk\xE9 \xF3"
-                              "dy";
+    const std::string czech = "Příliš žluťoučký kůň\r\núpěl ďábelské ódy"_cp1250;
     for (const std::string& text : {every, czech, std::string()}) {
         Clipboard()->SetAsText(text);
         EXPECT_TRUE(Clipboard()->AsText() == text);
@@ -175,14 +174,12 @@ TEST_F(ClipboardTest, TextEndsAtItsFirstZero)
 
 TEST_F(ClipboardTest, UnicodeTextFromOtherProgramsReadsWithQuestionMarks)
 {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("\xC4\x8D"
-                                                            "au \xE2\x82\xAC \xE2\x86\x92 \xE4\xB8\xAD"));
-    EXPECT_EQ(Clipboard()->AsText(), "\xE8"
-                                     "au \x80 ? ?");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("čau € → 中"));
+    EXPECT_EQ(Clipboard()->AsText(), "čau € ? ?"_cp1250);
     EXPECT_EQ(Clipboard()->AsWideText(), u"\u010Dau \u20AC \u2192 \u4E2D");
     Clipboard()->SetAsWideText(u"\u2192\u010D");
     EXPECT_EQ(Clipboard()->AsWideText(), u"\u2192\u010D");
-    EXPECT_EQ(Clipboard()->AsText(), "?\xE8");
+    EXPECT_EQ(Clipboard()->AsText(), "?č"_cp1250);
 }
 
 TEST_F(ClipboardTest, WritesReplaceOutsideASessionAndAccumulateInside)

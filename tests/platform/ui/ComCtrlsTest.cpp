@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
         Pages = new TPageControl(Form.get());
         Pages->SetParent(Form.get());
         Pages->SetBounds(10, 10, 360, 240);
-        for (const char* caption : {"Strom", "Seznam", "Obecn\xE9 plyny"}) {
+        for (const char* caption : {"Strom", "Seznam", "Obecné plyny"_cp1250}) {
             auto* sheet = new TTabSheet(Form.get());
             sheet->SetPageControl(Pages);
             sheet->SetCaption(caption);
@@ -186,9 +187,9 @@ TEST(StatusBar, PanelsLieSideBySideAndTheLastReachesTheEdge)
     bar->OnDrawPanel = [&](TStatusBar*, TStatusPanel* Panel, const TRect&) {
         drawn.push_back(Panel->Text());
     };
-    second->SetText("vlastn\xED");
+    second->SetText("vlastní"_cp1250);
     bar->Widget()->grab();
-    EXPECT_EQ(drawn, std::vector<std::string>{"vlastn\xED"});
+    EXPECT_EQ(drawn, std::vector<std::string>{"vlastní"_cp1250});
     EXPECT_EQ(bar->Panels()->Items(0)->Text(), "Provozovna");
 }
 

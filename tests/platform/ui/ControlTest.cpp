@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -501,13 +502,13 @@ TEST_F(ControlTest, ChildrenKeepTabOrderAndZOrder)
 
 TEST_F(ControlTest, HintsShowTheShortPartAndTheStatusLineTheLongPart)
 {
-    Form->SetHint("Formul\xe1\xf8|Cel\xfd formul\xe1\xf8");
+    Form->SetHint("Formulář|Celý formulář"_cp1250);
     Control->SetHint("Short|Long help");
     Form->Show();
     SendMouse(Control->Widget(), QEvent::MouseMove, {3, 3}, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(Application->Hint(), "Long help");
     SendMouse(Form->Widget(), QEvent::MouseMove, {250, 150}, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(Application->Hint(), "Cel\xfd formul\xe1\xf8");
+    EXPECT_EQ(Application->Hint(), "Celý formulář"_cp1250);
     const auto tip = [&](QWidget* Widget) {
         QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), Widget->mapToGlobal(QPoint(3, 3)));
         QCoreApplication::sendEvent(Widget, &help);

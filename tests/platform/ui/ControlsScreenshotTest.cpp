@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -29,31 +30,31 @@ protected:
     {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBorderStyle(bsDialog);
-        Form->SetCaption("Hodnocen\xED");
+        Form->SetCaption("Hodnocení"_cp1250);
         Form->SetClientSize({420, 260});
 
         Label = Make<TLabel>(Form.get(), 10, 12, 10, 10);
-        Label->SetCaption("N\xE1zev provozovny:");
+        Label->SetCaption("Název provozovny:"_cp1250);
         Edit = Make<TEdit>(Form.get(), 130, 8, 150, 21);
-        Edit->SetText("Sklad ho\xF8lavin");
+        Edit->SetText("Sklad hořlavin"_cp1250);
         Button = Make<TButton>(300, 8);
         Button->SetCaption("&Hodnotit");
         Check = Make<TCheckBox>(Form.get(), 10, 40, 200, 20);
-        Check->SetCaption("Ho\xF8lav\xE9 kapaliny");
+        Check->SetCaption("Hořlavé kapaliny"_cp1250);
         Check->SetChecked(true);
         Panel = Make<TPanel>(Form.get(), 220, 40, 190, 24);
-        Panel->SetCaption("Stav hodnocen\xED");
+        Panel->SetCaption("Stav hodnocení"_cp1250);
         List = Make<TListView>(Form.get(), 10, 70, 250, 120);
         List->SetViewStyle(vsReport);
         TListColumn* column = List->Columns()->Add();
-        column->SetCaption("N\xE1zev");
+        column->SetCaption("Název"_cp1250);
         column->SetWidth(200);
-        List->Items()->Add()->SetCaption("Datab\xE1ze 2005");
+        List->Items()->Add()->SetCaption("Databáze 2005"_cp1250);
         Status = new TStatusBar(Form.get());
         Status->SetParent(Form.get());
         TStatusPanel* panel = Status->Panels()->Add();
         panel->SetWidth(200);
-        panel->SetText("P\xF8ipraveno");
+        panel->SetText("Připraveno"_cp1250);
         Form->Show();
         ProcessUntil([&] { return Form->Widget() && Form->Widget()->isVisible(); });
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Printer.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 TEST(FileFilter, SplitsThePlatformsBarSeparatedPairs)
 {
-    const auto filters = ParseFileFilter("Rich Text (*.rtf)|*.rtf|Texty|*.txt;*.asc|Bez vzoru||V\x9A"
-                                         "e|*.*");
+    const auto filters =
+        ParseFileFilter("Rich Text (*.rtf)|*.rtf|Texty|*.txt;*.asc|Bez vzoru||Vše|*.*"_cp1250);
     ASSERT_EQ(filters.size(), 3u);
     EXPECT_EQ(filters[0].Description, "Rich Text (*.rtf)");
     EXPECT_EQ(filters[0].Patterns, "*.rtf");
@@ -116,7 +117,7 @@ TEST_F(DialogsTest, OverwritePromptAsksThroughTheMessageBoxAndNoCancels)
     const std::string existing = MakeFile("stary.rtf");
     TSaveDialog dialog(nullptr);
     dialog.SetOptions(dialog.Options() + ofOverwritePrompt);
-    dialog.SetTitle("Ulo\x9Eit protokol");
+    dialog.SetTitle("Uložit protokol"_cp1250);
     Answer([&](TCommonDialog* D) {
         static_cast<TSaveDialog*>(D)->SetFileName(existing);
         return true;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Window.h"
@@ -35,17 +36,16 @@ protected:
     {
         MenuHeight = GetSystemMetrics(SM_CYMENU);
         Form = std::make_unique<TForm>(nullptr);
-        Form->SetCaption("Hlavn\xED okno"); // "Hlavní okno"
+        Form->SetCaption("Hlavní okno"_cp1250);
         Form->SetBounds(50, 60, 300, 200);
         Client = {Form->ClientWidth(), Form->ClientHeight()};
         Frame = Form->FrameMargins();
         Menu = new TMainMenu(Form.get());
         File = Item("&Soubor");
-        Open = Item("&Otev\xF8\xEDt"); // "Otevřít"
+        Open = Item("&Otevřít"_cp1250);
         Open->SetShortCut(ShortCut('O', {ssCtrl}));
         File->Add({Open, Item("&Konec")});
-        Help = Item("N\xE1pov\xEC"
-                    "da"); // "Nápověda"
+        Help = Item("Nápověda"_cp1250);
         Help->Add(Item("O programu"));
         Menu->Items()->Add({File, Help});
     }
@@ -124,7 +124,7 @@ TEST_F(FormMenuTest, BarLiesAboveTheClientAreaWhichKeepsItsSizeAndItsChildren)
     EXPECT_TRUE(child->Showing());
     // The whole window is the form's: the active window, the caption.
     EXPECT_EQ(GetActiveWindow(), Form->Handle());
-    Form->SetCaption("Jin\xE9 okno"); // "Jiné okno"
+    Form->SetCaption("Jiné okno"_cp1250);
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Jiné okno"));
 }
 
@@ -275,7 +275,7 @@ TEST_F(FormMenuTest, AltAndTheMnemonicOpensTheMenuAndShortcutsFireOnce)
     Log.clear();
 
     TypeKey(Qt::Key_O, Qt::ControlModifier, QString(QChar(0x0F)));
-    EXPECT_EQ(Log, (std::vector<std::string>{"&Soubor", "&Otev\xF8\xEDt"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"&Soubor", "&Otevřít"_cp1250}));
 }
 
 TEST_F(FormMenuTest, ClientAreaKeepsItsMouseAndKeyPaths)

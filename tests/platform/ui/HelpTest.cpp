@@ -1,5 +1,7 @@
 #include "platform/ui/Help.h"
 
+#include "platform/base/Cp1250Literal.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(HelpTest, CommandsThatWouldShowHelpSayItCannotBeShown)
 {
-    const std::string keyword = "Po\x9E\xE1rn\xED \xFAsek";
+    const std::string keyword = "Požární úsek"_cp1250;
     struct Case {
         uint16_t command;
         intptr_t data;
@@ -59,8 +61,7 @@ TEST_F(HelpTest, CommandsThatWouldShowHelpSayItCannotBeShown)
         FShown.clear();
         EXPECT_FALSE(WinHelp("/opt/qvx/QVX.HLP", c.command, c.data)) << c.command;
         ASSERT_EQ(FShown.size(), 1u) << c.command;
-        EXPECT_EQ(FShown[0].Text, "N\xE1pov\xEC"
-                                  "du nelze na tomto syst\xE9mu zobrazit.");
+        EXPECT_EQ(FShown[0].Text, "Nápovědu nelze na tomto systému zobrazit."_cp1250);
         EXPECT_EQ(FShown[0].Caption, "QVX");
         EXPECT_EQ(FShown[0].Flags & MB_TYPEMASK, MB_OK);
     }

@@ -12,6 +12,7 @@
 
 #include "platform/base/AnsiText.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -30,10 +31,10 @@ protected:
         List->SetViewStyle(vsReport);
         List->SetRowSelect(true);
         TListColumn* name = List->Columns()->Add();
-        name->SetCaption("N\xE1zev");
+        name->SetCaption("Název"_cp1250);
         name->SetWidth(120);
         TListColumn* date = List->Columns()->Add();
-        date->SetCaption("Datum/\xE8\x61s \xFApravy");
+        date->SetCaption("Datum/čas úpravy"_cp1250);
         date->SetWidth(130);
         date->SetAlignment(taCenter);
         List->OnChange = [this](TObject*, TListItem* Item, TItemChange) {
@@ -113,12 +114,12 @@ TEST_F(ListViewTest, SortedByCaptionWithTheCzechCollationRowsKeepTheirData)
 {
     List->SetSortType(stText);
     Form->Show();
-    AddRow("\x8Arot", "", 4); // Šrot
+    AddRow("Šrot"_cp1250, "", 4);
     AddRow("chlor", "", 3);
-    AddRow("h\xE9lium", "", 2); // hélium
+    AddRow("hélium"_cp1250, "", 2);
     AddRow("Cyklohexan", "", 1);
     AddRow("benzen", "", 0);
-    const std::vector<std::string> expected{"benzen", "Cyklohexan", "h\xE9lium", "chlor", "\x8Arot"};
+    const std::vector<std::string> expected{"benzen", "Cyklohexan", "hélium"_cp1250, "chlor", "Šrot"_cp1250};
     EXPECT_EQ(Captions(), expected);
     EXPECT_EQ(WidgetCaptions(), expected);
     for (int32_t i = 0; i < 5; ++i)
@@ -220,7 +221,7 @@ TEST_F(ListViewTest, ARefusedChangeLeavesTheSelectionAsItWas)
 
 TEST_F(ListViewTest, CaptionEditedInPlaceIsConfirmedWithEnterAndCancelledWithEscape)
 {
-    TListItem* row = AddRow("Star\xE1 datab\xE1ze");
+    TListItem* row = AddRow("Stará databáze"_cp1250);
     std::vector<std::string> edits;
     List->OnEditing = [&](TObject*, TListItem* Item, bool&) {
         edits.push_back("editing " + Item->Caption());
@@ -239,10 +240,10 @@ TEST_F(ListViewTest, CaptionEditedInPlaceIsConfirmedWithEnterAndCancelledWithEsc
     editor->setText(QString::fromUtf8("Nová databáze"));
     SendKey(editor, Qt::Key_Return, Qt::NoModifier, "\r");
     ProcessUntil([&] { return !List->IsEditing(); });
-    EXPECT_EQ(row->Caption(), "Nov\xE1 datab\xE1ze (2)");
+    EXPECT_EQ(row->Caption(), "Nová databáze (2)"_cp1250);
     EXPECT_EQ(Tree()->topLevelItem(0)->text(0), QString::fromUtf8("Nová databáze (2)"));
     EXPECT_EQ(edits,
-              (std::vector<std::string>{"editing Star\xE1 datab\xE1ze", "edited Nov\xE1 datab\xE1ze"}));
+              (std::vector<std::string>{"editing Stará databáze"_cp1250, "edited Nová databáze"_cp1250}));
 
     // Escape throws the typing away and reports nothing.
     edits.clear();
@@ -252,8 +253,8 @@ TEST_F(ListViewTest, CaptionEditedInPlaceIsConfirmedWithEnterAndCancelledWithEsc
     editor->setText("Zahodit");
     SendKey(editor, Qt::Key_Escape);
     ProcessUntil([&] { return !List->IsEditing(); });
-    EXPECT_EQ(row->Caption(), "Nov\xE1 datab\xE1ze (2)");
-    EXPECT_EQ(edits, (std::vector<std::string>{"editing Nov\xE1 datab\xE1ze (2)"}));
+    EXPECT_EQ(row->Caption(), "Nová databáze (2)"_cp1250);
+    EXPECT_EQ(edits, (std::vector<std::string>{"editing Nová databáze (2)"_cp1250}));
 }
 
 TEST_F(ListViewTest, F2InTheKeyDownHandlerEditsTheSelectedRowOnce)
@@ -297,7 +298,7 @@ TEST_F(ListViewTest, DoubleClickOnARowFiresOnce)
 
 TEST_F(ListViewTest, EditingIsRefusedWhenReadOnlyOrWhenOnEditingSaysNo)
 {
-    TListItem* row = AddRow("Pevn\xFD");
+    TListItem* row = AddRow("Pevný"_cp1250);
     ShowAndActivate(*Form);
     List->OnEditing = [](TObject*, TListItem*, bool& Allow) { Allow = false; };
     EXPECT_FALSE(row->EditCaption());
@@ -309,7 +310,7 @@ TEST_F(ListViewTest, EditingIsRefusedWhenReadOnlyOrWhenOnEditingSaysNo)
     EXPECT_TRUE(row->EditCaption());
     row->CancelEdit();
     ProcessUntil([&] { return !List->IsEditing(); });
-    EXPECT_EQ(row->Caption(), "Pevn\xFD");
+    EXPECT_EQ(row->Caption(), "Pevný"_cp1250);
 }
 
 TEST_F(ListViewTest, RowsCarryDataImageAndIndentAndDeletionIsReported)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -61,9 +62,9 @@ TEST(Hotkeys, AmpersandMarksTheAcceleratorAndDoubledItIsLiteral)
     };
     for (auto [caption, stripped, hotkey] :
          std::initializer_list<Case>{{"&Soubor", "Soubor", 'S'},
-                                     {"Tisk && n\xE1hled", "Tisk & n\xE1hled", 0},
+                                     {"Tisk && náhled"_cp1250, "Tisk & náhled"_cp1250, 0},
                                      {"&&&Konec", "&Konec", 'K'},
-                                     {"Ulo&\x9Eit", "Ulo\x9Eit", '\x8E'}, // "Uložit": the accelerator is "Ž"
+                                     {"Ulo&žit"_cp1250, "Uložit"_cp1250, "Ž"_cp1250[0]},
                                      {"&", "", 0},
                                      {"", "", 0}}) {
         EXPECT_EQ(StripHotkey(caption), stripped) << caption;
@@ -87,10 +88,10 @@ TEST_F(MenusTest, MainMenuBarShowsCaptionsWithTheirMnemonics)
 {
     auto* menu = new TMainMenu(Owner.get());
     TMenuItem* file = Item(Owner.get(), "&Soubor");
-    TMenuItem* edit = Item(Owner.get(), "\xDApravy"); // "Úpravy" without an accelerator
+    TMenuItem* edit = Item(Owner.get(), "Úpravy"_cp1250); // without an accelerator
     menu->Items()->Add(file);
     menu->Items()->Add(edit);
-    file->Add(Item(Owner.get(), "&Otev\xF8\xEDt"));
+    file->Add(Item(Owner.get(), "&Otevřít"_cp1250));
 
     QMenuBar* bar = menu->MenuBar();
     ASSERT_EQ(bar->actions().size(), 2);
@@ -105,7 +106,7 @@ TEST_F(MenusTest, MainMenuBarShowsCaptionsWithTheirMnemonics)
 TEST_F(MenusTest, SeparatorsAreItemsCaptionedWithADash)
 {
     auto* menu = new TPopupMenu(Owner.get());
-    menu->Items()->Add({Item(Owner.get(), "Nov\xFD"), NewLine(), Item(Owner.get(), "Konec")});
+    menu->Items()->Add({Item(Owner.get(), "Nový"_cp1250), NewLine(), Item(Owner.get(), "Konec")});
     TMenuItem* line = menu->Items()->Items(1);
     EXPECT_TRUE(line->IsLine());
     EXPECT_EQ(line->Caption(), "-");
@@ -187,7 +188,7 @@ TEST_F(MenusTest, RadioItemsOfOneGroupExcludeEachOtherAndCheckedStateReachesQt)
     auto* menu = new TPopupMenu(Owner.get());
     TMenuItem* tree = Item(Owner.get(), "Strom");
     TMenuItem* list = Item(Owner.get(), "Seznam");
-    TMenuItem* other = Item(Owner.get(), "Jin\xE1 skupina");
+    TMenuItem* other = Item(Owner.get(), "Jiná skupina"_cp1250);
     for (TMenuItem* item : {tree, list, other})
         item->SetRadioItem(true);
     other->SetGroupIndex(2);
@@ -204,7 +205,7 @@ TEST_F(MenusTest, RadioItemsOfOneGroupExcludeEachOtherAndCheckedStateReachesQt)
     EXPECT_TRUE(other->Action()->isChecked());
 
     // A plain check item.
-    TMenuItem* check = Item(Owner.get(), "M\xF8\xED\x9Eka");
+    TMenuItem* check = Item(Owner.get(), "Mřížka"_cp1250);
     menu->Items()->Add(check);
     check->SetChecked(true);
     EXPECT_TRUE(check->Action()->isCheckable());
@@ -215,10 +216,7 @@ TEST_F(MenusTest, RadioItemsOfOneGroupExcludeEachOtherAndCheckedStateReachesQt)
 
 TEST_F(MenusTest, ClickingFiresOnceAndAutoCheckToggles)
 {
-    TMenuItem* item = Item(Owner.get(),
-                           "P\xF8"
-                           "ep\xEDnat",
-                           &Log);
+    TMenuItem* item = Item(Owner.get(), "Přepínat"_cp1250, &Log);
     item->SetAutoCheck(true);
     item->Click();
     EXPECT_TRUE(item->Checked());
@@ -236,7 +234,7 @@ TEST_F(MenusTest, ChoosingAnItemInQtRunsItsCommandOnceAfterTheMenuCloses)
 {
     auto* menu = new TPopupMenu(Owner.get());
     TMenuItem* remove = Item(Owner.get(), "Odebrat", &Log);
-    TMenuItem* victim = Item(Owner.get(), "Z\xE1znam");
+    TMenuItem* victim = Item(Owner.get(), "Záznam"_cp1250);
     menu->Items()->Add({remove, victim});
     remove->OnClick = [&](TObject*) {
         Log.push_back("Odebrat");
@@ -253,7 +251,7 @@ TEST_F(MenusTest, ChoosingAnItemInQtRunsItsCommandOnceAfterTheMenuCloses)
     EXPECT_EQ(menu->Items()->Count(), 1);
 
     // A command still queued for an item freed in the meantime is dropped.
-    TMenuItem* gone = Item(Owner.get(), "Pry\xE8", &Log);
+    TMenuItem* gone = Item(Owner.get(), "Pryč"_cp1250, &Log);
     menu->Items()->Add(gone);
     gone->Action()->trigger();
     delete gone;
@@ -267,7 +265,7 @@ TEST_F(MenusTest, AShortCutFiresItsItemOnceFromTheFormAndADisabledOneDoesNot)
     form.SetBounds(50, 50, 300, 200);
     auto* menu = new TMainMenu(&form);
     TMenuItem* file = Item(&form, "&Soubor", &Log);
-    TMenuItem* save = Item(&form, "&Ulo\x9Eit", &Log);
+    TMenuItem* save = Item(&form, "&Uložit"_cp1250, &Log);
     TMenuItem* print = Item(&form, "&Tisk", &Log);
     save->SetShortCut(ShortCut('S', {ssCtrl}));
     print->SetShortCut(ShortCut('P', {ssCtrl}));
@@ -287,7 +285,7 @@ TEST_F(MenusTest, AShortCutFiresItsItemOnceFromTheFormAndADisabledOneDoesNot)
 
     TypeKey(Qt::Key_S, Qt::ControlModifier, QString(QChar(0x13)));
     // The parent menu is clicked first, as when the user opens it.
-    EXPECT_EQ(Log, (std::vector<std::string>{"&Soubor", "&Ulo\x9Eit"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"&Soubor", "&Uložit"_cp1250}));
     EXPECT_FALSE(typed);
     Log.clear();
     TypeKey(Qt::Key_P, Qt::ControlModifier, QString(QChar(0x10)));
@@ -298,7 +296,7 @@ TEST_F(MenusTest, AShortCutFiresItsItemOnceFromTheFormAndADisabledOneDoesNot)
 TEST_F(MenusTest, PopupFiresOnPopupThenShowsThroughTheHook)
 {
     auto* menu = new TPopupMenu(Owner.get());
-    menu->Items()->Add(Item(Owner.get(), "P\xF8idat", &Log));
+    menu->Items()->Add(Item(Owner.get(), "Přidat"_cp1250, &Log));
     menu->OnPopup = [&](TObject*) { Log.push_back("popup"); };
     TPoint shownAt{};
     SetPopupMenuHook([&](TPopupMenu* Menu, TPoint At) {
@@ -307,7 +305,7 @@ TEST_F(MenusTest, PopupFiresOnPopupThenShowsThroughTheHook)
         Menu->Items()->Items(0)->Click(); // the person picks the first item
     });
     menu->Popup(120, 80);
-    EXPECT_EQ(Log, (std::vector<std::string>{"popup", "shown", "P\xF8idat"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"popup", "shown", "Přidat"_cp1250}));
     EXPECT_EQ(shownAt, (TPoint{120, 80}));
     EXPECT_EQ(menu->PopupPoint(), (TPoint{120, 80}));
 }
@@ -351,7 +349,7 @@ TEST_F(MenusTest, ItemsShowImagesOfTheMenusImageListUntilItGoes)
     picture.Canvas().FillRect(Rect(0, 0, 16, 16));
     images->Add(picture, nullptr);
     auto* menu = new TPopupMenu(Owner.get());
-    TMenuItem* item = Item(Owner.get(), "Ulo\x9Eit");
+    TMenuItem* item = Item(Owner.get(), "Uložit"_cp1250);
     item->SetImageIndex(0);
     menu->Items()->Add(item);
     EXPECT_TRUE(item->Action()->icon().isNull());
@@ -369,12 +367,12 @@ TEST_F(MenusTest, ItemsAreFoundByCaptionAndByShortCut)
 {
     auto* menu = new TMainMenu(Owner.get());
     TMenuItem* file = Item(Owner.get(), "&Soubor");
-    TMenuItem* open = Item(Owner.get(), "&Otev\xF8\xEDt");
+    TMenuItem* open = Item(Owner.get(), "&Otevřít"_cp1250);
     open->SetShortCut(ShortCut('O', {ssCtrl}));
     file->Add(open);
     menu->Items()->Add(file);
     EXPECT_EQ(menu->Items()->Find("soubor"), file);
-    EXPECT_EQ(file->Find("Otev\xF8\xEDt"), open);
+    EXPECT_EQ(file->Find("Otevřít"_cp1250), open);
     EXPECT_EQ(menu->FindShortCut(ShortCut('O', {ssCtrl})), open);
     EXPECT_EQ(menu->FindShortCut(ShortCut('O', {})), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Registry.h"
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/StringList.h"
 
@@ -137,8 +138,8 @@ TEST_F(RegistryTest, KeyPathsAndValueNamesIgnoreCase)
     registry.GetKeyNames(names);
     EXPECT_EQ(Lines(names), TextLines{"Trux"});
     // Czech letters compare without case too.
-    ASSERT_TRUE(registry.OpenKey("\\Software\\\xC8\xE1st", true));
-    EXPECT_TRUE(registry.KeyExists("\\SOFTWARE\\\xE8\xC1ST"));
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Část"_cp1250, true));
+    EXPECT_TRUE(registry.KeyExists("\\SOFTWARE\\čÁST"_cp1250));
 }
 
 TEST_F(RegistryTest, OtherRootsAreRefusedWithAClearError)
@@ -258,7 +259,7 @@ TEST_F(RegistryTest, AwkwardNamesAndValuesRoundTripByteForByte)
         {" spaced ", "  both ends  "},
         {"", "default value"},
         {"tab\tand\x7F", std::string("nul\0byte", 8)},
-        {"\xE8\xE1rka", "\x8A\x9E\xFD"},
+        {"čárka"_cp1250, "Šžý"_cp1250},
     };
     {
         TRegistry registry;

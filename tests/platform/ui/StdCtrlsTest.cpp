@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
 TEST_F(StdCtrlsTest, EditTextTravelsBothWaysAndChangeFiresOncePerChange)
 {
     auto* edit = Make<TEdit>(10, 10, 120, 21);
-    edit->SetText("P\xF8\xEDprava"); // before the window exists
+    edit->SetText("Příprava"_cp1250); // before the window exists
     edit->OnChange = Logger("change");
     Form->Show();
     auto* line = qobject_cast<QLineEdit*>(edit->Widget());
@@ -44,17 +45,17 @@ TEST_F(StdCtrlsTest, EditTextTravelsBothWaysAndChangeFiresOncePerChange)
     EXPECT_EQ(line->text(), QString::fromUtf8("Příprava"));
     EXPECT_TRUE(Log.empty());
 
-    edit->SetText("Hodnocen\xED");
+    edit->SetText("Hodnocení"_cp1250);
     EXPECT_EQ(line->text(), QString::fromUtf8("Hodnocení"));
     EXPECT_EQ(Log.size(), 1u);
-    edit->SetText("Hodnocen\xED"); // the same text again changes nothing
+    edit->SetText("Hodnocení"_cp1250); // the same text again changes nothing
     EXPECT_EQ(Log.size(), 1u);
 
     // What the user types is the control's text.
     edit->SetFocus();
     line->setCursorPosition(line->text().size());
     SendKey(line, Qt::Key_X, Qt::NoModifier, "x");
-    EXPECT_EQ(edit->Text(), "Hodnocen\xEDx");
+    EXPECT_EQ(edit->Text(), "Hodnoceníx"_cp1250);
     EXPECT_EQ(Log.size(), 2u);
     EXPECT_TRUE(edit->Modified());
 
@@ -91,22 +92,22 @@ TEST_F(StdCtrlsTest, EditSelectionAndItsReplacement)
 {
     auto* edit = Make<TEdit>(10, 10, 120, 21);
     Form->Show();
-    edit->SetText("po\x9E\xE1rn\xED \xFAsek");
+    edit->SetText("požární úsek"_cp1250);
     edit->SetSelStart(8);
     edit->SetSelLength(10); // no further than the end
     EXPECT_EQ(edit->SelStart(), 8);
     EXPECT_EQ(edit->SelLength(), 4);
-    EXPECT_EQ(edit->SelText(), "\xFAsek");
+    EXPECT_EQ(edit->SelText(), "úsek"_cp1250);
     edit->SetSelText("prostor");
-    EXPECT_EQ(edit->Text(), "po\x9E\xE1rn\xED prostor");
+    EXPECT_EQ(edit->Text(), "požární prostor"_cp1250);
     edit->SelectAll();
     EXPECT_EQ(edit->SelLength(), 15);
     EXPECT_TRUE(edit->CanUndo());
     edit->Undo();
-    EXPECT_EQ(edit->Text(), "po\x9E\xE1rn\xED \xFAsek");
+    EXPECT_EQ(edit->Text(), "požární úsek"_cp1250);
     edit->ClearUndo();
     EXPECT_FALSE(edit->CanUndo());
-    EXPECT_EQ(edit->Text(), "po\x9E\xE1rn\xED \xFAsek");
+    EXPECT_EQ(edit->Text(), "požární úsek"_cp1250);
 }
 
 TEST_F(StdCtrlsTest, EditTextRectangleLeavesRoomForButtonsInside)
@@ -163,8 +164,8 @@ TEST_F(StdCtrlsTest, MemoLinesAreBoundToTheWidget)
     widget->moveCursor(QTextCursor::End);
     widget->insertPlainText(QString::fromUtf8("Poznámka"));
     ASSERT_EQ(memo->Lines()->Count(), 4);
-    EXPECT_EQ(memo->Lines()->Get(3), "Pozn\xE1mka");
-    EXPECT_EQ(memo->Text(), ";zacatek\r\nExist=0\r\nPocet=3\r\nPozn\xE1mka");
+    EXPECT_EQ(memo->Lines()->Get(3), "Poznámka"_cp1250);
+    EXPECT_EQ(memo->Text(), ";zacatek\r\nExist=0\r\nPocet=3\r\nPoznámka"_cp1250);
     EXPECT_THROW(memo->Lines()->Get(4), EStringListError);
 
     // The lines go with a recreated window and come back.
@@ -299,7 +300,7 @@ TEST_F(StdCtrlsTest, ButtonMnemonicClicksFromAnywhereInTheForm)
 {
     auto* edit = Make<TEdit>(10, 10, 120, 21);
     auto* save = Make<TButton>(10, 50, 75, 25);
-    save->SetCaption("&Ulo\x9Eit");
+    save->SetCaption("&Uložit"_cp1250);
     save->OnClick = Logger("save");
     ShowAndActivate(*Form);
     edit->SetFocus();
@@ -314,7 +315,7 @@ TEST_F(StdCtrlsTest, ButtonMnemonicClicksFromAnywhereInTheForm)
 TEST_F(StdCtrlsTest, CheckBoxStatesCycleAndEveryChangeFiresClickOnce)
 {
     auto* box = Make<TCheckBox>(10, 10, 150, 17);
-    box->SetCaption("Ho\xF8lav\xE9 kapaliny");
+    box->SetCaption("Hořlavé kapaliny"_cp1250);
     box->OnClick = Logger("click");
     box->SetChecked(true); // before the window: the program's change clicks too
     EXPECT_EQ(Log.size(), 1u);
@@ -376,17 +377,17 @@ TEST_F(StdCtrlsTest, LabelSizesItselfToItsCaptionAndItsAcceleratorFocusesItsCont
 {
     auto* label = Make<TLabel>(10, 10, 10, 10);
     auto* edit = Make<TEdit>(10, 40, 120, 21);
-    label->SetCaption("&Jm\xE9no");
+    label->SetCaption("&Jméno"_cp1250);
     const int32_t shortWidth = label->Width();
     EXPECT_GT(shortWidth, 10);
     EXPECT_GT(label->Height(), 5);
-    label->SetCaption("&Jm\xE9no provozovny");
+    label->SetCaption("&Jméno provozovny"_cp1250);
     EXPECT_GT(label->Width(), shortWidth);
 
     // Right-aligned, it grows to the left.
     label->SetAlignment(taRightJustify);
     const int32_t right = label->Left() + label->Width();
-    label->SetCaption("&Jm\xE9no");
+    label->SetCaption("&Jméno"_cp1250);
     EXPECT_EQ(label->Left() + label->Width(), right);
 
     label->SetFocusControl(edit);
@@ -400,7 +401,7 @@ TEST_F(StdCtrlsTest, LabelSizesItselfToItsCaptionAndItsAcceleratorFocusesItsCont
 
 // ----- Combo box -----
 
-const std::vector<std::string> Towns{"\x9Akola", "chata", "hrad", "Chrudim", "cesta", "ulice"};
+const std::vector<std::string> Towns{"škola"_cp1250, "chata", "hrad", "Chrudim", "cesta", "ulice"};
 
 TEST_F(StdCtrlsTest, SortedComboBoxUsesTheCzechCollationAndKeepsObjects)
 {
@@ -409,7 +410,7 @@ TEST_F(StdCtrlsTest, SortedComboBoxUsesTheCzechCollationAndKeepsObjects)
     int data[6] = {};
     for (size_t i = 0; i < Towns.size(); ++i)
         combo->Items()->AddObject(Towns[i], &data[i]);
-    const std::vector<std::string> expected{"cesta", "hrad", "chata", "Chrudim", "\x9Akola", "ulice"};
+    const std::vector<std::string> expected{"cesta", "hrad", "chata", "Chrudim", "škola"_cp1250, "ulice"};
     ASSERT_EQ(combo->Items()->Count(), 6);
     for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(combo->Items()->Get(i), expected[static_cast<size_t>(i)]) << i;
@@ -424,7 +425,7 @@ TEST_F(StdCtrlsTest, SortedComboBoxUsesTheCzechCollationAndKeepsObjects)
     auto* plain = Make<TComboBox>(10, 40, 150, 21);
     for (const std::string& town : Towns)
         plain->Items()->Add(town);
-    EXPECT_EQ(plain->Items()->Get(0), "\x9Akola");
+    EXPECT_EQ(plain->Items()->Get(0), "škola"_cp1250);
     plain->SetSorted(true);
     EXPECT_EQ(plain->Items()->Get(0), "cesta");
     EXPECT_EQ(plain->Items()->Get(2), "chata");
@@ -509,7 +510,7 @@ TEST_F(StdCtrlsTest, OwnerDrawnComboBoxDrawsItsItemsThroughDrawItem)
     auto* combo = Make<TComboBox>(10, 10, 150, 24);
     combo->SetStyle(csOwnerDrawFixed);
     combo->SetItemHeight(20);
-    combo->Items()->SetCommaText("\xC8\x65rven\xE1,Modr\xE1");
+    combo->Items()->SetCommaText("Červená,Modrá"_cp1250);
     combo->SetItemIndex(1);
     std::vector<std::pair<int32_t, TOwnerDrawState>> drawn;
     combo->OnDrawItem = [&](TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State) {
@@ -586,7 +587,7 @@ TEST_F(StdCtrlsTest, OwnerDrawnListBoxPaintsItemsAtItsItemHeight)
     auto* list = Make<TListBox>(10, 10, 150, 120);
     list->SetStyle(lbOwnerDrawFixed);
     list->SetItemHeight(16);
-    list->Items()->SetCommaText("jedna,dva,t\xF8i");
+    list->Items()->SetCommaText("jedna,dva,tři"_cp1250);
     std::vector<int32_t> drawn;
     TRect second;
     list->OnDrawItem = [&](TWinControl*, int32_t Index, TRect Rect, TOwnerDrawState) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/TreeView.h"
@@ -425,14 +426,14 @@ TEST_F(TreeViewTest, F2EditsALabelEnterConfirmsEscapeCancels)
     char buffer[32] = {};
     SendMessage(edit, WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer));
     EXPECT_STREQ(buffer, "Beta");
-    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("B\xe9ta")); // cp1250 text
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Béta"_cp1250));
     SendMessage(edit, WM_CHAR, '!', 0);
     SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(Host->Perform(TVM_GETEDITCONTROL), 0);
     ASSERT_NE(Form->Last(TVN_ENDLABELEDIT), nullptr);
     EXPECT_TRUE(Form->Last(TVN_ENDLABELEDIT)->HasText);
-    EXPECT_EQ(Form->Last(TVN_ENDLABELEDIT)->Text, "B\xe9ta!");
-    EXPECT_EQ(Text(Beta), "B\xe9ta!");
+    EXPECT_EQ(Form->Last(TVN_ENDLABELEDIT)->Text, "Béta!"_cp1250);
+    EXPECT_EQ(Text(Beta), "Béta!"_cp1250);
     EXPECT_FALSE(IsWindow(edit));
 
     Host->Perform(WM_KEYDOWN, VK_F2, 0);
@@ -441,7 +442,7 @@ TEST_F(TreeViewTest, F2EditsALabelEnterConfirmsEscapeCancels)
     SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Other"));
     SendMessage(edit, WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(Form->Last(TVN_ENDLABELEDIT)->HasText);
-    EXPECT_EQ(Text(Beta), "B\xe9ta!");
+    EXPECT_EQ(Text(Beta), "Béta!"_cp1250);
 }
 
 TEST_F(TreeViewTest, TheEditorTakesQtKeysAndTheParentMayRefuseTheEdit)

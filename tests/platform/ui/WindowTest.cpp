@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -40,20 +41,17 @@ TEST_F(WindowTest, PerformAndSendMessageReturnTheHandlersResult)
 
 TEST_F(WindowTest, TextTravelsThroughTheTextMessages)
 {
-    Control->SetText("Po\xe8"
-                     "et"); // "Počet" in code page 1250
+    Control->SetText("Počet"_cp1250);
     EXPECT_TRUE(Control->Received(WM_SETTEXT));
     EXPECT_TRUE(Control->Received(CM_TEXTCHANGED));
-    EXPECT_EQ(Control->Text(), "Po\xe8"
-                               "et");
+    EXPECT_EQ(Control->Text(), "Počet"_cp1250);
     EXPECT_EQ(Control->GetTextLen(), 5);
     char small[3] = {'x', 'x', 'x'};
     EXPECT_EQ(Control->Perform(WM_GETTEXT, sizeof small, reinterpret_cast<LPARAM>(small)), 2);
     EXPECT_EQ(std::string(small), "Po");
     // Setting the same text again sends nothing.
     Control->Messages.clear();
-    Control->SetText("Po\xe8"
-                     "et");
+    Control->SetText("Počet"_cp1250);
     EXPECT_FALSE(Control->Received(WM_SETTEXT));
 }
 

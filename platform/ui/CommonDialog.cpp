@@ -1,0 +1,45 @@
+#include "platform/ui/CommonDialog.h"
+
+#include <utility>
+
+namespace {
+
+TDialogHook& DialogHook()
+{
+    static TDialogHook hook;
+    return hook;
+}
+
+} // namespace
+
+TDialogHook SetDialogHook(TDialogHook Hook)
+{
+    TDialogHook previous = std::move(DialogHook());
+    DialogHook() = std::move(Hook);
+    return previous;
+}
+
+TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TCommonDialog::~TCommonDialog() = default;
+
+void TCommonDialog::DoShow()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCommonDialog::DoClose()
+{
+    if (OnClose)
+        OnClose(this);
+}
+
+bool TCommonDialog::AnsweredByHook(bool& Answer)
+{
+    if (!DialogHook())
+        return false;
+    // Copied: the hook may replace itself while it answers.
+    TDialogHook hook = DialogHook();
+    Answer = hook(this);
+    return true;
+}
