@@ -11,8 +11,8 @@ TEST(RTFControlWords, AreSortedOrdinallyAndCountedByKind)
     for (size_t i = 1; i < words.size(); ++i)
         EXPECT_LE(words[i - 1].Keyword, words[i].Keyword) << i;
 
-    // The word list of the design (305 records) plus the no-break space, the hyphen and the
-    // section end that real documents need.
+    // The reader's control-word table: 305 words, plus the no-break space, the hyphen and the section
+    // end that real documents need.
     std::map<TDVRTFKeywordKind, int> counts;
     for (const TDVRTFKeyword& word : words)
         ++counts[word.Kind];
