@@ -1,9 +1,9 @@
 // evaluate ANSWERS [--protocol OUT.rtf]
 //
 // Runs the evaluation wizard without showing it, as the main window's update command does, on the
-// WizardAnswers text in the file ANSWERS, and prints in UTF-8 one result per line: "state=<n>", then
-// what the classification gives. The catalogue is opened in a data folder of its own, removed at the
-// end.
+// WizardAnswers text in the file ANSWERS, and prints in UTF-8 one result per line: "state=<n>",
+// "category=<n>", "letters=<text>", "firefighters=<n>", "justification:", then the justification's
+// lines. The catalogue is opened in a data folder of its own, removed at the end.
 
 #include <QApplication>
 
@@ -12,11 +12,15 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Classification.h"
 #include "app/Globals.h"
 #include "app/Wizard.h"
+#include "app/WizardServices.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
+#include "platform/base/StringList.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -67,17 +71,30 @@ int main(int argc, char* argv[])
     DataFolder = folder;
     int exitCode = 0;
     try {
+        TClassification result;
+        SetRunClassification([&](const TAnswers& Answers, TStrings& Justification) {
+            result = ClassifyActivity(Answers);
+            for (const std::string& line : result.Justification)
+                Justification.Add(line);
+        });
         TMemoryStream stream(bytes);
         WizardAnswersStream = &stream;
         int32_t state = 0;
         RunWizard(DataFolder + "/BackUp.bc", state, false);
         WizardAnswersStream = nullptr;
         std::printf("state=%d\n", state);
+        std::printf("category=%d\n", result.Category);
+        std::printf("letters=%s\n", Cp1250ToUtf8(result.Letters).c_str());
+        std::printf("firefighters=%d\n", result.FirefighterHazard);
+        std::printf("justification:\n");
+        for (const std::string& line : result.Justification)
+            std::printf("%s\n", Cp1250ToUtf8(line).c_str());
     } catch (const Exception& error) {
         std::fprintf(stderr, "evaluate: %s\n", error.what());
         exitCode = 1;
     }
     WizardAnswersStream = nullptr;
+    SetRunClassification(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     DoneApplication();
