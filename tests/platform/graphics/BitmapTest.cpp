@@ -1,5 +1,6 @@
 #include "platform/graphics/Bitmap.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-void Put16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
 
 // A BMP file put together byte by byte, so that every header field can be set, wrong ones included.
 struct TBmpLayout {
@@ -43,30 +32,30 @@ std::string MakeBmp(const TBmpLayout& layout)
 {
     std::string info;
     if (layout.HeaderSize == 12) {
-        Put32(info, 12);
-        Put16(info, static_cast<uint16_t>(layout.Width));
-        Put16(info, static_cast<uint16_t>(layout.Height));
-        Put16(info, 1);
-        Put16(info, layout.BitCount);
+        AppendLittleEndian32(info, 12);
+        AppendLittleEndian16(info, static_cast<uint16_t>(layout.Width));
+        AppendLittleEndian16(info, static_cast<uint16_t>(layout.Height));
+        AppendLittleEndian16(info, 1);
+        AppendLittleEndian16(info, layout.BitCount);
     } else {
-        Put32(info, layout.HeaderSize);
-        Put32(info, static_cast<uint32_t>(layout.Width));
-        Put32(info, static_cast<uint32_t>(layout.Height));
-        Put16(info, 1);
-        Put16(info, layout.BitCount);
-        Put32(info, layout.Compression);
-        Put32(info, static_cast<uint32_t>(layout.Pixels.size()));
-        Put32(info, 0);
-        Put32(info, 0);
-        Put32(info, layout.ColorsUsed);
-        Put32(info, 0);
+        AppendLittleEndian32(info, layout.HeaderSize);
+        AppendLittleEndian32(info, static_cast<uint32_t>(layout.Width));
+        AppendLittleEndian32(info, static_cast<uint32_t>(layout.Height));
+        AppendLittleEndian16(info, 1);
+        AppendLittleEndian16(info, layout.BitCount);
+        AppendLittleEndian32(info, layout.Compression);
+        AppendLittleEndian32(info, static_cast<uint32_t>(layout.Pixels.size()));
+        AppendLittleEndian32(info, 0);
+        AppendLittleEndian32(info, 0);
+        AppendLittleEndian32(info, layout.ColorsUsed);
+        AppendLittleEndian32(info, 0);
         if (layout.HeaderSize > 40) {
             for (uint32_t mask : layout.Masks)
-                Put32(info, mask);
+                AppendLittleEndian32(info, mask);
             info.resize(layout.HeaderSize, '\0');
         } else {
             for (uint32_t mask : layout.Masks)
-                Put32(info, mask);
+                AppendLittleEndian32(info, mask);
         }
     }
     for (uint32_t entry : layout.Palette) {
@@ -77,9 +66,9 @@ std::string MakeBmp(const TBmpLayout& layout)
             info.push_back(0);
     }
     std::string file = "BM";
-    Put32(file, static_cast<uint32_t>(14 + info.size() + layout.Pixels.size()));
-    Put32(file, 0);
-    Put32(file, layout.ZeroOffset ? 0 : static_cast<uint32_t>(14 + info.size()));
+    AppendLittleEndian32(file, static_cast<uint32_t>(14 + info.size() + layout.Pixels.size()));
+    AppendLittleEndian32(file, 0);
+    AppendLittleEndian32(file, layout.ZeroOffset ? 0 : static_cast<uint32_t>(14 + info.size()));
     return file + info + layout.Pixels;
 }
 
@@ -231,8 +220,8 @@ TEST(BitmapFile, ReadsTheHeaderFormsRealFilesHold)
         layout.Compression = 3;
         layout.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
         layout.Pixels = std::string("\x00\xFF\x00\x00\x00\x00\x00\x00"
-                                  "\xFF\x00\x00\x00\x00\x00\xFF\x00",
-                                  16);
+                                    "\xFF\x00\x00\x00\x00\x00\xFF\x00",
+                                    16);
         cases.push_back({"32-bit bit fields", layout, clRed, clBlack});
     }
     {
@@ -242,8 +231,8 @@ TEST(BitmapFile, ReadsTheHeaderFormsRealFilesHold)
         layout.Compression = 3;
         layout.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
         layout.Pixels = std::string("\x00\xFF\x00\x00\x00\x00\x00\x00"
-                                  "\x00\x00\xFF\x00\xFF\x00\x00\x00",
-                                  16);
+                                    "\x00\x00\xFF\x00\xFF\x00\x00\x00",
+                                    16);
         cases.push_back({"version 5 header", layout, clRed, clBlack});
     }
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 #include "platform/graphics/Icon.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 
 #include <QBuffer>
 
@@ -11,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-void Put16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
 
 struct TEntry {
     int Width;
@@ -36,19 +26,19 @@ std::string MakeIconFile(const std::vector<TEntry>& entries, uint16_t type = 1, 
                          uint16_t hotY = 0)
 {
     std::string out;
-    Put16(out, 0);
-    Put16(out, type);
-    Put16(out, static_cast<uint16_t>(entries.size()));
+    AppendLittleEndian16(out, 0);
+    AppendLittleEndian16(out, type);
+    AppendLittleEndian16(out, static_cast<uint16_t>(entries.size()));
     uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
     for (const TEntry& entry : entries) {
         out.push_back(static_cast<char>(entry.Width & 0xFF));
         out.push_back(static_cast<char>(entry.Height & 0xFF));
         out.push_back(0);
         out.push_back(0);
-        Put16(out, type == 2 ? hotX : 1);
-        Put16(out, type == 2 ? hotY : entry.Depth);
-        Put32(out, static_cast<uint32_t>(entry.Bytes.size()));
-        Put32(out, offset);
+        AppendLittleEndian16(out, type == 2 ? hotX : 1);
+        AppendLittleEndian16(out, type == 2 ? hotY : entry.Depth);
+        AppendLittleEndian32(out, static_cast<uint32_t>(entry.Bytes.size()));
+        AppendLittleEndian32(out, offset);
         offset += static_cast<uint32_t>(entry.Bytes.size());
     }
     for (const TEntry& entry : entries)
@@ -66,33 +56,20 @@ QImage Sample(int size)
     return image;
 }
 
-std::string Save(const TGraphic& graphic)
-{
-    TMemoryStream stream;
-    graphic.SaveToStream(stream);
-    return stream.Bytes();
-}
-
-void LoadInto(TGraphic& graphic, const std::string& bytes)
-{
-    TMemoryStream stream(bytes);
-    graphic.LoadFromStream(stream);
-}
-
 // A 4-bit DIB of an icon (height doubled) whose AND mask clears the left column.
 std::string FourBitIconDib()
 {
     std::string dib;
-    Put32(dib, 40);
-    Put32(dib, 8);
-    Put32(dib, 16);
-    Put16(dib, 1);
-    Put16(dib, 4);
+    AppendLittleEndian32(dib, 40);
+    AppendLittleEndian32(dib, 8);
+    AppendLittleEndian32(dib, 16);
+    AppendLittleEndian16(dib, 1);
+    AppendLittleEndian16(dib, 4);
     for (int i = 0; i < 6; ++i)
-        Put32(dib, 0);
+        AppendLittleEndian32(dib, 0);
     for (int i = 0; i < 16; ++i)
-        Put32(dib, i == 2 ? 0x00008000u : 0u); // entry 2: green
-    dib += std::string(8 * 4, '\x22');         // 8 rows of 4 bytes: every pixel index 2
+        AppendLittleEndian32(dib, i == 2 ? 0x00008000u : 0u); // entry 2: green
+    dib += std::string(8 * 4, '\x22');                        // 8 rows of 4 bytes: every pixel index 2
     for (int row = 0; row < 8; ++row)
         dib += std::string("\x80\x00\x00\x00", 4); // mask rows: leftmost pixel transparent
     return dib;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,6 @@ void FillGradient(TBitmap& bitmap, int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bitmap.Image().setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
-}
-
-std::string Save(const TGraphic& graphic)
-{
-    TMemoryStream stream;
-    graphic.SaveToStream(stream);
-    return stream.Bytes();
-}
-
-void LoadInto(TGraphic& graphic, const std::string& bytes)
-{
-    TMemoryStream stream(bytes);
-    graphic.LoadFromStream(stream);
 }
 
 std::string EncodedGradient(int width, int height, int quality = 90)

@@ -1,7 +1,9 @@
 #include "platform/graphics/Metafile.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/ScreenMetrics.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,44 +11,32 @@
 
 namespace {
 
-void Put16(std::string& out, uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void Put32(std::string& out, uint32_t value)
-{
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
-
 // An enhanced metafile: its header record (frame in 0.01 mm) and an end-of-file record.
 std::string MakeEmf(int32_t frameRight, int32_t frameBottom)
 {
     std::string header;
-    Put32(header, 1);  // EMR_HEADER
-    Put32(header, 88); // record size
+    AppendLittleEndian32(header, 1);  // EMR_HEADER
+    AppendLittleEndian32(header, 88); // record size
     for (int i = 0; i < 4; ++i)
-        Put32(header, 0); // bounds
-    Put32(header, 0);
-    Put32(header, 0);
-    Put32(header, static_cast<uint32_t>(frameRight));
-    Put32(header, static_cast<uint32_t>(frameBottom));
-    Put32(header, 0x464D4520); // " EMF"
-    Put32(header, 0x10000);
-    Put32(header, 88 + 20); // total bytes
-    Put32(header, 2);       // records
-    Put16(header, 1);
-    Put16(header, 0);
+        AppendLittleEndian32(header, 0); // bounds
+    AppendLittleEndian32(header, 0);
+    AppendLittleEndian32(header, 0);
+    AppendLittleEndian32(header, static_cast<uint32_t>(frameRight));
+    AppendLittleEndian32(header, static_cast<uint32_t>(frameBottom));
+    AppendLittleEndian32(header, 0x464D4520); // " EMF"
+    AppendLittleEndian32(header, 0x10000);
+    AppendLittleEndian32(header, 88 + 20); // total bytes
+    AppendLittleEndian32(header, 2);       // records
+    AppendLittleEndian16(header, 1);
+    AppendLittleEndian16(header, 0);
     for (int i = 0; i < 7; ++i)
-        Put32(header, 0);
+        AppendLittleEndian32(header, 0);
     std::string eof;
-    Put32(eof, 14); // EMR_EOF
-    Put32(eof, 20);
-    Put32(eof, 0);
-    Put32(eof, 16);
-    Put32(eof, 20);
+    AppendLittleEndian32(eof, 14); // EMR_EOF
+    AppendLittleEndian32(eof, 20);
+    AppendLittleEndian32(eof, 0);
+    AppendLittleEndian32(eof, 16);
+    AppendLittleEndian32(eof, 20);
     return header + eof;
 }
 
@@ -55,54 +45,41 @@ std::string MakeWmfBits(int16_t extentX = 0, int16_t extentY = 0)
 {
     std::string records;
     if (extentX != 0) {
-        Put32(records, 5);
-        Put16(records, 0x020C);
-        Put16(records, static_cast<uint16_t>(extentY));
-        Put16(records, static_cast<uint16_t>(extentX));
+        AppendLittleEndian32(records, 5);
+        AppendLittleEndian16(records, 0x020C);
+        AppendLittleEndian16(records, static_cast<uint16_t>(extentY));
+        AppendLittleEndian16(records, static_cast<uint16_t>(extentX));
     }
-    Put32(records, 3);
-    Put16(records, 0);
+    AppendLittleEndian32(records, 3);
+    AppendLittleEndian16(records, 0);
     std::string bits;
-    Put16(bits, 1);
-    Put16(bits, 9);
-    Put16(bits, 0x0300);
-    Put32(bits, static_cast<uint32_t>((18 + records.size()) / 2));
-    Put16(bits, 0);
-    Put32(bits, 5);
-    Put16(bits, 0);
+    AppendLittleEndian16(bits, 1);
+    AppendLittleEndian16(bits, 9);
+    AppendLittleEndian16(bits, 0x0300);
+    AppendLittleEndian32(bits, static_cast<uint32_t>((18 + records.size()) / 2));
+    AppendLittleEndian16(bits, 0);
+    AppendLittleEndian32(bits, 5);
+    AppendLittleEndian16(bits, 0);
     return bits + records;
 }
 
 std::string Placeable(int16_t right, int16_t bottom, uint16_t inch)
 {
     std::string header;
-    Put32(header, 0x9AC6CDD7);
-    Put16(header, 0);
-    Put16(header, 0);
-    Put16(header, 0);
-    Put16(header, static_cast<uint16_t>(right));
-    Put16(header, static_cast<uint16_t>(bottom));
-    Put16(header, inch);
-    Put32(header, 0);
+    AppendLittleEndian32(header, 0x9AC6CDD7);
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, 0);
+    AppendLittleEndian16(header, static_cast<uint16_t>(right));
+    AppendLittleEndian16(header, static_cast<uint16_t>(bottom));
+    AppendLittleEndian16(header, inch);
+    AppendLittleEndian32(header, 0);
     uint16_t checksum = 0;
     for (size_t at = 0; at < 20; at += 2)
         checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(header[at]) |
                                           (static_cast<uint8_t>(header[at + 1]) << 8));
-    Put16(header, checksum);
+    AppendLittleEndian16(header, checksum);
     return header;
-}
-
-std::string Save(const TGraphic& graphic)
-{
-    TMemoryStream stream;
-    graphic.SaveToStream(stream);
-    return stream.Bytes();
-}
-
-void LoadInto(TGraphic& graphic, const std::string& bytes)
-{
-    TMemoryStream stream(bytes);
-    graphic.LoadFromStream(stream);
 }
 
 } // namespace

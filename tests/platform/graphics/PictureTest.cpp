@@ -8,6 +8,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/Reader.h"
 #include "platform/object/Writer.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,6 @@ std::unique_ptr<TGraphic> SampleOf(const std::string& className)
                      24);
     result->LoadFromWMFBits(bits, 1000, 500);
     return result;
-}
-
-std::string Save(const TGraphic& graphic)
-{
-    TMemoryStream stream;
-    graphic.SaveToStream(stream);
-    return stream.Bytes();
 }
 
 std::string WriteData(const TPicture& picture)

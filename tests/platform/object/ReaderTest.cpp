@@ -8,21 +8,6 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> Values)
-{
-    std::string result;
-    for (int value : Values)
-        result += static_cast<char>(value);
-    return result;
-}
-
-std::string ComponentBytes(TComponent* Component)
-{
-    TMemoryStream stream;
-    WriteComponent(stream, Component);
-    return stream.Bytes();
-}
-
 std::unique_ptr<TComponent> ReadBytes(const std::string& Data,
                                       const TClassAllowList& Allowed = {TSample::StaticClass()})
 {
@@ -75,7 +60,7 @@ std::unique_ptr<TSample> BuildTree()
     root->Price = -12.3456;
     root->When = 45000.75;
     root->Caption = std::string(300, 'c') + "Ž"_cp1250; // long
-    root->Wide = u"\u0158\u00E1d\u0113k";           // Ř á d ē k
+    root->Wide = u"\u0158\u00E1d\u0113k";               // Ř á d ē k
     root->Color = 0x00ABCDEF;
     root->Border.Width = 3;
     root->Border.Color = clTestRed;
@@ -245,14 +230,10 @@ TEST_F(ReaderTest, StringsOfEveryTagReachStringProperties)
         std::u16string wide;
     };
     for (const auto& [value, caption, wide] : std::initializer_list<Case>{
-             {Bytes({6, 2}) + "Ž"_cp1250 + "a",
-              "Ža"_cp1250,
-              u"\u017Da"},
+             {Bytes({6, 2}) + "Ž"_cp1250 + "a", "Ža"_cp1250, u"\u017Da"},
              {Bytes({12, 1, 0, 0, 0}) + "b", "b", u"b"},
              {Bytes({18, 1, 0, 0, 0, 0x7D, 0x01}), "Ž"_cp1250, u"\u017D"},
-             {Bytes({20, 3, 0, 0, 0}) + "\xC5\xBD" /* UTF-8 */ + "c",
-              "Žc"_cp1250,
-              u"\u017Dc"},
+             {Bytes({20, 3, 0, 0, 0}) + "\xC5\xBD" /* UTF-8 */ + "c", "Žc"_cp1250, u"\u017Dc"},
          }) {
         std::unique_ptr<TSample> sample =
             ReadSample(SampleWith(ShortStr("Caption") + value + ShortStr("Wide") + value));

@@ -259,7 +259,15 @@ inline void TSampleItem::DeclareProperties(TProperties<TSampleItem>& P)
     P.Object("Ref", &TSampleItem::Ref, [](TSampleItem& I, TSample* Value) { I.Ref = Value; });
 }
 
-// Bytes written by hand: short strings and little-endian integers.
+// Bytes written by hand: single bytes, short strings and little-endian integers.
+inline std::string Bytes(std::initializer_list<int> Values)
+{
+    std::string result;
+    for (int value : Values)
+        result += static_cast<char>(value);
+    return result;
+}
+
 inline std::string ShortStr(const std::string& Text)
 {
     return std::string(1, static_cast<char>(Text.size())) + Text;
@@ -276,4 +284,12 @@ inline std::string Int32Bytes(int32_t Value)
 inline std::string Tag(TValueType Value)
 {
     return std::string(1, static_cast<char>(Value));
+}
+
+// The stream a component writes.
+inline std::string ComponentBytes(TComponent* Component)
+{
+    TMemoryStream stream;
+    WriteComponent(stream, Component);
+    return stream.Bytes();
 }

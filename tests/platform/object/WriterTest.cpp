@@ -17,21 +17,6 @@ std::string Written(const std::function<void(TWriter&)>& Write)
     return stream.Bytes();
 }
 
-std::string Bytes(std::initializer_list<int> Values)
-{
-    std::string result;
-    for (int value : Values)
-        result += static_cast<char>(value);
-    return result;
-}
-
-std::string ComponentBytes(TComponent* Component)
-{
-    TMemoryStream stream;
-    WriteComponent(stream, Component);
-    return stream.Bytes();
-}
-
 class WriterTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTestColors(); }

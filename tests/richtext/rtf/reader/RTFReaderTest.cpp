@@ -1,5 +1,6 @@
 #include "richtext/rtf/reader/RTFReader.h"
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
@@ -24,33 +25,21 @@ std::string Hex(const std::string& bytes)
     return hex;
 }
 
-void Put16(std::string& s, uint16_t v)
-{
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-}
-
-void Put32(std::string& s, uint32_t v)
-{
-    Put16(s, static_cast<uint16_t>(v & 0xFFFF));
-    Put16(s, static_cast<uint16_t>(v >> 16));
-}
-
 // A 2x1 24-bit device-independent bitmap: info header, then one padded row.
 std::string SmallDib()
 {
     std::string dib;
-    Put32(dib, 40);
-    Put32(dib, 2);
-    Put32(dib, 1);
-    Put16(dib, 1);
-    Put16(dib, 24);
-    Put32(dib, 0);
-    Put32(dib, 8);
-    Put32(dib, 2835);
-    Put32(dib, 2835);
-    Put32(dib, 0);
-    Put32(dib, 0);
+    AppendLittleEndian32(dib, 40);
+    AppendLittleEndian32(dib, 2);
+    AppendLittleEndian32(dib, 1);
+    AppendLittleEndian16(dib, 1);
+    AppendLittleEndian16(dib, 24);
+    AppendLittleEndian32(dib, 0);
+    AppendLittleEndian32(dib, 8);
+    AppendLittleEndian32(dib, 2835);
+    AppendLittleEndian32(dib, 2835);
+    AppendLittleEndian32(dib, 0);
+    AppendLittleEndian32(dib, 0);
     dib += std::string("\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 8); // red, white, padding
     return dib;
 }
@@ -59,20 +48,20 @@ std::string SmallDib()
 std::string SmallWmf()
 {
     std::string records;
-    Put32(records, 5);
-    Put16(records, 0x020C);
-    Put16(records, 100); // y
-    Put16(records, 200); // x
-    Put32(records, 3);
-    Put16(records, 0);
+    AppendLittleEndian32(records, 5);
+    AppendLittleEndian16(records, 0x020C);
+    AppendLittleEndian16(records, 100); // y
+    AppendLittleEndian16(records, 200); // x
+    AppendLittleEndian32(records, 3);
+    AppendLittleEndian16(records, 0);
     std::string wmf;
-    Put16(wmf, 1);
-    Put16(wmf, 9);
-    Put16(wmf, 0x0300);
-    Put32(wmf, static_cast<uint32_t>((18 + records.size()) / 2));
-    Put16(wmf, 0);
-    Put32(wmf, 5);
-    Put16(wmf, 0);
+    AppendLittleEndian16(wmf, 1);
+    AppendLittleEndian16(wmf, 9);
+    AppendLittleEndian16(wmf, 0x0300);
+    AppendLittleEndian32(wmf, static_cast<uint32_t>((18 + records.size()) / 2));
+    AppendLittleEndian16(wmf, 0);
+    AppendLittleEndian32(wmf, 5);
+    AppendLittleEndian16(wmf, 0);
     return wmf + records;
 }
 
@@ -108,16 +97,10 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
         {"paragraph word does not split", R"({\rtf1 a\qc b})", {R"(text para "ab")"}},
         {"section ends a paragraph", R"({\rtf1 a\sect b})", {R"(text para "a")", R"(text para "b")"}},
         {"tab and symbols", R"({\rtf1 a\tab b\{\}\\})", {R"(text para "a\x09b{}\\")"}},
-        {"no-break space, hyphen, soft hyphen",
-         R"({\rtf1 a\~b\_c\-d})",
-         {"text para \"a\u00A0b-cd\""}},
-        {"cp1250 hex escapes",
-         R"({\rtf1\ansi\ansicpg1250 \'e8\'9a\'9e})",
-         {"text para \"čšž\""}},
+        {"no-break space, hyphen, soft hyphen", R"({\rtf1 a\~b\_c\-d})", {"text para \"a\u00A0b-cd\""}},
+        {"cp1250 hex escapes", R"({\rtf1\ansi\ansicpg1250 \'e8\'9a\'9e})", {"text para \"čšž\""}},
         {"ansicpg switches the code page", R"({\rtf1\ansicpg1251 \'e0})", {"text para \"\xD0\xB0\""}},
-        {"unicode and its fallback",
-         R"({\rtf1 \u8364?x})",
-         {"utext para \"€\"", R"(text same "x")"}},
+        {"unicode and its fallback", R"({\rtf1 \u8364?x})", {"utext para \"€\"", R"(text same "x")"}},
         {"uc2 skips a hex escape as one",
          R"({\rtf1\uc2 \u8364\'41\'42c})",
          {"utext para \"€\"", R"(text same "c")"}},
@@ -129,10 +112,7 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
          {"utext para \"€\"", "utext same \"€\""}},
         {"negative code points", R"({\rtf1 \u-3913?})", {"utext para \"\xEF\x82\xB7\""}},
         {"fallback without a Unicode handler", R"({\rtf1 \u8364?x})", {R"(text para "?x")"}, false},
-        {"uc0 without a Unicode handler converts",
-         R"({\rtf1\uc0 \u269 x})",
-         {"text para \"čx\""},
-         false},
+        {"uc0 without a Unicode handler converts", R"({\rtf1\uc0 \u269 x})", {"text para \"čx\""}, false},
         {"quotes with a Unicode handler",
          R"({\rtf1 \ldblquote x\rdblquote })",
          {"utext para \"“\"", R"(text same "x")", "utext same \"”\""}},
