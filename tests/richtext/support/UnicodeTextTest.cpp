@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 #include "richtext/support/DocViewError.h"
 
@@ -76,7 +77,7 @@ TEST(UnicodeText, SpacesAndWideSearch)
 
 TEST(UnicodeText, AllCapsKeepsLengths)
 {
-    EXPECT_EQ(ApplyAllCaps("\x9Ep\xECv", true, 0), "\x8EP\xCCV"); // cp1250 "žpěv"
+    EXPECT_EQ(ApplyAllCaps("žpěv"_cp1250, true, 0), "ŽPĚV"_cp1250);
     EXPECT_EQ(ApplyAllCaps("abc", false, 0), "abc");
     EXPECT_EQ(ApplyAllCaps(W(u"stra\u00DFe \u010D"), true, dvioUnicode), W(u"STRA\u00DFE \u010C"));
     EXPECT_EQ(ApplyAllCaps(W(u"\U00010428x"), true, dvioUnicode), W(u"\U00010400X")); // a pair stays a pair
