@@ -378,30 +378,9 @@ bool TWidgetLink::TranslateMouse(QEvent* Event)
         }
     }
 
-    uint32_t msg = WM_MOUSEMOVE;
-    if (Event->type() != QEvent::MouseMove) {
-        uint32_t down = 0;
-        switch (mouse->button()) {
-        case Qt::LeftButton:
-            down = WM_LBUTTONDOWN;
-            break;
-        case Qt::RightButton:
-            down = WM_RBUTTONDOWN;
-            break;
-        case Qt::MiddleButton:
-            down = WM_MBUTTONDOWN;
-            break;
-        default:
-            return own;
-        }
-        if (Event->type() == QEvent::MouseButtonRelease)
-            msg = down + 1;
-        else if (Event->type() == QEvent::MouseButtonDblClick &&
-                 target->ControlStyle().Contains(csDoubleClicks))
-            msg = down + 2;
-        else
-            msg = down;
-    }
+    const uint32_t msg = MouseMessage(*mouse, target->ControlStyle().Contains(csDoubleClicks));
+    if (msg == 0)
+        return own;
     TMessage message{msg, MouseKeyFlags(mouse->buttons(), mouse->modifiers()), PointToLParam(point), 0};
     if (target == FControl) {
         Send(message, true);

@@ -16,6 +16,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QPainter;
 class TWinControl;
 
@@ -85,6 +86,10 @@ void NoteCursorPos(QPoint GlobalPos);
 uint16_t VirtualKeyFromQt(const QKeyEvent& Event);
 // The MK_* flags of the buttons and modifiers.
 WPARAM MouseKeyFlags(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers);
+// The window message of a Qt mouse event: WM_MOUSEMOVE, or the button's down, up or double-click
+// message (a double click is a second down message unless the target takes DoubleClicks); 0 for a
+// button that has no messages.
+uint32_t MouseMessage(const QMouseEvent& Mouse, bool DoubleClicks);
 void NoteFocusIn(HWND Wnd);
 HWND FocusBefore();
 

@@ -81,29 +81,9 @@ bool TInnerMouseLink::eventFilter(QObject* Watched, QEvent* Event)
     NoteInputState(mouse->modifiers(), mouse->buttons());
     NoteCursorPos(mouse->globalPosition().toPoint());
     const QPoint local = FInner->mapTo(outer, mouse->position().toPoint());
-    uint32_t msg = WM_MOUSEMOVE;
-    if (type != QEvent::MouseMove) {
-        uint32_t down = 0;
-        switch (mouse->button()) {
-        case Qt::LeftButton:
-            down = WM_LBUTTONDOWN;
-            break;
-        case Qt::RightButton:
-            down = WM_RBUTTONDOWN;
-            break;
-        case Qt::MiddleButton:
-            down = WM_MBUTTONDOWN;
-            break;
-        default:
-            return false;
-        }
-        if (type == QEvent::MouseButtonRelease)
-            msg = down + 1;
-        else if (type == QEvent::MouseButtonDblClick && FControl->ControlStyle().Contains(csDoubleClicks))
-            msg = down + 2;
-        else
-            msg = down;
-    }
+    const uint32_t msg = MouseMessage(*mouse, FControl->ControlStyle().Contains(csDoubleClicks));
+    if (msg == 0)
+        return false;
     TMessage message{msg, MouseKeyFlags(mouse->buttons(), mouse->modifiers()),
                      PointToLParam({local.x(), local.y()}), 0};
     EnterWidgetDispatch();

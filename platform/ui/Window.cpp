@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -645,6 +646,32 @@ WPARAM MouseKeyFlags(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers)
     if (Modifiers.testFlag(Qt::ControlModifier))
         keys |= MK_CONTROL;
     return keys;
+}
+
+uint32_t MouseMessage(const QMouseEvent& Mouse, bool DoubleClicks)
+{
+    if (Mouse.type() == QEvent::MouseMove)
+        return WM_MOUSEMOVE;
+    uint32_t down = 0;
+    switch (Mouse.button()) {
+    case Qt::LeftButton:
+        down = WM_LBUTTONDOWN;
+        break;
+    case Qt::RightButton:
+        down = WM_RBUTTONDOWN;
+        break;
+    case Qt::MiddleButton:
+        down = WM_MBUTTONDOWN;
+        break;
+    default:
+        return 0;
+    }
+    // The up and double-click messages of a button follow its down message.
+    if (Mouse.type() == QEvent::MouseButtonRelease)
+        return down + 1;
+    if (Mouse.type() == QEvent::MouseButtonDblClick && DoubleClicks)
+        return down + 2;
+    return down;
 }
 
 uint16_t VirtualKeyFromQt(const QKeyEvent& Event)
