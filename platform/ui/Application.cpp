@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <utility>
 
 #include "platform/base/CodePage.h"
 #include "platform/graphics/ScreenMetrics.h"
@@ -106,16 +107,12 @@ int32_t StandardMessageBox(const std::string& Text, const std::string& Caption, 
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook Hook)
 {
-    TMessageBoxHook previous = std::move(MessageBoxHook());
-    MessageBoxHook() = std::move(Hook);
-    return previous;
+    return std::exchange(MessageBoxHook(), std::move(Hook));
 }
 
 THelpHandler SetHelpHandler(THelpHandler Handler)
 {
-    THelpHandler previous = std::move(HelpHandler());
-    HelpHandler() = std::move(Handler);
-    return previous;
+    return std::exchange(HelpHandler(), std::move(Handler));
 }
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)

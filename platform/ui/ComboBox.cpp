@@ -373,11 +373,6 @@ void TCustomComboBox::Dispatch(TMessage& Message)
             break;
         }
         break;
-    case CM_COLORCHANGED:
-    case CM_FONTCHANGED:
-        TCustomListControl::Dispatch(Message);
-        ApplyColors();
-        break;
     case WM_GETDLGCODE:
         Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
         if (DroppedDown())

@@ -14,9 +14,7 @@ TDialogHook& DialogHook()
 
 TDialogHook SetDialogHook(TDialogHook Hook)
 {
-    TDialogHook previous = std::move(DialogHook());
-    DialogHook() = std::move(Hook);
-    return previous;
+    return std::exchange(DialogHook(), std::move(Hook));
 }
 
 TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}

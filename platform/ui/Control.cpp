@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/NumberText.h"
 #include "platform/ui/Application.h"
@@ -27,9 +28,7 @@ TControl* CaptureControlOfParent = nullptr;
 
 TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler Handler)
 {
-    TPopupMenuHandler previous = std::move(PopupMenuHandler());
-    PopupMenuHandler() = std::move(Handler);
-    return previous;
+    return std::exchange(PopupMenuHandler(), std::move(Handler));
 }
 
 std::string GetShortHint(const std::string& Hint)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/CodePage.h"
 #include "platform/graphics/ScreenMetrics.h"
@@ -190,9 +191,7 @@ private:
 
 TMenuKeyHandler SetMenuKeyHandler(TMenuKeyHandler Handler)
 {
-    TMenuKeyHandler previous = std::move(MenuKeyHandler());
-    MenuKeyHandler() = std::move(Handler);
-    return previous;
+    return std::exchange(MenuKeyHandler(), std::move(Handler));
 }
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)

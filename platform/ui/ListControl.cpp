@@ -259,6 +259,14 @@ void TCustomListControl::DrawItem(int32_t Index, TRect Rect, TOwnerDrawState Sta
         canvas.TextOut(Rect.Left + 2, Rect.Top, FItems->Get(Index));
 }
 
+void TCustomListControl::Dispatch(TMessage& Message)
+{
+    TWinControl::Dispatch(Message);
+    // The widget shows the control's colour and font.
+    if (Message.Msg == CM_COLORCHANGED || Message.Msg == CM_FONTCHANGED)
+        ApplyColors();
+}
+
 QAbstractItemDelegate* TCustomListControl::NewOwnerDrawDelegate(QObject* Parent)
 {
     return new TOwnerDrawDelegate(this, Parent);

@@ -63,6 +63,8 @@ public:
 
     // Paints one item with the owner-draw rules (used by the widget's item painter).
     void PaintItem(QPainter& Painter, int32_t Index, const QRect& Rect, TOwnerDrawState State);
+
+    void Dispatch(TMessage& Message) override;
     // The height of an item: ItemHeight, or what MeasureItem says in the variable owner-draw styles.
     int32_t ItemHeightOf(int32_t Index);
 

@@ -25,9 +25,7 @@ TPopupMenuHook& PopupHook()
 
 TPopupMenuHook SetPopupMenuHook(TPopupMenuHook Hook)
 {
-    TPopupMenuHook previous = std::move(PopupHook());
-    PopupHook() = std::move(Hook);
-    return previous;
+    return std::exchange(PopupHook(), std::move(Hook));
 }
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
