@@ -74,7 +74,7 @@ struct TAnswers {
     int64_t LitrCount2() const { return ListView2.SumAmountsByUnit(LitrUnit); }
     int64_t KiloCount2() const { return ListView3.SumAmountsByUnit(KiloUnit); }
     // The answers the totals drive: LatkyPKAno and LatkyPSAno.
-    bool LatkyPKAno() const { return LitrCount() != 0 || KiloCount() != 0; }
+    bool LatkyPKAno() const { return LitrCount() > 0 || KiloCount() > 0; }
     bool LatkyPSAno() const { return LitrCount2() > 0 || KiloCount2() > 0; }
     // Substances present: either of the two.
     bool SubstancesPresent() const { return LatkyPKAno() || LatkyPSAno(); }

@@ -93,7 +93,7 @@ void TWizardForm::UpdateLiquidSolidTotals()
     const int64_t kilograms = FSubstances.SumAmountsByUnit(KiloUnit);
     ShowTotal(LitrCountPanel, litres, " L");
     ShowTotal(KiloCountPanel, kilograms, " Kg");
-    ShowAnswer(LatkyPKAno, LatkyPKNe, litres != 0 || kilograms != 0);
+    ShowAnswer(LatkyPKAno, LatkyPKNe, litres > 0 || kilograms > 0);
 }
 
 void TWizardForm::UpdateGasTotals()

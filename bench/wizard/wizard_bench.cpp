@@ -1,6 +1,6 @@
 // One unshown run of the evaluation wizard, as the main window's update command makes it: the stored
 // answers of a section with substance lists on every list page are loaded into the wizard's pages,
-// classified and written back. The goal is under 20 ms.
+// classified (justification into the wizard's memo) and written back. The goal is under 20 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/Answers.h"
 #include "app/AnswersIni.h"
+#include "app/Classification.h"
 #include "app/Globals.h"
 #include "app/Wizard.h"
 #include "app/WizardServices.h"
@@ -56,10 +57,9 @@ public:
         TMemoryStream stream;
         WriteAnswersToStream(stream, answers);
         FStored = stream.Bytes();
-        // Stands for the classification: it reads every answer and writes a line per row.
         SetRunClassification([](const TAnswers& Answers, TStrings& Justification) {
-            for (const TSubstanceRow& row : Answers.ListView1.Rows())
-                Justification.Add(row.Name);
+            for (const std::string& line : ClassifyActivity(Answers).Justification)
+                Justification.Add(line);
         });
     }
     ~TBench()
