@@ -1,42 +1,16 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/MemIniCipher.h"
 #include "platform/base/IniFile.h"
 
 class TStream;
 class TStrings;
-
-// The line cipher of the enciphered stores. Every line is enciphered on its own with a fresh key, so
-// equal lines give equal cipher text and a damaged line spoils only itself.
-namespace MemIniCipher {
-
-using TCastKey = std::array<uint8_t, 16>;
-using TCastBlock = std::array<uint8_t, 8>;
-
-// One block enciphered with CAST-128 in ECB mode under a 128-bit key (16 rounds).
-TCastBlock Cast128EncryptBlock(const TCastKey& key, const TCastBlock& block);
-
-// The first 16 bytes of the SHA-1 digest of the passphrase's bytes.
-TCastKey KeyFromPassphrase(std::string_view passphrase);
-
-// CFB-8 over CAST-128 from the vector E(FF FF FF FF FF FF FF FF), then Base64; "" stays "".
-std::string EncryptLine(std::string_view passphrase, std::string_view line);
-// The reverse; raises EConvertError "Base64: Incorrect string format" for text that is not Base64.
-std::string DecryptLine(std::string_view passphrase, std::string_view line);
-
-// Standard Base64 (RFC 4648 alphabet with "+" and "/", "=" padding, no line breaks).
-std::string Base64Encode(std::string_view bytes);
-// Raises EConvertError "Base64: Incorrect string format" when the length is not a multiple of 4, a
-// character lies outside the alphabet or "=" stands anywhere but in the last one or two places.
-std::string Base64Decode(std::string_view text);
-
-} // namespace MemIniCipher
 
 // An INI store held in memory: ordered sections of raw lines, filled from a file or a stream and
 // written only to a stream. With a passphrase every line of the file or stream form is enciphered on
