@@ -34,28 +34,28 @@ TFormatNames& FormatNames()
     return names;
 }
 
-std::optional<std::string> RegisteredName(uint16_t format)
+std::optional<std::string> RegisteredName(uint16_t Format)
 {
-    if (format < FirstRegisteredFormat)
+    if (Format < FirstRegisteredFormat)
         return std::nullopt;
     TFormatNames& names = FormatNames();
     std::lock_guard<std::mutex> guard(names.Lock);
-    const size_t index = format - FirstRegisteredFormat;
+    const size_t index = Format - FirstRegisteredFormat;
     return index < names.Names.size() ? std::optional<std::string>(names.Names[index]) : std::nullopt;
 }
 
 // The MIME type a registered name travels under. Letters are lower-cased (names compare without
 // case) and blanks become "-"; every other byte but ASCII letters and digits is written "_XX", so two
 // different names never share a type.
-QString MimeTypeOf(const std::string& name)
+QString MimeTypeOf(const std::string& Name)
 {
-    if (AnsiSameText(name, "Rich Text Format"))
+    if (AnsiSameText(Name, "Rich Text Format"))
         return QStringLiteral("text/rtf");
-    if (AnsiSameText(name, "HTML Format"))
+    if (AnsiSameText(Name, "HTML Format"))
         return QStringLiteral("text/html");
     static const char Hex[] = "0123456789abcdef";
     std::string subtype = "x-qvx-";
-    for (const char c : AnsiLowerCase(name)) {
+    for (const char c : AnsiLowerCase(Name)) {
         const auto byte = static_cast<unsigned char>(c);
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
             subtype += c;
@@ -83,47 +83,47 @@ const QMimeData* SystemData()
     return SystemClipboard().mimeData(QClipboard::Clipboard);
 }
 
-std::u16string ToUtf16(const QString& text)
+std::u16string ToUtf16(const QString& Text)
 {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<size_t>(Text.size()));
 }
 
-QString FromUtf16(std::u16string_view text)
+QString FromUtf16(std::u16string_view Text)
 {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(Text.data()), static_cast<qsizetype>(Text.size()));
 }
 
-std::u16string UpToZero(std::u16string text)
+std::u16string UpToZero(std::u16string Text)
 {
-    const size_t zero = text.find(u'\0');
+    const size_t zero = Text.find(u'\0');
     if (zero != std::u16string::npos)
-        text.resize(zero);
-    return text;
+        Text.resize(zero);
+    return Text;
 }
 
-std::string UpToZero(std::string_view bytes)
+std::string UpToZero(std::string_view Bytes)
 {
-    return std::string(bytes.substr(0, bytes.find('\0')));
+    return std::string(Bytes.substr(0, Bytes.find('\0')));
 }
 
-bool IsTextFormat(uint16_t format)
+bool IsTextFormat(uint16_t Format)
 {
-    return format == CF_TEXT || format == CF_UNICODETEXT;
+    return Format == CF_TEXT || Format == CF_UNICODETEXT;
 }
 
-bool IsImageFormat(uint16_t format)
+bool IsImageFormat(uint16_t Format)
 {
-    return format == CF_BITMAP || format == CF_DIB;
+    return Format == CF_BITMAP || Format == CF_DIB;
 }
 
 // The pixels of a graphic: a bitmap's own, anything else drawn on white at its size.
-QImage ImageOf(const TGraphic& graphic)
+QImage ImageOf(const TGraphic& Graphic)
 {
-    if (const auto* bitmap = dynamic_cast<const TBitmap*>(&graphic))
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(&Graphic))
         return bitmap->Image().copy();
-    TBitmap canvasBitmap(graphic.Width(), graphic.Height());
+    TBitmap canvasBitmap(Graphic.Width(), Graphic.Height());
     canvasBitmap.Image().fill(Qt::white);
-    canvasBitmap.Canvas().StretchDraw(TRect{0, 0, graphic.Width(), graphic.Height()}, graphic);
+    canvasBitmap.Canvas().StretchDraw(TRect{0, 0, Graphic.Width(), Graphic.Height()}, Graphic);
     return canvasBitmap.Image().copy();
 }
 
@@ -137,18 +137,18 @@ struct TClipboard::TContent {
     std::map<uint16_t, std::string> Blocks;
 };
 
-uint16_t RegisterClipboardFormat(const std::string& name)
+uint16_t RegisterClipboardFormat(const std::string& Name)
 {
-    if (name.empty() || name.size() > MaxFormatNameLength)
+    if (Name.empty() || Name.size() > MaxFormatNameLength)
         return 0;
     TFormatNames& names = FormatNames();
     std::lock_guard<std::mutex> guard(names.Lock);
     for (size_t i = 0; i < names.Names.size(); ++i)
-        if (AnsiSameText(names.Names[i], name))
+        if (AnsiSameText(names.Names[i], Name))
             return static_cast<uint16_t>(FirstRegisteredFormat + i);
     if (names.Names.size() > size_t{0xFFFF} - FirstRegisteredFormat)
         return 0;
-    names.Names.push_back(name);
+    names.Names.push_back(Name);
     return static_cast<uint16_t>(FirstRegisteredFormat + names.Names.size() - 1);
 }
 
@@ -202,16 +202,16 @@ void TClipboard::Publish()
     SystemClipboard().setMimeData(data.release(), QClipboard::Clipboard);
 }
 
-bool TClipboard::HasFormat(uint16_t format) const
+bool TClipboard::HasFormat(uint16_t Format) const
 {
     const QMimeData* data = SystemData();
     if (!data)
         return false;
-    if (IsTextFormat(format))
+    if (IsTextFormat(Format))
         return data->hasText();
-    if (IsImageFormat(format))
+    if (IsImageFormat(Format))
         return data->hasImage();
-    const auto name = RegisteredName(format);
+    const auto name = RegisteredName(Format);
     return name && data->hasFormat(MimeTypeOf(*name));
 }
 
@@ -220,9 +220,9 @@ std::string TClipboard::AsText() const
     return UnicodeToCp1250(AsWideText());
 }
 
-void TClipboard::SetAsText(const std::string& value)
+void TClipboard::SetAsText(const std::string& Value)
 {
-    SetAsBytes(CF_TEXT, value);
+    SetAsBytes(CF_TEXT, Value);
 }
 
 std::u16string TClipboard::AsWideText() const
@@ -231,40 +231,40 @@ std::u16string TClipboard::AsWideText() const
     return data && data->hasText() ? ToUtf16(data->text()) : std::u16string();
 }
 
-void TClipboard::SetAsWideText(const std::u16string& value)
+void TClipboard::SetAsWideText(const std::u16string& Value)
 {
-    SetAsBytes(CF_UNICODETEXT, Utf16ToBytes(value));
+    SetAsBytes(CF_UNICODETEXT, Utf16ToBytes(Value));
 }
 
-std::string TClipboard::GetAsBytes(uint16_t format) const
+std::string TClipboard::GetAsBytes(uint16_t Format) const
 {
     const QMimeData* data = SystemData();
     if (!data)
         return std::string();
-    if (format == CF_TEXT)
+    if (Format == CF_TEXT)
         return data->hasText() ? AsText() + std::string(1, '\0') : std::string();
-    if (format == CF_UNICODETEXT)
+    if (Format == CF_UNICODETEXT)
         return data->hasText() ? Utf16ToBytes(AsWideText()) + std::string(2, '\0') : std::string();
-    const auto name = RegisteredName(format);
+    const auto name = RegisteredName(Format);
     if (!name)
         return std::string();
     const QByteArray bytes = data->data(MimeTypeOf(*name));
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-void TClipboard::SetAsBytes(uint16_t format, std::string_view bytes)
+void TClipboard::SetAsBytes(uint16_t Format, std::string_view Bytes)
 {
-    if (!IsTextFormat(format) && !RegisteredName(format))
+    if (!IsTextFormat(Format) && !RegisteredName(Format))
         throw EInvalidOperation(ResourceStrings::SUnknownClipboardFormat);
     Open();
     try {
         Adding();
-        if (format == CF_TEXT)
-            FContent->Text = Cp1250ToUnicode(UpToZero(bytes));
-        else if (format == CF_UNICODETEXT)
-            FContent->WideText = UpToZero(BytesToUtf16(bytes));
+        if (Format == CF_TEXT)
+            FContent->Text = Cp1250ToUnicode(UpToZero(Bytes));
+        else if (Format == CF_UNICODETEXT)
+            FContent->WideText = UpToZero(BytesToUtf16(Bytes));
         else
-            FContent->Blocks[format] = std::string(bytes);
+            FContent->Blocks[Format] = std::string(Bytes);
         Publish();
     } catch (...) {
         Close();
@@ -273,15 +273,15 @@ void TClipboard::SetAsBytes(uint16_t format, std::string_view bytes)
     Close();
 }
 
-void TClipboard::Assign(TPersistent* source)
+void TClipboard::Assign(TPersistent* Source)
 {
     const TGraphic* graphic = nullptr;
-    if (auto* picture = dynamic_cast<TPicture*>(source))
+    if (auto* picture = dynamic_cast<TPicture*>(Source))
         graphic = picture->Graphic();
-    else if (auto* sourceGraphic = dynamic_cast<TGraphic*>(source))
+    else if (auto* sourceGraphic = dynamic_cast<TGraphic*>(Source))
         graphic = sourceGraphic;
     else
-        return TPersistent::Assign(source);
+        return TPersistent::Assign(Source);
 
     Open();
     try {
@@ -296,12 +296,12 @@ void TClipboard::Assign(TPersistent* source)
     Close();
 }
 
-void TClipboard::AssignTo(TPersistent* dest)
+void TClipboard::AssignTo(TPersistent* Dest)
 {
-    auto* picture = dynamic_cast<TPicture*>(dest);
-    auto* bitmap = dynamic_cast<TBitmap*>(dest);
+    auto* picture = dynamic_cast<TPicture*>(Dest);
+    auto* bitmap = dynamic_cast<TBitmap*>(Dest);
     if (!picture && !bitmap)
-        return TPersistent::AssignTo(dest);
+        return TPersistent::AssignTo(Dest);
     const QMimeData* data = SystemData();
     const QImage image = data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
     // Checked before a picture is turned into a bitmap, so a failed paste leaves it as it was.

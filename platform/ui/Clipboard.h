@@ -25,7 +25,7 @@ inline constexpr uint16_t CF_ENHMETAFILE = 14;
 // the whole run, 0xC000 and above; 0 for an empty name, a name longer than 255 bytes or when the ids
 // are used up. On the system clipboard "Rich Text Format" is exchanged as text/rtf, "HTML Format" as
 // text/html and any other name under application/x-qvx-<name in lower case, blanks as "-">.
-uint16_t RegisterClipboardFormat(const std::string& name);
+uint16_t RegisterClipboardFormat(const std::string& Name);
 
 // The process's clipboard over the system one (QGuiApplication's; within the process it works on
 // every platform plug-in, offscreen included).
@@ -47,31 +47,31 @@ public:
     // Empties the system clipboard.
     void Clear();
 
-    bool HasFormat(uint16_t format) const;
+    bool HasFormat(uint16_t Format) const;
 
     // The text as code page 1250 (characters outside it become "?"); "" when there is none. Setting
     // stores the text up to its first NUL byte, as the platform's text block ends there.
     std::string AsText() const;
-    void SetAsText(const std::string& value);
+    void SetAsText(const std::string& Value);
     // The text as UTF-16, also up to its first zero unit when set.
     std::u16string AsWideText() const;
-    void SetAsWideText(const std::u16string& value);
+    void SetAsWideText(const std::u16string& Value);
 
     // A format's block, exactly as many bytes as were put. CF_TEXT and CF_UNICODETEXT blocks end with
     // their terminating zero (one byte, two bytes) as on the platform; when set, the text ends at the
     // first zero and a dangling odd byte of UTF-16 is dropped. "" when the format is absent or has no
     // byte form (pictures); setting a format without one raises EInvalidOperation.
-    std::string GetAsBytes(uint16_t format) const;
-    void SetAsBytes(uint16_t format, std::string_view bytes);
+    std::string GetAsBytes(uint16_t Format) const;
+    void SetAsBytes(uint16_t Format, std::string_view Bytes);
 
     // Puts a TPicture's graphic or a TGraphic on the clipboard as an image; an empty picture leaves
     // the clipboard empty. Anything else raises EConvertError.
-    void Assign(TPersistent* source) override;
+    void Assign(TPersistent* Source) override;
 
 protected:
     // bitmap.Assign(Clipboard()) and picture.Assign(Clipboard()) take the clipboard's image; with none
     // they raise EInvalidGraphic "Unsupported clipboard format".
-    void AssignTo(TPersistent* dest) override;
+    void AssignTo(TPersistent* Dest) override;
 
 private:
     struct TContent;

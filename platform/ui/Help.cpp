@@ -1,8 +1,8 @@
 #include "platform/ui/Help.h"
 
-bool WinHelp(const std::string& helpFile, uint16_t command, intptr_t data)
+bool WinHelp(const std::string& HelpFile, uint16_t Command, intptr_t Data)
 {
-    switch (command) {
+    switch (Command) {
     case HELP_QUIT:
     case HELP_SETCONTENTS:
     case HELP_SETWINPOS:

@@ -33,7 +33,7 @@ inline constexpr const char* SHelpNotAvailable = "Nápovědu nelze na tomto syst
 // command that would show help says so in the application's message box (through its hook, so it
 // never waits in a test) and returns false; the commands that only set the viewer up or close it
 // (quit, set contents, window and pop-up positions) do nothing and return true.
-bool WinHelp(const std::string& helpFile, uint16_t command, intptr_t data);
+bool WinHelp(const std::string& HelpFile, uint16_t Command, intptr_t Data);
 
 // Makes the stand-in the application's help handler; returns the handler it replaced.
 THelpHandler InstallHelpStandIn();

@@ -41,14 +41,14 @@ struct TRegStore {
     std::vector<TRegKey> Keys;
 };
 
-std::string Escape(std::string_view text, std::string_view alsoEscaped)
+std::string Escape(std::string_view Text, std::string_view AlsoEscaped)
 {
     static const char Hex[] = "0123456789ABCDEF";
     std::string result;
-    result.reserve(text.size());
-    for (const char c : text) {
+    result.reserve(Text.size());
+    for (const char c : Text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '%' || alsoEscaped.find(c) != std::string_view::npos) {
+        if (byte < 0x20 || byte == 0x7F || c == '%' || AlsoEscaped.find(c) != std::string_view::npos) {
             result += '%';
             result += Hex[byte >> 4];
             result += Hex[byte & 0x0F];
@@ -61,112 +61,112 @@ std::string Escape(std::string_view text, std::string_view alsoEscaped)
 
 // Splits a key path into its names. One leading and one trailing "\" are allowed; an empty name
 // between them, an overlong name or too deep a path make it invalid.
-bool SplitPath(std::string_view path, std::vector<std::string>& names)
+bool SplitPath(std::string_view Path, std::vector<std::string>& Names)
 {
-    names.clear();
-    if (!path.empty() && path.front() == '\\')
-        path.remove_prefix(1);
-    if (!path.empty() && path.back() == '\\')
-        path.remove_suffix(1);
-    if (path.empty())
+    Names.clear();
+    if (!Path.empty() && Path.front() == '\\')
+        Path.remove_prefix(1);
+    if (!Path.empty() && Path.back() == '\\')
+        Path.remove_suffix(1);
+    if (Path.empty())
         return true;
     size_t start = 0;
     for (;;) {
-        const size_t end = path.find('\\', start);
-        const std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
-        if (name.empty() || name.size() > MaxKeyNameLength || names.size() >= MaxKeyDepth)
+        const size_t end = Path.find('\\', start);
+        const std::string_view name = Path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (name.empty() || name.size() > MaxKeyNameLength || Names.size() >= MaxKeyDepth)
             return false;
-        names.emplace_back(name);
+        Names.emplace_back(name);
         if (end == std::string_view::npos)
             return true;
         start = end + 1;
     }
 }
 
-std::string JoinPath(const std::vector<std::string>& names)
+std::string JoinPath(const std::vector<std::string>& Names)
 {
     std::string path;
-    for (const std::string& name : names)
+    for (const std::string& name : Names)
         path += (path.empty() ? "" : "\\") + name;
     return path;
 }
 
 // Joins a relative key to a base path; false when the result is not a valid path.
-bool CombinePath(const std::string& base, std::string_view relative, std::string& path)
+bool CombinePath(const std::string& Base, std::string_view Relative, std::string& Path)
 {
     std::vector<std::string> names;
-    if (!SplitPath(relative, names))
+    if (!SplitPath(Relative, names))
         return false;
-    path = JoinPath(names);
-    if (!base.empty())
-        path = path.empty() ? base : base + "\\" + path;
+    Path = JoinPath(names);
+    if (!Base.empty())
+        Path = Path.empty() ? Base : Base + "\\" + Path;
     std::vector<std::string> all;
-    return SplitPath(path, all);
+    return SplitPath(Path, all);
 }
 
-std::string ParentPath(const std::string& path)
+std::string ParentPath(const std::string& Path)
 {
-    const size_t separator = path.rfind('\\');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+    const size_t separator = Path.rfind('\\');
+    return separator == std::string::npos ? std::string() : Path.substr(0, separator);
 }
 
-bool IsSameOrBelow(const std::string& path, const std::string& ancestor)
+bool IsSameOrBelow(const std::string& Path, const std::string& Ancestor)
 {
-    if (ancestor.empty())
+    if (Ancestor.empty())
         return true;
-    if (path.size() < ancestor.size() ||
-        !AnsiSameText(std::string_view(path).substr(0, ancestor.size()), ancestor))
+    if (Path.size() < Ancestor.size() ||
+        !AnsiSameText(std::string_view(Path).substr(0, Ancestor.size()), Ancestor))
         return false;
-    return path.size() == ancestor.size() || path[ancestor.size()] == '\\';
+    return Path.size() == Ancestor.size() || Path[Ancestor.size()] == '\\';
 }
 
-TRegKey* FindKey(TRegStore& store, const std::string& path)
+TRegKey* FindKey(TRegStore& Store, const std::string& Path)
 {
-    for (TRegKey& key : store.Keys)
-        if (AnsiSameText(key.Path, path))
+    for (TRegKey& key : Store.Keys)
+        if (AnsiSameText(key.Path, Path))
             return &key;
     return nullptr;
 }
 
-TRegValue* FindValue(TRegKey& key, const std::string& name)
+TRegValue* FindValue(TRegKey& Key, const std::string& Name)
 {
-    for (TRegValue& value : key.Values)
-        if (AnsiSameText(value.Name, name))
+    for (TRegValue& value : Key.Values)
+        if (AnsiSameText(value.Name, Name))
             return &value;
     return nullptr;
 }
 
 // The key with its missing ancestors added, each under the spelling of the path given.
-TRegKey& AddKey(TRegStore& store, const std::string& path)
+TRegKey& AddKey(TRegStore& Store, const std::string& Path)
 {
-    if (TRegKey* existing = FindKey(store, path))
+    if (TRegKey* existing = FindKey(Store, Path))
         return *existing;
     // Ancestors first, from the root down, so that a parent always comes before its subkeys.
-    for (size_t separator = path.find('\\'); separator != std::string::npos;
-         separator = path.find('\\', separator + 1)) {
-        const std::string ancestor = path.substr(0, separator);
-        if (!FindKey(store, ancestor))
-            store.Keys.push_back(TRegKey{ancestor, {}});
+    for (size_t separator = Path.find('\\'); separator != std::string::npos;
+         separator = Path.find('\\', separator + 1)) {
+        const std::string ancestor = Path.substr(0, separator);
+        if (!FindKey(Store, ancestor))
+            Store.Keys.push_back(TRegKey{ancestor, {}});
     }
-    store.Keys.push_back(TRegKey{path, {}});
-    return store.Keys.back();
+    Store.Keys.push_back(TRegKey{Path, {}});
+    return Store.Keys.back();
 }
 
-TFileReadResult ReadStoreBytes(const std::string& fileName, std::string& bytes)
+TFileReadResult ReadStoreBytes(const std::string& FileName, std::string& Bytes)
 {
-    if (fileName.empty())
+    if (FileName.empty())
         return TFileReadResult::Missing;
-    return ReadWholeFile(fileName, MaxStoreSize, bytes);
+    return ReadWholeFile(FileName, MaxStoreSize, Bytes);
 }
 
-void ParseValueLine(TRegKey& key, std::string_view line)
+void ParseValueLine(TRegKey& Key, std::string_view Line)
 {
-    const size_t equals = line.find('=');
+    const size_t equals = Line.find('=');
     if (equals == std::string_view::npos)
         return;
     TRegValue value;
-    value.Name = PercentDecode(line.substr(0, equals));
-    const std::string_view data = line.substr(equals + 1);
+    value.Name = PercentDecode(Line.substr(0, equals));
+    const std::string_view data = Line.substr(equals + 1);
     int32_t number = 0;
     if (data.substr(0, 2) == "i:" && TryStrToInt(PercentDecode(data.substr(2)), number)) {
         value.Type = rdInteger;
@@ -176,18 +176,18 @@ void ParseValueLine(TRegKey& key, std::string_view line)
         value.Data = PercentDecode(data.substr(0, 2) == "s:" ? data.substr(2) : data);
     }
     // A name given twice keeps its first value, as a lookup would find it.
-    if (!FindValue(key, value.Name))
-        key.Values.push_back(std::move(value));
+    if (!FindValue(Key, value.Name))
+        Key.Values.push_back(std::move(value));
 }
 
-TFileReadResult LoadStore(const std::string& fileName, TRegStore& store)
+TFileReadResult LoadStore(const std::string& FileName, TRegStore& Store)
 {
     std::string bytes;
-    const TFileReadResult result = ReadStoreBytes(fileName, bytes);
+    const TFileReadResult result = ReadStoreBytes(FileName, bytes);
     if (result != TFileReadResult::Loaded)
         return result;
     // The root always exists.
-    store.Keys.push_back(TRegKey{});
+    Store.Keys.push_back(TRegKey{});
     std::optional<size_t> current;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -206,21 +206,21 @@ TFileReadResult LoadStore(const std::string& fileName, TRegStore& store)
             current.reset();
             // Sections name absolute paths; anything else is not ours and is skipped with its values.
             if (!path.empty() && path.front() == '\\' && SplitPath(path, names)) {
-                TRegKey& key = AddKey(store, JoinPath(names));
-                current = static_cast<size_t>(&key - store.Keys.data());
+                TRegKey& key = AddKey(Store, JoinPath(names));
+                current = static_cast<size_t>(&key - Store.Keys.data());
             }
             continue;
         }
         if (current)
-            ParseValueLine(store.Keys[*current], line);
+            ParseValueLine(Store.Keys[*current], line);
     }
     return TFileReadResult::Loaded;
 }
 
-std::string StoreText(const TRegStore& store)
+std::string StoreText(const TRegStore& Store)
 {
     std::string text = "; QVX settings: one section per key, values s:text or i:integer\n";
-    for (const TRegKey& key : store.Keys) {
+    for (const TRegKey& key : Store.Keys) {
         // The root always exists; it needs a section only for values of its own.
         if (key.Path.empty() && key.Values.empty())
             continue;
@@ -232,10 +232,10 @@ std::string StoreText(const TRegStore& store)
     return text;
 }
 
-std::string WithName(const char* pattern, const std::string& name)
+std::string WithName(const char* Pattern, const std::string& Name)
 {
-    std::string message = pattern;
-    message.replace(message.find("%s"), 2, name);
+    std::string message = Pattern;
+    message.replace(message.find("%s"), 2, Name);
     return message;
 }
 
@@ -248,9 +248,9 @@ TRegStore QueryStore()
     return store;
 }
 
-// Loads the store, lets change edit it and writes it back when change returns true. False when
+// Loads the store, lets Change edit it and writes it back when Change returns true. False when
 // the store cannot be read whole (it is then never overwritten) or written.
-template <class Change> bool UpdateStore(Change change)
+template <class TChange> bool UpdateStore(TChange Change)
 {
     const std::string fileName = RegistryFileName();
     if (fileName.empty())
@@ -265,57 +265,57 @@ template <class Change> bool UpdateStore(Change change)
     case TFileReadResult::Loaded:
         break;
     }
-    if (!change(store))
+    if (!Change(store))
         return true;
     const std::string folder = ExtractFileDir(fileName);
     return ForceDirectories(folder) && AtomicWriteFile(fileName, StoreText(store));
 }
 
-bool KeyExistsIn(const std::string& path)
+bool KeyExistsIn(const std::string& Path)
 {
     TRegStore store = QueryStore();
-    return FindKey(store, path) != nullptr;
+    return FindKey(store, Path) != nullptr;
 }
 
-std::optional<TRegValue> QueryValue(const std::string& path, const std::string& name)
+std::optional<TRegValue> QueryValue(const std::string& Path, const std::string& Name)
 {
     TRegStore store = QueryStore();
-    TRegKey* key = FindKey(store, path);
-    TRegValue* value = key ? FindValue(*key, name) : nullptr;
+    TRegKey* key = FindKey(store, Path);
+    TRegValue* value = key ? FindValue(*key, Name) : nullptr;
     return value ? std::optional<TRegValue>(*value) : std::nullopt;
 }
 
 // Sets a value of an existing key (createKey: the key is created first). False when the key is
 // missing or the store cannot be written.
-bool StoreValue(const std::string& path, const TRegValue& value, bool createKey)
+bool StoreValue(const std::string& Path, const TRegValue& Value, bool CreateKey)
 {
     bool found = true;
     const bool written = UpdateStore([&](TRegStore& store) {
-        TRegKey* key = createKey ? &AddKey(store, path) : FindKey(store, path);
+        TRegKey* key = CreateKey ? &AddKey(store, Path) : FindKey(store, Path);
         if (!key) {
             found = false;
             return false;
         }
-        if (TRegValue* existing = FindValue(*key, value.Name)) {
-            existing->Type = value.Type;
-            existing->Data = value.Data;
+        if (TRegValue* existing = FindValue(*key, Value.Name)) {
+            existing->Type = Value.Type;
+            existing->Data = Value.Data;
         } else {
-            key->Values.push_back(value);
+            key->Values.push_back(Value);
         }
         return true;
     });
     return found && written;
 }
 
-bool RemoveValue(const std::string& path, const std::string& name)
+bool RemoveValue(const std::string& Path, const std::string& Name)
 {
     bool found = false;
     const bool written = UpdateStore([&](TRegStore& store) {
-        TRegKey* key = FindKey(store, path);
+        TRegKey* key = FindKey(store, Path);
         if (!key)
             return false;
         for (auto it = key->Values.begin(); it != key->Values.end(); ++it)
-            if (AnsiSameText(it->Name, name)) {
+            if (AnsiSameText(it->Name, Name)) {
                 key->Values.erase(it);
                 found = true;
                 return true;
@@ -325,14 +325,14 @@ bool RemoveValue(const std::string& path, const std::string& name)
     return found && written;
 }
 
-bool RemoveKey(const std::string& path)
+bool RemoveKey(const std::string& Path)
 {
-    if (path.empty())
+    if (Path.empty())
         return false;
     bool found = false;
     const bool written = UpdateStore([&](TRegStore& store) {
         std::erase_if(store.Keys, [&](const TRegKey& key) {
-            const bool below = IsSameOrBelow(key.Path, path);
+            const bool below = IsSameOrBelow(key.Path, Path);
             found = found || below;
             return below;
         });
@@ -342,45 +342,45 @@ bool RemoveKey(const std::string& path)
 }
 
 // Fills strings with the names of the key's direct subkeys.
-void ListSubKeys(const std::string& path, TStrings& strings)
+void ListSubKeys(const std::string& Path, TStrings& Strings)
 {
-    strings.BeginUpdate();
+    Strings.BeginUpdate();
     try {
-        strings.Clear();
+        Strings.Clear();
         TRegStore store = QueryStore();
-        if (FindKey(store, path))
+        if (FindKey(store, Path))
             for (const TRegKey& key : store.Keys)
-                if (!key.Path.empty() && AnsiSameText(ParentPath(key.Path), path))
-                    strings.Add(key.Path.substr(path.empty() ? 0 : path.size() + 1));
+                if (!key.Path.empty() && AnsiSameText(ParentPath(key.Path), Path))
+                    Strings.Add(key.Path.substr(Path.empty() ? 0 : Path.size() + 1));
     } catch (...) {
-        strings.EndUpdate();
+        Strings.EndUpdate();
         throw;
     }
-    strings.EndUpdate();
+    Strings.EndUpdate();
 }
 
 // Fills strings with the key's value names, or with "name=text" lines.
-void ListValues(const std::string& path, TStrings& strings, bool withData)
+void ListValues(const std::string& Path, TStrings& Strings, bool WithData)
 {
-    strings.BeginUpdate();
+    Strings.BeginUpdate();
     try {
-        strings.Clear();
+        Strings.Clear();
         TRegStore store = QueryStore();
-        if (TRegKey* key = FindKey(store, path))
+        if (TRegKey* key = FindKey(store, Path))
             for (const TRegValue& value : key->Values)
-                strings.Add(withData ? value.Name + "=" + value.Data : value.Name);
+                Strings.Add(WithData ? value.Name + "=" + value.Data : value.Name);
     } catch (...) {
-        strings.EndUpdate();
+        Strings.EndUpdate();
         throw;
     }
-    strings.EndUpdate();
+    Strings.EndUpdate();
 }
 
-void CheckRoot(HKEY value)
+void CheckRoot(HKEY Value)
 {
-    if (value != HKEY_CURRENT_USER)
+    if (Value != HKEY_CURRENT_USER)
         throw ERegistryException(
-            WithName(ResourceStrings::SRegRootNotSupported, IntToHex(static_cast<int64_t>(value), 8)));
+            WithName(ResourceStrings::SRegRootNotSupported, IntToHex(static_cast<int64_t>(Value), 8)));
 }
 
 } // namespace
@@ -402,28 +402,28 @@ std::string ProgramIniFileName()
 
 // ---- TRegistry
 
-TRegistry::TRegistry(uint32_t access) : FAccess(access) {}
+TRegistry::TRegistry(uint32_t Access) : FAccess(Access) {}
 
-void TRegistry::SetRootKey(HKEY value)
+void TRegistry::SetRootKey(HKEY Value)
 {
-    CheckRoot(value);
-    FRootKey = value;
+    CheckRoot(Value);
+    FRootKey = Value;
     CloseKey();
 }
 
-bool TRegistry::Resolve(const std::string& key, std::string& path) const
+bool TRegistry::Resolve(const std::string& Key, std::string& Path) const
 {
-    const bool absolute = !key.empty() && key.front() == '\\';
-    return CombinePath(absolute ? std::string() : FCurrentPath, key, path);
+    const bool absolute = !Key.empty() && Key.front() == '\\';
+    return CombinePath(absolute ? std::string() : FCurrentPath, Key, Path);
 }
 
-bool TRegistry::OpenKey(const std::string& key, bool canCreate)
+bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
 {
     std::string path;
-    if (!Resolve(key, path))
+    if (!Resolve(Key, path))
         return false;
     if (!KeyExistsIn(path)) {
-        if (!canCreate || !CanCreate() || !UpdateStore([&](TRegStore& store) {
+        if (!CanCreate || !HasCreateAccess() || !UpdateStore([&](TRegStore& store) {
                 AddKey(store, path);
                 return true;
             }))
@@ -433,10 +433,10 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
     return true;
 }
 
-bool TRegistry::OpenKeyReadOnly(const std::string& key)
+bool TRegistry::OpenKeyReadOnly(const std::string& Key)
 {
     std::string path;
-    if (!Resolve(key, path) || !KeyExistsIn(path))
+    if (!Resolve(Key, path) || !KeyExistsIn(path))
         return false;
     FAccess = KEY_READ;
     FCurrentPath = path;
@@ -448,26 +448,26 @@ void TRegistry::CloseKey()
     FCurrentPath.clear();
 }
 
-bool TRegistry::KeyExists(const std::string& key)
+bool TRegistry::KeyExists(const std::string& Key)
 {
     std::string path;
-    return Resolve(key, path) && KeyExistsIn(path);
+    return Resolve(Key, path) && KeyExistsIn(path);
 }
 
-bool TRegistry::DeleteKey(const std::string& key)
+bool TRegistry::DeleteKey(const std::string& Key)
 {
     std::string path;
-    return CanWrite() && Resolve(key, path) && RemoveKey(path);
+    return HasWriteAccess() && Resolve(Key, path) && RemoveKey(path);
 }
 
-void TRegistry::GetKeyNames(TStrings& strings)
+void TRegistry::GetKeyNames(TStrings& Strings)
 {
-    ListSubKeys(FCurrentPath, strings);
+    ListSubKeys(FCurrentPath, Strings);
 }
 
-void TRegistry::GetValueNames(TStrings& strings)
+void TRegistry::GetValueNames(TStrings& Strings)
 {
-    ListValues(FCurrentPath, strings, false);
+    ListValues(FCurrentPath, Strings, false);
 }
 
 bool TRegistry::HasSubKeys()
@@ -477,162 +477,162 @@ bool TRegistry::HasSubKeys()
     return names.Count() > 0;
 }
 
-bool TRegistry::ValueExists(const std::string& name)
+bool TRegistry::ValueExists(const std::string& Name)
 {
-    return QueryValue(FCurrentPath, name).has_value();
+    return QueryValue(FCurrentPath, Name).has_value();
 }
 
-TRegDataType TRegistry::GetDataType(const std::string& name)
+TRegDataType TRegistry::GetDataType(const std::string& Name)
 {
-    const auto value = QueryValue(FCurrentPath, name);
+    const auto value = QueryValue(FCurrentPath, Name);
     return value ? value->Type : rdUnknown;
 }
 
-bool TRegistry::DeleteValue(const std::string& name)
+bool TRegistry::DeleteValue(const std::string& Name)
 {
-    return CanWrite() && RemoveValue(FCurrentPath, name);
+    return HasWriteAccess() && RemoveValue(FCurrentPath, Name);
 }
 
-std::string TRegistry::ReadString(const std::string& name)
+std::string TRegistry::ReadString(const std::string& Name)
 {
-    const auto value = QueryValue(FCurrentPath, name);
+    const auto value = QueryValue(FCurrentPath, Name);
     if (!value)
         return std::string();
     if (value->Type != rdString)
-        throw ERegistryException(WithName(ResourceStrings::SInvalidRegType, name));
+        throw ERegistryException(WithName(ResourceStrings::SInvalidRegType, Name));
     return value->Data;
 }
 
-int32_t TRegistry::ReadInteger(const std::string& name)
+int32_t TRegistry::ReadInteger(const std::string& Name)
 {
-    const auto value = QueryValue(FCurrentPath, name);
+    const auto value = QueryValue(FCurrentPath, Name);
     if (!value)
-        throw ERegistryException(WithName(ResourceStrings::SRegGetDataFailed, name));
+        throw ERegistryException(WithName(ResourceStrings::SRegGetDataFailed, Name));
     if (value->Type != rdInteger)
-        throw ERegistryException(WithName(ResourceStrings::SInvalidRegType, name));
+        throw ERegistryException(WithName(ResourceStrings::SInvalidRegType, Name));
     return StrToInt(value->Data);
 }
 
-bool TRegistry::ReadBool(const std::string& name)
+bool TRegistry::ReadBool(const std::string& Name)
 {
-    return ReadInteger(name) != 0;
+    return ReadInteger(Name) != 0;
 }
 
-void TRegistry::WriteString(const std::string& name, const std::string& value)
+void TRegistry::WriteString(const std::string& Name, const std::string& Value)
 {
-    if (!CanWrite() || !StoreValue(FCurrentPath, TRegValue{name, rdString, value}, false))
-        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, name));
+    if (!HasWriteAccess() || !StoreValue(FCurrentPath, TRegValue{Name, rdString, Value}, false))
+        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, Name));
 }
 
-void TRegistry::WriteInteger(const std::string& name, int32_t value)
+void TRegistry::WriteInteger(const std::string& Name, int32_t Value)
 {
-    if (!CanWrite() || !StoreValue(FCurrentPath, TRegValue{name, rdInteger, IntToStr(value)}, false))
-        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, name));
+    if (!HasWriteAccess() || !StoreValue(FCurrentPath, TRegValue{Name, rdInteger, IntToStr(Value)}, false))
+        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, Name));
 }
 
-void TRegistry::WriteBool(const std::string& name, bool value)
+void TRegistry::WriteBool(const std::string& Name, bool Value)
 {
-    WriteInteger(name, value ? 1 : 0);
+    WriteInteger(Name, Value ? 1 : 0);
 }
 
 // ---- TRegIniFile
 
-TRegIniFile::TRegIniFile(const std::string& fileName, uint32_t access)
-    : TCustomIniFile(fileName), FAccess(access)
+TRegIniFile::TRegIniFile(const std::string& FileName, uint32_t Access)
+    : TCustomIniFile(FileName), FAccess(Access)
 {
     // The key counts from the root, with or without its leading "\".
-    FBaseValid = CombinePath(std::string(), fileName, FBasePath);
+    FBaseValid = CombinePath(std::string(), FileName, FBasePath);
 }
 
-void TRegIniFile::SetRootKey(HKEY value)
+void TRegIniFile::SetRootKey(HKEY Value)
 {
-    CheckRoot(value);
-    FRootKey = value;
+    CheckRoot(Value);
+    FRootKey = Value;
 }
 
-bool TRegIniFile::SectionPath(const std::string& section, std::string& path) const
+bool TRegIniFile::SectionPath(const std::string& Section, std::string& Path) const
 {
-    return FBaseValid && CombinePath(FBasePath, section, path);
+    return FBaseValid && CombinePath(FBasePath, Section, Path);
 }
 
-std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
-                                    const std::string& defaultValue)
-{
-    std::string path;
-    if (!SectionPath(section, path))
-        return defaultValue;
-    const auto value = QueryValue(path, ident);
-    return value ? value->Data : defaultValue;
-}
-
-void TRegIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+std::string TRegIniFile::ReadString(const std::string& Section, const std::string& Ident,
+                                    const std::string& Default)
 {
     std::string path;
-    if (!SectionPath(section, path))
-        throw ERegistryException(WithName(ResourceStrings::SRegCreateFailed, section));
-    if ((FAccess & KEY_SET_VALUE) == 0 || !StoreValue(path, TRegValue{ident, rdString, value}, true))
-        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, ident));
+    if (!SectionPath(Section, path))
+        return Default;
+    const auto value = QueryValue(path, Ident);
+    return value ? value->Data : Default;
 }
 
-int32_t TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue)
+void TRegIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
     std::string path;
-    if (!SectionPath(section, path))
-        return defaultValue;
-    const auto value = QueryValue(path, ident);
-    return value ? StrToIntDef(value->Data, defaultValue, true) : defaultValue;
+    if (!SectionPath(Section, path))
+        throw ERegistryException(WithName(ResourceStrings::SRegCreateFailed, Section));
+    if ((FAccess & KEY_SET_VALUE) == 0 || !StoreValue(path, TRegValue{Ident, rdString, Value}, true))
+        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, Ident));
 }
 
-void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value)
-{
-    WriteString(section, ident, IntToStr(value));
-}
-
-void TRegIniFile::ReadSection(const std::string& section, TStrings& strings)
+int32_t TRegIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default)
 {
     std::string path;
-    if (!SectionPath(section, path)) {
-        strings.Clear();
+    if (!SectionPath(Section, path))
+        return Default;
+    const auto value = QueryValue(path, Ident);
+    return value ? StrToIntDef(value->Data, Default, true) : Default;
+}
+
+void TRegIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value)
+{
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+void TRegIniFile::ReadSection(const std::string& Section, TStrings& Strings)
+{
+    std::string path;
+    if (!SectionPath(Section, path)) {
+        Strings.Clear();
         return;
     }
-    ListValues(path, strings, false);
+    ListValues(path, Strings, false);
 }
 
-void TRegIniFile::ReadSections(TStrings& strings)
+void TRegIniFile::ReadSections(TStrings& Strings)
 {
     if (!FBaseValid) {
-        strings.Clear();
+        Strings.Clear();
         return;
     }
-    ListSubKeys(FBasePath, strings);
+    ListSubKeys(FBasePath, Strings);
 }
 
-void TRegIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
+void TRegIniFile::ReadSectionValues(const std::string& Section, TStrings& Strings)
 {
     std::string path;
-    if (!SectionPath(section, path)) {
-        strings.Clear();
+    if (!SectionPath(Section, path)) {
+        Strings.Clear();
         return;
     }
-    ListValues(path, strings, true);
+    ListValues(path, Strings, true);
 }
 
-void TRegIniFile::EraseSection(const std::string& section)
+void TRegIniFile::EraseSection(const std::string& Section)
 {
     std::string path;
-    if (!SectionPath(section, path) || !KeyExistsIn(path))
+    if (!SectionPath(Section, path) || !KeyExistsIn(path))
         return;
     if ((FAccess & KEY_SET_VALUE) == 0 || !RemoveKey(path))
-        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, section));
+        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, Section));
 }
 
-void TRegIniFile::DeleteKey(const std::string& section, const std::string& ident)
+void TRegIniFile::DeleteKey(const std::string& Section, const std::string& Ident)
 {
     std::string path;
-    if (!SectionPath(section, path) || !QueryValue(path, ident))
+    if (!SectionPath(Section, path) || !QueryValue(path, Ident))
         return;
-    if ((FAccess & KEY_SET_VALUE) == 0 || !RemoveValue(path, ident))
-        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, ident));
+    if ((FAccess & KEY_SET_VALUE) == 0 || !RemoveValue(path, Ident))
+        throw ERegistryException(WithName(ResourceStrings::SRegSetDataFailed, Ident));
 }
 
 void TRegIniFile::UpdateFile()
@@ -640,14 +640,14 @@ void TRegIniFile::UpdateFile()
     // Every write already went to the store.
 }
 
-bool TRegIniFile::SectionExists(const std::string& section)
+bool TRegIniFile::SectionExists(const std::string& Section)
 {
     std::string path;
-    return SectionPath(section, path) && KeyExistsIn(path);
+    return SectionPath(Section, path) && KeyExistsIn(path);
 }
 
-bool TRegIniFile::ValueExists(const std::string& section, const std::string& ident)
+bool TRegIniFile::ValueExists(const std::string& Section, const std::string& Ident)
 {
     std::string path;
-    return SectionPath(section, path) && QueryValue(path, ident).has_value();
+    return SectionPath(Section, path) && QueryValue(path, Ident).has_value();
 }

@@ -54,53 +54,53 @@ std::string ProgramIniFileName();
 // objects (and programs) may use it at once and a failed write leaves the old store intact.
 class TRegistry {
 public:
-    explicit TRegistry(uint32_t access = KEY_ALL_ACCESS);
+    explicit TRegistry(uint32_t Access = KEY_ALL_ACCESS);
     virtual ~TRegistry() = default;
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
     HKEY RootKey() const { return FRootKey; }
     // Any root but HKEY_CURRENT_USER raises ERegistryException.
-    void SetRootKey(HKEY value);
+    void SetRootKey(HKEY Value);
     uint32_t Access() const { return FAccess; }
-    void SetAccess(uint32_t value) { FAccess = value; }
+    void SetAccess(uint32_t Value) { FAccess = Value; }
 
     // Opens key; a missing key is created when canCreate and the access allows it. False (and the
     // open key unchanged) when the key is missing, the path is not valid or the store cannot be written.
-    bool OpenKey(const std::string& key, bool canCreate);
-    bool OpenKeyReadOnly(const std::string& key);
+    bool OpenKey(const std::string& Key, bool CanCreate);
+    bool OpenKeyReadOnly(const std::string& Key);
     void CloseKey();
     // The open key's path without a leading "\"; empty when no key is open.
     const std::string& CurrentPath() const { return FCurrentPath; }
 
-    bool KeyExists(const std::string& key);
+    bool KeyExists(const std::string& Key);
     // Deletes the key with all its subkeys and values; false when it is missing or the root.
-    bool DeleteKey(const std::string& key);
+    bool DeleteKey(const std::string& Key);
     // Names of the open key's direct subkeys and of its values, in the order they were created.
-    void GetKeyNames(TStrings& strings);
-    void GetValueNames(TStrings& strings);
+    void GetKeyNames(TStrings& Strings);
+    void GetValueNames(TStrings& Strings);
     bool HasSubKeys();
 
-    bool ValueExists(const std::string& name);
-    TRegDataType GetDataType(const std::string& name);
-    bool DeleteValue(const std::string& name);
+    bool ValueExists(const std::string& Name);
+    TRegDataType GetDataType(const std::string& Name);
+    bool DeleteValue(const std::string& Name);
 
     // A missing string reads as ""; a missing integer raises ERegistryException ("Failed to get data"),
     // and a value of the other type "Invalid data type". Booleans are integers (non-zero is true).
-    std::string ReadString(const std::string& name);
-    int32_t ReadInteger(const std::string& name);
-    bool ReadBool(const std::string& name);
+    std::string ReadString(const std::string& Name);
+    int32_t ReadInteger(const std::string& Name);
+    bool ReadBool(const std::string& Name);
     // Writing raises ERegistryException when the access forbids it, the open key was deleted meanwhile
     // or the store cannot be written.
-    void WriteString(const std::string& name, const std::string& value);
-    void WriteInteger(const std::string& name, int32_t value);
-    void WriteBool(const std::string& name, bool value);
+    void WriteString(const std::string& Name, const std::string& Value);
+    void WriteInteger(const std::string& Name, int32_t Value);
+    void WriteBool(const std::string& Name, bool Value);
 
 private:
-    bool CanWrite() const { return (FAccess & KEY_SET_VALUE) != 0; }
-    bool CanCreate() const { return (FAccess & KEY_CREATE_SUB_KEY) != 0; }
+    bool HasWriteAccess() const { return (FAccess & KEY_SET_VALUE) != 0; }
+    bool HasCreateAccess() const { return (FAccess & KEY_CREATE_SUB_KEY) != 0; }
     // The absolute path (no leading "\") that key names, or false when it is not a valid path.
-    bool Resolve(const std::string& key, std::string& path) const;
+    bool Resolve(const std::string& Key, std::string& Path) const;
 
     HKEY FRootKey = HKEY_CURRENT_USER;
     uint32_t FAccess;
@@ -113,32 +113,32 @@ private:
 // the default. With an access without KEY_SET_VALUE the object only reads.
 class TRegIniFile : public TCustomIniFile {
 public:
-    explicit TRegIniFile(const std::string& fileName, uint32_t access = KEY_ALL_ACCESS);
+    explicit TRegIniFile(const std::string& FileName, uint32_t Access = KEY_ALL_ACCESS);
 
     HKEY RootKey() const { return FRootKey; }
     // Any root but HKEY_CURRENT_USER raises ERegistryException.
-    void SetRootKey(HKEY value);
+    void SetRootKey(HKEY Value);
 
-    std::string ReadString(const std::string& section, const std::string& ident,
-                           const std::string& defaultValue) override;
-    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-    int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t defaultValue) override;
-    void WriteInteger(const std::string& section, const std::string& ident, int32_t value) override;
+    std::string ReadString(const std::string& Section, const std::string& Ident,
+                           const std::string& Default) override;
+    void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) override;
+    int32_t ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) override;
+    void WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value) override;
     // Value names of the section / subkeys of the key / "name=value" lines of the section.
-    void ReadSection(const std::string& section, TStrings& strings) override;
-    void ReadSections(TStrings& strings) override;
-    void ReadSectionValues(const std::string& section, TStrings& strings) override;
+    void ReadSection(const std::string& Section, TStrings& Strings) override;
+    void ReadSections(TStrings& Strings) override;
+    void ReadSectionValues(const std::string& Section, TStrings& Strings) override;
     // Delete the section's key with everything below it / one value. Nothing to delete is no error;
     // a store that may not or cannot be written raises ERegistryException.
-    void EraseSection(const std::string& section) override;
-    void DeleteKey(const std::string& section, const std::string& ident) override;
+    void EraseSection(const std::string& Section) override;
+    void DeleteKey(const std::string& Section, const std::string& Ident) override;
     void UpdateFile() override;
-    bool SectionExists(const std::string& section) override;
-    bool ValueExists(const std::string& section, const std::string& ident) override;
+    bool SectionExists(const std::string& Section) override;
+    bool ValueExists(const std::string& Section, const std::string& Ident) override;
 
 private:
     // The absolute path of a section, or false when it is not a valid path.
-    bool SectionPath(const std::string& section, std::string& path) const;
+    bool SectionPath(const std::string& Section, std::string& Path) const;
 
     HKEY FRootKey = HKEY_CURRENT_USER;
     uint32_t FAccess;

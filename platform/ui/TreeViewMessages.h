@@ -234,9 +234,9 @@ struct TTVHitTestInfo {
     HTREEITEM hItem = nullptr;
 };
 
-// TVM_SORTCHILDRENCB: the children of hParent are ordered by lpfnCompare(lParam1, lParam2, lParam)
+// TVM_SORTCHILDRENCB: the children of hParent are ordered by lpfnCompare(LParam1, LParam2, lParam)
 // over the items' lParam values.
-using TTVCompare = int32_t (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+using TTVCompare = int32_t (*)(LPARAM LParam1, LPARAM LParam2, LPARAM LParamSort);
 struct TTVSortCB {
     HTREEITEM hParent = nullptr;
     TTVCompare lpfnCompare = nullptr;

@@ -50,13 +50,13 @@ std::unique_ptr<TBitmap> SampleBitmap()
     return bitmap;
 }
 
-void ExpectSamePixels(const TBitmap& actual, const TBitmap& expected)
+void ExpectSamePixels(const TBitmap& Actual, const TBitmap& Expected)
 {
-    ASSERT_EQ(actual.Width(), expected.Width());
-    ASSERT_EQ(actual.Height(), expected.Height());
-    for (int32_t y = 0; y < expected.Height(); ++y)
-        for (int32_t x = 0; x < expected.Width(); ++x)
-            EXPECT_EQ(actual.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+    ASSERT_EQ(Actual.Width(), Expected.Width());
+    ASSERT_EQ(Actual.Height(), Expected.Height());
+    for (int32_t y = 0; y < Expected.Height(); ++y)
+        for (int32_t x = 0; x < Expected.Width(); ++x)
+            EXPECT_EQ(Actual.Pixel(x, y), Expected.Pixel(x, y)) << x << "," << y;
 }
 
 } // namespace
