@@ -239,3 +239,36 @@ TEST_F(DataLinkTest, MissingFieldIsReportedWithTheControlsName)
         EXPECT_EQ(error.Message(), "DBEdit_NP: Field 'Nazev' not found");
     }
 }
+
+TEST_F(DataLinkTest, BindCallsTheControlsHandlersAndNamesItInErrors)
+{
+    // A control that only shows the value: its link calls DataChange and nothing else.
+    class TViewer : public TComponent {
+    public:
+        using TComponent::TComponent;
+        void DataChange(TObject* Sender)
+        {
+            Seen.push_back(static_cast<TFieldDataLink*>(Sender)->Field()->AsString());
+        }
+        std::vector<std::string> Seen;
+    };
+    TViewer viewer(nullptr);
+    viewer.SetName("Viewer");
+    TFieldDataLink bound;
+    bound.Bind(&viewer, {&TViewer::DataChange});
+    EXPECT_EQ(bound.Control(), &viewer);
+    EXPECT_FALSE(bound.OnEditingChange);
+    EXPECT_FALSE(bound.OnUpdateData);
+    bound.SetFieldName("Name");
+    bound.SetDataSource(&source);
+    source.SetDataSet(&table);
+    table.Next();
+    EXPECT_EQ(viewer.Seen, (std::vector<std::string>{"first", "second"}));
+
+    try {
+        bound.SetFieldName("Nazev");
+        FAIL() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Message(), "Viewer: Field 'Nazev' not found");
+    }
+}
