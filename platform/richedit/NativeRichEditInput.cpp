@@ -146,7 +146,8 @@ void TNativeRichEdit::TImpl::KeyDown(uint16_t Key, const TMessage& Message)
                 break;
             Text.Select(caret, ctrl ? nextWord(caret) : caret + 1);
         }
-        Text.ReplaceSelection(u"", true, {Message.Msg, Message.WParam, Message.LParam});
+        if (!Text.ReplaceSelection(u"", true, {Message.Msg, Message.WParam, Message.LParam}))
+            Text.Select(selection.cpMin == selection.cpMax ? caret : Text.Anchor(), caret);
         ScrollCaretIntoView();
         break;
     case VK_INSERT:
@@ -196,13 +197,16 @@ void TNativeRichEdit::TImpl::Character(char16_t Ch, const TMessage& Message)
     if (EditRefused())
         return;
     const TCharRange selection = Text.Selection();
+    const int32_t anchor = Text.Anchor(), caret = Text.Caret();
     if (Ch == u'\b') {
         if (selection.cpMin == selection.cpMax) {
             if (selection.cpMin == 0)
                 return;
             Text.Select(selection.cpMin, selection.cpMin - 1);
         }
-        Text.ReplaceSelection(u"", true, request);
+        // A refused deletion leaves the caret where it was.
+        if (!Text.ReplaceSelection(u"", true, request))
+            Text.Select(anchor, caret);
     } else {
         if (Overtype && selection.cpMin == selection.cpMax && selection.cpMin < Text.Length() &&
             !Text.Document().IsParagraphMark(selection.cpMin) && Ch != u'\r')

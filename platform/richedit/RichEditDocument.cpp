@@ -177,8 +177,16 @@ int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, co
     const int32_t start = cursor.position();
     size_t segment = 0;
     for (size_t i = 0; i <= Text.size(); ++i) {
-        if (i < Text.size() && !IsMarkChar(Text[i]))
+        if (i < Text.size() && !IsMarkChar(Text[i]) && Text[i] != 0)
             continue;
+        // A zero ends no paragraph; it is simply no character of the text.
+        if (i < Text.size() && Text[i] == 0) {
+            if (i > segment)
+                cursor.insertText(
+                    QString::fromStdU16String(std::u16string(Text.substr(segment, i - segment))), Format);
+            segment = i + 1;
+            continue;
+        }
         if (i > segment)
             cursor.insertText(QString::fromStdU16String(std::u16string(Text.substr(segment, i - segment))),
                               Format);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "controls/RichEdit.h"
+#include "platform/data/DataLink.h"
+#include "platform/data/DataSource.h"
+
+// A rich edit bound to one field of a data set: the protocol editor of the main window, bound to a
+// memo field that holds RTF. The field's content is shown when the record changes (or, without
+// AutoDisplay, when the user asks with Enter or a double-click) and written back when the record is
+// updated. The editor is writable only while the data set edits and the content came from the
+// current field: content that failed to load is never written back.
+class TExDBRichEdit : public TExCustomRichEdit {
+    QVX_CLASS(TExDBRichEdit, TExCustomRichEdit)
+public:
+    explicit TExDBRichEdit(TComponent* AOwner);
+    ~TExDBRichEdit() override;
+
+    TDataSource* DataSource() const { return FDataLink->DataSource(); }
+    void SetDataSource(TDataSource* Value);
+    const std::string& DataField() const { return FDataLink->FieldName(); }
+    void SetDataField(const std::string& Value) { FDataLink->SetFieldName(Value); }
+    TField* Field() const { return FDataLink->Field(); }
+    // The link's read-only: the control never edits its field. The window's own read-only state
+    // follows editing and loading.
+    bool ReadOnly() const { return FDataLink->ReadOnly(); }
+    void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+    bool AutoDisplay() const { return FAutoDisplay; }
+    void SetAutoDisplay(bool Value);
+    // The content came from the current field.
+    bool ContentLoaded() const { return FLoaded; }
+
+    virtual void LoadFieldData();
+    // Puts the data set into edit mode when the link does not edit yet; true when editing is possible.
+    virtual bool BeginFieldEdit();
+    void SetPlainText(bool Value) override;
+
+    void Dispatch(TMessage& Message) override;
+
+    static void DeclareProperties(TProperties<TExDBRichEdit>& P);
+
+protected:
+    void Change() override;
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+
+private:
+    void DataChange(TObject* Sender);
+    void EditingChange(TObject* Sender);
+    void UpdateData(TObject* Sender);
+    void SetFocused(bool Value);
+    // The window is writable only while the link edits and the content is loaded.
+    void UpdateWindowReadOnly();
+    // Text set by the control itself, told to nobody.
+    void ShowText(const std::string& Text);
+
+    std::unique_ptr<TFieldDataLink> FDataLink;
+    bool FAutoDisplay = true;
+    bool FLoaded = false;
+    bool FLoading = false;
+    bool FBeginningEdit = false;
+    std::string FBeginEditText;
+    bool FFocused = false;
+};
