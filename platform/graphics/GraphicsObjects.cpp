@@ -187,24 +187,14 @@ void TFont::SetCharset(TFontCharset Value)
 
 TFontPitch TFont::Pitch() const
 {
-    switch (FLogFont.lfPitchAndFamily & 0x03) {
-    case FIXED_PITCH:
-        return fpFixed;
-    case VARIABLE_PITCH:
-        return fpVariable;
-    default:
-        return fpDefault;
-    }
+    return PitchOfPitchAndFamily(FLogFont.lfPitchAndFamily);
 }
 
 void TFont::SetPitch(TFontPitch Value)
 {
     if (Value == Pitch())
         return;
-    const uint8_t bits = Value == fpFixed      ? FIXED_PITCH
-                         : Value == fpVariable ? VARIABLE_PITCH
-                                               : DEFAULT_PITCH;
-    FLogFont.lfPitchAndFamily = static_cast<uint8_t>((FLogFont.lfPitchAndFamily & ~0x03) | bits);
+    FLogFont.lfPitchAndFamily = WithPitch(FLogFont.lfPitchAndFamily, Value);
     Changed();
 }
 

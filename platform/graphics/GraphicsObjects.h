@@ -16,6 +16,28 @@ using TFontStyles = TEnumSet<TFontStyle>;
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
+// The pitch in the low two bits of a pitch-and-family byte (a font record's or a character format's).
+constexpr TFontPitch PitchOfPitchAndFamily(uint8_t PitchAndFamily)
+{
+    switch (PitchAndFamily & 0x03) {
+    case FIXED_PITCH:
+        return fpFixed;
+    case VARIABLE_PITCH:
+        return fpVariable;
+    default:
+        return fpDefault;
+    }
+}
+
+// PitchAndFamily with its pitch bits replaced by Pitch; the family bits stay.
+constexpr uint8_t WithPitch(uint8_t PitchAndFamily, TFontPitch Pitch)
+{
+    const uint8_t bits = Pitch == fpFixed      ? FIXED_PITCH
+                         : Pitch == fpVariable ? VARIABLE_PITCH
+                                               : DEFAULT_PITCH;
+    return static_cast<uint8_t>((PitchAndFamily & ~0x03) | bits);
+}
+
 using TFontCharset = uint8_t;
 inline constexpr TFontCharset ANSI_CHARSET = 0;
 inline constexpr TFontCharset DEFAULT_CHARSET = 1;

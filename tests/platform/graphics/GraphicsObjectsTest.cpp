@@ -173,3 +173,17 @@ TEST(Font, CharsetsChooseTheCodePage)
                                                      {99, 1250}})
         EXPECT_EQ(CharsetToCodePage(c.Charset), c.CodePage) << int(c.Charset);
 }
+
+TEST(FontPitch, LowTwoBitsOfPitchAndFamilyAndTheFamilyStays)
+{
+    struct Case {
+        TFontPitch pitch;
+        uint8_t bits;
+    };
+    constexpr uint8_t swissFamily = 0x20;
+    for (auto [pitch, bits] : std::initializer_list<Case>{{fpDefault, 0}, {fpFixed, 1}, {fpVariable, 2}}) {
+        EXPECT_EQ(WithPitch(swissFamily | 0x03, pitch), swissFamily | bits) << pitch;
+        EXPECT_EQ(PitchOfPitchAndFamily(swissFamily | bits), pitch) << pitch;
+    }
+    EXPECT_EQ(PitchOfPitchAndFamily(0x03), fpDefault); // the unused fourth value
+}
