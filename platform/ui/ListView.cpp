@@ -1,18 +1,27 @@
 #include "platform/ui/ListView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/AnsiText.h"
 #include "platform/base/Format.h"
@@ -141,317 +150,6 @@ TListViewWidget* ViewOf(const TListView* Control)
 }
 
 } // namespace
-
-// ----- TListColumn -----
-
-TListColumn::TListColumn(TCollection* Collection) : TCollectionItem(Collection) {}
-
-void TListColumn::SetCaption(const std::string& Value)
-{
-    FCaption = Value;
-    Changed(false);
-}
-
-int32_t TListColumn::Width() const
-{
-    if (auto* columns = dynamic_cast<TListColumns*>(Collection()))
-        if (TListViewWidget* view = ViewOf(columns->Owner()); view && Index() < view->columnCount())
-            return view->header()->sectionSize(Index());
-    return FWidth;
-}
-
-void TListColumn::SetWidth(int32_t Value)
-{
-    if (FMinWidth > 0)
-        Value = std::max(Value, FMinWidth);
-    if (FMaxWidth > 0)
-        Value = std::min(Value, FMaxWidth);
-    FWidth = Value;
-    Changed(false);
-}
-
-void TListColumn::SetAlignment(TAlignment Value)
-{
-    FAlignment = Value;
-    Changed(false);
-}
-
-void TListColumn::SetMinWidth(int32_t Value)
-{
-    FMinWidth = std::max(0, Value);
-    if (FMinWidth > 0 && FWidth < FMinWidth)
-        SetWidth(FMinWidth);
-}
-
-void TListColumn::SetMaxWidth(int32_t Value)
-{
-    FMaxWidth = std::max(0, Value);
-    if (FMaxWidth > 0 && FWidth > FMaxWidth)
-        SetWidth(FMaxWidth);
-}
-
-void TListColumn::Assign(TPersistent* Source)
-{
-    if (auto* column = dynamic_cast<TListColumn*>(Source)) {
-        FCaption = column->FCaption;
-        FWidth = column->Width();
-        FAlignment = column->FAlignment;
-        FMinWidth = column->FMinWidth;
-        FMaxWidth = column->FMaxWidth;
-        Changed(false);
-        return;
-    }
-    TCollectionItem::Assign(Source);
-}
-
-std::string TListColumn::GetDisplayName()
-{
-    return FCaption.empty() ? TCollectionItem::GetDisplayName() : FCaption;
-}
-
-void TListColumn::DeclareProperties(TProperties<TListColumn>& P)
-{
-    P.Enumeration("Alignment", &TListColumn::Alignment, &TListColumn::SetAlignment, AlignmentNames)
-        .Default(taLeftJustify);
-    P.String("Caption", &TListColumn::Caption, &TListColumn::SetCaption);
-    P.Integer("MaxWidth", &TListColumn::MaxWidth, &TListColumn::SetMaxWidth).Default(0);
-    P.Integer("MinWidth", &TListColumn::MinWidth, &TListColumn::SetMinWidth).Default(0);
-    P.Integer("Width", &TListColumn::Width, &TListColumn::SetWidth).Default(50);
-}
-
-TListColumns::TListColumns(TListView* Owner) : TCollection(TListColumn::StaticClass(), Owner), FOwner(Owner)
-{
-}
-
-void TListColumns::Update(TCollectionItem* Item)
-{
-    FOwner->UpdateColumns();
-}
-
-// ----- TListItem -----
-
-void TSubItems::Changed()
-{
-    TStringList::Changed();
-    FOwner->SubItemsChanged();
-}
-
-TListItem::TListItem(TListItems* Owner) : FOwner(Owner), FSubItems(std::make_unique<TSubItems>(this)) {}
-
-TListItem::~TListItem() = default;
-
-TListView* TListItem::ListView() const
-{
-    return FOwner ? FOwner->Owner() : nullptr;
-}
-
-int32_t TListItem::Index() const
-{
-    return FOwner ? FOwner->IndexOf(this) : -1;
-}
-
-void TListItem::SetCaption(const std::string& Value)
-{
-    if (FCaption == Value)
-        return;
-    FCaption = Value;
-    if (TListView* view = ListView())
-        view->ItemCaptionChanged(this);
-}
-
-void TListItem::SetSubItems(TStrings* Value)
-{
-    if (Value)
-        FSubItems->Assign(*Value);
-}
-
-void TListItem::SubItemsChanged()
-{
-    if (TListView* view = ListView())
-        view->UpdateNode(this);
-}
-
-void TListItem::SetData(TObjectPtr Value)
-{
-    FData = Value;
-    if (TListView* view = ListView(); view && (view->SortType() == stData || view->SortType() == stBoth))
-        view->SortIfNeeded();
-}
-
-void TListItem::SetImageIndex(int32_t Value)
-{
-    if (FImageIndex == Value)
-        return;
-    FImageIndex = Value;
-    if (TListView* view = ListView())
-        view->UpdateNode(this);
-}
-
-void TListItem::SetSelected(bool Value)
-{
-    if (TListView* view = ListView())
-        view->SetItemState(this, Value, FFocused);
-}
-
-void TListItem::SetFocused(bool Value)
-{
-    if (TListView* view = ListView())
-        view->SetItemState(this, FSelected, Value);
-}
-
-void TListItem::Delete()
-{
-    if (FOwner)
-        FOwner->Delete(Index());
-}
-
-bool TListItem::EditCaption()
-{
-    TListView* view = ListView();
-    if (!view || view->ReadOnly())
-        return false;
-    view->HandleNeeded();
-    TListViewWidget* widget = ViewOf(view);
-    if (!widget || !FNode)
-        return false;
-    widget->setFocus(Qt::OtherFocusReason);
-    widget->scrollToItem(FNode);
-    widget->edit(widget->indexFromItem(FNode, 0));
-    return view->IsEditing();
-}
-
-void TListItem::CancelEdit()
-{
-    TListView* view = ListView();
-    TListViewWidget* widget = view ? ViewOf(view) : nullptr;
-    if (!widget || !view->IsEditing())
-        return;
-    // Closing the editor as Escape does throws its text away.
-    if (QWidget* focus = QApplication::focusWidget(); focus && widget->isAncestorOf(focus)) {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(focus, &escape);
-    }
-}
-
-void TListItem::MakeVisible(bool PartialOK)
-{
-    TListView* view = ListView();
-    if (TListViewWidget* widget = view ? ViewOf(view) : nullptr; widget && FNode)
-        widget->scrollToItem(FNode, QAbstractItemView::EnsureVisible);
-}
-
-TRect TListItem::DisplayRect(TDisplayCode Code) const
-{
-    TListView* view = ListView();
-    TListViewWidget* widget = view ? ViewOf(view) : nullptr;
-    if (!widget || !FNode)
-        return {};
-    QRect rect = widget->visualItemRect(FNode);
-    if (Code == drLabel || Code == drIcon)
-        rect = widget->visualRect(widget->indexFromItem(FNode, 0));
-    const QPoint origin = widget->viewport()->mapTo(widget, rect.topLeft());
-    return Bounds(origin.x(), origin.y(), rect.width(), rect.height());
-}
-
-void TListItem::Assign(TPersistent* Source)
-{
-    if (auto* item = dynamic_cast<TListItem*>(Source)) {
-        SetCaption(item->FCaption);
-        FData = item->FData;
-        FImageIndex = item->FImageIndex;
-        FIndent = item->FIndent;
-        FSubItems->Assign(*item->FSubItems);
-        return;
-    }
-    TPersistent::Assign(Source);
-}
-
-// ----- TListItems -----
-
-TListItems::TListItems(TListView* Owner) : FOwner(Owner) {}
-
-TListItems::~TListItems() = default;
-
-TListItem* TListItems::Item(int32_t Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw EListError(Format(ResourceStrings::SListIndexError, {Index}));
-    return FItems[static_cast<size_t>(Index)].get();
-}
-
-int32_t TListItems::IndexOf(const TListItem* Value) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == Value)
-            return static_cast<int32_t>(i);
-    return -1;
-}
-
-TListItem* TListItems::Add()
-{
-    return Insert(Count());
-}
-
-TListItem* TListItems::Insert(int32_t Index)
-{
-    if (Index < 0 || Index > Count())
-        throw EListError(Format(ResourceStrings::SListIndexError, {Index}));
-    FItems.insert(FItems.begin() + Index, std::make_unique<TListItem>(this));
-    TListItem* item = FItems[static_cast<size_t>(Index)].get();
-    FOwner->AttachNode(item, Index);
-    FOwner->InsertItem(item);
-    return item;
-}
-
-void TListItems::Delete(int32_t Index)
-{
-    TListItem* item = Item(Index);
-    FOwner->Delete(item);
-    // OnDeletion may have freed other rows: the row is found again.
-    const int32_t index = IndexOf(item);
-    if (index >= 0)
-        FOwner->RemoveItemAt(index);
-}
-
-void TListItems::Clear()
-{
-    BeginUpdate();
-    while (Count() > 0)
-        Delete(Count() - 1);
-    EndUpdate();
-}
-
-void TListItems::BeginUpdate()
-{
-    if (FUpdateCount++ == 0)
-        if (QWidget* widget = FOwner->Widget())
-            widget->setUpdatesEnabled(false);
-}
-
-void TListItems::EndUpdate()
-{
-    if (FUpdateCount == 0 || --FUpdateCount > 0)
-        return;
-    if (QWidget* widget = FOwner->Widget())
-        widget->setUpdatesEnabled(true);
-    if (FOwner->FSortPending)
-        FOwner->SortIfNeeded();
-}
-
-void TListItems::Assign(TPersistent* Source)
-{
-    if (auto* items = dynamic_cast<TListItems*>(Source)) {
-        if (items == this)
-            return;
-        BeginUpdate();
-        Clear();
-        for (const auto& item : items->FItems)
-            Add()->Assign(item.get());
-        EndUpdate();
-        return;
-    }
-    TPersistent::Assign(Source);
-}
 
 // ----- TListView -----
 
@@ -643,6 +341,56 @@ void TListView::UpdateNode(TListItem* Item)
         icon = QIcon(QPixmap::fromImage(FSmallImages->Image(Item->FImageIndex)));
     node->setIcon(0, icon);
     --FInternal;
+}
+
+int32_t TListView::ShownColumnWidth(int32_t Index) const
+{
+    TListViewWidget* view = ViewOf(this);
+    return view && Index < view->columnCount() ? view->header()->sectionSize(Index) : -1;
+}
+
+bool TListView::EditItemCaption(TListItem* Item)
+{
+    if (ReadOnly())
+        return false;
+    HandleNeeded();
+    TListViewWidget* widget = ViewOf(this);
+    if (!widget || !Item->FNode)
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    widget->scrollToItem(Item->FNode);
+    widget->edit(widget->indexFromItem(Item->FNode, 0));
+    return IsEditing();
+}
+
+void TListView::CancelItemEdit()
+{
+    TListViewWidget* widget = ViewOf(this);
+    if (!widget || !IsEditing())
+        return;
+    // Closing the editor as Escape does throws its text away.
+    if (QWidget* focus = QApplication::focusWidget(); focus && widget->isAncestorOf(focus)) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &escape);
+    }
+}
+
+void TListView::MakeItemVisible(TListItem* Item)
+{
+    if (TListViewWidget* widget = ViewOf(this); widget && Item->FNode)
+        widget->scrollToItem(Item->FNode, QAbstractItemView::EnsureVisible);
+}
+
+TRect TListView::ItemDisplayRect(const TListItem* Item, TDisplayCode Code) const
+{
+    TListViewWidget* widget = ViewOf(this);
+    if (!widget || !Item->FNode)
+        return {};
+    QRect rect = widget->visualItemRect(Item->FNode);
+    if (Code == drLabel || Code == drIcon)
+        rect = widget->visualRect(widget->indexFromItem(Item->FNode, 0));
+    const QPoint origin = widget->viewport()->mapTo(widget, rect.topLeft());
+    return Bounds(origin.x(), origin.y(), rect.width(), rect.height());
 }
 
 TListItem* TListView::ItemOfNode(const QTreeWidgetItem* Node) const

@@ -6,23 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/StringList.h"
+#include "platform/base/EnumSet.h"
 #include "platform/graphics/ImageList.h"
-#include "platform/object/Collection.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListColumn.h"
+#include "platform/ui/ListItem.h"
 #include "platform/ui/SortType.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinControl.h"
 
 class QTreeWidgetItem;
-class TListItem;
-class TListItems;
-class TListView;
 
 // The list view in report style: columns, rows with sub-items, selection and focus, sorting with
 // the Czech collation, and in-place editing of a row's caption.
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TItemChange { ctText, ctImage, ctState };
-enum TDisplayCode { drBounds, drIcon, drLabel, drSelectBounds };
 enum TItemStateItem { isNone, isCut, isDropHilited, isFocused, isSelected, isActivating };
 using TItemStates = TEnumSet<TItemStateItem>;
 enum TSearchDirection { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
@@ -40,161 +39,6 @@ using TLVCompareEvent =
     std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int32_t Data, int32_t& Compare)>;
 // A sort order: < 0 when Item1 goes first.
 using TLVCompare = std::function<int32_t(TListItem* Item1, TListItem* Item2, int32_t Data)>;
-
-// ----- Columns -----
-
-class TListColumn : public TCollectionItem {
-    QVX_CLASS(TListColumn, TCollectionItem)
-public:
-    explicit TListColumn(TCollection* Collection);
-
-    const std::string& Caption() const { return FCaption; }
-    void SetCaption(const std::string& Value);
-    int32_t Width() const;
-    void SetWidth(int32_t Value);
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment Value);
-    int32_t MinWidth() const { return FMinWidth; }
-    void SetMinWidth(int32_t Value);
-    int32_t MaxWidth() const { return FMaxWidth; }
-    void SetMaxWidth(int32_t Value);
-
-    void Assign(TPersistent* Source) override;
-
-    static void DeclareProperties(TProperties<TListColumn>& P);
-
-protected:
-    std::string GetDisplayName() override;
-
-private:
-    std::string FCaption;
-    int32_t FWidth = 50;
-    TAlignment FAlignment = taLeftJustify;
-    int32_t FMinWidth = 0;
-    int32_t FMaxWidth = 0;
-
-    friend class TListView;
-};
-
-class TListColumns : public TCollection {
-    QVX_CLASS(TListColumns, TCollection)
-public:
-    explicit TListColumns(TListView* Owner);
-    TListColumn* Add() { return static_cast<TListColumn*>(TCollection::Add()); }
-    TListColumn* Items(int32_t Index) const { return static_cast<TListColumn*>(TCollection::Items(Index)); }
-    TListColumn* operator[](int32_t Index) const { return Items(Index); }
-    TListView* Owner() const { return FOwner; }
-
-protected:
-    void Update(TCollectionItem* Item) override;
-
-private:
-    TListView* FOwner;
-};
-
-// ----- Items -----
-
-// The sub-items of a row (the texts of the columns after the first).
-class TSubItems : public TStringList {
-public:
-    explicit TSubItems(TListItem* Owner) : FOwner(Owner) {}
-
-protected:
-    void Changed() override;
-
-private:
-    TListItem* FOwner;
-};
-
-// One row. Its state (selected, focused) is what the list shows; changing it fires the list's
-// events as the user's changes do.
-class TListItem : public TPersistent {
-    QVX_CLASS(TListItem, TPersistent)
-public:
-    explicit TListItem(TListItems* Owner);
-    ~TListItem() override;
-
-    TListItems* Owner() const { return FOwner; }
-    TListView* ListView() const;
-    int32_t Index() const;
-
-    const std::string& Caption() const { return FCaption; }
-    void SetCaption(const std::string& Value);
-    TStrings* SubItems() const { return FSubItems.get(); }
-    void SetSubItems(TStrings* Value);
-    TObjectPtr Data() const { return FData; }
-    void SetData(TObjectPtr Value);
-    int32_t ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int32_t Value);
-    // The row's indent, in image widths.
-    int32_t Indent() const { return FIndent; }
-    void SetIndent(int32_t Value) { FIndent = Value; }
-    bool Selected() const { return FSelected; }
-    void SetSelected(bool Value);
-    bool Focused() const { return FFocused; }
-    void SetFocused(bool Value);
-
-    // Frees the row (the list's OnDeletion sees it first).
-    void Delete();
-    // Starts editing the caption in place; false when the list is read-only or OnEditing refuses.
-    bool EditCaption();
-    void CancelEdit();
-    void MakeVisible(bool PartialOK);
-    TRect DisplayRect(TDisplayCode Code) const;
-
-    void Assign(TPersistent* Source) override;
-
-private:
-    void SubItemsChanged();
-
-    TListItems* FOwner;
-    std::string FCaption;
-    std::unique_ptr<TSubItems> FSubItems;
-    TObjectPtr FData = nullptr;
-    int32_t FImageIndex = -1;
-    int32_t FIndent = 0;
-    // The state the list last reported for the row.
-    bool FSelected = false;
-    bool FFocused = false;
-    QTreeWidgetItem* FNode = nullptr;
-
-    friend class TListItems;
-    friend class TListView;
-    friend class TSubItems;
-};
-
-class TListItems : public TPersistent {
-    QVX_CLASS(TListItems, TPersistent)
-public:
-    explicit TListItems(TListView* Owner);
-    ~TListItems() override;
-
-    TListView* Owner() const { return FOwner; }
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    // EListError "List index out of bounds (%d)" for a bad index.
-    TListItem* Item(int32_t Index) const;
-    TListItem* operator[](int32_t Index) const { return Item(Index); }
-    TListItem* Add();
-    TListItem* Insert(int32_t Index);
-    void Delete(int32_t Index);
-    void Clear();
-    int32_t IndexOf(const TListItem* Value) const;
-    // Changes inside an update are shown (and a sorted list sorted) once, when it ends.
-    void BeginUpdate();
-    void EndUpdate();
-
-    void Assign(TPersistent* Source) override;
-
-private:
-    TListView* FOwner;
-    std::vector<std::unique_ptr<TListItem>> FItems;
-    int32_t FUpdateCount = 0;
-
-    friend class TListView;
-    friend class TListItem;
-};
-
-// ----- The list view -----
 
 class TListView : public TWinControl {
     QVX_CLASS(TListView, TWinControl)
@@ -297,6 +141,13 @@ private:
     void RestoreWidgetState();
     void SyncStatesSilently();
     void AttachNode(TListItem* Item, int32_t Index);
+    // What the columns and rows ask of the widget: the width a column shows (-1 while there is
+    // none), editing and showing a row, and where it lies.
+    int32_t ShownColumnWidth(int32_t Index) const;
+    bool EditItemCaption(TListItem* Item);
+    void CancelItemEdit();
+    void MakeItemVisible(TListItem* Item);
+    TRect ItemDisplayRect(const TListItem* Item, TDisplayCode Code) const;
     void UpdateNode(TListItem* Item);
     void UpdateColumns();
     void ApplyOptions();
@@ -329,5 +180,6 @@ private:
 
     friend class TListItems;
     friend class TListItem;
+    friend class TListColumn;
     friend class TListColumns;
 };
