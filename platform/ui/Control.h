@@ -10,7 +10,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/object/Component.h"
+#include "platform/ui/ControlCanvas.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/SizeConstraints.h"
 
 class TWinControl;
 class TControl;
@@ -120,53 +122,6 @@ std::string GetHint(const TControl* Control);
 // Returns true when the menu was shown.
 using TPopupMenuHandler = std::function<bool(TComponent* Menu, TControl* Control, TPoint ScreenPos)>;
 TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler Handler);
-
-// ----- Size constraints -----
-
-class TSizeConstraints : public TPersistent {
-    QVX_CLASS(TSizeConstraints, TPersistent)
-public:
-    explicit TSizeConstraints(TControl* Control = nullptr) : FControl(Control) {}
-
-    int32_t MaxHeight() const { return FMaxHeight; }
-    int32_t MaxWidth() const { return FMaxWidth; }
-    int32_t MinHeight() const { return FMinHeight; }
-    int32_t MinWidth() const { return FMinWidth; }
-    // 0 means no limit; a minimum above the maximum raises the maximum with it, as the class library does.
-    void SetMaxHeight(int32_t Value);
-    void SetMaxWidth(int32_t Value);
-    void SetMinHeight(int32_t Value);
-    void SetMinWidth(int32_t Value);
-    // Applies the limits to a size.
-    void Constrain(int32_t& Width, int32_t& Height) const;
-
-    void Assign(TPersistent* Source) override;
-    TNotifyEvent OnChange;
-
-    static void DeclareProperties(TProperties<TSizeConstraints>& P);
-
-protected:
-    TPersistent* GetOwner() override;
-
-private:
-    void Change();
-    TControl* FControl;
-    int32_t FMaxHeight = 0;
-    int32_t FMaxWidth = 0;
-    int32_t FMinHeight = 0;
-    int32_t FMinWidth = 0;
-};
-
-// A canvas that belongs to a control. It draws while the control paints (the paint's surface is
-// attached for the duration); outside a paint it only measures.
-class TControlCanvas : public TCanvas {
-public:
-    TControl* Control() const { return FControl; }
-    void SetControl(TControl* Value) { FControl = Value; }
-
-private:
-    TControl* FControl = nullptr;
-};
 
 // ----- TControl -----
 
