@@ -60,12 +60,6 @@ bool TDVBulletItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
     }
 }
 
-int32_t TDVBulletItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
-{
-    const int32_t Width = WithFrame(GetImageWidth(nullptr));
-    return sad ? ScaleToDeviceX(Width, *sad) : Width;
-}
-
 int32_t TDVBulletItemInfo::GetImageWidth(TDVStyle* DVStyle) const
 {
     return ImageList ? ImageList->Width() : 0;

@@ -21,7 +21,6 @@ public:
     virtual int32_t GetImageIndex(bool Hot) const { return ImageIndex; }
 
     bool GetBoolProperty(TDVItemBoolProperty Code) const override;
-    int32_t GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) override;
     int32_t GetImageWidth(TDVStyle* DVStyle) const override;
     int32_t GetImageHeight(TDVStyle* DVStyle) const override;
     int32_t GetWidth(TDVStyle* DVStyle) const override { return WithFrame(GetImageWidth(DVStyle)); }

@@ -52,8 +52,9 @@ bool TDVControlItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDV
 
 int32_t TDVControlItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
 {
-    const int32_t Width = PercentWidth >= 1 && PercentWidth <= 100 ? 20 : WithFrame(GetImageWidth(nullptr));
-    return sad ? ScaleToDeviceX(Width, *sad) : Width;
+    if (PercentWidth >= 1 && PercentWidth <= 100)
+        return ScaledMinWidth(20, sad);
+    return TDVRectItemInfo::GetMinWidth(sad, Canvas, DVData);
 }
 
 int32_t TDVControlItemInfo::GetImageWidth(TDVStyle* DVStyle) const

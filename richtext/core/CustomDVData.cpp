@@ -655,6 +655,11 @@ std::string TCustomDVData::GetPlainText(const std::string& Path, int32_t LineWid
     std::string Result;
     if (StartNo < 0 || EndNo < StartNo)
         return Result;
+    // Room for the texts and line ends as they are; conversions may need more.
+    size_t Size = 0;
+    for (int32_t i = StartNo; i <= EndNo; ++i)
+        Size += GetItemText(i).size() + 4;
+    Result.reserve(Size);
 
     const uint32_t DefCodePage = GetDefaultCodePage();
     // The characters From..To-1 of an item (From > To-1: nothing; non-text: its whole form or nothing).
@@ -903,6 +908,8 @@ int32_t TCustomDVData::FindLastMarkerOfLists(int32_t AfterIndex, const TDVIntege
 
 void TCustomDVData::ControlAction(TDVControlAction Action, int32_t ItemNo, TCustomDVItemInfo* Item)
 {
+    if (Item->StyleNo >= 0)
+        return;
     if (auto* ControlItem = dynamic_cast<TDVControlItemInfo*>(Item))
         DoControlAction(Action, ItemNo, ControlItem->Control.get());
 }

@@ -75,6 +75,11 @@ int32_t ScaleToDeviceY(int32_t Value, const TDVScreenAndDevice& sad)
     return ScaleLength(Value, sad.ppiyDevice, sad.ppiyScreen);
 }
 
+int32_t ScaledMinWidth(int32_t Width, const TDVScreenAndDevice* sad)
+{
+    return sad ? ScaleToDeviceX(Width, *sad) : Width;
+}
+
 int32_t WithFrame(int32_t ImageSize)
 {
     return Saturate(int64_t{ImageSize} + 2);
@@ -121,7 +126,7 @@ void TCustomDVItemInfo::SetLineBreakBefore(bool Value)
 
 int32_t TCustomDVItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
 {
-    return sad ? ScaleToDeviceX(20, *sad) : 20;
+    return ScaledMinWidth(20, sad);
 }
 
 bool TCustomDVItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
@@ -245,6 +250,11 @@ bool TDVFullLineItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
 }
 
 // ----- TDVRectItemInfo -----
+
+int32_t TDVRectItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
+{
+    return ScaledMinWidth(WithFrame(GetImageWidth(nullptr)), sad);
+}
 
 void TDVRectItemInfo::AssignProperties(const TCustomDVItemInfo& Source)
 {

@@ -288,6 +288,9 @@ public:
 
     virtual int32_t GetDescent() const { return 1; }
 
+    // The image with its frame.
+    int32_t GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) override;
+
     void AssignProperties(const TCustomDVItemInfo& Source) override;
     bool SetExtraIntProperty(TDVExtraItemProperty Prop, int32_t Value) override;
     bool GetExtraIntProperty(TDVExtraItemProperty Prop, int32_t& Value) const override;
@@ -311,5 +314,7 @@ inline int32_t DrawableSize(int32_t Size)
 {
     return Size < 0 ? 0 : Size > (1 << 24) ? (1 << 24) : Size;
 }
+// A minimum width in screen pixels, scaled to the device when sad is given.
+int32_t ScaledMinWidth(int32_t Width, const TDVScreenAndDevice* sad);
 // An image size with the one-pixel frame on both sides (saturating: sizes come from documents).
 int32_t WithFrame(int32_t ImageSize);

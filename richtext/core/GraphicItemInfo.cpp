@@ -54,12 +54,6 @@ bool TDVGraphicItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDV
     return TDVRectItemInfo::GetBoolPropertyForStyle(Code, DVStyle);
 }
 
-int32_t TDVGraphicItemInfo::GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData)
-{
-    const int32_t Width = WithFrame(GetImageWidth(nullptr));
-    return sad ? ScaleToDeviceX(Width, *sad) : Width;
-}
-
 int32_t TDVGraphicItemInfo::GetImageWidth(TDVStyle* DVStyle) const
 {
     if (ImageWidth > 0)

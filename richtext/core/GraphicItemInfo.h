@@ -26,7 +26,6 @@ public:
     TGraphic* GetImage() override { return Graphic.get(); }
     bool GetBoolProperty(TDVItemBoolProperty Code) const override;
     bool GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDVStyle* DVStyle) const override;
-    int32_t GetMinWidth(const TDVScreenAndDevice* sad, TCanvas* Canvas, TCustomDVData* DVData) override;
     int32_t GetImageWidth(TDVStyle* DVStyle) const override;
     int32_t GetImageHeight(TDVStyle* DVStyle) const override;
     int32_t GetWidth(TDVStyle* DVStyle) const override { return WithFrame(GetImageWidth(DVStyle)); }

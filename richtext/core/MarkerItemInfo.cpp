@@ -151,11 +151,35 @@ public:
     {
     }
 
-    // A marker numbered earlier.
+    // A marker just numbered.
     void Remember(int32_t Index, int32_t Level, int32_t Counter)
     {
         FLast[static_cast<size_t>(Level)] = {Index, Counter};
         FHighestLevel = std::max(FHighestLevel, Level);
+    }
+
+    // Learns the markers of List before StartIndex, latest first, until every level up to Deepest
+    // has its last marker: the numbering of those levels never looks further back. (Only when a level
+    // has none does the walk go to the start, where the deepest level used is what counts.)
+    void LearnEarlierMarkers(const TDVMarkerList& List, int32_t StartIndex, int32_t Deepest,
+                             TDVStyle& DVStyle)
+    {
+        int32_t Missing = Deepest + 1;
+        for (int32_t i = StartIndex - 1; i >= 0 && Missing > 0; --i) {
+            const TDVMarkerItemInfo* Marker = List[i];
+            if (Marker->ListNo != List[StartIndex]->ListNo)
+                continue;
+            const int32_t Level = Marker->GetLevelIndex(&DVStyle);
+            if (Level < 0)
+                continue;
+            FHighestLevel = std::max(FHighestLevel, Level);
+            TLevelState& Last = FLast[static_cast<size_t>(Level)];
+            if (Last.Index >= 0)
+                continue;
+            Last = {i, Marker->Counter};
+            if (Level <= Deepest)
+                --Missing;
+        }
     }
 
     // The counter of the marker at Index of level Level: the search back through the list made with
@@ -268,12 +292,12 @@ void RenumberMarkers(TDVMarkerList& List, int32_t StartIndex, TDVStyle& DVStyle)
                 List[i]->MarkerText.clear();
         return;
     }
+    int32_t Deepest = -1;
+    for (int32_t i = StartIndex; i < List.Count(); ++i)
+        if (List[i]->ListNo == ListNo)
+            Deepest = std::max(Deepest, List[i]->GetLevelIndex(&DVStyle));
     TListNumbering Numbering(*ListInfo);
-    for (int32_t i = 0; i < StartIndex; ++i)
-        if (TDVMarkerItemInfo* Marker = List[i]; Marker->ListNo == ListNo) {
-            if (const int32_t Level = Marker->GetLevelIndex(&DVStyle); Level >= 0)
-                Numbering.Remember(i, Level, Marker->Counter);
-        }
+    Numbering.LearnEarlierMarkers(List, StartIndex, Deepest, DVStyle);
     for (int32_t i = StartIndex; i < List.Count(); ++i) {
         TDVMarkerItemInfo* Marker = List[i];
         if (Marker->ListNo != ListNo)

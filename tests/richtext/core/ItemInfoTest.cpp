@@ -342,8 +342,9 @@ TEST_F(ItemInfoTest, ExtraIntegerProperties)
                                                      {"Width", dvepUnknown},
                                                      {"", dvepUnknown}}) {
         EXPECT_EQ(GetExtraIntPropertyByName(c.name), c.prop) << c.name;
-        if (c.prop != dvepUnknown)
+        if (c.prop != dvepUnknown) {
             EXPECT_STREQ(GetExtraIntPropertyName(c.prop), c.name);
+        }
     }
 
     TDVGraphicItemInfo Picture(&Data, FilledBitmap(4, 4, clRed), dvvaBaseline);

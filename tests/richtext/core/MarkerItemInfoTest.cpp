@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -83,6 +85,75 @@ TEST_F(MarkerTest, CountersFollowTheLevels)
         // Renumbering the whole list again gives the same.
         RenumberMarkers(*Doc.GetMarkers(false), 0, Sheet);
         EXPECT_EQ(Counters(Markers), c.counters) << c.what;
+    }
+}
+
+TEST_F(MarkerTest, NumberingMatchesTheSearchBackThroughTheList)
+{
+    // The numbering rule as written: each marker searches back through the markers of its list.
+    auto Expected = [](const std::vector<TDVMarkerItemInfo*>& Markers, const TDVListInfo& List,
+                       int32_t ListNo) {
+        std::vector<int32_t> Counters(Markers.size(), 0);
+        for (size_t i = 0; i < Markers.size(); ++i) {
+            const TDVMarkerItemInfo& M = *Markers[i];
+            if (M.ListNo != ListNo)
+                continue;
+            const int32_t D = std::min(M.Level, List.Levels()->Count() - 1);
+            const TDVListLevel& Level = *List.Levels()->Items(D);
+            int64_t Counter = Level.StartFrom();
+            if (M.Reset)
+                Counter = M.StartFrom;
+            else
+                for (size_t j = i; j-- > 0;) {
+                    if (Markers[j]->ListNo != ListNo)
+                        continue;
+                    const int32_t C = std::min(Markers[j]->Level, List.Levels()->Count() - 1);
+                    if (C == D) {
+                        Counter = int64_t{Counters[j]} + 1;
+                        break;
+                    }
+                    if (C < D && Level.Options().Contains(dvloLevelReset)) {
+                        Counter = Level.StartFrom();
+                        break;
+                    }
+                    if (C > D)
+                        Counter = int64_t{Level.StartFrom()} + 1;
+                }
+            Counters[i] = static_cast<int32_t>(Counter);
+        }
+        return Counters;
+    };
+    uint32_t Seed = 12345;
+    auto Next = [&](uint32_t Range) {
+        Seed = Seed * 1103515245 + 12345;
+        return static_cast<int32_t>((Seed >> 16) % Range);
+    };
+    for (int Round = 0; Round < 40; ++Round) {
+        TDVStyle Sheet(nullptr);
+        TDVListInfo& List = AddNumberedList(Sheet, 3);
+        AddNumberedList(Sheet, 3);
+        for (int32_t L = 0; L < 3; ++L) {
+            List.Levels()->Items(L)->SetStartFrom(Next(3));
+            if (Next(2))
+                List.Levels()->Items(L)->SetOptions(TDVListLevelOptions{dvloContinuous});
+        }
+        TTestDVData Doc(&Sheet);
+        std::vector<TDVMarkerItemInfo*> Markers;
+        for (int i = 0; i < 30; ++i)
+            Markers.push_back(AddMarker(Doc, Next(4) == 0 ? 1 : 0, Next(4), 7, Next(10) == 0));
+        auto Actual = [&] {
+            std::vector<int32_t> Result;
+            for (TDVMarkerItemInfo* Marker : Markers)
+                Result.push_back(Marker->ListNo == 0 ? Marker->Counter : 0);
+            return Result;
+        };
+        EXPECT_EQ(Actual(), Expected(Markers, List, 0)) << "added one by one, round " << Round;
+        RenumberMarkers(*Doc.GetMarkers(false), 0, Sheet);
+        EXPECT_EQ(Actual(), Expected(Markers, List, 0)) << "from the start, round " << Round;
+        const int32_t Middle = Doc.GetMarkers(false)->IndexOf(Markers[15]);
+        Markers[15]->ListNo = 0;
+        RenumberMarkers(*Doc.GetMarkers(false), Middle, Sheet);
+        EXPECT_EQ(Actual(), Expected(Markers, List, 0)) << "from the middle, round " << Round;
     }
 }
 
