@@ -233,10 +233,12 @@ TEST_F(ItemInfoTest, CloneOfEachKindEqualsItsSource)
             EXPECT_EQ(C.ImageList, B->ImageList);
             EXPECT_EQ(C.ImageIndex, B->ImageIndex);
         }
-        if (const auto* H = dynamic_cast<const TDVHotspotItemInfo*>(Source.get()))
+        if (const auto* H = dynamic_cast<const TDVHotspotItemInfo*>(Source.get())) {
             EXPECT_EQ(dynamic_cast<const TDVHotspotItemInfo&>(*Clone).HotImageIndex, H->HotImageIndex);
-        if (const auto* Ctl = dynamic_cast<const TDVControlItemInfo*>(Source.get()))
+        }
+        if (const auto* Ctl = dynamic_cast<const TDVControlItemInfo*>(Source.get())) {
             EXPECT_EQ(dynamic_cast<const TDVControlItemInfo&>(*Clone).PercentWidth, Ctl->PercentWidth);
+        }
         if (const auto* M = dynamic_cast<const TDVMarkerItemInfo*>(Source.get())) {
             const auto& C = dynamic_cast<const TDVMarkerItemInfo&>(*Clone);
             EXPECT_EQ(C.ListNo, M->ListNo);
