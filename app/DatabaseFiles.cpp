@@ -74,6 +74,19 @@ std::string WorkDatabaseFolder()
     return DataFolder + "/Temp";
 }
 
+bool ForceFolder(const std::string& Folder)
+{
+    return DirectoryExists(Folder) || CreateDir(Folder);
+}
+
+bool ForceDatabaseFolders()
+{
+    for (const std::string& folder : {DataFolder, SavedDatabaseFolder(), WorkDatabaseFolder()})
+        if (!ForceFolder(folder))
+            return false;
+    return true;
+}
+
 int32_t GetTableFileSize(const std::string& FileName)
 {
     const int64_t size = FileSize(FileName);
@@ -85,7 +98,7 @@ int32_t CheckFileAccess(const std::string& FileName)
     const TFileAccess access = CheckAccess(FileName);
     if (access == TFileAccess::Missing || !FileExists(FileName)) {
         // "Soubor nebyl nalezen \r\"<file>\""
-        ShowMessageDialog("Soubor nebyl nalezen \r\"" + ShownFileName(FileName) + "\"", 1,
+        ShowMessageDialog("Soubor nebyl nalezen \r\"" + ShownFileName(FileName) + "\"", mkError,
                           TMsgDlgButtons{mbOK}, 500);
         return -1;
     }

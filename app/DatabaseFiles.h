@@ -19,6 +19,12 @@ std::string DatabaseFileName(int32_t N, int32_t Index);
 std::string SavedDatabaseFolder(); // DataFolder/QVX_data
 std::string WorkDatabaseFolder();  // DataFolder/Temp
 
+// Makes Folder when it is missing (its parent must exist); true when it is there afterwards.
+bool ForceFolder(const std::string& Folder);
+// The data folder, then its saved and work folders, each made when missing; false at the first that
+// cannot be made.
+bool ForceDatabaseFolders();
+
 // Size of the file in whole records of 128 bytes; 0 when it does not exist.
 int32_t GetTableFileSize(const std::string& FileName);
 

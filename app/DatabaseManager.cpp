@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
 #include "app/Globals.h"
+#include "app/MenuItems.h"
 #include "app/MessageDialog.h"
 #include "platform/base/Cp1250Literal.h"
-#include "platform/base/Files.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -18,16 +19,6 @@ namespace {
 
 // The locked note is read-only on this grey.
 constexpr TColor LockedMemoColor = 15132390;
-
-TMenuItem* MenuItem(TComponent* Owner, const std::string& Name, const std::string& Caption,
-                    TNotifyEvent OnClick)
-{
-    auto* item = new TMenuItem(Owner);
-    item->SetName(Name);
-    item->SetCaption(Caption);
-    item->OnClick = std::move(OnClick);
-    return item;
-}
 
 TBitBtn* Button(TComponent* Owner, TWinControl* Parent, const std::string& Name, const std::string& Caption,
                 const std::string& Hint, int32_t Left)
@@ -251,7 +242,7 @@ void TOpenDialogForm::StartCaptionEdit()
 
 void TOpenDialogForm::FormShow(TObject* Sender)
 {
-    if (DirectoryExists(DataFolder) || CreateDir(DataFolder))
+    if (ForceFolder(DataFolder))
         FillDatabaseList(-1);
     else
         InformationMessage("Nelze vytvořit adresář "_cp1250 + DataFolder);
@@ -265,10 +256,7 @@ void TOpenDialogForm::FormClose(TObject* Sender, TCloseAction& Action)
 
 void TOpenDialogForm::CreatebuttonClick(TObject* Sender)
 {
-    bool ready = true;
-    for (const std::string& folder : {DataFolder + "/QVX_data", DataFolder + "/Temp"})
-        ready = ready && (DirectoryExists(folder) || CreateDir(folder));
-    const int32_t created = ready ? CreateDatabaseRecord(DataFolder) : -1;
+    const int32_t created = ForceDatabaseFolders() ? CreateDatabaseRecord(DataFolder) : -1;
     if (created == -1) {
         InformationMessage("Nemohu vytvořit nový záznam"_cp1250);
         return;

@@ -10,16 +10,21 @@ namespace {
 void OpenWorkTable(TTable& Table, const std::string& FileName, void (*Define)(TFieldDefs&))
 {
     Table.Close();
-    Table.SetTableType(ttDBase);
-    Table.SetTableName(FileName);
-    Table.FieldDefs().Clear();
-    Define(Table.FieldDefs());
+    DefineDatabaseTable(Table, FileName, Define);
     if (GetTableFileSize(FileName) <= 0)
         Table.CreateTable();
     Table.Open();
 }
 
 } // namespace
+
+void DefineDatabaseTable(TTable& Table, const std::string& FileName, void (*Define)(TFieldDefs& FieldDefs))
+{
+    Table.SetTableType(ttDBase);
+    Table.SetTableName(FileName);
+    Table.FieldDefs().Clear();
+    Define(Table.FieldDefs());
+}
 
 void DefineEstablishmentFields(TFieldDefs& FieldDefs)
 {
@@ -57,11 +62,16 @@ void OpenSectionTable(TTable& Table, int32_t N)
     OpenWorkTable(Table, WorkDatabaseFolder() + "/" + DatabaseFileName(N, 1), DefineSectionFields);
 }
 
+void PostPendingEdit(TTable* Table)
+{
+    if (Table->State() == dsEdit || Table->State() == dsInsert)
+        Table->Post();
+}
+
 void CloseDatabaseTable(TTable& Table)
 {
     if (Table.Active()) {
-        if (Table.State() == dsEdit || Table.State() == dsInsert)
-            Table.Post();
+        PostPendingEdit(&Table);
         Table.FlushBuffers();
     }
     Table.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class TFieldDefs;
 class TTable;
@@ -11,12 +12,17 @@ class TTable;
 
 void DefineEstablishmentFields(TFieldDefs& FieldDefs);
 void DefineSectionFields(TFieldDefs& FieldDefs);
+// Points the closed Table at FileName as a dBase table with the fields Define gives.
+void DefineDatabaseTable(TTable& Table, const std::string& FileName, void (*Define)(TFieldDefs& FieldDefs));
 
 // Points the table at the work copy of N, sets its field definitions and makes it active: an
 // existing table is opened, a missing one or one shorter than a record of 128 bytes is created
 // afresh (with its memo file) from the definitions.
 void OpenEstablishmentTable(TTable& Table, int32_t N);
 void OpenSectionTable(TTable& Table, int32_t N);
+
+// Posts the record being edited or inserted, if any.
+void PostPendingEdit(TTable* Table);
 
 // Posts a pending edit, puts the files on disk, closes the table and clears its definitions.
 void CloseDatabaseTable(TTable& Table);

@@ -7,6 +7,7 @@
 #include "app/DatabaseTables.h"
 #include "app/Globals.h"
 #include "app/InputDialog.h"
+#include "app/MenuItems.h"
 #include "app/MessageDialog.h"
 #include "app/Startup.h"
 #include "controls/ExLabel.h"
@@ -40,42 +41,15 @@ private:
     TCursor FSaved;
 };
 
-void PostPendingEdit(TTable* Table)
-{
-    if (Table->State() == dsEdit || Table->State() == dsInsert)
-        Table->Post();
-}
-
 bool Confirmed(const std::string& Text, uint32_t MaxWidth)
 {
-    return ShowMessageDialog(Text, 3, TMsgDlgButtons{mbYes, mbNo}, MaxWidth) == mrYes;
+    return ShowMessageDialog(Text, mkConfirmation, TMsgDlgButtons{mbYes, mbNo}, MaxWidth) == mrYes;
 }
 
-// Makes the saved and the work folder when they are missing.
-bool ForceDatabaseFolders()
+// Asked before the open database is closed, from its menu or by leaving the program.
+bool EndOfWorkConfirmed()
 {
-    for (const std::string& folder : {DataFolder, SavedDatabaseFolder(), WorkDatabaseFolder()})
-        if (!DirectoryExists(folder) && !CreateDir(folder))
-            return false;
-    return true;
-}
-
-TMenuItem* MenuItem(TComponent* Owner, const std::string& Name, const std::string& Caption,
-                    TNotifyEvent OnClick = nullptr, bool Enabled = true)
-{
-    auto* item = new TMenuItem(Owner);
-    item->SetName(Name);
-    item->SetCaption(Caption);
-    item->SetEnabled(Enabled);
-    item->OnClick = std::move(OnClick);
-    return item;
-}
-
-TMenuItem* Separator(TComponent* Owner)
-{
-    auto* item = new TMenuItem(Owner);
-    item->SetCaption("-");
-    return item;
+    return Confirmed("Přejete si ukončení práce s touto databází?"_cp1250, 0);
 }
 
 TTabSheet* AddPage(TPageControl* PageControl, const std::string& Name, const std::string& Caption)
@@ -310,7 +284,7 @@ void TMainForm::FormShow(TObject* Sender)
 void TMainForm::FormCloseQuery(TObject* Sender, bool& CanClose)
 {
     if (DatabaseOpen)
-        CanClose = Confirmed("Přejete si ukončení práce s touto databází?"_cp1250, 0);
+        CanClose = EndOfWorkConfirmed();
 }
 
 void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
@@ -401,10 +375,10 @@ bool TMainForm::CopyDatabaseFiles(const std::string& SourceFolder, const std::st
 void TMainForm::SaveDatabaseFiles()
 {
     if (CopyDatabaseFiles(WorkDatabaseFolder(), SavedDatabaseFolder(), CurrentDatabaseNumber)) {
-        ShowMessageDialog("Uložení proběhlo úspěšně"_cp1250, 2, TMsgDlgButtons{mbOK}, 300);
+        ShowMessageDialog("Uložení proběhlo úspěšně"_cp1250, mkInformation, TMsgDlgButtons{mbOK}, 300);
         DatabaseSaved = true;
     } else {
-        ShowMessageDialog("Nelze provést uložení"_cp1250, 1, TMsgDlgButtons{mbOK}, 300);
+        ShowMessageDialog("Nelze provést uložení"_cp1250, mkError, TMsgDlgButtons{mbOK}, 300);
         DatabaseSaved = false;
     }
 }
@@ -425,7 +399,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             if (!establishment.empty()) {
                 CurrentDatabaseNumber = ForceDatabaseFolders() ? CreateDatabaseRecord(DataFolder) : -1;
                 if (CurrentDatabaseNumber == -1)
-                    ShowMessageDialog("Nemohu vytvořit nový záznam"_cp1250, 2, TMsgDlgButtons{mbOK}, 300);
+                    ShowMessageDialog("Nemohu vytvořit nový záznam"_cp1250, mkInformation,
+                                      TMsgDlgButtons{mbOK}, 300);
             }
             break;
         case odGiven:
@@ -464,7 +439,7 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             } else {
                 ShowMessageDialog("Soubory databáze \""_cp1250 + CurrentDatabaseName +
                                       "\" jsou poškozené nebo byly odstraněny"_cp1250,
-                                  1, TMsgDlgButtons{mbOK}, 300);
+                                  mkError, TMsgDlgButtons{mbOK}, 300);
                 SetCaption("QVX");
                 RemoveRecentDatabase(CurrentDatabaseName);
                 DatabaseOpen = false;
@@ -478,7 +453,7 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
         SetStatusText(0, "Jen pro čtení"_cp1250);
         ShowMessageDialog("Databáze \""_cp1250 + CurrentDatabaseName +
                               "\" je otevřena jen pro čtení, jakékoliv změny nebudou moci být uloženy"_cp1250,
-                          0, TMsgDlgButtons{mbOK}, 400);
+                          mkWarning, TMsgDlgButtons{mbOK}, 400);
     } else {
         SetStatusText(0, "");
     }
@@ -487,7 +462,7 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
 
 bool TMainForm::ConfirmCloseDatabase()
 {
-    if (!Confirmed("Přejete si ukončení práce s touto databází?"_cp1250, 0))
+    if (!EndOfWorkConfirmed())
         return false;
     CloseDatabase();
     return true;

@@ -171,12 +171,20 @@ public:
     void AddFireSection(const std::string& Name);
     // False, with a message, when a node already has the name (letter case counts).
     bool IsNameUnique(const std::string& Name);
+    // Asks with Prompt (Proposal filled in) until the answer is a name no node has, and returns it as
+    // the record keeps it; "" when the person gives none. With EveryAnswerIsAChange any name given
+    // marks the database unsaved.
+    std::string AskForNewName(const char* Prompt, const std::string& Proposal, bool EveryAnswerIsAChange);
     void RenameItem(int32_t Kind);
     void DeleteTreeItem(TTreeExNode* Node);
     void RenumberTreePositions();
     void ListNodeChildren(TStrings* Strings, TTreeExNode* Node);
     static void SetEvaluationState(TPanel* Panel, int32_t State);
     static bool IsEstablishmentKind(int32_t Kind) { return Kind == EstablishmentKind; }
+    // The table whose records the nodes of the kind stand for.
+    TTable* KindTable(int32_t Kind) const { return IsEstablishmentKind(Kind) ? Table1 : Table2; }
+    // The node of the kind's current record takes the name the record has now.
+    void TakeRecordNameIntoTree(int32_t Kind);
     void ShowItemPage(int32_t Kind);
     bool TreeIsEmpty() const;
     bool TreeHasSelection() const;

@@ -1,3 +1,4 @@
+#include "app/DatabaseTables.h"
 #include "app/MainForm.h"
 
 #include "controls/TreeEx.h"
@@ -14,12 +15,6 @@
 // selection makes current.
 
 namespace {
-
-void PostPendingEdit(TTable* Table)
-{
-    if (Table->State() == dsEdit || Table->State() == dsInsert)
-        Table->Post();
-}
 
 void AddLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int32_t Left, int32_t Top)
 {
@@ -136,12 +131,7 @@ void TMainForm::DBLookupComboBox2Click(TObject* Sender)
 
 void TMainForm::DBEdit_NPExit(TObject* Sender)
 {
-    try {
-        if (TTreeExNode* node = NodeOfCurrentRecord(EstablishmentKind))
-            node->SetText(Table1->FieldByName("NazevProv")->AsString());
-    } catch (const Exception&) {
-        // Leaving the page is not the moment to complain; the tree keeps its text.
-    }
+    TakeRecordNameIntoTree(EstablishmentKind);
 }
 
 void TMainForm::DBEdit_NPKeyPress(TObject* Sender, char& Key)
@@ -154,11 +144,7 @@ void TMainForm::DBEdit_NPKeyPress(TObject* Sender, char& Key)
 
 void TMainForm::DBEdit1Exit(TObject* Sender)
 {
-    try {
-        if (TTreeExNode* node = NodeOfCurrentRecord(SectionKind))
-            node->SetText(Table2->FieldByName("NazevPU")->AsString());
-    } catch (const Exception&) {
-    }
+    TakeRecordNameIntoTree(SectionKind);
     RefreshSelectedNode();
 }
 

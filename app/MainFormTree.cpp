@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/DatabaseTables.h"
 #include "app/InputDialog.h"
 #include "app/MessageDialog.h"
 #include "controls/TreeEx.h"
@@ -55,12 +56,6 @@ std::string StoredName(std::string Name)
 const char* NameField(int32_t Kind)
 {
     return Kind == TMainForm::EstablishmentKind ? "NazevProv" : "NazevPU";
-}
-
-void PostPendingEdit(TTable* Table)
-{
-    if (Table->State() == dsEdit || Table->State() == dsInsert)
-        Table->Post();
 }
 
 QImage TreeImage(int32_t Index)
@@ -258,7 +253,7 @@ TTreeExNode* TMainForm::FindNode(int32_t Kind, const std::string& Text) const
 
 TTreeExNode* TMainForm::NodeOfCurrentRecord(int32_t Kind)
 {
-    TTable* table = IsEstablishmentKind(Kind) ? Table1 : Table2;
+    TTable* table = KindTable(Kind);
     if (!table->Active() || table->RecNo() <= 0)
         return nullptr;
     const std::string name = table->FieldByName(NameField(Kind))->AsString();
@@ -287,7 +282,7 @@ bool TMainForm::LocateNodeRecord(TTreeExNode* Node)
 {
     if (!Node)
         return false;
-    TTable* table = IsEstablishmentKind(Node->Tag()) ? Table1 : Table2;
+    TTable* table = KindTable(Node->Tag());
     const char* field = NameField(Node->Tag());
     if (!table->Active())
         return false;
@@ -318,7 +313,7 @@ void TMainForm::BuildTreeFromTables()
     nodes->BeginUpdate();
     try {
         for (int32_t kind : {EstablishmentKind, SectionKind}) {
-            TTable* table = IsEstablishmentKind(kind) ? Table1 : Table2;
+            TTable* table = KindTable(kind);
             if (!table->Active())
                 continue;
             TField* name = table->FieldByName(NameField(kind));
@@ -419,16 +414,26 @@ bool TMainForm::IsNameUnique(const std::string& Name)
     const int32_t count = nodes->GetCount();
     for (int32_t i = 0; i < count; ++i)
         if (nodes->GetItem(i)->Text() == Name) {
-            ShowMessageDialog(NameNotUniqueText, 2, TMsgDlgButtons{mbOK}, 300);
+            ShowMessageDialog(NameNotUniqueText, mkInformation, TMsgDlgButtons{mbOK}, 300);
             return false;
         }
     return true;
 }
 
+void TMainForm::TakeRecordNameIntoTree(int32_t Kind)
+{
+    try {
+        if (TTreeExNode* node = NodeOfCurrentRecord(Kind))
+            node->SetText(KindTable(Kind)->FieldByName(NameField(Kind))->AsString());
+    } catch (const Exception&) {
+        // Leaving the page is not the moment to complain; the tree keeps its text.
+    }
+}
+
 void TMainForm::RenameItem(int32_t Kind)
 {
     const int32_t nodeKind = Kind == 1 ? EstablishmentKind : SectionKind;
-    TTable* table = Kind == 1 ? Table1 : Table2;
+    TTable* table = KindTable(nodeKind);
     const char* field = NameField(nodeKind);
     if (!table->Active() || table->RecNo() <= 0)
         return;
@@ -439,20 +444,29 @@ void TMainForm::RenameItem(int32_t Kind)
         return;
     const char* prompt = Kind == 1 ? "Zapiš nový název provozovny"_cp1250
                                    : "Zapiš nový název prostoru nebo požárního úseku"_cp1250;
+    const std::string name = AskForNewName(prompt, current, false);
+    if (name.empty())
+        return;
+    DatabaseSaved = false;
+    table->Edit();
+    table->FieldByName(field)->SetAsString(name);
+    table->Post();
+    node->SetText(name);
+}
+
+std::string TMainForm::AskForNewName(const char* Prompt, const std::string& Proposal,
+                                     bool EveryAnswerIsAChange)
+{
     for (;;) {
         std::string name;
-        InputText(prompt, current, name);
+        InputText(Prompt, Proposal, name);
         name = StoredName(name);
         if (name.empty())
-            return;
-        if (IsNameUnique(name)) {
+            return name;
+        if (EveryAnswerIsAChange)
             DatabaseSaved = false;
-            table->Edit();
-            table->FieldByName(field)->SetAsString(name);
-            table->Post();
-            node->SetText(name);
-            return;
-        }
+        if (IsNameUnique(name))
+            return name;
     }
 }
 
@@ -472,7 +486,7 @@ void TMainForm::DeleteTreeItem(TTreeExNode* Node)
             if (node == CopiedAnswersNode)
                 CopiedAnswersNode = nullptr;
             if (LocateNodeRecord(node))
-                (IsEstablishmentKind(node->Tag()) ? Table1 : Table2)->Delete();
+                KindTable(node->Tag())->Delete();
         }
         // The list may show the nodes that go.
         SPUListBox->Clear();
@@ -508,7 +522,7 @@ void TMainForm::RenumberTreePositions()
         if (recNo <= 0)
             continue;
         TTreeExNode* node = nodes->GetItem(i);
-        TTable* table = IsEstablishmentKind(node->Tag()) ? Table1 : Table2;
+        TTable* table = KindTable(node->Tag());
         const int32_t parentPos = node->Parent() ? static_cast<int32_t>(node->Parent()->Data()) : 0;
         table->SetRecNo(recNo);
         TField* parentField = table->FieldByName("ParentPos");
@@ -658,18 +672,9 @@ void TMainForm::InsertProvozClick(TObject* Sender)
     const std::string proposal =
         empty ? CurrentDatabaseName
               : "Provozovna" + std::to_string(NextFreeNumberedName(TreeEx1, "Provozovna"));
-    for (;;) {
-        std::string name;
-        InputText(EstablishmentPrompt, proposal, name);
-        name = StoredName(name);
-        if (name.empty())
-            return;
-        DatabaseSaved = false;
-        if (IsNameUnique(name)) {
-            AddEstablishment(name, empty ? nullptr : selected);
-            return;
-        }
-    }
+    const std::string name = AskForNewName(EstablishmentPrompt, proposal, true);
+    if (!name.empty())
+        AddEstablishment(name, empty ? nullptr : selected);
 }
 
 void TMainForm::AddPUClick(TObject* Sender)
@@ -678,18 +683,9 @@ void TMainForm::AddPUClick(TObject* Sender)
     if (!DatabaseOpen || !Table2->Active() || !TreeEx1->Selected())
         return;
     const std::string proposal = "PU" + std::to_string(NextFreeNumberedName(TreeEx1, "PU"));
-    for (;;) {
-        std::string name;
-        InputText(SectionPrompt, proposal, name);
-        name = StoredName(name);
-        if (name.empty())
-            return;
-        DatabaseSaved = false;
-        if (IsNameUnique(name)) {
-            AddFireSection(name);
-            return;
-        }
-    }
+    const std::string name = AskForNewName(SectionPrompt, proposal, true);
+    if (!name.empty())
+        AddFireSection(name);
 }
 
 void TMainForm::EditItemClick(TObject* Sender)
@@ -724,7 +720,7 @@ void TMainForm::DeleteItemClick(TObject* Sender)
         ShowMessageDialog(
             "Hlaví provozovnu nemůžete ostranit, chcete-li zrušit celou databázi proveďte to ve spravci "
             "databázi (Otevřít existující)"_cp1250,
-            0, TMsgDlgButtons{mbOK}, 500);
+            mkWarning, TMsgDlgButtons{mbOK}, 500);
         return;
     }
     std::string question;
@@ -733,7 +729,7 @@ void TMainForm::DeleteItemClick(TObject* Sender)
                    "\" a vše co je sní spojené?"_cp1250;
     else
         question = "Přejete si opravdu odstranit Požární prostor / úsek \""_cp1250 + node->Text() + "\" ?";
-    if (ShowMessageDialog(question, 0, TMsgDlgButtons{mbYes, mbNo}, 300) != mrYes)
+    if (ShowMessageDialog(question, mkWarning, TMsgDlgButtons{mbYes, mbNo}, 300) != mrYes)
         return;
     DeleteTreeItem(node);
     DatabaseSaved = false;

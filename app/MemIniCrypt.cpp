@@ -237,22 +237,22 @@ void TMemIniCrypt::SetStrings(const std::vector<std::string>& lines)
 
 std::vector<std::string> TMemIniCrypt::EncryptLines(const std::vector<std::string>& lines) const
 {
-    if (FPassphrase.empty())
-        return lines;
-    std::vector<std::string> out;
-    out.reserve(lines.size());
-    for (const std::string& line : lines)
-        out.push_back(MemIniCipher::EncryptLine(FPassphrase, line));
-    return out;
+    return CipherLines(lines, MemIniCipher::EncryptLine);
 }
 
 std::vector<std::string> TMemIniCrypt::DecryptLines(const std::vector<std::string>& lines) const
 {
+    return CipherLines(lines, MemIniCipher::DecryptLine);
+}
+
+std::vector<std::string> TMemIniCrypt::CipherLines(const std::vector<std::string>& Lines,
+                                                   TLineCipher Cipher) const
+{
     if (FPassphrase.empty())
-        return lines;
+        return Lines;
     std::vector<std::string> out;
-    out.reserve(lines.size());
-    for (const std::string& line : lines)
-        out.push_back(MemIniCipher::DecryptLine(FPassphrase, line));
+    out.reserve(Lines.size());
+    for (const std::string& line : Lines)
+        out.push_back(Cipher(FPassphrase, line));
     return out;
 }

@@ -66,6 +66,9 @@ private:
         std::vector<std::string> Lines;
     };
 
+    // Each line through the cipher; the lines as they are without a passphrase.
+    using TLineCipher = std::string (*)(std::string_view Passphrase, std::string_view Line);
+    std::vector<std::string> CipherLines(const std::vector<std::string>& Lines, TLineCipher Cipher) const;
     TSection* FindSection(const std::string& name);
     void LoadText(std::string_view text);
 

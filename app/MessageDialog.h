@@ -73,7 +73,7 @@ private:
     bool FHookPosted = false;
 };
 
-// Shows Text as a message of Kind (0 warning, 1 error, 2 information, 3 confirmation) with the
+// Shows Text as a message of Kind (mkWarning, mkError, mkInformation, mkConfirmation) with the
 // buttons; MaxWidth > 0 wraps a longer text at that width. Returns the modal result of the button
 // chosen, 2 when the box was closed otherwise - and 2 at once, without showing anything, while
 // another message box is open.

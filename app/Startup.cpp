@@ -77,7 +77,7 @@ bool StartApplication()
     Application->SetHelpFile("QVX.HLP");
     // The comma is the decimal separator of every number text already (the base layer's fixed rule).
     if (!SettleDataFolder()) {
-        ShowMessageDialog("Nelze zjistit složku s daty uživatele (chybí domovská složka)."_cp1250, 1,
+        ShowMessageDialog("Nelze zjistit složku s daty uživatele (chybí domovská složka)."_cp1250, mkError,
                           TMsgDlgButtons{mbOK}, 400);
         return false;
     }

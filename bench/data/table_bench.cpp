@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/DatabaseTables.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 
@@ -14,39 +15,38 @@ namespace {
 
 constexpr int RecordCount = 100000;
 
+// A folder of the benchmark's own, removed when the program ends.
+class TBenchFolder {
+public:
+    TBenchFolder() : FPath((std::filesystem::temp_directory_path() / "qvx-bench-XXXXXX").string())
+    {
+        if (!::mkdtemp(FPath.data()))
+            std::abort();
+    }
+    ~TBenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    TBenchFolder(const TBenchFolder&) = delete;
+    TBenchFolder& operator=(const TBenchFolder&) = delete;
+
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
 std::string BenchFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvx-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-        return pattern;
-    }();
-    return folder;
-}
-
-void DefineEstablishments(TTable& Table, const std::string& FileName)
-{
-    Table.SetTableName(FileName);
-    Table.SetTableType(ttDBase);
-    TFieldDefs& defs = Table.FieldDefs();
-    defs.Clear();
-    defs.Add("NazevProv", ftString, 50);
-    defs.Add("Ulice", ftString, 50);
-    defs.Add("CP", ftInteger);
-    defs.Add("Mesto", ftString, 50);
-    defs.Add("PSC", ftInteger);
-    defs.Add("Poznamka", ftMemo);
-    defs.Add("ParentPos", ftInteger);
-    defs.Add("Pos", ftInteger);
-    defs.Add("PointNode", ftInteger);
+    static const TBenchFolder folder;
+    return folder.Path();
 }
 
 void FillTable(const std::string& FileName)
 {
     TTable table(nullptr);
-    DefineEstablishments(table, FileName);
+    DefineDatabaseTable(table, FileName, DefineEstablishmentFields);
     table.CreateTable();
     table.Open();
     TField* name = table.FieldByName("NazevProv");
@@ -81,7 +81,7 @@ void ScanThreeFields(benchmark::State& State)
         return name;
     }();
     TTable table(nullptr);
-    DefineEstablishments(table, fileName);
+    DefineDatabaseTable(table, fileName, DefineEstablishmentFields);
     table.Open();
     TField* name = table.FieldByName("NazevProv");
     TField* number = table.FieldByName("CP");

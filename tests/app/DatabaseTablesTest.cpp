@@ -12,6 +12,49 @@
 
 namespace {
 
+// cp1250 texts for the records.
+const std::string SkolaLower = "škola"_cp1250;
+const std::string Zlutoucky = "žluťoučký kůň"_cp1250;
+
+// Field values of one record, as text, in field order.
+std::vector<std::string> RecordValues(TTable& Table)
+{
+    std::vector<std::string> values;
+    for (int32_t i = 0; i < Table.Fields().Count(); ++i)
+        values.push_back(Table.Fields()[i]->AsString());
+    return values;
+}
+
+// A value for field Index of record Row: Czech text, memos of varied length (some empty, some
+// spanning blocks), integers of both signs and empty ones.
+std::string ValueFor(TField* Field, int Row)
+{
+    switch (Field->DataType()) {
+    case ftInteger:
+        return Row % 7 == 0 ? std::string() : std::to_string((Row * 37 + Field->FieldNo()) % 20001 - 10000);
+    case ftMemo:
+        if (Row % 5 == 0)
+            return {};
+        return "{\\rtf1 " + Zlutoucky + " " + std::to_string(Row) + "}\r\n" +
+               std::string(static_cast<size_t>((Row * 131) % 1500), static_cast<char>('a' + Row % 26));
+    default:
+        return (Row % 2 ? SkolaLower : Zlutoucky) + " " + std::to_string(Row);
+    }
+}
+
+std::vector<std::vector<std::string>> FillTable(TTable& Table, int Rows)
+{
+    std::vector<std::vector<std::string>> written;
+    for (int row = 0; row < Rows; ++row) {
+        Table.Append();
+        for (int32_t i = 0; i < Table.Fields().Count(); ++i)
+            Table.Fields()[i]->SetAsString(ValueFor(Table.Fields()[i], row));
+        Table.Post();
+        written.push_back(RecordValues(Table));
+    }
+    return written;
+}
+
 class DatabaseTablesTest : public DataFolderTest {
 protected:
     void SetUp() override
@@ -176,6 +219,38 @@ TEST_F(DatabaseTablesTest, AnIndependentReaderSeesTheFieldLayout)
                       "ParentProv N 11 0\n"
                       "Poznamka M 10 0\n"
                       "PointNode N 11 0\n");
+}
+
+TEST_F(DatabaseTablesTest, EstablishmentAndFireSectionTablesRoundTripAThousandRecords)
+{
+    struct TableCase {
+        std::string file;
+        void (*define)(TFieldDefs&);
+    };
+    for (const TableCase& c :
+         {TableCase{Work(1, 0), DefineEstablishmentFields}, TableCase{Work(1, 1), DefineSectionFields}}) {
+        std::vector<std::vector<std::string>> written;
+        {
+            TTable table(nullptr);
+            DefineDatabaseTable(table, c.file, c.define);
+            table.CreateTable();
+            table.Open();
+            written = FillTable(table, 1000);
+            EXPECT_EQ(table.RecordCount(), 1000);
+            table.FlushBuffers();
+            table.Close();
+        }
+        TTable table(nullptr);
+        DefineDatabaseTable(table, c.file, c.define);
+        table.Open();
+        ASSERT_EQ(table.RecordCount(), 1000) << c.file;
+        size_t row = 0;
+        for (table.First(); !table.Eof(); table.Next(), ++row) {
+            ASSERT_LT(row, written.size());
+            ASSERT_EQ(RecordValues(table), written[row]) << c.file << " record " << row;
+        }
+        EXPECT_EQ(row, 1000u);
+    }
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The establishment and fire-section tables, defined as the application defines them.
-void DefineEstablishments(TTable& Table, const std::string& FileName)
+// A small dBase table of its own: two texts, a number, a memo and a position.
+void DefineSmallTable(TTable& Table, const std::string& FileName)
 {
     Table.SetTableName(FileName);
     Table.SetTableType(ttDBase);
@@ -19,110 +19,17 @@ void DefineEstablishments(TTable& Table, const std::string& FileName)
     defs.Add("NazevProv", ftString, 50);
     defs.Add("Ulice", ftString, 50);
     defs.Add("CP", ftInteger);
-    defs.Add("Mesto", ftString, 50);
-    defs.Add("PSC", ftInteger);
     defs.Add("Poznamka", ftMemo);
-    defs.Add("ParentPos", ftInteger);
     defs.Add("Pos", ftInteger);
-    defs.Add("PointNode", ftInteger);
-}
-
-void DefineFireSections(TTable& Table, const std::string& FileName)
-{
-    Table.SetTableName(FileName);
-    Table.SetTableType(ttDBase);
-    TFieldDefs& defs = Table.FieldDefs();
-    defs.Clear();
-    defs.Add("NazevPU", ftString, 50);
-    defs.Add("Stav", ftInteger);
-    defs.Add("Hodnoceni", ftMemo);
-    defs.Add("Ini", ftMemo);
-    defs.Add("ParentPos", ftInteger);
-    defs.Add("Pos", ftInteger);
-    defs.Add("ParentProv", ftInteger);
-    defs.Add("Poznamka", ftMemo);
-    defs.Add("PointNode", ftInteger);
-}
-
-// Field values of one record, as text, in field order.
-std::vector<std::string> RecordValues(TTable& Table)
-{
-    std::vector<std::string> values;
-    for (int32_t i = 0; i < Table.Fields().Count(); ++i)
-        values.push_back(Table.Fields()[i]->AsString());
-    return values;
-}
-
-// A value for field Index of record Row: Czech text, memos of varied length (some empty, some
-// spanning blocks), integers of both signs and empty ones.
-std::string ValueFor(TField* Field, int Row)
-{
-    switch (Field->DataType()) {
-    case ftInteger:
-        return Row % 7 == 0 ? std::string() : std::to_string((Row * 37 + Field->FieldNo()) % 20001 - 10000);
-    case ftMemo:
-        if (Row % 5 == 0)
-            return {};
-        return "{\\rtf1 " + Zlutoucky + " " + std::to_string(Row) + "}\r\n" +
-               std::string(static_cast<size_t>((Row * 131) % 1500), static_cast<char>('a' + Row % 26));
-    default:
-        return (Row % 2 ? SkolaLower : Zlutoucky) + " " + std::to_string(Row);
-    }
-}
-
-std::vector<std::vector<std::string>> FillTable(TTable& Table, int Rows)
-{
-    std::vector<std::vector<std::string>> written;
-    for (int row = 0; row < Rows; ++row) {
-        Table.Append();
-        for (int32_t i = 0; i < Table.Fields().Count(); ++i)
-            Table.Fields()[i]->SetAsString(ValueFor(Table.Fields()[i], row));
-        Table.Post();
-        written.push_back(RecordValues(Table));
-    }
-    return written;
 }
 
 } // namespace
-
-TEST(Table, EstablishmentAndFireSectionTablesRoundTripAThousandRecords)
-{
-    TTableFolder folder;
-    struct TableCase {
-        const char* file;
-        void (*define)(TTable&, const std::string&);
-    };
-    for (const TableCase& c :
-         {TableCase{"Work_a1.db1", DefineEstablishments}, TableCase{"Work_b1.db2", DefineFireSections}}) {
-        std::vector<std::vector<std::string>> written;
-        {
-            TTable table(nullptr);
-            c.define(table, folder / c.file);
-            table.CreateTable();
-            table.Open();
-            written = FillTable(table, 1000);
-            EXPECT_EQ(table.RecordCount(), 1000);
-            table.FlushBuffers();
-            table.Close();
-        }
-        TTable table(nullptr);
-        c.define(table, folder / c.file);
-        table.Open();
-        ASSERT_EQ(table.RecordCount(), 1000) << c.file;
-        size_t row = 0;
-        for (table.First(); !table.Eof(); table.Next(), ++row) {
-            ASSERT_LT(row, written.size());
-            ASSERT_EQ(RecordValues(table), written[row]) << c.file << " record " << row;
-        }
-        EXPECT_EQ(row, 1000u);
-    }
-}
 
 TEST(Table, LocateFindsExactAndCaseInsensitiveMatches)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineEstablishments(table, folder / "Work_a1.db1");
+    DefineSmallTable(table, folder / "Work_a1.db1");
     table.CreateTable();
     table.Open();
     for (const std::string& name : {std::string("Sklad"), SkolaLower, std::string("Dílna"_cp1250)}) {
@@ -166,7 +73,7 @@ TEST(Table, LongStringsAreCutBeforeTheyAreStoredAndCompared)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineEstablishments(table, folder / "t.db1");
+    DefineSmallTable(table, folder / "t.db1");
     table.CreateTable();
     table.Open();
     const std::string longName = std::string(45, 'a') + SkolaLower + "123456"; // 56 characters
@@ -217,7 +124,7 @@ TEST(Table, EmptyIntegerReadsAsEmptyTextAndZero)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineEstablishments(table, folder / "t.db1");
+    DefineSmallTable(table, folder / "t.db1");
     table.CreateTable();
     table.Open();
     table.Append();
@@ -238,7 +145,7 @@ TEST(Table, NavigatesWithBofEofAndRecordNumbers)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineEstablishments(table, folder / "t.db1");
+    DefineSmallTable(table, folder / "t.db1");
     table.CreateTable();
     table.Open();
     EXPECT_TRUE(table.Bof());
@@ -277,7 +184,7 @@ TEST(Table, EditCancelInsertAndDelete)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineEstablishments(table, folder / "t.db1");
+    DefineSmallTable(table, folder / "t.db1");
     table.CreateTable();
     table.Open();
     // Edit on an empty table inserts.
@@ -326,7 +233,7 @@ TEST(Table, ErrorsUseTheClassLibraryTexts)
     TTableFolder folder;
     TTable table(nullptr);
     table.SetName("Table1");
-    DefineEstablishments(table, folder / "t.db1");
+    DefineSmallTable(table, folder / "t.db1");
     EXPECT_THROW(table.First(), EDatabaseError);
     table.CreateTable();
     table.Open();
@@ -419,7 +326,9 @@ TEST(Table, MemoFieldsLoadAndSaveStreamsAndStrings)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineFireSections(table, folder / "t.db2");
+    table.SetTableName(folder / "t.dbf");
+    table.FieldDefs().Add("Hodnoceni", ftMemo);
+    table.FieldDefs().Add("Ini", ftMemo);
     table.CreateTable();
     table.Open();
     table.Append();
@@ -455,7 +364,7 @@ TEST(Table, PostedRecordsAreSeenByAnotherReader)
 {
     TTableFolder folder;
     TTable writer(nullptr);
-    DefineEstablishments(writer, folder / "t.db1");
+    DefineSmallTable(writer, folder / "t.db1");
     writer.CreateTable();
     writer.Open();
     writer.Append();
@@ -464,7 +373,7 @@ TEST(Table, PostedRecordsAreSeenByAnotherReader)
     writer.Post();
 
     TTable reader(nullptr);
-    DefineEstablishments(reader, folder / "t.db1");
+    DefineSmallTable(reader, folder / "t.db1");
     reader.SetReadOnly(true);
     reader.Open();
     ASSERT_EQ(reader.RecordCount(), 1);
