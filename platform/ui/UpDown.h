@@ -3,23 +3,15 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/ui/Messages.h"
+#include "platform/ui/UpDownMessages.h"
 #include "platform/ui/WinControl.h"
 
 // The up-down control: two arrow buttons that step a position within a range. It answers the
-// platform's up-down messages (the UDM_ numbers live with the other control messages) and tells its
-// parent of every step the way the platform's control does: first WM_NOTIFY with UDN_DELTAPOS and the
-// record below (a non-zero answer cancels the step), then WM_VSCROLL (WM_HSCROLL when horizontal) with
-// SB_THUMBPOSITION and the new position in the high word of WParam and its own handle in LParam, and
-// SB_ENDSCROLL when the button is released. Held down, a button repeats after 400 ms, then every
-// 100 ms.
-
-// UDN_DELTAPOS's record: the position before the step and the step asked for.
-struct TNMUpDown {
-    TNMHdr hdr;
-    int32_t iPos = 0;
-    int32_t iDelta = 0;
-};
+// platform's up-down messages (UpDownMessages.h) and tells its parent of every step the way the
+// platform's control does: first WM_NOTIFY with UDN_DELTAPOS and the record TNMUpDown (a non-zero
+// answer cancels the step), then WM_VSCROLL (WM_HSCROLL when horizontal) with SB_THUMBPOSITION and the
+// new position in the high word of WParam and its own handle in LParam, and SB_ENDSCROLL when the
+// button is released. Held down, a button repeats after 400 ms, then every 100 ms.
 
 enum TUDOrientation { udHorizontal, udVertical };
 enum TUDBtnType { btNext, btPrev };
