@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the DVF reader. The first byte picks the read (load, insert, the
+// editor's insert) and the reader's options; the read must end without crashing or hanging, and a
+// document that read must write DVF that reads back to the same DVF.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <QGuiApplication>
+
+#include "platform/base/Stream.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVFReader.h"
+#include "richtext/core/DVFWriter.h"
+#include "richtext/core/DVStyle.h"
+
+namespace {
+
+class TFuzzDVData : public TCustomDVData {
+public:
+    TFuzzDVData(TDVStyle* AStyle, TDVFOptions AOptions) : FStyle(AStyle), FDVFOptions(AOptions) {}
+    ~TFuzzDVData() override { Clear(); }
+
+    TDVStyle* GetDVStyle() override { return FStyle; }
+    TDVFOptions GetDVFOptions() override { return FDVFOptions; }
+    TDVFLoadWarnings GetLoadWarnings() override { return FWarnings; }
+    void SetLoadWarnings(TDVFLoadWarnings Value) override { FWarnings = Value; }
+
+private:
+    TDVStyle* FStyle;
+    TDVFOptions FDVFOptions;
+    TDVFLoadWarnings FWarnings;
+};
+
+std::string SaveDVF(TCustomDVData& Data)
+{
+    TMemoryStream Stream;
+    if (!SaveDVFToStream(Data, Stream))
+        std::abort();
+    return Stream.Bytes();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    static int Argc = 1;
+    static char Name[] = "dvf_reader_fuzzer";
+    static char* Argv[] = {Name, nullptr};
+    static QGuiApplication App(Argc, Argv);
+    static TDVStyle Sheet(nullptr);
+    if (Size == 0)
+        return 0;
+    const uint8_t Mode = Data[0];
+    TDVFOptions Options = TDVFOptions::FromMask(Mode >> 2) + dvfoSavePicturesBody;
+    const std::string Bytes(reinterpret_cast<const char*>(Data + 1), Size - 1);
+    TFuzzDVData Doc(&Sheet, Options);
+    TMemoryStream Input(Bytes);
+    bool Read = false;
+    if ((Mode & 3) == 0) {
+        TColor Color = clNone;
+        Read = LoadDVF(Doc, Input, Color);
+    } else {
+        TDVFInsertResult Result;
+        Read = InsertDVFFromStream(Doc, Input, Result, (Mode & 3) == 2) && !Result.NotCompleted;
+    }
+    if (!Read)
+        return 0;
+    const std::string Written = SaveDVF(Doc);
+    TFuzzDVData Again(&Sheet, Options);
+    TMemoryStream Copy(Written);
+    TColor Color = clNone;
+    if (!LoadDVF(Again, Copy, Color) || SaveDVF(Again) != Written)
+        std::abort();
+    return 0;
+}

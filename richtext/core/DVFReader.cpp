@@ -1,0 +1,636 @@
+#include "richtext/core/DVFReader.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Stream.h"
+#include "platform/graphics/Picture.h"
+#include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/FontInfo.h"
+#include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/ItemRegistry.h"
+#include "richtext/support/DVFFields.h"
+#include "richtext/support/DVFObjects.h"
+#include "richtext/support/DVGraphics.h"
+#include "richtext/support/HexCodec.h"
+#include "richtext/support/UnicodeText.h"
+
+namespace {
+
+// A record that cannot be read; it ends the read with false.
+struct EDVFRecordError {};
+
+[[noreturn]] void RecordError()
+{
+    throw EDVFRecordError{};
+}
+
+// The data of one read and the lines in it. Every count taken from the data is checked against
+// what remains.
+class TDVFLineSource {
+public:
+    explicit TDVFLineSource(std::string_view Data) : FData(Data) {}
+
+    bool AtEnd() const { return FPos >= FData.size(); }
+    size_t Remaining() const { return FData.size() - FPos; }
+
+    // An 8-bit line, ended by CR LF, a lone CR or LF, a zero byte or the end of the data.
+    std::string_view ReadLine()
+    {
+        if (AtEnd())
+            RecordError();
+        const size_t End = FData.find_first_of(std::string_view("\r\n\0", 3), FPos);
+        const size_t Stop = End == std::string_view::npos ? FData.size() : End;
+        const std::string_view Line = FData.substr(FPos, Stop - FPos);
+        FEndedWithCRLF = Stop + 1 < FData.size() && FData[Stop] == '\r' && FData[Stop + 1] == '\n';
+        FPos = FEndedWithCRLF ? Stop + 2 : std::min(Stop + 1, FData.size());
+        return Line;
+    }
+
+    // Two-byte text up to U+2029, U+0000 or the end of the data; an odd byte left over fails.
+    std::string_view ReadTwoByteLine()
+    {
+        if (AtEnd())
+            RecordError();
+        const size_t Start = FPos;
+        while (FPos < FData.size()) {
+            if (FPos + 1 >= FData.size())
+                RecordError();
+            const auto Low = static_cast<uint8_t>(FData[FPos]);
+            const auto High = static_cast<uint8_t>(FData[FPos + 1]);
+            if ((Low == 0x29 && High == 0x20) || (Low == 0 && High == 0)) {
+                FPos += 2;
+                return FData.substr(Start, FPos - 2 - Start);
+            }
+            FPos += 2;
+        }
+        return FData.substr(Start);
+    }
+
+    // A 32-bit little-endian count and that many bytes; the line before must have ended with CR LF.
+    std::string_view ReadBinary()
+    {
+        if (!FEndedWithCRLF || Remaining() < 4)
+            RecordError();
+        const auto* P = reinterpret_cast<const uint8_t*>(FData.data() + FPos);
+        const uint32_t Count = P[0] | P[1] << 8 | P[2] << 16 | static_cast<uint32_t>(P[3]) << 24;
+        FPos += 4;
+        if (Count > Remaining())
+            RecordError();
+        const std::string_view Body = FData.substr(FPos, Count);
+        FPos += Count;
+        FEndedWithCRLF = false;
+        return Body;
+    }
+
+    bool LastLineEndedWithCRLF() const { return FEndedWithCRLF; }
+
+private:
+    std::string_view FData;
+    size_t FPos = 0;
+    bool FEndedWithCRLF = false;
+};
+
+struct TDVFHeader {
+    int32_t StyleNo = 0;
+    int32_t LineCount = 0;
+    int32_t ParaNo = 0;
+    TDVItemOptions Options = 0;
+    int32_t BodyFormat = 0;
+    TDVTag Tag;
+    bool RaiseEvent = false;
+    int32_t BackStyle = 0;
+    int32_t Color = 0;
+    std::unique_ptr<TCustomDVItemInfo> Item;
+};
+
+class TDVFReader {
+public:
+    TDVFReader(TCustomDVData& DVData, std::string_view Data, bool EditorInsert)
+        : FData(DVData), FLines(Data), FEditorInsert(EditorInsert), FStyle(DVData.GetDVStyle()),
+          FOptions(DVData.GetDVFOptions()), FTagsArePChars(DVData.GetOptions().Contains(dvoTagsArePChars))
+    {
+    }
+
+    ~TDVFReader() { delete FWaitingCP; }
+
+    bool Read(TDVFInsertResult& Result)
+    {
+        Result.NotCompleted = true;
+        Result.Count = 0;
+        Result.WidthChanged = false;
+        FIndex = Result.Index = std::min(std::max(Result.Index, 0), FData.ItemCount());
+        FStartIndex = FIndex;
+        TakeOverPendingCheckpoint();
+        FData.SetLoadWarnings({});
+        bool Success = true;
+        try {
+            while (!FLines.AtEnd() && !FStopped)
+                ReadRecord();
+        } catch (const EDVFRecordError&) {
+            Success = false;
+        } catch (const std::exception&) {
+            Success = false;
+        }
+        if (!FStopped && Success)
+            Result.NotCompleted = false;
+        Finish(Success);
+        Result.Index = FFirstIndex >= 0 ? FFirstIndex : FStartIndex;
+        Result.Count = FInserted > 0 ? FInserted - 1 : 0;
+        Result.WidthChanged = FWidthChanged;
+        return Success;
+    }
+
+    bool ColorRead = false;
+    TColor Color = clNone;
+
+private:
+    // ----- Records -----
+
+    void ReadRecord()
+    {
+        const std::string_view Line = FLines.ReadLine();
+        if (Line.empty())
+            RecordError();
+        std::string_view P = Line;
+        TDVFHeader Header;
+        ReadStyleField(P, Header);
+        if (Header.StyleNo == dvsVersion) {
+            ReadNumber(P, FVersion);
+            ReadNumber(P, FSubVersion);
+            return;
+        }
+        ReadNumber(P, Header.LineCount);
+        if (Header.LineCount < 0 || static_cast<size_t>(Header.LineCount) > FLines.Remaining())
+            RecordError();
+        ReadParaField(P, Header);
+        if (FVersion > 1 || (FVersion == 1 && FSubVersion >= 2)) {
+            int32_t Options = 0;
+            ReadNumber(P, Options);
+            Header.Options = static_cast<TDVItemOptions>(Options & 0x0F);
+        }
+        ReadNumber(P, Header.BodyFormat);
+        if (Header.BodyFormat < 0 || Header.BodyFormat > 2 || !ReadDVFTag(P, FTagsArePChars, Header.Tag))
+            RecordError();
+        switch (Header.StyleNo) {
+        case dvsCheckpoint:
+            ReadCheckpointRecord(P, Header);
+            return;
+        case dvsBack:
+            ReadBackgroundRecord(P, Header);
+            return;
+        case dvsStyleSheet:
+            SkipRecordLines(Header, true);
+            return;
+        default:
+            break;
+        }
+        if (Header.StyleNo >= 0)
+            ReadTextRecord(Header);
+        else
+            ReadItemRecord(P, Header);
+    }
+
+    void ReadCheckpointRecord(std::string_view P, TDVFHeader& Header)
+    {
+        int32_t RaiseEvent = 0;
+        if (!P.empty())
+            ReadNumber(P, RaiseEvent);
+        for (int32_t LineNo = 0; LineNo < Header.LineCount; ++LineNo) {
+            const std::string_view Name = FLines.ReadLine();
+            if (LineNo == 0 && !FWaitingCP) {
+                FWaitingCP = new TDVCPInfo;
+                FWaitingCP->CPName = std::string(Name);
+                FWaitingCP->CPRaiseEvent = RaiseEvent != 0;
+                FWaitingCP->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
+            }
+        }
+    }
+
+    void ReadBackgroundRecord(std::string_view P, TDVFHeader& Header)
+    {
+        ReadNumber(P, Header.BackStyle);
+        ReadNumber(P, Header.Color);
+        if (FOptions.Contains(dvfoLoadBack)) {
+            Color = static_cast<TColor>(Header.Color);
+            ColorRead = true;
+        }
+        // The background picture has no place in this document; its lines are checked and passed.
+        SkipRecordLines(Header, true);
+    }
+
+    void ReadTextRecord(TDVFHeader& Header)
+    {
+        Header.StyleNo = CheckedStyle(Header.StyleNo, TextStyleCount());
+        const bool TwoByte = (Header.Options & dvioUnicode) != 0;
+        if (TwoByte && Header.LineCount > 0 && !FLines.LastLineEndedWithCRLF())
+            RecordError();
+        if (Header.LineCount == 0)
+            InsertTextItem(Header, {});
+        for (int32_t LineNo = 0; LineNo < Header.LineCount && !FStopped; ++LineNo) {
+            const std::string_view Line = TwoByte ? FLines.ReadTwoByteLine() : FLines.ReadLine();
+            InsertTextItem(Header, std::string(Line));
+            Header.ParaNo = Header.ParaNo == -1 ? -1 : Header.ParaNo;
+        }
+    }
+
+    void InsertTextItem(const TDVFHeader& Header, std::string Text)
+    {
+        std::unique_ptr<TCustomDVItemInfo> Item = CreateItemByStyleNo(Header.StyleNo, &FData);
+        Item->ItemOptions = Header.Options;
+        Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
+        if (FEditorInsert && IsInsertProtected(Header.StyleNo))
+            return;
+        ConvertTextForStyle(*Item, Text);
+        InsertItem(std::move(Item), std::move(Text), Header.ParaNo);
+    }
+
+    void ReadItemRecord(std::string_view P, TDVFHeader& Header)
+    {
+        Header.Item = CreateItemByStyleNo(Header.StyleNo, &FData);
+        if (!Header.Item) {
+            SkipRecordLines(Header, Header.BodyFormat == 2);
+            return;
+        }
+        Header.Item->ItemOptions = Header.Options;
+        Header.Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
+        std::string Name;
+        if (auto* Break = dynamic_cast<TDVBreakItemInfo*>(Header.Item.get())) {
+            ReadBreakFields(P, *Break);
+            SkipRecordLines(Header, false);
+        } else if (auto* Picture = dynamic_cast<TDVGraphicItemInfo*>(Header.Item.get())) {
+            ReadPictureRecord(P, Header, *Picture, Name);
+        } else if (Header.Item->ReadDVFHeaderExtra(P, &FData) &&
+                   Header.Item->GetBoolProperty(dvbpReadsDVFLines)) {
+            ReadItemLines(Header, Name);
+        } else {
+            SkipRecordLines(Header, Header.BodyFormat == 2);
+        }
+        InsertItem(std::move(Header.Item), std::move(Name), Header.ParaNo);
+    }
+
+    // A break without its three numbers keeps no colour, style 0 and width 1.
+    void ReadBreakFields(std::string_view P, TDVBreakItemInfo& Break)
+    {
+        if (P.empty())
+            return;
+        int32_t BreakColor = 0;
+        int32_t BreakStyle = 0;
+        int32_t LineWidth = 1;
+        ReadNumber(P, BreakColor);
+        ReadNumber(P, BreakStyle);
+        ReadNumber(P, LineWidth);
+        if (BreakStyle < 0 || BreakStyle > 255 || LineWidth < 0 || LineWidth > 255)
+            RecordError();
+        Break.BreakColor = static_cast<TColor>(BreakColor);
+        Break.BreakStyle = static_cast<uint8_t>(BreakStyle);
+        Break.LineWidth = static_cast<uint8_t>(LineWidth);
+    }
+
+    void ReadPictureRecord(std::string_view P, TDVFHeader& Header, TDVGraphicItemInfo& Picture,
+                           std::string& Name)
+    {
+        int32_t VAlign = 0;
+        ReadNumber(P, VAlign);
+        Picture.VAlign = VAlign == dvvaMiddle ? dvvaMiddle : dvvaBaseline;
+        const bool WithBody = Header.BodyFormat != 1;
+        if (Header.LineCount < (WithBody ? 3 : 1))
+            RecordError();
+        Name = std::string(FLines.ReadLine());
+        std::string ClassName;
+        if (WithBody)
+            ClassName = std::string(FLines.ReadLine());
+        const int32_t ExtraLines = Header.LineCount - (WithBody ? 3 : 1);
+        for (int32_t LineNo = 0; LineNo < ExtraLines; ++LineNo)
+            ReadExtraLine(FLines.ReadLine(), Picture);
+        if (!WithBody)
+            return;
+        const std::string_view Body = Header.BodyFormat == 2 ? FLines.ReadBinary() : FLines.ReadLine();
+        LoadPicture(Picture, ClassName, Body, Header.BodyFormat == 2);
+    }
+
+    void LoadPicture(TDVGraphicItemInfo& Picture, const std::string& ClassName, std::string_view Body,
+                     bool Binary)
+    {
+        std::unique_ptr<TGraphic> Graphic = CreateGraphicHook()(ClassName);
+        if (!Graphic) {
+            AddWarning(dvflwUnknownPicture);
+            if (!FOptions.Contains(dvfoIgnoreUnknownPicFmt))
+                RecordError();
+            return;
+        }
+        std::string Bytes;
+        if (Binary)
+            Bytes = std::string(Body);
+        else if (!HexDecodeString(Body, Bytes))
+            RecordError();
+        try {
+            LoadGraphicFromBytes(Bytes, *Graphic);
+        } catch (const std::exception&) {
+            AddWarning(dvflwInvalidPicture);
+            Graphic = InvalidPictureCopy();
+        }
+        Picture.Graphic = std::move(Graphic);
+    }
+
+    std::unique_ptr<TGraphic> InvalidPictureCopy()
+    {
+        TPicture* Invalid = FStyle ? FStyle->InvalidPicture() : nullptr;
+        return Invalid ? CopyGraphic(Invalid->Graphic()) : nullptr;
+    }
+
+    // "key=value"; an unknown key is passed over, a value that is not a number reads as 0.
+    static void ReadExtraLine(std::string_view Line, TCustomDVItemInfo& Item)
+    {
+        const size_t Eq = Line.find('=');
+        if (Eq == std::string_view::npos)
+            return;
+        const TDVExtraItemProperty Prop = GetExtraIntPropertyByName(Line.substr(0, Eq));
+        if (Prop == dvepUnknown)
+            return;
+        std::string_view Value = Line.substr(Eq + 1);
+        int32_t Number = 0;
+        if (!ReadDVFInteger(Value, Number) || !Value.empty())
+            Number = 0;
+        Item.SetExtraIntProperty(Prop, Number);
+    }
+
+    // Lines of an item that reads its own (the item hook), binary when it asks for it.
+    void ReadItemLines(TDVFHeader& Header, std::string& Name)
+    {
+        bool NextIsBinary = false;
+        int32_t ReadType = 0;
+        for (int32_t LineNo = 0; LineNo < Header.LineCount; ++LineNo) {
+            const std::string Line(NextIsBinary ? FLines.ReadBinary() : FLines.ReadLine());
+            NextIsBinary = false;
+            if (!Header.Item->ReadDVFLine(Line, &FData, ReadType, NextIsBinary, Name, Header.LineCount,
+                                          LineNo, Header.BodyFormat))
+                RecordError();
+        }
+    }
+
+    // Passes over the record's lines; the last one is a binary body when BinaryLast and the record's
+    // body format is binary.
+    void SkipRecordLines(const TDVFHeader& Header, bool BinaryLast)
+    {
+        for (int32_t LineNo = 0; LineNo < Header.LineCount; ++LineNo) {
+            if (BinaryLast && Header.BodyFormat == 2 && LineNo == Header.LineCount - 1)
+                FLines.ReadBinary();
+            else
+                FLines.ReadLine();
+        }
+    }
+
+    // ----- Fields -----
+
+    static void ReadNumber(std::string_view& P, int32_t& Value)
+    {
+        if (!ReadDVFInteger(P, Value))
+            RecordError();
+    }
+
+    void ReadStyleField(std::string_view& P, TDVFHeader& Header)
+    {
+        if (!P.empty() && P.front() == '"')
+            Header.StyleNo = StyleByName(P, true);
+        else
+            ReadNumber(P, Header.StyleNo);
+    }
+
+    void ReadParaField(std::string_view& P, TDVFHeader& Header)
+    {
+        if (!P.empty() && P.front() == '"') {
+            Header.ParaNo = StyleByName(P, false);
+            return;
+        }
+        ReadNumber(P, Header.ParaNo);
+        if (Header.ParaNo < -1)
+            RecordError();
+        if (Header.ParaNo >= 0)
+            Header.ParaNo = CheckedStyle(Header.ParaNo, ParaStyleCount());
+    }
+
+    // A quoted name: the first style with it, or 0 with a warning when none has it.
+    int32_t StyleByName(std::string_view& P, bool TextStyle)
+    {
+        std::string Name;
+        if (!ReadDVFQuoted(P, Name))
+            RecordError();
+        const int32_t Count = TextStyle ? TextStyleCount() : ParaStyleCount();
+        for (int32_t Index = 0; Index < Count; ++Index)
+            if ((TextStyle ? FStyle->TextStyleName(Index) : FStyle->ParaStyleName(Index)) == Name)
+                return Index;
+        AddWarning(dvflwUnknownStyle);
+        return 0;
+    }
+
+    // A style number beyond the sheet's styles: 0 under dvfoConvUnknownStylesToZero, else an error.
+    int32_t CheckedStyle(int32_t StyleNo, int32_t StyleCount)
+    {
+        if (StyleNo < StyleCount)
+            return StyleNo;
+        AddWarning(dvflwUnknownStyle);
+        if (!FOptions.Contains(dvfoConvUnknownStylesToZero))
+            RecordError();
+        return 0;
+    }
+
+    int32_t TextStyleCount() const { return FStyle ? FStyle->TextStyleCount() : 0; }
+    int32_t ParaStyleCount() const { return FStyle ? FStyle->ParaStyleCount() : 0; }
+
+    // ----- Items -----
+
+    bool IsInsertProtected(int32_t StyleNo) const
+    {
+        return FStyle && StyleNo < TextStyleCount() &&
+               FStyle->TextStyles()->Items(StyleNo)->Protection().Contains(dvprDVFInsertProtect);
+    }
+
+    // Two-byte text for a style that is not a Unicode style becomes 8-bit text in its code page,
+    // and the reverse.
+    void ConvertTextForStyle(TCustomDVItemInfo& Item, std::string& Text)
+    {
+        if (!FStyle || Item.StyleNo >= TextStyleCount())
+            return;
+        const bool StyleIsUnicode = FStyle->TextStyles()->Items(Item.StyleNo)->Unicode();
+        const bool TwoByte = (Item.ItemOptions & dvioUnicode) != 0;
+        if (TwoByte == StyleIsUnicode)
+            return;
+        const uint32_t CodePage = FData.GetStyleCodePage(Item.StyleNo);
+        if (TwoByte) {
+            Text = UnicodeBytesToAnsi(CodePage, Text);
+            Item.ItemOptions &= ~dvioUnicode;
+            AddWarning(dvflwConvertedToAnsi);
+        } else {
+            Text = AnsiToUnicodeBytes(CodePage, Text);
+            Item.ItemOptions |= dvioUnicode;
+            AddWarning(dvflwConvertedToUnicode);
+        }
+    }
+
+    void InsertItem(std::unique_ptr<TCustomDVItemInfo> Item, std::string Text, int32_t HeaderParaNo)
+    {
+        if (!Item->GetBoolProperty(dvbpValid))
+            return;
+        const TCustomDVItemInfo* Prev = FIndex > 0 ? FData.GetItem(FIndex - 1) : nullptr;
+        if (HeaderParaNo == -1 && Prev && !Prev->GetBoolProperty(dvbpFullWidth)) {
+            Item->ParaNo = Prev->ParaNo;
+            Item->SetContinuesPara(true);
+        } else {
+            Item->SetContinuesPara(false);
+            Item->ParaNo = HeaderParaNo < 0 ? 0 : HeaderParaNo;
+        }
+        TCustomDVItemInfo* Raw = Item.get();
+        int32_t ItemNo = FIndex;
+        if (FFirstIndex < 0) {
+            int32_t ListNo = -1;
+            bool WidthChanged = false;
+            if (!FData.InsertItemAt(ItemNo, Text, ListNo, WidthChanged, FEditorInsert, Raw)) {
+                FStopped = true;
+                return;
+            }
+            Item.release();
+            if (!Raw)
+                return;
+            FFirstIndex = ItemNo;
+            FWidthChanged = WidthChanged;
+        } else {
+            Raw->Inserting(&FData, Text, false);
+            FData.Items->InsertItem(ItemNo, Text, Item.release());
+            Raw->Inserted(&FData, ItemNo);
+            if (Raw->StyleNo == dvsListMarker)
+                FData.RegisterMarker(ItemNo);
+        }
+        FIndex = ItemNo + 1;
+        ++FInserted;
+        AttachWaitingCheckpoint(Raw);
+        if (Raw->StyleNo == dvsComponent)
+            FData.ControlAction(dvcaAfterInsert, ItemNo, Raw);
+    }
+
+    // ----- Checkpoints -----
+
+    // Reading at the end takes over the document's pending checkpoint for the first item read.
+    void TakeOverPendingCheckpoint()
+    {
+        const bool AtEnd = FIndex == FData.ItemCount();
+        FCPAfter = AtEnd ? FData.LastCheckpoint : FData.GetCheckpointBefore(FIndex);
+        if (AtEnd && !FEditorInsert && FData.PendingCheckpoint) {
+            FWaitingCP = FData.PendingCheckpoint;
+            FData.PendingCheckpoint = nullptr;
+            --FData.CheckpointCount;
+        }
+    }
+
+    void AttachWaitingCheckpoint(TCustomDVItemInfo* Item)
+    {
+        if (!FWaitingCP)
+            return;
+        if (FEditorInsert) {
+            FWaitingCP->CPItem = Item;
+            Item->Checkpoint = FWaitingCP;
+            FWaitingCP = nullptr;
+            return;
+        }
+        TDVCPInfo* CP = FWaitingCP;
+        FWaitingCP = nullptr;
+        FData.AttachPendingCheckpoint(Item, FCPAfter, CP);
+        FCPAfter = Item->Checkpoint;
+        ++FData.CheckpointCount;
+    }
+
+    // Paragraph numbers follow the paragraph starts; a checkpoint read last waits for the next item
+    // added at the end.
+    void Finish(bool Success)
+    {
+        if (!FEditorInsert && FInserted > 0)
+            FData.SyncParagraphParaNo(FFirstIndex);
+        if (FWaitingCP && Success && FIndex == FData.ItemCount() && !FData.PendingCheckpoint) {
+            FData.PendingCheckpoint = FWaitingCP;
+            ++FData.CheckpointCount;
+            FWaitingCP = nullptr;
+        }
+    }
+
+    void AddWarning(TDVFLoadWarning Warning)
+    {
+        TDVFLoadWarnings Warnings = FData.GetLoadWarnings();
+        Warnings += Warning;
+        FData.SetLoadWarnings(Warnings);
+    }
+
+    static constexpr int32_t dvsVersion = -8;
+
+    TCustomDVData& FData;
+    TDVFLineSource FLines;
+    bool FEditorInsert;
+    TDVStyle* FStyle;
+    TDVFOptions FOptions;
+    bool FTagsArePChars;
+    int32_t FVersion = 0;
+    int32_t FSubVersion = 0;
+    int32_t FIndex = 0;
+    int32_t FStartIndex = 0;
+    int32_t FFirstIndex = -1;
+    int32_t FInserted = 0;
+    bool FWidthChanged = false;
+    bool FStopped = false;
+    TDVCPInfo* FWaitingCP = nullptr;
+    TDVCPInfo* FCPAfter = nullptr;
+};
+
+std::string ReadRest(TStream& Stream)
+{
+    const int64_t Remaining = Stream.Size() - Stream.Position();
+    std::string Data(Remaining > 0 ? static_cast<size_t>(Remaining) : 0, '\0');
+    size_t Done = 0;
+    while (Done < Data.size()) {
+        const int32_t Chunk = static_cast<int32_t>(std::min<size_t>(Data.size() - Done, 1 << 30));
+        const int32_t Got = Stream.Read(Data.data() + Done, Chunk);
+        if (Got <= 0)
+            break;
+        Done += static_cast<size_t>(Got);
+    }
+    Data.resize(Done);
+    return Data;
+}
+
+// A document that reads aside for LoadDVF: options, sheet and warnings are the target's.
+class TDVFLoadDocument : public TCustomDVData {
+public:
+    explicit TDVFLoadDocument(TCustomDVData& Target) : FTarget(Target) {}
+    ~TDVFLoadDocument() override { Clear(); }
+
+    TCustomDVData* GetRootData() override { return FTarget.GetRootData(); }
+    TDVStyle* GetDVStyle() override { return FTarget.GetDVStyle(); }
+
+private:
+    TCustomDVData& FTarget;
+};
+
+} // namespace
+
+bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResult& Result, bool EditorInsert)
+{
+    const std::string Data = ReadRest(Stream);
+    return TDVFReader(DVData, Data, EditorInsert).Read(Result);
+}
+
+bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color)
+{
+    const std::string Data = ReadRest(Stream);
+    TDVFLoadDocument Fresh(DVData);
+    TDVFReader Reader(Fresh, Data, false);
+    TDVFInsertResult Result;
+    if (!Reader.Read(Result) || Result.NotCompleted)
+        return false;
+    DVData.Clear();
+    DVData.AppendFrom(&Fresh);
+    if (Reader.ColorRead)
+        Color = Reader.Color;
+    return true;
+}
