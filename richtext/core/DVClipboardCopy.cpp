@@ -1,0 +1,91 @@
+#include "richtext/core/DVClipboardCopy.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/graphics/Graphic.h"
+#include "platform/ui/Clipboard.h"
+#include "richtext/core/FormattedData.h"
+#include "richtext/support/DocViewError.h"
+#include "richtext/support/UnicodeText.h"
+
+namespace {
+
+// Closes the clipboard when the copy ends, also by an exception.
+class TClipboardSession {
+public:
+    TClipboardSession()
+    {
+        Clipboard()->Clear();
+        Clipboard()->Open();
+    }
+    ~TClipboardSession() { Clipboard()->Close(); }
+    TClipboardSession(const TClipboardSession&) = delete;
+    TClipboardSession& operator=(const TClipboardSession&) = delete;
+};
+
+} // namespace
+
+template <class TPut> void TDVClipboardCopy::Put(TPut&& PutBlock)
+{
+    try {
+        PutBlock();
+    } catch (const std::bad_alloc&) {
+        throw EDocViewError(ResourceStrings::SDVNoMemory);
+    } catch (const EDocViewError&) {
+        throw;
+    } catch (const Exception&) {
+        throw EDocViewError(ResourceStrings::SDVNoMemory);
+    }
+}
+
+bool TDVClipboardCopy::Copy()
+{
+    const TDVOptions Options = FData.GetOptions();
+    const bool Applicable = Options.Contains(dvoAutoCopyText) || Options.Contains(dvoAutoCopyUnicodeText) ||
+                            Options.Contains(dvoAutoCopyDVF) || Options.Contains(dvoAutoCopyImage) ||
+                            Options.Contains(dvoAutoCopyRTF) || FData.IsCopyAssigned();
+    if (!Applicable)
+        return false;
+    if (!FData.SelectionExists(false, false))
+        return true;
+    TClipboardSession Session;
+    FData.DoCopy();
+    // "DocView Format" and "Rich Text Format" join here (first and last) with their writers.
+    if (Options.Contains(dvoAutoCopyText) && !(WideApiAvailable && Options.Contains(dvoAutoCopyUnicodeText)))
+        CopyText();
+    if (Options.Contains(dvoAutoCopyImage))
+        CopyImage();
+    if (Options.Contains(dvoAutoCopyUnicodeText))
+        CopyTextW();
+    return true;
+}
+
+bool TDVClipboardCopy::CopyText()
+{
+    std::string Text;
+    if (!FData.GetSelTextInto(false, Text))
+        return false;
+    Put([&] { Clipboard()->SetAsText(Text); });
+    return true;
+}
+
+bool TDVClipboardCopy::CopyTextW()
+{
+    std::string Text;
+    if (!FData.GetSelTextInto(true, Text))
+        return false;
+    Put([&] { Clipboard()->SetAsWideText(BytesToUtf16(Text)); });
+    return true;
+}
+
+bool TDVClipboardCopy::CopyImage()
+{
+    TGraphic* Image = FData.GetSelectedImage();
+    if (!Image)
+        return false;
+    try {
+        Clipboard()->Assign(Image);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+class TCustomDVFormattedData;
+
+namespace ResourceStrings {
+inline constexpr const char* SDVNoMemory = "No memory";
+} // namespace ResourceStrings
+
+// Puts the selection of a formatted document on the clipboard in the forms its options ask for.
+// A form whose text could not be made is left out; a block the clipboard refuses raises
+// EDocViewError "No memory".
+class TDVClipboardCopy {
+public:
+    explicit TDVClipboardCopy(TCustomDVFormattedData& Data) : FData(Data) {}
+
+    // The automatic forms; false when no form is asked for and nobody listens to OnCopy.
+    bool Copy();
+    bool CopyText();
+    bool CopyTextW();
+    // The picture of a selection that is exactly one non-text item; failures are not reported.
+    bool CopyImage();
+
+private:
+    // Puts a block, turning a refusal of the clipboard into "No memory".
+    template <class TPut> void Put(TPut&& PutBlock);
+
+    TCustomDVFormattedData& FData;
+};
