@@ -213,20 +213,18 @@ public:
             const TDVListType T = FLevels.Items(L)->ListType();
             return Legal && IsAlphaOrRoman(T) ? dvlstDecimal : T;
         };
-        std::array<std::string, MarkerArgumentCount> Args;
-        if (static_cast<size_t>(Level) < Args.size())
-            Args[static_cast<size_t>(Level)] = ListNumberText(Counter, Type);
+        // One number per level of the marker and its ancestors; levels without one stay empty.
+        std::vector<std::string> Numbers(static_cast<size_t>(Level) + 1);
+        Numbers[static_cast<size_t>(Level)] = ListNumberText(Counter, Type);
         for (int32_t Child = Level, Parent = NearestBelow(Child); Parent >= 0;
              Child = Parent, Parent = NearestBelow(Child)) {
-            if (static_cast<size_t>(Parent) < Args.size())
-                Args[static_cast<size_t>(Parent)] =
-                    ListNumberText(FLast[static_cast<size_t>(Parent)].Counter, AncestorType(Parent));
-            for (int32_t Between = Parent + 1; Between < Child && static_cast<size_t>(Between) < Args.size();
-                 ++Between)
-                Args[static_cast<size_t>(Between)] =
+            Numbers[static_cast<size_t>(Parent)] =
+                ListNumberText(FLast[static_cast<size_t>(Parent)].Counter, AncestorType(Parent));
+            for (int32_t Between = Parent + 1; Between < Child; ++Between)
+                Numbers[static_cast<size_t>(Between)] =
                     ListNumberText(FLevels.Items(Between)->StartFrom(), AncestorType(Between));
         }
-        return FormatWithArguments(LevelInfo.FormatString(), Args);
+        return FormatWithArguments(LevelInfo.FormatString(), Numbers);
     }
 
 private:
@@ -242,12 +240,15 @@ private:
         return Result;
     }
 
-    static std::string FormatWithArguments(std::string_view Format,
-                                           const std::array<std::string, MarkerArgumentCount>& Args)
+    // Format with MarkerArgumentCount string arguments: the numbers, then empty ones.
+    static std::string FormatWithArguments(std::string_view Format, const std::vector<std::string>& Numbers)
     {
+        std::array<std::string_view, MarkerArgumentCount> Args{};
+        for (size_t i = 0; i < Numbers.size() && i < Args.size(); ++i)
+            Args[i] = Numbers[i];
         return [&]<size_t... I>(std::index_sequence<I...>)
         {
-            return FormatDocumentString(Format, {std::string_view(Args[I])...});
+            return FormatDocumentString(Format, {Args[I]...});
         }
         (std::make_index_sequence<MarkerArgumentCount>{});
     }
