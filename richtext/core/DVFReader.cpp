@@ -241,7 +241,7 @@ private:
     void InsertTextItem(const TDVFHeader& Header, std::string Text)
     {
         std::unique_ptr<TCustomDVItemInfo> Item = CreateItemByStyleNo(Header.StyleNo, &FData);
-        Item->ItemOptions = Header.Options;
+        AssignOptions(*Item, Header.Options);
         Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
         if (FEditorInsert && IsInsertProtected(Header.StyleNo))
             return;
@@ -256,7 +256,7 @@ private:
             SkipRecordLines(Header, Header.BodyFormat == 2);
             return;
         }
-        Header.Item->ItemOptions = Header.Options;
+        AssignOptions(*Header.Item, Header.Options);
         Header.Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
         std::string Name;
         if (auto* Break = dynamic_cast<TDVBreakItemInfo*>(Header.Item.get())) {
@@ -443,6 +443,17 @@ private:
     int32_t ParaStyleCount() const { return FStyle ? FStyle->ParaStyleCount() : 0; }
 
     // ----- Items -----
+
+    // The options through the setters, which keep the line flags exclusive (a page break wins over a
+    // line break); whether the item continues a line is decided when it is inserted.
+    static void AssignOptions(TCustomDVItemInfo& Item, TDVItemOptions Options)
+    {
+        Item.ItemOptions = Options & ~(dvioContinuesPara | dvioPageBreakBefore | dvioLineBreakBefore);
+        if (Options & dvioPageBreakBefore)
+            Item.SetPageBreakBefore(true);
+        else if (Options & dvioLineBreakBefore)
+            Item.SetLineBreakBefore(true);
+    }
 
     bool IsInsertProtected(int32_t StyleNo) const
     {
