@@ -1,0 +1,188 @@
+// RTF exchanged with other programs: what LibreOffice and AbiWord write loads with its text and
+// formats, and LibreOffice reads the window's RTF to the same text as the window's plain text. Each
+// check skips when its program is not installed.
+
+#include "platform/richedit/RichEditText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/base/CodePage.h"
+#include "platform/richedit/RichEditFormat.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasProgram(const std::string& Name)
+{
+    return std::system(("command -v " + Name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+int RunCommand(const std::string& Command)
+{
+    const int status = std::system(Command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const fs::path& Path)
+{
+    return "'" + Path.string() + "'";
+}
+
+std::string ReadFile(const fs::path& Path)
+{
+    std::ifstream file(Path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const fs::path& Path, const std::string& Bytes)
+{
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+// A folder of its own for one conversion, removed afterwards.
+class TScratch {
+public:
+    TScratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "qvx-richedit-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            FPath = pattern;
+    }
+    ~TScratch()
+    {
+        std::error_code ignored;
+        fs::remove_all(FPath, ignored);
+    }
+    const fs::path& Path() const { return FPath; }
+
+private:
+    fs::path FPath;
+};
+
+std::string LibreOffice(const fs::path& Dir, const std::string& Filter, const std::string& To,
+                        const fs::path& In)
+{
+    return "cd " + Quoted(Dir) + " && HOME=" + Quoted(Dir) +
+           " timeout 300 soffice -env:UserInstallation=file://" + (Dir / "profile").string() + " --headless" +
+           (Filter.empty() ? "" : " --infilter='" + Filter + "'") + " --convert-to " + To + " --outdir " +
+           Quoted(Dir) + " " + Quoted(In) + " > /dev/null 2>&1";
+}
+
+const char* const Source = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>x</title></head><body>
+<p style="text-align:center"><b>Tučně</b> <i>kurzíva</i> <u>podtržené</u></p>
+<p style="text-align:right"><span style="font-size:20pt">Velké</span></p>
+<p>Konec protokolu</p>
+</body></html>
+)";
+
+// Where a word stands in the text (-1 when it is not there).
+int32_t Find(const TRichEditText& Text, const std::u16string& Word)
+{
+    const std::u16string all = Text.TextRange(0, -1);
+    const size_t at = all.find(Word);
+    return at == std::u16string::npos ? -1 : static_cast<int32_t>(at);
+}
+
+void CheckLoaded(const std::string& Rtf)
+{
+    TRichEditText text;
+    text.SetTextLimit(1 << 24);
+    ASSERT_TRUE(text.StreamIn(Rtf, SF_RTF));
+    struct Case {
+        std::u16string word;
+        uint32_t effect;
+    };
+    for (const auto& [word, effect] :
+         {Case{u"Tučně", CFE_BOLD}, Case{u"kurzíva", CFE_ITALIC}, Case{u"podtržené", CFE_UNDERLINE}}) {
+        const int32_t at = Find(text, word);
+        ASSERT_GE(at, 0) << Utf16ToUtf8(word);
+        text.Select(at, at + 2);
+        EXPECT_TRUE(text.SelectionCharFormat().dwEffects & effect) << Utf16ToUtf8(word);
+        EXPECT_EQ(text.SelectionParaFormat().wAlignment, PFA_CENTER) << Utf16ToUtf8(word);
+    }
+    const int32_t big = Find(text, u"Velké");
+    ASSERT_GE(big, 0);
+    text.Select(big, big + 2);
+    EXPECT_EQ(text.SelectionCharFormat().yHeight, 400);
+    EXPECT_EQ(text.SelectionParaFormat().wAlignment, PFA_RIGHT);
+    const int32_t end = Find(text, u"Konec protokolu");
+    ASSERT_GE(end, 0);
+    text.Select(end, end + 2);
+    EXPECT_FALSE(text.SelectionCharFormat().dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE));
+}
+
+} // namespace
+
+TEST(RichEditInterchange, RTFWrittenByAbiWordLoadsWithItsFormats)
+{
+    if (!HasProgram("abiword"))
+        GTEST_SKIP() << "AbiWord is not installed (scripts/install-deps installs it)";
+    TScratch dir;
+    WriteFile(dir.Path() / "source.html", Source);
+    const fs::path rtf = dir.Path() / "abiword.rtf";
+    ASSERT_EQ(RunCommand("cd " + Quoted(dir.Path()) + " && HOME=" + Quoted(dir.Path()) +
+                         " timeout 300 abiword --to=rtf --to-name=" + Quoted(rtf) + " " +
+                         Quoted(dir.Path() / "source.html") + " > /dev/null 2>&1"),
+              0);
+    CheckLoaded(ReadFile(rtf));
+}
+
+TEST(RichEditInterchange, RTFWrittenByLibreOfficeLoadsWithItsFormats)
+{
+    if (!HasProgram("soffice"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TScratch dir;
+    WriteFile(dir.Path() / "source.html", Source);
+    ASSERT_EQ(RunCommand(LibreOffice(dir.Path(), "HTML (StarWriter)", "rtf", dir.Path() / "source.html")), 0);
+    CheckLoaded(ReadFile(dir.Path() / "source.rtf"));
+}
+
+TEST(RichEditInterchange, LibreOfficeReadsOurRTFToOurPlainText)
+{
+    if (!HasProgram("soffice"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TRichEditText text;
+    text.SetTextLimit(1 << 24);
+    TParaFormat2 centre;
+    centre.dwMask = PFM_ALIGNMENT;
+    centre.wAlignment = PFA_CENTER;
+    text.SetParaFormat(centre, {});
+    TCharFormat2 bold;
+    bold.dwMask = CFM_BOLD | CFM_SIZE;
+    bold.dwEffects = CFE_BOLD;
+    bold.yHeight = 360;
+    text.SetCharFormat(SCF_SELECTION, bold, {});
+    text.ReplaceSelection(u"Doklad o začlenění\r\r§ 4, odst. 2 {a} \\ ☺\rKonec\r", false, {});
+    TScratch dir;
+    WriteFile(dir.Path() / "ours.rtf", text.StreamOut(SF_RTF));
+    ASSERT_EQ(RunCommand(LibreOffice(dir.Path(), "", "txt:Text (encoded):UTF8", dir.Path() / "ours.rtf")), 0);
+    std::string converted = ReadFile(dir.Path() / "ours.txt");
+    if (converted.rfind("\xEF\xBB\xBF", 0) == 0)
+        converted.erase(0, 3);
+    // Our plain text in Unicode, with LibreOffice's LF line ends and without trailing ones.
+    const std::string bytes = text.StreamOut(SF_TEXT | SF_UNICODE);
+    std::string expected;
+    for (char ch : Utf16ToUtf8(BytesToUtf16(bytes)))
+        if (ch != '\r')
+            expected += ch;
+    auto trimmed = [](std::string Text) {
+        while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r'))
+            Text.pop_back();
+        std::string out;
+        for (char ch : Text)
+            if (ch != '\r')
+                out += ch;
+        return out;
+    };
+    EXPECT_EQ(trimmed(converted), trimmed(expected));
+}
