@@ -19,6 +19,22 @@ bool ContinuesCharacter(char16_t Ch)
     return (Ch >= 0xDC00 && Ch <= 0xDFFF) || GetLineBreakClass(Ch) == lbCM;
 }
 
+// The first piece for which Before is false, Before being true for a prefix of the pieces (searched
+// by halving).
+template <class TBefore> int32_t FirstPieceNotBefore(const TDVDrawLines& Pieces, TBefore Before)
+{
+    int32_t Low = 0;
+    int32_t High = Pieces.Count();
+    while (Low < High) {
+        const int32_t Middle = Low + (High - Low) / 2;
+        if (Before(*Pieces[Middle]))
+            Low = Middle + 1;
+        else
+            High = Middle;
+    }
+    return Low;
+}
+
 } // namespace
 
 // ----- Lookups -----
@@ -64,30 +80,14 @@ int32_t TCustomDVFormattedData::FindPieceByItem(int32_t ItemNo) const
             return Known;
     }
     // Pieces lie in item order.
-    int32_t Low = 0;
-    int32_t High = Count;
-    while (Low < High) {
-        const int32_t Middle = Low + (High - Low) / 2;
-        if (DrawItems[Middle]->ItemNo < ItemNo)
-            Low = Middle + 1;
-        else
-            High = Middle;
-    }
-    return Low < Count && DrawItems[Low]->ItemNo == ItemNo ? Low : -1;
+    const int32_t First = FirstPieceNotBefore(
+        DrawItems, [ItemNo](const TDVDrawLineInfo& Piece) { return Piece.ItemNo < ItemNo; });
+    return First < Count && DrawItems[First]->ItemNo == ItemNo ? First : -1;
 }
 
 int32_t TCustomDVFormattedData::SearchLastPieceAtOrAbove(int32_t Y) const
 {
-    int32_t Low = 0;
-    int32_t High = DrawItems.Count();
-    while (Low < High) {
-        const int32_t Middle = Low + (High - Low) / 2;
-        if (DrawItems[Middle]->Top <= Y)
-            Low = Middle + 1;
-        else
-            High = Middle;
-    }
-    return Low - 1;
+    return FirstPieceNotBefore(DrawItems, [Y](const TDVDrawLineInfo& Piece) { return Piece.Top <= Y; }) - 1;
 }
 
 int32_t TCustomDVFormattedData::FindFirstLineReaching(int32_t Y) const
@@ -120,16 +120,9 @@ int32_t TCustomDVFormattedData::GetLastVisibleItemNo()
     if (Count == 0)
         return -1;
     const int32_t Bottom = GetVOffs() + GetHeight();
-    int32_t Low = 0;
-    int32_t High = Count;
-    while (Low < High) {
-        const int32_t Middle = Low + (High - Low) / 2;
-        if (DrawItems[Middle]->Top < Bottom)
-            Low = Middle + 1;
-        else
-            High = Middle;
-    }
-    return DrawItems[std::min(Low, Count - 1)]->ItemNo;
+    const int32_t Below =
+        FirstPieceNotBefore(DrawItems, [Bottom](const TDVDrawLineInfo& Piece) { return Piece.Top < Bottom; });
+    return DrawItems[std::min(Below, Count - 1)]->ItemNo;
 }
 
 // ----- Positions -----

@@ -12,7 +12,9 @@
 
 #include "FormattedTestData.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/WinControl.h"
 #include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
 
@@ -512,4 +514,30 @@ TEST_F(FormattedDataTest, BuildJumpsListNumbersFromTheGivenId)
     EXPECT_EQ(List[2].Id, 11);
     EXPECT_EQ(Data.GetItem(2)->JumpID, 11);
     EXPECT_EQ(List[2].DrawItemNo, 3);
+}
+
+// ----- Embedded controls -----
+
+TEST_F(FormattedDataTest, ControlsMoveToTheirPieces)
+{
+    auto Owner = std::make_unique<TWinControl>(nullptr);
+    Data.OwnerControl = Owner.get();
+    auto Window = std::make_unique<TWinControl>(nullptr);
+    Window->SetBounds(0, 0, 30, 20);
+    TControl* Control = Window.get();
+    Data.AddTextItem("ab", 0, 0);
+    Data.AddItem("", new TDVControlItemInfo(&Data, std::move(Window), dvvaBaseline));
+    ASSERT_EQ(Owner->ControlCount(), 1);
+    Data.VOffs = 4;
+    Data.Format();
+    const TDVDrawLineInfo& Piece = *Data.DrawItems[1];
+    // Inside the item's one-pixel frame, the document's y less the scroll position.
+    EXPECT_EQ(Control->Left(), Piece.Left + 1);
+    EXPECT_EQ(Control->Top(), Piece.Top + 1 - 4);
+    Data.Flags = Data.Flags | dvflKeepControls;
+    Control->SetLeft(0);
+    Data.Format();
+    EXPECT_EQ(Control->Left(), 0);
+    Data.Clear();
+    Data.OwnerControl = nullptr;
 }
