@@ -303,10 +303,7 @@ void TCustomComboBox::ItemsInserted(int32_t Index)
 
 void TCustomComboBox::ItemDeleted(int32_t Index)
 {
-    if (FItemIndex == Index)
-        FItemIndex = -1;
-    else if (FItemIndex > Index)
-        --FItemIndex;
+    FItemIndex = IndexAfterDeletion(FItemIndex, Index);
     auto* combo = dynamic_cast<QComboBox*>(Widget());
     if (!combo)
         return;

@@ -283,10 +283,7 @@ void TCustomListBox::ItemsInserted(int32_t Index)
 
 void TCustomListBox::ItemDeleted(int32_t Index)
 {
-    if (FItemIndex == Index)
-        FItemIndex = -1;
-    else if (FItemIndex > Index)
-        --FItemIndex;
+    FItemIndex = IndexAfterDeletion(FItemIndex, Index);
     if (Index < static_cast<int32_t>(FSelected.size()))
         FSelected.erase(FSelected.begin() + Index);
     if (QListWidget* list = ListWidget(this)) {

@@ -82,6 +82,11 @@ protected:
     virtual void ItemsReset() = 0;
     void ApplyColors();
     void DestroyWnd() override;
+    // The chosen item's index once the item at Deleted is gone (-1 when it was the chosen one).
+    static int32_t IndexAfterDeletion(int32_t ItemIndex, int32_t Deleted)
+    {
+        return ItemIndex == Deleted ? -1 : ItemIndex > Deleted ? ItemIndex - 1 : ItemIndex;
+    }
     // The delegate that paints the items of the widget's list through DrawItem.
     QAbstractItemDelegate* NewOwnerDrawDelegate(QObject* Parent);
 

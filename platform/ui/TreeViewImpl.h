@@ -276,6 +276,9 @@ struct TNativeTreeView::TImpl {
     // ----- Mouse -----
 
     void SetFocusToWindow();
+    // The item a click at Pt is on; nullptr when it hits none or the item's button, which then
+    // opens or closes the item.
+    TItem* ClickedItem(TPoint Pt, uint32_t& Flags);
     void LButtonDown(TPoint Pt, WPARAM Keys);
     void LButtonUp(TPoint Pt);
     void LButtonDblClk(TPoint Pt);

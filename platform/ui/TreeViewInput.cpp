@@ -26,24 +26,30 @@ void TNativeTreeView::TImpl::SetFocusToWindow()
         ::SetFocus(Wnd);
 }
 
+TItem* TNativeTreeView::TImpl::ClickedItem(TPoint Pt, uint32_t& Flags)
+{
+    TItem* item = HitTest(Pt, Flags);
+    if (item && (Flags & TVHT_ONITEMBUTTON)) {
+        Expand(item, TVE_TOGGLE, TVC_BYMOUSE);
+        return nullptr;
+    }
+    return item;
+}
+
 void TNativeTreeView::TImpl::LButtonDown(TPoint Pt, WPARAM Keys)
 {
     std::weak_ptr<int> life = Life;
     EndEdit(false);
     KillTimer(Wnd, EditTimerId);
     const bool wasFocused = Focused;
-    uint32_t flags = 0;
-    TItem* item = HitTest(Pt, flags);
     PressItem = 0;
     PressLeft = true;
     PressPos = Pt;
+    uint32_t flags = 0;
+    TItem* item = ClickedItem(Pt, flags);
     if (!item)
         return;
     const uintptr_t id = item->Id;
-    if (flags & TVHT_ONITEMBUTTON) {
-        Expand(item, TVE_TOGGLE, TVC_BYMOUSE);
-        return;
-    }
     const bool onItem = (flags & TVHT_ONITEM) ||
                         ((Style & TVS_FULLROWSELECT) && (flags & (TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT)));
     if (!onItem)
@@ -85,14 +91,10 @@ void TNativeTreeView::TImpl::LButtonDblClk(TPoint Pt)
     EditArmed = 0;
     std::weak_ptr<int> life = Life;
     uint32_t flags = 0;
-    TItem* item = HitTest(Pt, flags);
+    TItem* item = ClickedItem(Pt, flags);
     if (!item)
         return;
     const uintptr_t id = item->Id;
-    if (flags & TVHT_ONITEMBUTTON) {
-        Expand(item, TVE_TOGGLE, TVC_BYMOUSE);
-        return;
-    }
     TNMHdr hdr;
     const LRESULT handled = Notify(hdr, NM_DBLCLK);
     if (life.expired() || handled != 0)

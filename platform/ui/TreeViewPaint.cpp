@@ -193,16 +193,21 @@ void TNativeTreeView::TImpl::PaintItem(TCanvas& DC, TItem* Item, const TItemPart
     DC.Font().SetColor(text);
     DC.Brush().SetStyle(bsSolid);
     DC.Brush().SetColor(back);
-    TNMTVCustomDraw cd;
-    cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-    cd.nmcd.hdc = &DC;
-    cd.nmcd.rc = Parts.Row;
-    cd.nmcd.dwItemSpec = Item->Id;
-    cd.nmcd.uItemState = state;
-    cd.nmcd.lItemlParam = Item->Param;
+    // The record of an item stage of the custom drawing.
+    const auto itemStage = [&](uint32_t Stage) {
+        TNMTVCustomDraw record;
+        record.nmcd.dwDrawStage = Stage;
+        record.nmcd.hdc = &DC;
+        record.nmcd.rc = Parts.Row;
+        record.nmcd.dwItemSpec = Item->Id;
+        record.nmcd.uItemState = state;
+        record.nmcd.lItemlParam = Item->Param;
+        record.iLevel = Parts.Level;
+        return record;
+    };
+    TNMTVCustomDraw cd = itemStage(CDDS_ITEMPREPAINT);
     cd.clrText = text;
     cd.clrTextBk = back;
-    cd.iLevel = Parts.Level;
     LRESULT answer = CDRF_DODEFAULT;
     if (Notifying) {
         const uintptr_t id = Item->Id;
@@ -254,14 +259,7 @@ void TNativeTreeView::TImpl::PaintItem(TCanvas& DC, TItem* Item, const TItemPart
         DC.DrawFocusRect(labelRect);
 
     if (answer & CDRF_NOTIFYPOSTPAINT) {
-        TNMTVCustomDraw post;
-        post.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
-        post.nmcd.hdc = &DC;
-        post.nmcd.rc = Parts.Row;
-        post.nmcd.dwItemSpec = Item->Id;
-        post.nmcd.uItemState = state;
-        post.nmcd.lItemlParam = Item->Param;
-        post.iLevel = Parts.Level;
+        TNMTVCustomDraw post = itemStage(CDDS_ITEMPOSTPAINT);
         Notify(post.nmcd.hdr, NM_CUSTOMDRAW);
     }
 }

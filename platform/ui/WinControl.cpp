@@ -1094,27 +1094,23 @@ void TWinControl::KeyPress(char& Key)
 
 bool TWinControl::DoKeyDown(TMessage& Message)
 {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview && form->DoKeyDown(Message))
-        return true;
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        auto key = static_cast<uint16_t>(Message.WParam);
-        KeyDown(key, KeyDataToShiftState(Message.LParam));
-        Message.WParam = key;
-        if (key == 0)
-            return true;
-    }
-    return false;
+    return DoKeyEvent(Message, &TWinControl::DoKeyDown, &TWinControl::KeyDown);
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message)
 {
+    return DoKeyEvent(Message, &TWinControl::DoKeyUp, &TWinControl::KeyUp);
+}
+
+bool TWinControl::DoKeyEvent(TMessage& Message, bool (TWinControl::*FormStep)(TMessage&),
+                             void (TWinControl::*Event)(uint16_t&, TShiftState))
+{
     TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview && form->DoKeyUp(Message))
+    if (form && form != this && form->KeyPreview && (form->*FormStep)(Message))
         return true;
     if (!FControlStyle.Contains(csNoStdEvents)) {
         auto key = static_cast<uint16_t>(Message.WParam);
-        KeyUp(key, KeyDataToShiftState(Message.LParam));
+        (this->*Event)(key, KeyDataToShiftState(Message.LParam));
         Message.WParam = key;
         if (key == 0)
             return true;

@@ -213,6 +213,10 @@ protected:
     bool DoKeyDown(TMessage& Message);
     bool DoKeyUp(TMessage& Message);
     bool DoKeyPress(TMessage& Message);
+    // A key-down or key-up message: the form sees it first when it previews keys (FormStep), then
+    // the control's event; true when one of them took the key.
+    bool DoKeyEvent(TMessage& Message, bool (TWinControl::*FormStep)(TMessage&),
+                    void (TWinControl::*Event)(uint16_t&, TShiftState));
     virtual void DoEnter();
     virtual void DoExit();
     void SetZOrder(bool TopMost) override;
