@@ -9,13 +9,13 @@ std::string ContentConfigFileName()
     return ProgramFolder() + "qvx.conf";
 }
 
-std::optional<std::string> ReadContentPassphrase(const std::string& configFileName)
+std::optional<std::string> ReadContentPassphrase(const std::string& ConfigFileName)
 {
-    if (!FileExists(configFileName))
+    if (!FileExists(ConfigFileName))
         return std::nullopt;
     std::string passphrase;
     try {
-        TIniFile config(configFileName);
+        TIniFile config(ConfigFileName);
         passphrase = config.ReadString("Content", "Passphrase", "");
     } catch (const Exception&) {
         // An unreadable file counts as a missing setting.

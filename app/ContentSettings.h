@@ -12,5 +12,5 @@ std::string ContentConfigFileName();
 // The passphrase of the content stores: key "Passphrase" of section "[Content]". Empty when the file
 // or the setting is missing or cannot be read; the content windows then report that their content
 // cannot be read. The value is a secret: callers never log or show it.
-std::optional<std::string> ReadContentPassphrase(const std::string& configFileName);
+std::optional<std::string> ReadContentPassphrase(const std::string& ConfigFileName);
 std::optional<std::string> ContentPassphrase();

@@ -28,14 +28,14 @@ std::string OneLine(const std::string& Value)
 
 // The profile reader trims blanks and drops one pair of enclosing quotes, so a value that starts or
 // ends with either is written inside quotes and reads back as it was.
-std::string IniValue(std::string text)
+std::string IniValue(std::string Text)
 {
     const auto needsQuotes = [](char c) {
         return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\'';
     };
-    if (!text.empty() && (needsQuotes(text.front()) || needsQuotes(text.back())))
-        text = "\"" + text + "\"";
-    return text;
+    if (!Text.empty() && (needsQuotes(Text.front()) || needsQuotes(Text.back())))
+        Text = "\"" + Text + "\"";
+    return Text;
 }
 
 std::string FolderOf(const std::string& DataFolderPath)

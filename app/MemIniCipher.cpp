@@ -20,17 +20,17 @@ const char* const SBase64Error = "Base64: Incorrect string format";
 constexpr char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // -1 for a byte outside the alphabet ("=" included).
-int Base64Value(char c)
+int Base64Value(char C)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
+    if (C >= 'A' && C <= 'Z')
+        return C - 'A';
+    if (C >= 'a' && C <= 'z')
+        return C - 'a' + 26;
+    if (C >= '0' && C <= '9')
+        return C - '0' + 52;
+    if (C == '+')
         return 62;
-    if (c == '/')
+    if (C == '/')
         return 63;
     return -1;
 }
@@ -38,9 +38,9 @@ int Base64Value(char c)
 // One line's key schedule and feedback register; both are wiped when the line is done.
 class TLineCipher {
 public:
-    explicit TLineCipher(std::string_view passphrase)
+    explicit TLineCipher(std::string_view Passphrase)
     {
-        TCastKey key = KeyFromPassphrase(passphrase);
+        TCastKey key = KeyFromPassphrase(Passphrase);
         CAST_set_key(&FKey, static_cast<int>(key.size()), key.data());
         OPENSSL_cleanse(key.data(), key.size());
         FRegister.fill(0xFF);
@@ -55,85 +55,85 @@ public:
     TLineCipher& operator=(const TLineCipher&) = delete;
 
     // One CFB-8 step: the register always takes the cipher byte.
-    uint8_t Step(uint8_t input, bool decipher)
+    uint8_t Step(uint8_t Input, bool Decipher)
     {
         TCastBlock stream;
         EncryptRegister(stream.data());
-        const uint8_t output = input ^ stream[0];
+        const uint8_t output = Input ^ stream[0];
         OPENSSL_cleanse(stream.data(), stream.size());
         std::rotate(FRegister.begin(), FRegister.begin() + 1, FRegister.end());
-        FRegister.back() = decipher ? input : output;
+        FRegister.back() = Decipher ? Input : output;
         return output;
     }
 
 private:
-    void EncryptRegister(uint8_t* out) { CAST_ecb_encrypt(FRegister.data(), out, &FKey, CAST_ENCRYPT); }
+    void EncryptRegister(uint8_t* Out) { CAST_ecb_encrypt(FRegister.data(), Out, &FKey, CAST_ENCRYPT); }
 
     CAST_KEY FKey{};
     TCastBlock FRegister{};
 };
 
-std::string RunCipher(std::string_view passphrase, std::string_view bytes, bool decipher)
+std::string RunCipher(std::string_view Passphrase, std::string_view Bytes, bool Decipher)
 {
-    std::string out(bytes.size(), '\0');
-    if (bytes.empty())
+    std::string out(Bytes.size(), '\0');
+    if (Bytes.empty())
         return out;
-    TLineCipher cipher(passphrase);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = static_cast<char>(cipher.Step(static_cast<uint8_t>(bytes[i]), decipher));
+    TLineCipher cipher(Passphrase);
+    for (size_t i = 0; i < Bytes.size(); ++i)
+        out[i] = static_cast<char>(cipher.Step(static_cast<uint8_t>(Bytes[i]), Decipher));
     return out;
 }
 
 } // namespace
 
-TCastBlock Cast128EncryptBlock(const TCastKey& key, const TCastBlock& block)
+TCastBlock Cast128EncryptBlock(const TCastKey& Key, const TCastBlock& Block)
 {
     CAST_KEY schedule;
-    CAST_set_key(&schedule, static_cast<int>(key.size()), key.data());
+    CAST_set_key(&schedule, static_cast<int>(Key.size()), Key.data());
     TCastBlock out;
-    CAST_ecb_encrypt(block.data(), out.data(), &schedule, CAST_ENCRYPT);
+    CAST_ecb_encrypt(Block.data(), out.data(), &schedule, CAST_ENCRYPT);
     OPENSSL_cleanse(&schedule, sizeof schedule);
     return out;
 }
 
-TCastKey KeyFromPassphrase(std::string_view passphrase)
+TCastKey KeyFromPassphrase(std::string_view Passphrase)
 {
     unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(passphrase.data()), passphrase.size(), digest);
+    SHA1(reinterpret_cast<const unsigned char*>(Passphrase.data()), Passphrase.size(), digest);
     TCastKey key;
     std::copy_n(digest, key.size(), key.begin());
     OPENSSL_cleanse(digest, sizeof digest);
     return key;
 }
 
-std::string EncryptLine(std::string_view passphrase, std::string_view line)
+std::string EncryptLine(std::string_view Passphrase, std::string_view Line)
 {
-    return Base64Encode(RunCipher(passphrase, line, false));
+    return Base64Encode(RunCipher(Passphrase, Line, false));
 }
 
-std::string DecryptLine(std::string_view passphrase, std::string_view line)
+std::string DecryptLine(std::string_view Passphrase, std::string_view Line)
 {
-    return RunCipher(passphrase, Base64Decode(line), true);
+    return RunCipher(Passphrase, Base64Decode(Line), true);
 }
 
-std::string Base64Encode(std::string_view bytes)
+std::string Base64Encode(std::string_view Bytes)
 {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    out.reserve((Bytes.size() + 2) / 3 * 4);
     size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t n = static_cast<uint8_t>(bytes[i]) << 16 | static_cast<uint8_t>(bytes[i + 1]) << 8 |
-                           static_cast<uint8_t>(bytes[i + 2]);
+    for (; i + 3 <= Bytes.size(); i += 3) {
+        const uint32_t n = static_cast<uint8_t>(Bytes[i]) << 16 | static_cast<uint8_t>(Bytes[i + 1]) << 8 |
+                           static_cast<uint8_t>(Bytes[i + 2]);
         out += Base64Alphabet[n >> 18 & 63];
         out += Base64Alphabet[n >> 12 & 63];
         out += Base64Alphabet[n >> 6 & 63];
         out += Base64Alphabet[n & 63];
     }
-    const size_t rest = bytes.size() - i;
+    const size_t rest = Bytes.size() - i;
     if (rest > 0) {
-        uint32_t n = static_cast<uint8_t>(bytes[i]) << 16;
+        uint32_t n = static_cast<uint8_t>(Bytes[i]) << 16;
         if (rest == 2)
-            n |= static_cast<uint8_t>(bytes[i + 1]) << 8;
+            n |= static_cast<uint8_t>(Bytes[i + 1]) << 8;
         out += Base64Alphabet[n >> 18 & 63];
         out += Base64Alphabet[n >> 12 & 63];
         out += rest == 2 ? Base64Alphabet[n >> 6 & 63] : '=';
@@ -142,21 +142,21 @@ std::string Base64Encode(std::string_view bytes)
     return out;
 }
 
-std::string Base64Decode(std::string_view text)
+std::string Base64Decode(std::string_view Text)
 {
-    if (text.size() % 4 != 0)
+    if (Text.size() % 4 != 0)
         throw EConvertError(SBase64Error);
     std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
+    out.reserve(Text.size() / 4 * 3);
+    for (size_t i = 0; i < Text.size(); i += 4) {
+        const bool last = i + 4 == Text.size();
         // Padding only closes the text: "xx==" gives one byte, "xxx=" two.
         size_t padding = 0;
-        if (last && text[i + 3] == '=')
-            padding = text[i + 2] == '=' ? 2 : 1;
+        if (last && Text[i + 3] == '=')
+            padding = Text[i + 2] == '=' ? 2 : 1;
         uint32_t n = 0;
         for (size_t j = 0; j < 4 - padding; ++j) {
-            const int value = Base64Value(text[i + j]);
+            const int value = Base64Value(Text[i + j]);
             if (value < 0)
                 throw EConvertError(SBase64Error);
             n = n << 6 | static_cast<uint32_t>(value);

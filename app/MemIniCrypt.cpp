@@ -16,50 +16,50 @@ namespace {
 constexpr int64_t MaxStoreFileSize = 64 * 1024 * 1024;
 
 // Text lines split at CR LF, CR or LF; a final line break adds no empty line.
-std::vector<std::string> SplitLines(std::string_view text)
+std::vector<std::string> SplitLines(std::string_view Text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] != '\r' && Text[i] != '\n')
             continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        lines.emplace_back(Text.substr(start, i - start));
+        if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
+    if (start < Text.size())
+        lines.emplace_back(Text.substr(start));
     return lines;
 }
 
-bool HasLineBreak(const std::string& text)
+bool HasLineBreak(const std::string& Text)
 {
-    return text.find_first_of("\r\n") != std::string::npos;
+    return Text.find_first_of("\r\n") != std::string::npos;
 }
 
 // The key name of a line: the text before its first "=", or none.
-bool LineKey(const std::string& line, std::string_view& key)
+bool LineKey(const std::string& Line, std::string_view& Key)
 {
-    const size_t equals = line.find('=');
+    const size_t equals = Line.find('=');
     if (equals == std::string::npos)
         return false;
-    key = std::string_view(line).substr(0, equals);
+    Key = std::string_view(Line).substr(0, equals);
     return true;
 }
 
-std::vector<std::string>::iterator FindKey(std::vector<std::string>& lines, const std::string& ident)
+std::vector<std::string>::iterator FindKey(std::vector<std::string>& Lines, const std::string& Ident)
 {
-    return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return std::find_if(Lines.begin(), Lines.end(), [&](const std::string& line) {
         std::string_view key;
-        return LineKey(line, key) && AnsiSameText(key, ident);
+        return LineKey(line, key) && AnsiSameText(key, Ident);
     });
 }
 
 } // namespace
 
-TMemIniCrypt::TMemIniCrypt(const std::string& fileName, const std::string& passphrase)
-    : TCustomIniFile(fileName), FPassphrase(passphrase)
+TMemIniCrypt::TMemIniCrypt(const std::string& FileName, const std::string& Passphrase)
+    : TCustomIniFile(FileName), FPassphrase(Passphrase)
 {
     LoadValues();
 }
@@ -70,88 +70,88 @@ TMemIniCrypt::~TMemIniCrypt()
     OPENSSL_cleanse(FPassphrase.data(), FPassphrase.size());
 }
 
-TMemIniCrypt::TSection* TMemIniCrypt::FindSection(const std::string& name)
+TMemIniCrypt::TSection* TMemIniCrypt::FindSection(const std::string& Name)
 {
     for (auto& section : FSections)
-        if (AnsiSameText(section->Name, name))
+        if (AnsiSameText(section->Name, Name))
             return section.get();
     return nullptr;
 }
 
-std::string TMemIniCrypt::ReadString(const std::string& section, const std::string& ident,
-                                     const std::string& defaultValue)
+std::string TMemIniCrypt::ReadString(const std::string& Section, const std::string& Ident,
+                                     const std::string& DefaultValue)
 {
-    TSection* found = FindSection(section);
+    TSection* found = FindSection(Section);
     if (!found)
-        return defaultValue;
-    auto line = FindKey(found->Lines, ident);
+        return DefaultValue;
+    auto line = FindKey(found->Lines, Ident);
     if (line == found->Lines.end())
-        return defaultValue;
+        return DefaultValue;
     return line->substr(line->find('=') + 1);
 }
 
-void TMemIniCrypt::WriteString(const std::string& section, const std::string& ident, const std::string& value)
+void TMemIniCrypt::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
     // A line break would add lines on the next load; "=" in a key, or a key starting like a header
     // or a comment, would read back as something else.
-    if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value))
+    if (HasLineBreak(Section) || HasLineBreak(Ident) || HasLineBreak(Value))
         throw EIniFileException("Line breaks are not allowed in INI sections, keys or values");
-    if (ident.find('=') != std::string::npos || (!ident.empty() && (ident[0] == '[' || ident[0] == ';')))
-        throw EIniFileException("Invalid INI key name '" + ident + "'");
+    if (Ident.find('=') != std::string::npos || (!Ident.empty() && (Ident[0] == '[' || Ident[0] == ';')))
+        throw EIniFileException("Invalid INI key name '" + Ident + "'");
 
-    TSection* found = FindSection(section);
-    std::vector<std::string>& lines = found ? found->Lines : AddSection(section);
-    std::string text = ident + "=" + value;
-    auto line = FindKey(lines, ident);
+    TSection* found = FindSection(Section);
+    std::vector<std::string>& lines = found ? found->Lines : AddSection(Section);
+    std::string text = Ident + "=" + Value;
+    auto line = FindKey(lines, Ident);
     if (line != lines.end())
         *line = std::move(text);
     else
         lines.push_back(std::move(text));
 }
 
-void TMemIniCrypt::ReadSection(const std::string& section, TStrings& strings)
+void TMemIniCrypt::ReadSection(const std::string& Section, TStrings& Strings)
 {
-    strings.Clear();
-    TSection* found = FindSection(section);
+    Strings.Clear();
+    TSection* found = FindSection(Section);
     if (!found)
         return;
     for (const std::string& line : found->Lines) {
         std::string_view key;
-        strings.Add(LineKey(line, key) ? std::string(key) : std::string());
+        Strings.Add(LineKey(line, key) ? std::string(key) : std::string());
     }
 }
 
-void TMemIniCrypt::ReadSections(TStrings& strings)
+void TMemIniCrypt::ReadSections(TStrings& Strings)
 {
-    strings.Clear();
+    Strings.Clear();
     for (const auto& section : FSections)
-        strings.Add(section->Name);
+        Strings.Add(section->Name);
 }
 
-void TMemIniCrypt::ReadSectionValues(const std::string& section, TStrings& strings)
+void TMemIniCrypt::ReadSectionValues(const std::string& Section, TStrings& Strings)
 {
-    strings.Clear();
-    TSection* found = FindSection(section);
+    Strings.Clear();
+    TSection* found = FindSection(Section);
     if (!found)
         return;
     for (const std::string& line : found->Lines)
-        strings.Add(line);
+        Strings.Add(line);
 }
 
-void TMemIniCrypt::EraseSection(const std::string& section)
+void TMemIniCrypt::EraseSection(const std::string& Section)
 {
     auto found = std::find_if(FSections.begin(), FSections.end(),
-                              [&](const auto& entry) { return AnsiSameText(entry->Name, section); });
+                              [&](const auto& entry) { return AnsiSameText(entry->Name, Section); });
     if (found != FSections.end())
         FSections.erase(found);
 }
 
-void TMemIniCrypt::DeleteKey(const std::string& section, const std::string& ident)
+void TMemIniCrypt::DeleteKey(const std::string& Section, const std::string& Ident)
 {
-    TSection* found = FindSection(section);
+    TSection* found = FindSection(Section);
     if (!found)
         return;
-    auto line = FindKey(found->Lines, ident);
+    auto line = FindKey(found->Lines, Ident);
     if (line != found->Lines.end())
         found->Lines.erase(line);
 }
@@ -176,27 +176,27 @@ void TMemIniCrypt::LoadValues()
     SetStrings(DecryptLines(lines));
 }
 
-void TMemIniCrypt::LoadFromStream(TStream& stream)
+void TMemIniCrypt::LoadFromStream(TStream& Stream)
 {
-    stream.SetPosition(0);
-    const int64_t size = stream.Size();
+    Stream.SetPosition(0);
+    const int64_t size = Stream.Size();
     if (size > MaxStoreFileSize)
         throw EReadError("Stream too large for an INI store");
-    const std::string text = stream.ReadString(size);
+    const std::string text = Stream.ReadString(size);
     const std::vector<std::string> lines = SplitLines(text);
     if (lines.empty())
         return;
     SetStrings(DecryptLines(lines));
 }
 
-void TMemIniCrypt::SaveToStream(TStream& stream)
+void TMemIniCrypt::SaveToStream(TStream& Stream)
 {
     std::string text;
     for (const std::string& line : EncryptLines(GetStrings())) {
         text += line;
         text += "\r\n";
     }
-    stream.WriteString(text);
+    Stream.WriteString(text);
 }
 
 void TMemIniCrypt::Clear()
@@ -204,9 +204,9 @@ void TMemIniCrypt::Clear()
     FSections.clear();
 }
 
-std::vector<std::string>& TMemIniCrypt::AddSection(const std::string& name)
+std::vector<std::string>& TMemIniCrypt::AddSection(const std::string& Name)
 {
-    FSections.push_back(std::make_unique<TSection>(TSection{name, {}}));
+    FSections.push_back(std::make_unique<TSection>(TSection{Name, {}}));
     return FSections.back()->Lines;
 }
 
@@ -221,11 +221,11 @@ std::vector<std::string> TMemIniCrypt::GetStrings() const
     return lines;
 }
 
-void TMemIniCrypt::SetStrings(const std::vector<std::string>& lines)
+void TMemIniCrypt::SetStrings(const std::vector<std::string>& Lines)
 {
     Clear();
     std::vector<std::string>* current = nullptr;
-    for (const std::string& line : lines) {
+    for (const std::string& line : Lines) {
         if (line.empty() || line[0] == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
@@ -235,14 +235,14 @@ void TMemIniCrypt::SetStrings(const std::vector<std::string>& lines)
     }
 }
 
-std::vector<std::string> TMemIniCrypt::EncryptLines(const std::vector<std::string>& lines) const
+std::vector<std::string> TMemIniCrypt::EncryptLines(const std::vector<std::string>& Lines) const
 {
-    return CipherLines(lines, MemIniCipher::EncryptLine);
+    return CipherLines(Lines, MemIniCipher::EncryptLine);
 }
 
-std::vector<std::string> TMemIniCrypt::DecryptLines(const std::vector<std::string>& lines) const
+std::vector<std::string> TMemIniCrypt::DecryptLines(const std::vector<std::string>& Lines) const
 {
-    return CipherLines(lines, MemIniCipher::DecryptLine);
+    return CipherLines(Lines, MemIniCipher::DecryptLine);
 }
 
 std::vector<std::string> TMemIniCrypt::CipherLines(const std::vector<std::string>& Lines,
