@@ -573,13 +573,11 @@ void TCustomDVFormattedData::FormatDrawLines(int32_t FirstDrawNo, int32_t LastDr
             InvalidateControl();
     }
     UpdateControlPositions();
-    if (KeepsJumps()) {
-        // Pieces moved and were renumbered: the areas are made again, so no click reaches a stale one.
+    // Pieces moved and were renumbered: the areas follow, so no click reaches a stale one.
+    if (KeepsJumps())
+        UpdateJumpsAfterRelayout(First, Last, NewLast);
+    else
         ClearJumps();
-        int32_t JumpNo = 0;
-        BuildJumpsList(JumpNo, Jumps);
-        MakeJumpsAbsolute();
-    }
     LastFormattedItemNo = ItemCount() - 1;
     InvalidateClientRect(Band);
     AfterDrawLinesFormatted(First, NewLast, true);
@@ -751,21 +749,28 @@ void TCustomDVFormattedData::ClearJumps()
 
 void TCustomDVFormattedData::BuildJumpsList(int32_t& JumpNo, TDVJumpList& List)
 {
-    JumpCount = 0;
+    const int32_t FirstId = JumpNo;
+    MakeJumpAreas(0, DrawItems.Count() - 1, JumpNo, List);
+    JumpCount = JumpNo - FirstId;
+}
+
+void TCustomDVFormattedData::MakeJumpAreas(int32_t FirstDrawNo, int32_t LastDrawNo, int32_t& NextId,
+                                           TDVJumpList& List)
+{
     TDVStyle* Style = GetDVStyle();
     if (!Style)
         return;
     int32_t LastJumpItem = -1;
-    for (int32_t i = 0; i < DrawItems.Count(); ++i) {
+    for (int32_t i = FirstDrawNo; i <= LastDrawNo; ++i) {
         const TDVDrawLineInfo& Piece = *DrawItems[i];
         TCustomDVItemInfo* Item = GetItem(Piece.ItemNo);
         if (!Item->GetBoolPropertyForStyle(dvbsJump, Style))
             continue;
         if (Item->StyleNo >= 0 && Piece.Length == 0)
             continue;
+        // All pieces of one item are one hypertext area.
         if (Piece.ItemNo != LastJumpItem) {
-            Item->JumpID = JumpNo + JumpCount;
-            ++JumpCount;
+            Item->JumpID = NextId++;
             LastJumpItem = Piece.ItemNo;
         }
         TDVJumpInfo Jump;
@@ -780,5 +785,36 @@ void TCustomDVFormattedData::BuildJumpsList(int32_t& JumpNo, TDVJumpList& List)
                                          : Item->GetHypertextCursor(Style);
         List.push_back(Jump);
     }
-    JumpNo += JumpCount;
+}
+
+void TCustomDVFormattedData::UpdateJumpsAfterRelayout(int32_t FirstDrawNo, int32_t OldLastDrawNo,
+                                                      int32_t NewLastDrawNo)
+{
+    // The list as a rebuild from 0 would make it, without walking every piece: the areas before the
+    // range stay, those of the range are made again, and the later ones move and are renumbered.
+    const auto Before = std::partition_point(Jumps.begin(), Jumps.end(), [&](const TDVJumpInfo& Jump) {
+        return Jump.DVData != this || Jump.DrawItemNo < FirstDrawNo;
+    });
+    const auto After = std::partition_point(Before, Jumps.end(), [&](const TDVJumpInfo& Jump) {
+        return Jump.DVData == this && Jump.DrawItemNo <= OldLastDrawNo;
+    });
+    int32_t NextId = Before == Jumps.begin() ? 0 : std::prev(Before)->Id + 1;
+    TDVJumpList Range;
+    MakeJumpAreas(FirstDrawNo, NewLastDrawNo, NextId, Range);
+    const int32_t PieceShift = NewLastDrawNo - OldLastDrawNo;
+    int32_t PreviousOldId = INT_MIN;
+    for (auto Jump = After; Jump != Jumps.end(); ++Jump) {
+        Jump->DrawItemNo += PieceShift;
+        if (Jump->Id != PreviousOldId) {
+            PreviousOldId = Jump->Id;
+            ++NextId;
+        }
+        Jump->Id = NextId - 1;
+        if (Jump->DVData == this)
+            GetItem(DrawItems[Jump->DrawItemNo]->ItemNo)->JumpID = Jump->Id;
+    }
+    const auto Tail = Jumps.erase(Before, After);
+    Jumps.insert(Tail, Range.begin(), Range.end());
+    JumpCount = NextId;
+    MakeJumpsAbsolute();
 }

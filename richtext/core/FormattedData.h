@@ -382,6 +382,12 @@ private:
     // The bottom of pieces First..Last of a screen line, where the next line would start.
     int32_t LineBottom(int32_t First, int32_t Last, TCanvas& Canvas);
     void MakeJumpsAbsolute();
+    // Adds the hypertext areas of pieces FirstDrawNo..LastDrawNo to List, numbering their items from
+    // NextId on.
+    void MakeJumpAreas(int32_t FirstDrawNo, int32_t LastDrawNo, int32_t& NextId, TDVJumpList& List);
+    // Brings the areas up to date after pieces FirstDrawNo..OldLastDrawNo became
+    // FirstDrawNo..NewLastDrawNo, as a rebuild from 0 would make them.
+    void UpdateJumpsAfterRelayout(int32_t FirstDrawNo, int32_t OldLastDrawNo, int32_t NewLastDrawNo);
     void FinishPass(int32_t ItemCount);
     int32_t FindJumpAt(int32_t X, int32_t Y) const;
     void RepaintJump(int32_t Id);

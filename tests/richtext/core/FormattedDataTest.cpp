@@ -403,6 +403,7 @@ void BuildDocument(TTestFormattedData& Data, TDVStyle& Sheet)
     Data.AddItem("", Picture);
     Data.AddTextItem("go there", 4, 0);
     Data.AddTextItem("end", 0, 0);
+    Data.AddTextItem("and back", 4, 0);
 }
 
 // An edit of items FirstItem..LastItem (numbered before it) that adds ItemDelta items.
@@ -429,6 +430,8 @@ TEST_F(FormattedDataTest, PartialReformattingLaysOutAsAWholePass)
         {"first", 0, 0, [](TTestFormattedData& D) { D.Items->SetItemText(0, "i"); }, 0},
         {"last", 7, 7, [](TTestFormattedData& D) { D.Items->SetItemText(7, "the end of it all here"); }, 0},
         {"link", 6, 6, [](TTestFormattedData& D) { D.Items->SetItemText(6, "go over there now"); }, 0},
+        {"new link", 1, 1,
+         [](TTestFormattedData& D) { D.Items->InsertItem(2, "see", NewTextItem(D, 4, 2, true)); }, 1},
         {"inserted", 1, 1,
          [](TTestFormattedData& D) { D.Items->InsertItem(2, "zzzz zzzz", NewTextItem(D, 0, 2, true)); }, 1},
         {"deleted", 1, 2, [](TTestFormattedData& D) { D.DeleteItems(2, 1); }, -1},
@@ -457,7 +460,12 @@ TEST_F(FormattedDataTest, PartialReformattingLaysOutAsAWholePass)
         for (size_t i = 0; i < Whole.Jumps.size(); ++i) {
             EXPECT_EQ(Partial.Jumps[i].DrawItemNo, Whole.Jumps[i].DrawItemNo) << Edit.Name;
             EXPECT_EQ(Partial.Jumps[i].Top, Whole.Jumps[i].Top) << Edit.Name;
+            EXPECT_EQ(Partial.Jumps[i].Id, Whole.Jumps[i].Id) << Edit.Name;
         }
+        EXPECT_EQ(Partial.JumpCount, Whole.JumpCount) << Edit.Name;
+        for (int32_t i = 0; i < Whole.ItemCount(); ++i)
+            if (Whole.GetItemStyle(i) == 4)
+                EXPECT_EQ(Partial.GetItem(i)->JumpID, Whole.GetItem(i)->JumpID) << Edit.Name << " " << i;
         EXPECT_FALSE(Partial.Invalidated.empty()) << Edit.Name;
         ASSERT_FALSE(Partial.Formatted.empty());
         EXPECT_TRUE(std::get<2>(Partial.Formatted.back())) << Edit.Name;
