@@ -1,6 +1,6 @@
-// Formatting and hit-testing at scale, on the Qt text backend: a document of about 1 000 pages
-// (3 M characters in 60 000 text items of 12 styles, 1 000 pictures, 1 000 breaks, 5 000 list
-// paragraphs) at client width 600. Goals (release build, one core): formatting the whole document
+// Formatting, painting and hit-testing at scale, on the Qt text backend: the contents of a 1 000-page
+// document (3 M characters in 60 000 text items of 12 styles, 1 000 pictures, 1 000 breaks, 5 000
+// list paragraphs; some 820 000 pixels high) at client width 600. Goals (release build, one core): formatting the whole document
 // under 150 ms; laying out one changed paragraph in the middle again under 2 ms; painting a full
 // 1000 x 800 view under 10 ms; a hit-test under 2 us.
 
