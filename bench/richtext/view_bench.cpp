@@ -1,8 +1,8 @@
 // Formatting, painting and hit-testing at scale, on the Qt text backend: the contents of a 1 000-page
 // document (3 M characters in 60 000 text items of 12 styles, 1 000 pictures, 1 000 breaks, 5 000
-// list paragraphs; some 820 000 pixels high) at client width 600. Goals (release build, one core): formatting the whole document
-// under 150 ms; laying out one changed paragraph in the middle again under 2 ms; painting a full
-// 1000 x 800 view under 10 ms; a hit-test under 2 us.
+// list paragraphs; some 820 000 pixels high) at client width 600. Goals (release build, one core): formatting
+// the whole document under 150 ms; laying out one changed paragraph in the middle again under 2 ms; painting
+// a full 1000 x 800 view under 10 ms; a hit-test under 2 us.
 
 #include <benchmark/benchmark.h>
 
@@ -171,7 +171,7 @@ void BM_PaintView(benchmark::State& State)
     Data.VOffs = Data.DocumentHeight / 2;
     TBitmap Bitmap(1000, ClientHeight);
     for (auto _ : State) {
-        Data.DrawContents(Bitmap.Canvas(), TRect(0, 0, 1000, ClientHeight));
+        Data.DrawContents(Bitmap.Canvas(), Rect(0, 0, 1000, ClientHeight));
         Bitmap.Canvas().Release();
     }
     // What the view shows, so that a figure for an empty view cannot pass for one.

@@ -311,7 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (In.Range(0, 3) == 0) {
         TBitmap Bitmap(160, 120);
         Doc.SelectAll();
-        Doc.DrawContents(Bitmap.Canvas(), TRect(0, 0, 160, 120));
+        Doc.DrawContents(Bitmap.Canvas(), Rect(0, 0, 160, 120));
     }
     return 0;
 }

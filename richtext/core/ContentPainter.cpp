@@ -109,7 +109,7 @@ void TDVContentPainter::PaintParagraphBackground(int32_t First, int32_t Last)
     }
     const int32_t Left = FData.GetLeftMargin() + Para.LeftIndent() + std::min(Para.FirstIndent(), 0);
     const int32_t Right = FData.GetAreaWidth() - FData.GetRightMargin() - Para.RightIndent();
-    const TRect Frame(CanvasX(Left), CanvasY(Top), CanvasX(Right), CanvasY(Bottom));
+    const TRect Frame{CanvasX(Left), CanvasY(Top), CanvasX(Right), CanvasY(Bottom)};
     TRect Back = Frame;
     Para.Background()->PrepareDraw(Back);
     FStyle.DrawParaBack(FCanvas, ParaNo, Back);

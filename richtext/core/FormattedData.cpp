@@ -540,8 +540,8 @@ void TCustomDVFormattedData::FormatDrawLines(int32_t FirstDrawNo, int32_t LastDr
     DrawItems.CompactFreed();
 
     const int32_t VOffs = GetVOffs();
-    TRect Band(0, std::min(OldTop, First <= NewLast ? DrawItems[First]->Top : OldTop) - VOffs - 10,
-               GetWidth(), Formatter.Bottom() - VOffs + 10);
+    TRect Band = Rect(0, std::min(OldTop, First <= NewLast ? DrawItems[First]->Top : OldTop) - VOffs - 10,
+                      GetWidth(), Formatter.Bottom() - VOffs + 10);
     int32_t NewDocumentHeight = DocumentHeight;
     if (EndsDocument) {
         NewDocumentHeight =

@@ -25,9 +25,9 @@ void TCustomDVFormattedData::RepaintJump(int32_t Id)
     const int32_t VOffs = GetVOffs();
     for (const TDVJumpInfo& Jump : Jumps)
         if (Jump.Id == Id)
-            InvalidateClientRect(TRect(Jump.Left - HOffs - 5, Jump.Top - VOffs - 5,
-                                       Jump.Left + Jump.Width - HOffs + 5,
-                                       Jump.Top + Jump.Height - VOffs + 5));
+            InvalidateClientRect(Rect(Jump.Left - HOffs - 5, Jump.Top - VOffs - 5,
+                                      Jump.Left + Jump.Width - HOffs + 5,
+                                      Jump.Top + Jump.Height - VOffs + 5));
 }
 
 void TCustomDVFormattedData::SetHoverJump(int32_t Id, const TDVJumpInfo* Area)

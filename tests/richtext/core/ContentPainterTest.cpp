@@ -23,15 +23,15 @@ protected:
     TTestFormattedData Data{Sheet.get()};
     TBitmap Bitmap{200, 60};
 
-    // Paints the client rectangle Rect on a white bitmap of its size.
-    void Paint(const TRect& Rect = TRect(0, 0, 200, 60))
+    // Paints the client rectangle Area on a white bitmap of its size.
+    void Paint(const TRect& Area = Rect(0, 0, 200, 60))
     {
-        Bitmap.SetSize(Rect.Width(), Rect.Height());
+        Bitmap.SetSize(Area.Width(), Area.Height());
         TCanvas& Canvas = Bitmap.Canvas();
         Canvas.Brush().SetStyle(bsSolid);
         Canvas.Brush().SetColor(clWhite);
-        Canvas.FillRect(TRect(0, 0, Rect.Width(), Rect.Height()));
-        Data.DrawContents(Canvas, Rect);
+        Canvas.FillRect(Rect(0, 0, Area.Width(), Area.Height()));
+        Data.DrawContents(Canvas, Area);
     }
     TColor Pixel(int32_t X, int32_t Y) { return Bitmap.Canvas().Pixel(X, Y); }
     static TColor Highlight() { return ColorToRGB(clHighlight); }
@@ -55,7 +55,7 @@ TEST_F(ContentPainterTest, DrawsTextAtItsPieces)
     EXPECT_EQ(Pixel(19, 12), clWhite);
     // Only a band of the window: the canvas starts at the band's top.
     Data.VOffs = 0;
-    Paint(TRect(0, 16, 200, 60));
+    Paint(Rect(0, 16, 200, 60));
     EXPECT_EQ(Pixel(7, 12), clBlack);
     EXPECT_EQ(Pixel(19, 12), clWhite);
 }
