@@ -442,6 +442,7 @@ void TCustomDVFormattedData::DiscardFormatting()
 
 void TCustomDVFormattedData::Clear()
 {
+    FLastReportedCP = nullptr;
     ClearSoftPageBreaks();
     Deselect(nullptr, false);
     DiscardFormatting();

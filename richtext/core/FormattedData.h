@@ -361,7 +361,6 @@ public:
 private:
     friend class TDVLineFormatter;
     friend class TDVContentPainter;
-    friend class TDVXorDrawing;
 
     // Applies the text style of a text piece on Canvas for hit-testing and measuring.
     void ApplyPieceStyle(TCanvas& Canvas, int32_t DrawItemNo);
