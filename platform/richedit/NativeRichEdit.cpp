@@ -1,6 +1,8 @@
 #include "platform/richedit/NativeRichEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +92,16 @@ TNativeRichEdit::TImpl::TImpl(TWinControl* AControl, uint32_t AStyle, uint32_t A
     Ole = new TRichEditOleInterface(this);
     Ole->AddRef();
     UpdateLayout();
+    // Qt lays a new text out bit by bit; the scroll bars follow as it grows.
+    std::weak_ptr<int> life = Life;
+    QObject::connect(Text.Document().Document().documentLayout(),
+                     &QAbstractTextDocumentLayout::documentSizeChanged, Control->Widget(),
+                     [this, life](const QSizeF&) {
+                         if (life.expired())
+                             return;
+                         UpdateScrollBars();
+                         Invalidate();
+                     });
 }
 
 TNativeRichEdit::TImpl::~TImpl()

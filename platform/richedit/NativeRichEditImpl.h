@@ -6,6 +6,7 @@
 
 #include <QRectF>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -48,7 +49,8 @@ struct TNativeRichEdit::TImpl {
     QScrollBar* HBar = nullptr;
     bool SyncingBars = false;
     int32_t RequestedHeight = -1;
-    int32_t LayoutWidth = -1;
+    // The width the text was laid out for (-1: no wrapping); none yet at first.
+    int32_t LayoutWidth = INT32_MIN;
 
     // ----- Mouse -----
     bool Selecting = false;

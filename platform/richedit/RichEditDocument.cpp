@@ -45,9 +45,29 @@ TRichEditDocument::TRichEditDocument() : FDocument(std::make_unique<QTextDocumen
     FDocument->setUndoRedoEnabled(false);
     FDocument->setDocumentMargin(1);
     FDocument->documentLayout()->setPaintDevice(LayoutDevice());
+    // No width, no layout: Qt lays out nothing while the page size is null.
+    FDocument->setPageSize(QSizeF(0, 0));
 }
 
 TRichEditDocument::~TRichEditDocument() = default;
+
+TRichEditDocument::TBatch::TBatch(TRichEditDocument& Document, bool Deferred)
+    : FDocument(Document), FCursor(std::make_unique<QTextCursor>(Document.FDocument.get()))
+{
+    const QSizeF page = Document.FDocument->pageSize();
+    if (Deferred && !page.isNull()) {
+        FPageSize = page;
+        Document.FDocument->setPageSize(QSizeF(0, 0));
+    }
+    FCursor->beginEditBlock();
+}
+
+TRichEditDocument::TBatch::~TBatch()
+{
+    FCursor->endEditBlock();
+    if (FPageSize)
+        FDocument.FDocument->setPageSize(*FPageSize);
+}
 
 std::unique_ptr<QTextDocument> TRichEditDocument::Clone() const
 {
@@ -173,6 +193,7 @@ QTextCharFormat TRichEditDocument::InsertionFormat(int32_t Position) const
 
 int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, const QTextCharFormat& Format)
 {
+    TBatch batch(*this);
     QTextCursor cursor = CursorAt(Position);
     const int32_t start = cursor.position();
     size_t segment = 0;
@@ -217,6 +238,7 @@ void TRichEditDocument::Remove(int32_t From, int32_t To)
     To = Clamp(To);
     if (To <= From)
         return;
+    TBatch batch(*this);
     const int32_t firstParagraph = ParagraphAt(From);
     const int32_t lastParagraph = ParagraphAt(To);
     const TRichParagraphFormat surviving = ParagraphFormat(lastParagraph);
@@ -239,6 +261,7 @@ void TRichEditDocument::ChangeCharFormats(int32_t From, int32_t To,
     VisitRuns(From, To, [&](int32_t Position, const QString& Text, const QTextCharFormat& Format) {
         runs.push_back({Position, static_cast<int32_t>(Text.size()), Format});
     });
+    TBatch batch(*this);
     for (TRun& run : runs) {
         QTextCharFormat format = run.Format;
         Change(format);
@@ -300,19 +323,38 @@ TRichTextPiece TRichEditDocument::Capture(int32_t From, int32_t To) const
 
 void TRichEditDocument::Restore(int32_t Position, const TRichTextPiece& Piece)
 {
+    TBatch batch(*this);
     Position = Clamp(Position);
     const int32_t first = ParagraphAt(Position);
-    int32_t at = Position;
+    const auto paragraphs = static_cast<int32_t>(Piece.Paragraphs.size());
+    // Each new paragraph is made with its formats at once; only the first, which was there before,
+    // is given them afterwards.
+    QTextCursor cursor = CursorAt(Position);
+    int32_t paragraph = 0;
     for (const auto& [text, format] : Piece.Runs) {
-        const std::u16string units = text.toStdU16String();
         if (IsObjectFormat(format)) {
-            for (size_t i = 0; i < units.size(); ++i)
-                InsertObject(at + static_cast<int32_t>(i), format);
-        } else {
-            Insert(at, units, format);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+            continue;
         }
-        at += static_cast<int32_t>(units.size());
+        qsizetype segment = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool mark = i < text.size() && text[i].unicode() == ParagraphSeparator;
+            if (i < text.size() && !mark)
+                continue;
+            if (i > segment)
+                cursor.insertText(text.mid(segment, i - segment), format);
+            if (i == text.size())
+                break;
+            ++paragraph;
+            if (paragraph < paragraphs)
+                cursor.insertBlock(Piece.Paragraphs[static_cast<size_t>(paragraph)].Block,
+                                   Piece.Paragraphs[static_cast<size_t>(paragraph)].Mark);
+            else
+                cursor.insertBlock(cursor.blockFormat(), cursor.blockCharFormat());
+            segment = i + 1;
+        }
     }
-    for (size_t i = 0; i < Piece.Paragraphs.size(); ++i)
-        SetParagraphFormat(first + static_cast<int32_t>(i), Piece.Paragraphs[i]);
+    if (paragraphs > 0)
+        SetParagraphFormat(first, Piece.Paragraphs.front());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,9 @@ struct TRichTextPiece {
     int32_t Length() const;
 };
 
+// The text of a rich-edit window over Qt's text document. It is laid out only once a width is
+// given (the window and printing give one); text that is only streamed is never laid out.
+//
 // The text of a rich-edit window over Qt's text document. Positions count characters from 0; a
 // paragraph mark is one character; the text always ends with a final paragraph whose mark is not
 // part of the text, so Length is the last position. Every character carries a complete format.
@@ -91,6 +96,22 @@ public:
     // The runs of one format among From .. To (marks included), in order.
     template <class F> void ForEachRun(int32_t From, int32_t To, F&& Visit) const;
 
+    // Holds Qt's layout back while it lives: many changes are laid out once, at its end. A deferred
+    // batch (a whole new text) lays the text out afresh, the first part at once and the rest while
+    // the program waits for input.
+    class TBatch {
+    public:
+        explicit TBatch(TRichEditDocument& Document, bool Deferred = false);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TRichEditDocument& FDocument;
+        std::unique_ptr<QTextCursor> FCursor;
+        std::optional<QSizeF> FPageSize;
+    };
+
 private:
     QTextCursor CursorAt(int32_t Position) const;
     void VisitRuns(int32_t From, int32_t To,
@@ -109,6 +130,7 @@ template <class F> void TRichEditDocument::ForEachRun(int32_t From, int32_t To, 
 template <class F>
 void TRichEditDocument::ChangeParagraphs(int32_t FirstParagraph, int32_t LastParagraph, F&& Change)
 {
+    TBatch batch(*this);
     for (int32_t i = std::max(FirstParagraph, 0); i <= LastParagraph && i < ParagraphCount(); ++i) {
         TRichParagraphFormat format = ParagraphFormat(i);
         Change(format.Block);

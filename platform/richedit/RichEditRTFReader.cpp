@@ -1,6 +1,7 @@
 #include "platform/richedit/RichEditRTFReader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Stream.h"
@@ -42,6 +43,8 @@ public:
         FPiece.Paragraphs.back().Block = ParagraphBlockFormat();
         FPiece.Paragraphs.back().Mark = MakeCharFormat(FDefault);
     }
+    TPieceBuilder(const TPieceBuilder&) = delete;
+    TPieceBuilder& operator=(const TPieceBuilder&) = delete;
 
     void Text8(const std::string& Text, TDVRTFPosition Position)
     {
@@ -100,7 +103,20 @@ private:
         return FReader.CodePage() != 0 ? FReader.CodePage() : SystemCodePage;
     }
 
-    QTextCharFormat CurrentCharFormat() const
+    // The format of the text now. Formats repeat; the last one made is kept for the next text alike.
+    QTextCharFormat CurrentCharFormat()
+    {
+        const TDVRTFCharProperties& props = FReader.RTFState().CharProps();
+        const TCharKey key{props.FontIndex, props.Size,   props.Style,       props.Color,
+                           props.BackColor, props.Hidden, props.VertPosition};
+        if (FCharFormat && key == FCharKey)
+            return *FCharFormat;
+        FCharKey = key;
+        FCharFormat = MakeCurrentCharFormat();
+        return *FCharFormat;
+    }
+
+    QTextCharFormat MakeCurrentCharFormat() const
     {
         const TDVRTFCharProperties& props = FReader.RTFState().CharProps();
         TCharFormat2 record = FDefault;
@@ -142,7 +158,23 @@ private:
         return MakeCharFormat(record);
     }
 
-    QTextBlockFormat ParagraphBlockFormat() const
+    QTextBlockFormat ParagraphBlockFormat()
+    {
+        const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
+        const uint16_t numbering =
+            props.Numbering
+                ? (props.Numbering->Level == 11 ? PFN_BULLET : NumberingOf(props.Numbering->ListType))
+                : 0;
+        const TParaKey key{props.Alignment,   props.LeftIndent, props.FirstIndent, props.RightIndent,
+                           props.SpaceBefore, props.SpaceAfter, numbering};
+        if (FBlockFormat && key == FParaKey)
+            return *FBlockFormat;
+        FParaKey = key;
+        FBlockFormat = MakeParagraphBlockFormat(numbering);
+        return *FBlockFormat;
+    }
+
+    QTextBlockFormat MakeParagraphBlockFormat(uint16_t Numbering) const
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
         TParaFormat2 record = InitialParaFormat();
@@ -162,10 +194,28 @@ private:
         return format;
     }
 
+    struct TCharKey {
+        int32_t FontIndex, Size;
+        TFontStyles Style;
+        TColor Color, BackColor;
+        uint8_t Hidden, VertPosition;
+        bool operator==(const TCharKey&) const = default;
+    };
+    struct TParaKey {
+        uint8_t Alignment;
+        int32_t LeftIndent, FirstIndent, RightIndent, SpaceBefore, SpaceAfter;
+        uint16_t Numbering;
+        bool operator==(const TParaKey&) const = default;
+    };
+
     TDVRTFReader& FReader;
     const TCharFormat2& FDefault;
     TRichTextPiece FPiece;
     bool FStarted = false;
+    std::optional<QTextCharFormat> FCharFormat;
+    TCharKey FCharKey{};
+    std::optional<QTextBlockFormat> FBlockFormat;
+    TParaKey FParaKey{};
 };
 
 } // namespace

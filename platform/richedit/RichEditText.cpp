@@ -248,8 +248,12 @@ void TRichEditText::Replace(int32_t From, int32_t To, std::u16string_view Text, 
     TRichTextPiece before;
     if (Undoable)
         before = FDocument.Capture(From, To);
-    FDocument.Remove(From, To);
-    const int32_t inserted = FDocument.Insert(From, Text, Format);
+    int32_t inserted = 0;
+    {
+        TRichEditDocument::TBatch batch(FDocument);
+        FDocument.Remove(From, To);
+        inserted = FDocument.Insert(From, Text, Format);
+    }
     if (Undoable)
         FUndo.Add({From, inserted, std::move(before), {}, Typing});
     else
@@ -513,7 +517,10 @@ void TRichEditText::ReadPiece(const TRichTextPiece& Piece, bool Selection)
     if (!Selection) {
         NotifyDeletedObjects(0, Length());
         FDocument.Clear(InitialParagraph());
-        FDocument.Restore(0, Piece);
+        {
+            TRichEditDocument::TBatch batch(FDocument, true);
+            FDocument.Restore(0, Piece);
+        }
         FModified = false;
         Select(0, 0);
         Changed(0, Length());
@@ -530,12 +537,15 @@ void TRichEditText::PutPiece(TRichTextPiece Piece, bool Undoable)
     TRichTextPiece before;
     if (Undoable)
         before = FDocument.Capture(range.cpMin, range.cpMax);
-    FDocument.Remove(range.cpMin, range.cpMax);
-    const TRichParagraphFormat target = FDocument.ParagraphFormat(FDocument.ParagraphAt(range.cpMin));
-    if (Piece.Paragraphs.size() == 1)
-        Piece.Paragraphs.front().Block = target.Block;
-    Piece.Paragraphs.back() = target;
-    FDocument.Restore(range.cpMin, Piece);
+    {
+        TRichEditDocument::TBatch batch(FDocument);
+        FDocument.Remove(range.cpMin, range.cpMax);
+        const TRichParagraphFormat target = FDocument.ParagraphFormat(FDocument.ParagraphAt(range.cpMin));
+        if (Piece.Paragraphs.size() == 1)
+            Piece.Paragraphs.front().Block = target.Block;
+        Piece.Paragraphs.back() = target;
+        FDocument.Restore(range.cpMin, Piece);
+    }
     const int32_t end = range.cpMin + Piece.Length();
     if (Undoable)
         FUndo.Add({range.cpMin, end - range.cpMin, std::move(before), {}, false});

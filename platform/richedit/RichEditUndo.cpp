@@ -10,6 +10,7 @@ TRichTextPiece Swap(TRichEditDocument& Document, int32_t Position, int32_t Lengt
                     const TRichTextPiece& Piece)
 {
     TRichTextPiece replaced = Document.Capture(Position, Position + Length);
+    TRichEditDocument::TBatch batch(Document);
     Document.Remove(Position, Position + Length);
     Document.Restore(Position, Piece);
     return replaced;
