@@ -10,6 +10,7 @@
 
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Printer.h"
 #include "platform/ui/Clipboard.h"
 
@@ -450,4 +451,32 @@ TEST_F(RichEditTest, PrintsTwoPagesHoldingTheText)
     EXPECT_EQ(PdfPages(pdf, tiny), 3);
     Printer().SetOutputFileName("");
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(RichEditTest, PaintsTextSelectionAndBulletsIntoACanvas)
+{
+    Edit->SetHideSelection(false);
+    Compose(*Edit, 16, {fsBold}, TParaAlignment::paLeftJustify, "Ahoj svete");
+    Edit->ParagraphAttributes()->SetNumbering(TParaNumbering::nsBullet);
+    Edit->Lines()->Add("odrazka");
+    Edit->SetSelStart(0);
+    Edit->SetSelLength(4);
+    TBitmap bitmap(Edit->Width(), Edit->Height());
+    Edit->Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(&bitmap.Canvas()), 0);
+    TCanvas& canvas = bitmap.Canvas();
+    int32_t highlighted = 0, dark = 0, darkBelow = 0;
+    const TColor highlight = ColorToRGB(clHighlight);
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x) {
+            const TColor pixel = canvas.Pixel(x, y);
+            highlighted += pixel == highlight ? 1 : 0;
+            const bool isDark =
+                (pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60;
+            dark += isDark ? 1 : 0;
+            darkBelow += isDark && y > 40 ? 1 : 0;
+        }
+    EXPECT_GT(highlighted, 50);
+    EXPECT_GT(dark, 50);
+    // The second paragraph (with its bullet) lies below the first one's 16 points.
+    EXPECT_GT(darkBelow, 10);
 }
