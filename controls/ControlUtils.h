@@ -6,6 +6,7 @@
 #include <string_view>
 
 class TBitmap;
+class TComponent;
 
 // A module whose resources can be loaded. The program has one: HInstance, whose resources are the
 // pictures compiled into it. A null instance stands for the platform's predefined pictures.
@@ -30,6 +31,20 @@ inline int32_t IntMin(int32_t A, int32_t B)
 // it cannot be loaded; never raises. A numeric identifier names the resource by its decimal number.
 std::unique_ptr<TBitmap> LoadBitmapResource(HINSTANCE Instance, const std::string& Name);
 std::unique_ptr<TBitmap> LoadBitmapResource(HINSTANCE Instance, uint16_t Id);
+
+// Points Field at Value and moves Self's free notification along, so that Self hears when the
+// component it refers to goes. False when Field already was Value.
+template <class T> bool ReferTo(TComponent* Self, T*& Field, T* Value)
+{
+    if (Field == Value)
+        return false;
+    if (Field)
+        Field->RemoveFreeNotification(Self);
+    Field = Value;
+    if (Field)
+        Field->FreeNotification(Self);
+    return true;
+}
 
 // True when the active window is one of this program's windows.
 bool ActiveWindowIsOurs();

@@ -81,13 +81,8 @@ void TExCustomLabel::SetShowFocus(bool Value)
 
 void TExCustomLabel::SetFocusControl(TWinControl* Value)
 {
-    if (FFocusControl == Value)
+    if (!ReferTo(this, FFocusControl, Value))
         return;
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (FFocusControl)
-        FFocusControl->FreeNotification(this);
     FFocused = FFocusControl && FFocusControl->Focused();
     if (FShowFocus)
         Invalidate();

@@ -74,33 +74,37 @@ TTreeExNode* TCustomTreeEx::NodeFromItem(HTREEITEM Item)
 
 // ----- Window -----
 
+namespace {
+
+// The window style bit each option gives: when the option is on, or with WhenOff when it is off.
+struct TOptionStyle {
+    TTreeOption Option;
+    uint32_t Style;
+    bool WhenOff;
+};
+constexpr TOptionStyle OptionStyles[] = {
+    {toEvenHeight, TVS_NONEVENHEIGHT, true},
+    {toFullRowSelect, TVS_FULLROWSELECT, false},
+    {toHideSelection, TVS_SHOWSELALWAYS, true},
+    {toHotTrack, TVS_TRACKSELECT, false},
+    {toInfoTip, TVS_INFOTIP, false},
+    {toNoScroll, TVS_NOSCROLL, false},
+    {toReadOnly, TVS_EDITLABELS, true},
+    {toToolTips, TVS_NOTOOLTIPS, true},
+    {toShowButtons, TVS_HASBUTTONS, false},
+    {toShowLines, TVS_HASLINES, false},
+    {toShowRoot, TVS_LINESATROOT, false},
+    {toSingleExpand, TVS_SINGLEEXPAND, false},
+};
+
+} // namespace
+
 uint32_t TCustomTreeEx::TreeStyle() const
 {
     uint32_t style = 0;
-    if (!FOptions.Contains(toEvenHeight))
-        style |= TVS_NONEVENHEIGHT;
-    if (FOptions.Contains(toFullRowSelect))
-        style |= TVS_FULLROWSELECT;
-    if (!FOptions.Contains(toHideSelection))
-        style |= TVS_SHOWSELALWAYS;
-    if (FOptions.Contains(toHotTrack))
-        style |= TVS_TRACKSELECT;
-    if (FOptions.Contains(toInfoTip))
-        style |= TVS_INFOTIP;
-    if (FOptions.Contains(toNoScroll))
-        style |= TVS_NOSCROLL;
-    if (!FOptions.Contains(toReadOnly))
-        style |= TVS_EDITLABELS;
-    if (!FOptions.Contains(toToolTips))
-        style |= TVS_NOTOOLTIPS;
-    if (FOptions.Contains(toShowButtons))
-        style |= TVS_HASBUTTONS;
-    if (FOptions.Contains(toShowLines))
-        style |= TVS_HASLINES;
-    if (FOptions.Contains(toShowRoot))
-        style |= TVS_LINESATROOT;
-    if (FOptions.Contains(toSingleExpand))
-        style |= TVS_SINGLEEXPAND;
+    for (const TOptionStyle& entry : OptionStyles)
+        if (FOptions.Contains(entry.Option) != entry.WhenOff)
+            style |= entry.Style;
     if (!FAutoDrag)
         style |= TVS_DISABLEDRAGDROP;
     return style;
@@ -325,25 +329,15 @@ void TCustomTreeEx::SetOptions(TTreeOptions Value)
 
 void TCustomTreeEx::SetImages(TCustomImageList* Value)
 {
-    if (Value == FImages)
+    if (!ReferTo(this, FImages, Value))
         return;
-    if (FImages)
-        FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (FImages)
-        FImages->FreeNotification(this);
     SendTree(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(FImages));
 }
 
 void TCustomTreeEx::SetStateImages(TCustomImageList* Value)
 {
-    if (Value == FStateImages)
+    if (!ReferTo(this, FStateImages, Value))
         return;
-    if (FStateImages)
-        FStateImages->RemoveFreeNotification(this);
-    FStateImages = Value;
-    if (FStateImages)
-        FStateImages->FreeNotification(this);
     AttachStateImages();
 }
 
