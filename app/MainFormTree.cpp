@@ -1,9 +1,5 @@
 #include "app/MainForm.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPolygon>
-
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,7 +13,9 @@
 #include "platform/data/DBCtrls.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/graphics/Resources.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -30,7 +28,7 @@
 
 namespace {
 
-// Images of ImageList1.
+// Images of ImageList1, in the order of the "TREE_IMAGES" strip.
 constexpr int32_t EstablishmentImage = 0;
 constexpr int32_t SectionImage = 1;
 constexpr int32_t UpImage = 2;
@@ -56,41 +54,6 @@ std::string StoredName(std::string Name)
 const char* NameField(int32_t Kind)
 {
     return Kind == TMainForm::EstablishmentKind ? "NazevProv" : "NazevPU";
-}
-
-QImage TreeImage(int32_t Index)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    switch (Index) {
-    case EstablishmentImage:
-    case MainEstablishmentImage: {
-        // A house; the main establishment's in red.
-        painter.setBrush(Index == MainEstablishmentImage ? QColor(192, 0, 0) : QColor(0, 0, 160));
-        painter.drawPolygon(QPolygon({QPoint(1, 7), QPoint(7, 1), QPoint(14, 7)}));
-        painter.setBrush(QColor(255, 255, 192));
-        painter.drawRect(3, 7, 9, 7);
-        painter.setBrush(QColor(128, 64, 0));
-        painter.drawRect(6, 10, 3, 4);
-        break;
-    }
-    case SectionImage:
-        painter.setBrush(QColor(255, 128, 0));
-        painter.drawRect(2, 2, 11, 11);
-        painter.drawLine(2, 7, 13, 7);
-        painter.drawLine(7, 2, 7, 13);
-        break;
-    case UpImage:
-        painter.setBrush(QColor(255, 224, 96));
-        painter.drawRect(1, 4, 13, 10);
-        painter.setBrush(Qt::black);
-        painter.drawPolygon(QPolygon({QPoint(7, 5), QPoint(11, 9), QPoint(3, 9)}));
-        painter.drawRect(6, 9, 2, 3);
-        break;
-    }
-    return image;
 }
 
 // Holds the tree's selection changes away from the pages while it lives.
@@ -164,8 +127,7 @@ void TMainForm::BuildTree()
 {
     ImageList1 = new TImageList(this);
     ImageList1->SetName("ImageList1");
-    for (int32_t i = 0; i < 4; ++i)
-        ImageList1->AddImage(TreeImage(i));
+    ImageList1->AddMasked(*LoadResourceBitmap("TREE_IMAGES"), clFuchsia);
 
     TreeEx1 = new TTreeEx(this);
     TreeEx1->SetName("TreeEx1");

@@ -12,6 +12,7 @@
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -484,6 +485,26 @@ TEST_F(MainTreeTest, CopiesTheParentAddress)
     EXPECT_EQ(Form->Table1->FieldByName("CP")->AsInteger(), 12);
     EXPECT_EQ(Form->Table1->FieldByName("Mesto")->AsString(), "Brno");
     EXPECT_EQ(Form->Table1->FieldByName("PSC")->AsInteger(), 60200);
+}
+
+// The tree's pictures are the program's "TREE_IMAGES" strip: a blue house, a section, the way up and a
+// red house, on a transparent ground.
+TEST_F(MainTreeTest, TreePicturesComeFromTheProgramsStrip)
+{
+    ASSERT_EQ(Form->ImageList1->Count(), 4);
+    struct Case {
+        int32_t image;
+        int x, y;
+        QRgb colour;
+    };
+    for (auto [image, x, y, colour] : std::initializer_list<Case>{{0, 7, 4, qRgb(0, 0, 160)},
+                                                                  {0, 1, 7, qRgb(0, 0, 0)},
+                                                                  {1, 3, 3, qRgb(255, 128, 0)},
+                                                                  {2, 2, 5, qRgb(255, 224, 96)},
+                                                                  {3, 7, 4, qRgb(192, 0, 0)}})
+        EXPECT_EQ(Form->ImageList1->Image(image).pixel(x, y), colour) << image << " at " << x << "," << y;
+    for (int32_t image = 0; image < 4; ++image)
+        EXPECT_EQ(qAlpha(Form->ImageList1->Image(image).pixel(0, 0)), 0) << image;
 }
 
 // Two establishments and three sections on screen: each name is drawn as text with its image
