@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "controls/RichEditOleCallback.h"
@@ -16,6 +17,13 @@
 namespace {
 
 constexpr int32_t UnlimitedText = 16777215;
+
+// The language options and the window's bits for them.
+constexpr std::pair<TRichLangOption, uint32_t> LangOptionBits[] = {
+    {rlAutoKeyboard, IMF_AUTOKEYBOARD},
+    {rlAutoFont, IMF_AUTOFONT},
+    {rlImeCancelComplete, IMF_IMECANCELCOMPLETE},
+    {rlImeAlwaysSendNotify, IMF_IMEALWAYSSENDNOTIFY}};
 
 // Printer pixels as twips.
 int32_t ToTwips(int32_t Pixels, int32_t PixelsPerInch)
@@ -262,10 +270,7 @@ TRichLangOptions TExCustomRichEdit::LangOptions() const
         return FLangOptions;
     const auto bits = static_cast<uint32_t>(const_cast<TExCustomRichEdit*>(this)->Perform(EM_GETLANGOPTIONS));
     TRichLangOptions options;
-    for (auto [option, bit] :
-         {std::pair{rlAutoKeyboard, IMF_AUTOKEYBOARD}, std::pair{rlAutoFont, IMF_AUTOFONT},
-          std::pair{rlImeCancelComplete, IMF_IMECANCELCOMPLETE},
-          std::pair{rlImeAlwaysSendNotify, IMF_IMEALWAYSSENDNOTIFY}})
+    for (auto [option, bit] : LangOptionBits)
         if (bits & bit)
             options = options + option;
     return options;
@@ -277,10 +282,7 @@ void TExCustomRichEdit::SetLangOptions(TRichLangOptions Value)
     if (!HandleAllocated())
         return;
     uint32_t bits = 0;
-    for (auto [option, bit] :
-         {std::pair{rlAutoKeyboard, IMF_AUTOKEYBOARD}, std::pair{rlAutoFont, IMF_AUTOFONT},
-          std::pair{rlImeCancelComplete, IMF_IMECANCELCOMPLETE},
-          std::pair{rlImeAlwaysSendNotify, IMF_IMEALWAYSSENDNOTIFY}})
+    for (auto [option, bit] : LangOptionBits)
         if (Value.Contains(option))
             bits |= bit;
     Perform(EM_SETLANGOPTIONS, 0, bits);

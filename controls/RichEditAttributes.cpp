@@ -261,43 +261,47 @@ void TExParaAttributes::SetAlignment(TParaAlignment Value)
     SetAttributes(format);
 }
 
+int32_t TExParaAttributes::Indent(int32_t TParaFormat2::*Member) const
+{
+    return GetAttributes().*Member / 20;
+}
+
+void TExParaAttributes::SetIndent(uint32_t Mask, int32_t TParaFormat2::*Member, int32_t Points)
+{
+    TParaFormat2 format = EmptyFormat();
+    format.dwMask = Mask;
+    format.*Member = Points * 20;
+    SetAttributes(format);
+}
+
 int32_t TExParaAttributes::FirstIndent() const
 {
-    return GetAttributes().dxStartIndent / 20;
+    return Indent(&TParaFormat2::dxStartIndent);
 }
 
 void TExParaAttributes::SetFirstIndent(int32_t Value)
 {
-    TParaFormat2 format = EmptyFormat();
-    format.dwMask = PFM_STARTINDENT;
-    format.dxStartIndent = Value * 20;
-    SetAttributes(format);
+    SetIndent(PFM_STARTINDENT, &TParaFormat2::dxStartIndent, Value);
 }
 
 int32_t TExParaAttributes::LeftIndent() const
 {
-    return GetAttributes().dxOffset / 20;
+    return Indent(&TParaFormat2::dxOffset);
 }
 
 void TExParaAttributes::SetLeftIndent(int32_t Value)
 {
-    TParaFormat2 format = EmptyFormat();
-    format.dwMask = PFM_OFFSET;
-    format.dxOffset = Value * 20;
-    SetAttributes(format);
+    SetIndent(PFM_OFFSET, &TParaFormat2::dxOffset, Value);
 }
 
 int32_t TExParaAttributes::RightIndent() const
 {
-    return GetAttributes().dxRightIndent / 20;
+    return Indent(&TParaFormat2::dxRightIndent);
 }
 
 void TExParaAttributes::SetRightIndent(int32_t Value)
 {
-    TParaFormat2 format = EmptyFormat();
-    format.dwMask = PFM_RIGHTINDENT;
-    format.dxRightIndent = Value * 20;
-    SetAttributes(format);
+    SetIndent(PFM_RIGHTINDENT, &TParaFormat2::dxRightIndent, Value);
 }
 
 TParaNumbering TExParaAttributes::Numbering() const

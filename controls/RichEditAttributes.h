@@ -105,6 +105,9 @@ protected:
 private:
     TParaFormat2 GetAttributes() const;
     void SetAttributes(TParaFormat2& Format) const;
+    // An indent in points, and one written alone.
+    int32_t Indent(int32_t TParaFormat2::*Member) const;
+    void SetIndent(uint32_t Mask, int32_t TParaFormat2::*Member, int32_t Points);
     // A format of the version's size carrying nothing yet.
     static TParaFormat2 EmptyFormat();
 

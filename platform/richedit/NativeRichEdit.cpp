@@ -29,20 +29,6 @@ std::string ToAnsi(std::u16string_view Text)
     return UnicodeToCp1250(Text);
 }
 
-// CR as the line end of WM_GETTEXT: CR LF.
-std::u16string WithCrLf(const std::u16string& Text)
-{
-    std::u16string out;
-    out.reserve(Text.size() + Text.size() / 16);
-    for (char16_t ch : Text) {
-        if (ch == u'\r' || ch == 0x2028)
-            out += u"\r\n";
-        else if (ch != 0xFFFC)
-            out += ch;
-    }
-    return out;
-}
-
 int32_t ToInt(WPARAM Value)
 {
     return static_cast<int32_t>(static_cast<intptr_t>(Value));
@@ -379,10 +365,10 @@ bool TNativeRichEdit::TImpl::Handle(TMessage& Message)
         Message.Result = 1;
         return true;
     case WM_GETTEXT:
-        AnswerGetText(Message, ToAnsi(WithCrLf(Text.TextRange(0, -1))));
+        AnswerGetText(Message, ToAnsi(PlainTextOf(Text.TextRange(0, -1))));
         return true;
     case WM_GETTEXTLENGTH:
-        Message.Result = static_cast<LRESULT>(WithCrLf(Text.TextRange(0, -1)).size());
+        Message.Result = static_cast<LRESULT>(PlainTextOf(Text.TextRange(0, -1)).size());
         return true;
     case WM_DESTROY:
         SaveClipboard();
@@ -531,7 +517,7 @@ bool TNativeRichEdit::TImpl::Handle(TMessage& Message)
         const uint32_t flags = query ? query->flags : GTL_DEFAULT;
         int32_t length = Text.Length();
         if (flags & GTL_USECRLF)
-            length = static_cast<int32_t>(WithCrLf(Text.TextRange(0, -1)).size());
+            length = static_cast<int32_t>(PlainTextOf(Text.TextRange(0, -1)).size());
         if ((flags & GTL_NUMBYTES) && query && query->codepage == 1200)
             length *= 2;
         Message.Result = length;

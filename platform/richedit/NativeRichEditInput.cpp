@@ -28,18 +28,6 @@ bool IsKeyDown(int32_t VirtualKey)
     return GetKeyState(VirtualKey) < 0;
 }
 
-std::u16string WithCrLf(const std::u16string& Text)
-{
-    std::u16string out;
-    for (char16_t ch : Text) {
-        if (ch == u'\r' || ch == 0x2028)
-            out += u"\r\n";
-        else if (ch != 0xFFFC)
-            out += ch;
-    }
-    return out;
-}
-
 bool IsWordChar(char16_t Ch)
 {
     return Ch != 0 && Ch != u' ' && Ch != u'\t' && Ch != u'\r' && Ch != 0x00A0 && Ch != 0x2028;
@@ -314,14 +302,14 @@ void TNativeRichEdit::TImpl::Copy()
     clipboard->Open();
     try {
         clipboard->SetAsBytes(RichTextFormat(), Text.StreamOut(SF_RTFNOOBJS | SFF_SELECTION));
-        clipboard->SetAsWideText(WithCrLf(text));
+        clipboard->SetAsWideText(PlainTextOf(text));
     } catch (...) {
         clipboard->Close();
         throw;
     }
     clipboard->Close();
     Copied = true;
-    CopiedText = WithCrLf(text);
+    CopiedText = PlainTextOf(text);
     CopiedObjects = static_cast<int32_t>(Text.ObjectsIn(selection.cpMin, selection.cpMax).size());
 }
 

@@ -113,6 +113,19 @@ std::vector<std::pair<int32_t, int32_t>> FindLinks(std::u16string_view Text)
 
 } // namespace
 
+std::u16string PlainTextOf(std::u16string_view Text)
+{
+    std::u16string out;
+    out.reserve(Text.size() + Text.size() / 16);
+    for (char16_t ch : Text) {
+        if (ch == u'\r' || ch == LineSeparator)
+            out += u"\r\n";
+        else if (ch != ObjectCharacter)
+            out += ch;
+    }
+    return out;
+}
+
 TRichEditText::TRichEditText() : FDefaultFormat(InitialCharFormat())
 {
     FDocument.Clear(InitialParagraph());
@@ -588,13 +601,7 @@ std::string TRichEditText::StreamOut(uint32_t Format) const
             };
         return WriteRichEditRTF(FDocument, range.cpMin, range.cpMax, objects);
     }
-    std::u16string text;
-    for (char16_t ch : FDocument.Text(range.cpMin, range.cpMax)) {
-        if (ch == u'\r' || ch == LineSeparator)
-            text += u"\r\n";
-        else if (ch != ObjectCharacter)
-            text += ch;
-    }
+    const std::u16string text = PlainTextOf(FDocument.Text(range.cpMin, range.cpMax));
     return (Format & SF_UNICODE) ? Utf16ToBytes(text) : UnicodeToCp1250(text);
 }
 
@@ -603,24 +610,21 @@ std::string TRichEditText::StreamOut(uint32_t Format) const
 bool TRichEditText::Undo()
 {
     int32_t from = 0, to = 0;
-    if (!FUndo.Undo(FDocument, from, to))
-        return false;
-    FModified = true;
-    FHasPending = false;
-    Select(from, to);
-    Changed(from, to);
-    return true;
+    return FUndo.Undo(FDocument, from, to) && StepTaken(from, to);
 }
 
 bool TRichEditText::Redo()
 {
     int32_t from = 0, to = 0;
-    if (!FUndo.Redo(FDocument, from, to))
-        return false;
+    return FUndo.Redo(FDocument, from, to) && StepTaken(from, to);
+}
+
+bool TRichEditText::StepTaken(int32_t From, int32_t To)
+{
     FModified = true;
     FHasPending = false;
-    Select(from, to);
-    Changed(from, to);
+    Select(From, To);
+    Changed(From, To);
     return true;
 }
 

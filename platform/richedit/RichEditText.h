@@ -12,6 +12,9 @@
 #include "platform/richedit/RichEditObjects.h"
 #include "platform/richedit/RichEditUndo.h"
 
+// Text as plain text shows it: CR LF for paragraph marks and line breaks, objects left out.
+std::u16string PlainTextOf(std::u16string_view Text);
+
 // The message that asks for a change, as the protection notification reports it.
 struct TRichEditRequest {
     uint32_t Msg = 0;
@@ -124,6 +127,8 @@ private:
     void NotifyDeletedObjects(int32_t From, int32_t To);
     void Changed(int32_t From, int32_t To);
     void SelectionMaybeChanged(int32_t OldAnchor, int32_t OldCaret);
+    // After an undo or redo step: From .. To is what it brought back, now selected.
+    bool StepTaken(int32_t From, int32_t To);
     void DetectLinks(int32_t From, int32_t To);
     void ReadPiece(const TRichTextPiece& Piece, bool Selection);
     // Puts a piece in place of the selection; the paragraph it goes into keeps its format for what
