@@ -3,6 +3,7 @@
 #include "app/ContentStore.h"
 #include "app/MemIniCrypt.h"
 #include "app/NamedControl.h"
+#include "app/PlaceControl.h"
 #include "controls/FormStorage.h"
 #include "platform/base/AnsiText.h"
 #include "platform/base/Cp1250Literal.h"
@@ -66,7 +67,7 @@ void TDefiniceForm::BuildWindow()
     ListBox1 = NewControl<TListBox>(this, Panel2, "ListBox1", alClient);
     ListBox1->SetSorted(true);
     ListBox1->OnClick = [this](TObject* Sender) { ListBox1Click(Sender); };
-    ListBoxSeznamDefinic = NewControl<TListBox>(this, Panel2, "ListBoxSeznamDefinic");
+    ListBoxSeznamDefinic = PlaceControl<TListBox>(this, Panel2, "ListBoxSeznamDefinic", 0, 0, 100, 100);
     ListBoxSeznamDefinic->SetVisible(false);
 
     Splitter1 = NewSplitter(this, "Splitter1", Panel2);

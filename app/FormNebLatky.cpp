@@ -7,6 +7,7 @@
 #include "app/MemIniCrypt.h"
 #include "app/ModalFormHook.h"
 #include "app/NamedControl.h"
+#include "app/PlaceControl.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/NumberText.h"
 #include "platform/ui/ComCtrls.h"
@@ -47,16 +48,13 @@ void TFormNebLatky::BuildWindow()
 
     Panel1 = NewPlainPanel(this, this, "Panel1", alBottom);
     Panel1->SetHeight(44);
-    LabelChyba = NewControl<TLabel>(this, Panel1, "LabelChyba");
-    LabelChyba->SetBounds(8, 14, 620, 16);
+    LabelChyba = PlaceControl<TLabel>(this, Panel1, "LabelChyba", 8, 14, 620, 16);
     LabelChyba->SetVisible(false);
-    ButtonAno = NewControl<TButton>(this, Panel1, "ButtonAno");
-    ButtonAno->SetBounds(644, 9, 160, 26);
+    ButtonAno = PlaceControl<TButton>(this, Panel1, "ButtonAno", 644, 9, 160, 26);
     ButtonAno->SetCaption("Látka je v seznamu"_cp1250);
     ButtonAno->SetModalResult(mrOk);
     ButtonAno->SetAnchors({akRight, akTop});
-    ButtonNe = NewControl<TButton>(this, Panel1, "ButtonNe");
-    ButtonNe->SetBounds(812, 9, 140, 26);
+    ButtonNe = PlaceControl<TButton>(this, Panel1, "ButtonNe", 812, 9, 140, 26);
     ButtonNe->SetCaption("Není v seznamu"_cp1250);
     ButtonNe->SetModalResult(mrCancel);
     ButtonNe->SetCancel(true);

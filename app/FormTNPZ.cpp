@@ -7,6 +7,7 @@
 #include "app/MemIniCrypt.h"
 #include "app/ModalFormHook.h"
 #include "app/NamedControl.h"
+#include "app/PlaceControl.h"
 #include "controls/TreeEx.h"
 #include "platform/base/AnsiText.h"
 #include "platform/base/Cp1250Literal.h"
@@ -104,28 +105,23 @@ void TFormTNPZ::BuildWindow()
 
     Panel1 = NewPlainPanel(this, this, "Panel1", alTop);
     Panel1->SetHeight(36);
-    ComboBox1 = NewControl<TComboBox>(this, Panel1, "ComboBox1");
-    ComboBox1->SetBounds(8, 6, 440, 24);
+    ComboBox1 = PlaceControl<TComboBox>(this, Panel1, "ComboBox1", 8, 6, 440, 24);
     ComboBox1->SetStyle(csDropDownList);
     ComboBox1->SetShowHint(true);
     ComboBox1->OnChange = [this](TObject* Sender) { ComboBox1Change(Sender); };
-    Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-    Label1->SetBounds(460, 10, 220, 16);
+    Label1 = PlaceControl<TLabel>(this, Panel1, "Label1", 460, 10, 220, 16);
 
     Panel3 = NewPlainPanel(this, this, "Panel3", alBottom);
     Panel3->SetHeight(40);
-    CheckBox1 = NewControl<TCheckBox>(this, Panel3, "CheckBox1");
-    CheckBox1->SetBounds(8, 10, 200, 20);
+    CheckBox1 = PlaceControl<TCheckBox>(this, Panel3, "CheckBox1", 8, 10, 200, 20);
     CheckBox1->SetCaption("Automatické zbalování"_cp1250);
     CheckBox1->OnClick = [this](TObject* Sender) { CheckBox1Click(Sender); };
-    OkButton = NewControl<TButton>(this, Panel3, "OkButton");
-    OkButton->SetBounds(508, 7, 90, 26);
+    OkButton = PlaceControl<TButton>(this, Panel3, "OkButton", 508, 7, 90, 26);
     OkButton->SetCaption("Použít"_cp1250);
     OkButton->SetModalResult(mrOk);
     OkButton->SetEnabled(false);
     OkButton->SetAnchors({akRight, akTop});
-    Button2 = NewControl<TButton>(this, Panel3, "Button2");
-    Button2->SetBounds(604, 7, 90, 26);
+    Button2 = PlaceControl<TButton>(this, Panel3, "Button2", 604, 7, 90, 26);
     Button2->SetCaption("Zavřít"_cp1250);
     Button2->SetModalResult(mrCancel);
     Button2->SetCancel(true);
@@ -137,8 +133,7 @@ void TFormTNPZ::BuildWindow()
     PanelHodnota->SetCaption("    Hodnota");
     PanelHodnota->SetAlignment(taLeftJustify);
     PanelHodnota->SetHeight(40);
-    Num1 = NewControl<TLabel>(this, PanelHodnota, "Num1");
-    Num1->SetBounds(110, 12, 120, 16);
+    Num1 = PlaceControl<TLabel>(this, PanelHodnota, "Num1", 110, 12, 120, 16);
     Num1->Font()->SetStyle(TFontStyles{fsBold});
     Num1->SetCaption("");
     Memo2 = NewReadOnlyMemo(this, Panel2, "Memo2", alBottom);

@@ -1,16 +1,21 @@
 #include "app/MainForm.h"
 
 #include "app/AboutBox.h"
+#include "app/DataLatkyForm.h"
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
 #include "app/DatabaseManager.h"
 #include "app/DatabaseTables.h"
+#include "app/DefiniceForm.h"
 #include "app/Globals.h"
 #include "app/InputDialog.h"
 #include "app/MenuItems.h"
 #include "app/MessageDialog.h"
+#include "app/ReferenceWindows.h"
 #include "app/Startup.h"
+#include "app/SubstanceCatalogue.h"
 #include "controls/ExLabel.h"
+#include "controls/FormStorage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/StringList.h"
@@ -196,6 +201,11 @@ void TMainForm::BuildWindow()
 
     BuildTree();
     BuildPages();
+
+    // Made after the window's own handlers: it restores before FormShow and saves after FormCloseQuery.
+    FormStorage1 = new TFormStorage(this);
+    FormStorage1->SetName("FormStorage1");
+    FormStorage1->SetOptions({fpState, fpPosition, fpActiveControl});
 }
 
 void TMainForm::BuildMenus()
@@ -218,10 +228,11 @@ void TMainForm::BuildMenus()
     Soubor1->Add({Nov1, Load1, Separator(this), Ulozitdatabzi, Uzavt1, Separator(this), Posledniotevrene1,
                   Separator(this), Exit1});
 
-    // "Nástroje": the reference windows, the tree and the evaluation, enabled as they arrive.
+    // "Nástroje": the substances and the glossary, the tree and the evaluation, enabled as they arrive.
     Nastroje1 = MenuItem(this, "Nastroje1", "Nástroje"_cp1250);
-    Edit1 = MenuItem(this, "Edit1", "Látky"_cp1250, nullptr, false);
-    Vkladpojm1 = MenuItem(this, "Vkladpojm1", "Výklad pojmů"_cp1250, nullptr, false);
+    Edit1 = MenuItem(this, "Edit1", "Látky"_cp1250, [this](TObject* S) { Edit1Click(S); });
+    Vkladpojm1 =
+        MenuItem(this, "Vkladpojm1", "Výklad pojmů"_cp1250, [this](TObject* S) { Vkladpojm1Click(S); });
     PridatProvozovnu1 = MenuItem(this, "PridatProvozovnu1", "Přidat Provozovnu"_cp1250, nullptr, false);
     PridatPU1 = MenuItem(this, "PridatPU1", "Přidat Pú/Prostor"_cp1250, nullptr, false);
     OdstranitProvozPU1 = MenuItem(this, "OdstranitProvozPU1", "Odstranit Provoz / Pú"_cp1250, nullptr, false);
@@ -267,6 +278,8 @@ void TMainForm::FormCreate(TObject* Sender)
     FieldEditing = false;
     AnswersCopied = false;
     CopiedAnswersMemo = std::make_unique<TStringList>();
+    // The wizard opens the reference windows through these.
+    SetWizardReferences(&ReferenceWindows());
 }
 
 void TMainForm::FormShow(TObject* Sender)
@@ -332,6 +345,24 @@ void TMainForm::Tmata1Click(TObject* Sender)
 {
     Application->SetHelpFile(ProgramFolder() + "QVX.HLP");
     Application->HelpCommand(HELP_FINDER, 0);
+}
+
+void TMainForm::Edit1Click(TObject* Sender)
+{
+    CreateSubstanceTable();
+    OpenSubstanceTable();
+    try {
+        ShowSubstanceCatalogue();
+    } catch (...) {
+        CloseSubstanceTable();
+        throw;
+    }
+    CloseSubstanceTable();
+}
+
+void TMainForm::Vkladpojm1Click(TObject* Sender)
+{
+    ShowGlossary("");
 }
 
 void TMainForm::About1Click(TObject* Sender)

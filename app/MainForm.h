@@ -32,6 +32,7 @@ class TLabel;
 class TDBEdit;
 class TDBMemo;
 class TDBLookupComboBox;
+class TFormStorage;
 
 // How OpenDatabaseFiles finds the database to open.
 enum TOpenDatabaseMode { odChoose = 0, odNew = 1, odGiven = 2 };
@@ -116,6 +117,8 @@ public:
     TTable* Table2 = nullptr;
     TDataSource* DataSource1 = nullptr;
     TDataSource* DataSource2 = nullptr;
+    // The window's place, state and focused control between runs (the program's INI file).
+    TFormStorage* FormStorage1 = nullptr;
 
     // ----- State of the open database -----
     int32_t CurrentDatabaseNumber = -1;
@@ -158,6 +161,8 @@ public:
     void Uzavt1Click(TObject* Sender);
     void Exit1Click(TObject* Sender);
     void Tmata1Click(TObject* Sender);
+    void Edit1Click(TObject* Sender);
+    void Vkladpojm1Click(TObject* Sender);
     void About1Click(TObject* Sender);
 
     // ----- The tree of establishments and fire sections (MainFormTree.cpp) -----

@@ -7,18 +7,16 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
-// Controls of windows built in code: owned by the window, under their designed names (so that
-// FindComponent and stored properties find them).
+// Aligned controls of windows built in code: owned by the window, under their designed names (so that
+// FindComponent and stored properties find them). Controls at fixed bounds are placed by PlaceControl.
 
-// Placed in Parent with Align.
 template <class T>
-T* NewControl(TComponent* Owner, TWinControl* Parent, const std::string& Name, TAlign Align = alNone)
+T* NewControl(TComponent* Owner, TWinControl* Parent, const std::string& Name, TAlign Align)
 {
     auto* control = new T(Owner);
     control->SetName(Name);
     control->SetParent(Parent);
-    if (Align != alNone)
-        control->SetAlign(Align);
+    control->SetAlign(Align);
     return control;
 }
 
@@ -53,9 +51,8 @@ inline TTabSheet* NewTabSheet(TPageControl* PageControl, const std::string& Name
 // A splitter 3 pixels thick, aligned like the control it sizes and placed on its inner side.
 inline TSplitter* NewSplitter(TComponent* Owner, const std::string& Name, TControl* Sized)
 {
-    auto* splitter = NewControl<TSplitter>(Owner, Sized->Parent(), Name);
     // Unaligned while it is placed: an aligned control takes the size its alignment gives.
-    splitter->SetAlign(alNone);
+    auto* splitter = NewControl<TSplitter>(Owner, Sized->Parent(), Name, alNone);
     const TAlign align = Sized->Align();
     if (align == alLeft || align == alRight)
         splitter->SetBounds(align == alLeft ? Sized->Left() + Sized->Width() : Sized->Left() - 3,

@@ -148,12 +148,12 @@ TEST_F(StartupTest, TheMenusOfTheMainWindow)
               (std::vector<std::string>{"Nová databáze"_cp1250, "Správce databází +"_cp1250, "- +",
                                         "Uložit databázi +"_cp1250, "Uzavřít databázi +"_cp1250, "- +",
                                         "Poslední otevřené"_cp1250, "- +", "Ukončit program +"_cp1250}));
-    EXPECT_EQ(
-        items(form.Nastroje1),
-        (std::vector<std::string>{"Látky"_cp1250, "Výklad pojmů"_cp1250, "- +", "Přidat Provozovnu"_cp1250,
-                                  "Přidat Pú/Prostor"_cp1250, "Odstranit Provoz / Pú"_cp1250, "- +",
-                                  "Provést hodnocení"_cp1250, "Aktualizovat hodnocení"_cp1250, "- +",
-                                  "Tisk protokolu", "Uložit prokol"_cp1250}));
+    EXPECT_EQ(items(form.Nastroje1),
+              (std::vector<std::string>{"Látky +"_cp1250, "Výklad pojmů +"_cp1250, "- +",
+                                        "Přidat Provozovnu"_cp1250, "Přidat Pú/Prostor"_cp1250,
+                                        "Odstranit Provoz / Pú"_cp1250, "- +", "Provést hodnocení"_cp1250,
+                                        "Aktualizovat hodnocení"_cp1250, "- +", "Tisk protokolu",
+                                        "Uložit prokol"_cp1250}));
     EXPECT_EQ(items(form.Napoveda1), (std::vector<std::string>{"Témata +"_cp1250, "O programu +"}));
     EXPECT_EQ(ShortCutToText(form.Exit1->ShortCut()), "Alt+F4");
 }
