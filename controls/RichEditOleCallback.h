@@ -11,7 +11,7 @@ class TOleFormFrame;
 // frames for activating one in place (never used here: nothing is activated), and the answers on
 // insertion, deletion, clipboard and drag operations. One per rich edit, owned by it: references are
 // counted but the last release frees nothing.
-class TRichEditOleCallback : public IRichEditOleCallback {
+class TRichEditOleCallback final : public IRichEditOleCallback {
 public:
     explicit TRichEditOleCallback(TExCustomRichEdit* RichEdit);
     ~TRichEditOleCallback();

@@ -402,28 +402,27 @@ void TCustomTreeEx::SetBorderStyle(TBorderStyle Value)
     RecreateWnd();
 }
 
+void TCustomTreeEx::SetPaintColor(TColor& Field, TColor Value)
+{
+    if (Value == Field)
+        return;
+    Field = Value;
+    Invalidate();
+}
+
 void TCustomTreeEx::SetColorSelected(TColor Value)
 {
-    if (Value == FColorSelected)
-        return;
-    FColorSelected = Value;
-    Invalidate();
+    SetPaintColor(FColorSelected, Value);
 }
 
 void TCustomTreeEx::SetColorDropSelected(TColor Value)
 {
-    if (Value == FColorDropSelected)
-        return;
-    FColorDropSelected = Value;
-    Invalidate();
+    SetPaintColor(FColorDropSelected, Value);
 }
 
 void TCustomTreeEx::SetColorUnfocusedSelected(TColor Value)
 {
-    if (Value == FColorUnfocusedSelected)
-        return;
-    FColorUnfocusedSelected = Value;
-    Invalidate();
+    SetPaintColor(FColorUnfocusedSelected, Value);
 }
 
 void TCustomTreeEx::SetInsertMarkColor(TColor Value)
@@ -867,23 +866,25 @@ bool TCustomTreeEx::SelectionJoin(TTreeExNode* Node, bool Notify)
     if (FOptions.Contains(toLevelSelectConstraint) && FTreeNodes->SelectionCount() > 0 &&
         Node->Level() != FTreeNodes->SelectionLevel())
         return false;
-    if (Notify && !CanChange(Node))
-        return false;
-    FTreeNodes->SelectionAdd(Node);
-    SetNativeSelected(Node, true);
-    if (Notify && FBulk == 0)
-        DelayedChange(Node);
-    return true;
+    return ChangeSelection(Node, true, Notify);
 }
 
 bool TCustomTreeEx::SelectionLeave(TTreeExNode* Node, bool Notify)
 {
     if (!Node || !Node->GetSelected())
         return true;
+    return ChangeSelection(Node, false, Notify);
+}
+
+bool TCustomTreeEx::ChangeSelection(TTreeExNode* Node, bool Join, bool Notify)
+{
     if (Notify && !CanChange(Node))
         return false;
-    FTreeNodes->SelectionRemove(Node);
-    SetNativeSelected(Node, false);
+    if (Join)
+        FTreeNodes->SelectionAdd(Node);
+    else
+        FTreeNodes->SelectionRemove(Node);
+    SetNativeSelected(Node, Join);
     if (Notify && FBulk == 0)
         DelayedChange(Node);
     return true;
@@ -906,24 +907,36 @@ bool TCustomTreeEx::ToggleNode(TTreeExNode* Node)
     return Node->GetSelected() ? SelectionLeave(Node, true) : SelectionJoin(Node, true);
 }
 
-void TCustomTreeEx::ClearSelection(bool KeepCaret)
+std::vector<TTreeExNode*> TCustomTreeEx::SelectedNodes() const
 {
     std::vector<TTreeExNode*> nodes;
     for (int32_t i = 0; i < FTreeNodes->SelectionCount(); ++i)
         nodes.push_back(FTreeNodes->Selections(i));
-    for (TTreeExNode* node : nodes)
+    return nodes;
+}
+
+bool TCustomTreeEx::OrderRange(TTreeExNode*& First, TTreeExNode*& Last) const
+{
+    if (!First || !Last || First->FOwner != FTreeNodes.get() || Last->FOwner != FTreeNodes.get())
+        return false;
+    if (First->GetAbsoluteIndex() > Last->GetAbsoluteIndex())
+        std::swap(First, Last);
+    return true;
+}
+
+void TCustomTreeEx::ClearSelection(bool KeepCaret)
+{
+    for (TTreeExNode* node : SelectedNodes())
         if (!(KeepCaret && node == FCaret))
             SelectionLeave(node, false);
 }
 
 void TCustomTreeEx::SelectRange(TTreeExNode* From, TTreeExNode* To, bool KeepOthers)
 {
-    if (!From || !To || From->FOwner != FTreeNodes.get() || To->FOwner != FTreeNodes.get())
-        return;
     TTreeExNode* first = From;
     TTreeExNode* last = To;
-    if (first->GetAbsoluteIndex() > last->GetAbsoluteIndex())
-        std::swap(first, last);
+    if (!OrderRange(first, last))
+        return;
     ++FBulk;
     if (!KeepOthers) {
         // Nodes outside the range leave; the range's own nodes stay (no flicker).
@@ -933,10 +946,7 @@ void TCustomTreeEx::SelectRange(TTreeExNode* From, TTreeExNode* To, bool KeepOth
             if (node == last)
                 break;
         }
-        std::vector<TTreeExNode*> selected;
-        for (int32_t i = 0; i < FTreeNodes->SelectionCount(); ++i)
-            selected.push_back(FTreeNodes->Selections(i));
-        for (TTreeExNode* node : selected)
+        for (TTreeExNode* node : SelectedNodes())
             if (std::find(range.begin(), range.end(), node) == range.end())
                 SelectionLeave(node, false);
     }
@@ -951,12 +961,10 @@ void TCustomTreeEx::SelectRange(TTreeExNode* From, TTreeExNode* To, bool KeepOth
 
 void TCustomTreeEx::ToggleRange(TTreeExNode* From, TTreeExNode* To)
 {
-    if (!From || !To || From->FOwner != FTreeNodes.get() || To->FOwner != FTreeNodes.get())
-        return;
     TTreeExNode* first = From;
     TTreeExNode* last = To;
-    if (first->GetAbsoluteIndex() > last->GetAbsoluteIndex())
-        std::swap(first, last);
+    if (!OrderRange(first, last))
+        return;
     ++FBulk;
     for (TTreeExNode* node = first->GetNextVisible(); node && node != last; node = node->GetNextVisible()) {
         if (node->GetSelected())

@@ -272,6 +272,8 @@ private:
     void ToolTipNeedText(TToolTipText& Tip);
     void WMContextMenu(TMessage& Message);
     uint32_t TreeStyle() const;
+    // One of the colours the items are painted in; the tree is painted again when it changes.
+    void SetPaintColor(TColor& Field, TColor Value);
     void UpdateStyle();
     void StartTimer(TTimerState& Timer, uint32_t Interval);
     void StopTimer(TTimerState& Timer);
@@ -292,6 +294,13 @@ private:
     void SelectionChangedNatively(TTreeExNode* Old, TTreeExNode* New);
     bool SelectionJoin(TTreeExNode* Node, bool Notify);
     bool SelectionLeave(TTreeExNode* Node, bool Notify);
+    // The node joins or leaves the selection; with Notify only when OnChanging allows it, and the
+    // change is reported.
+    bool ChangeSelection(TTreeExNode* Node, bool Join, bool Notify);
+    // The selected nodes as they are now, for loops that change the selection.
+    std::vector<TTreeExNode*> SelectedNodes() const;
+    // Puts First and Last in the order of the tree; false when either is not a node of this tree.
+    bool OrderRange(TTreeExNode*& First, TTreeExNode*& Last) const;
     int32_t CompareNodes(TTreeExNode* A, TTreeExNode* B, TSortType Type);
     void SortChildrenOf(TTreeExNode* Parent, const TTreeNodeCompare& Compare, bool Recurse);
     void SyncNativeOrder(TTreeExNode* Parent);

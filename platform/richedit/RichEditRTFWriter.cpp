@@ -3,6 +3,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <map>
 #include <tuple>
@@ -177,7 +178,9 @@ private:
     void Word(const std::string& ControlWord)
     {
         *FOut += ControlWord;
-        FDelimit = ControlWord.back() != '\n' && ControlWord.back() != '}';
+        // A control word (letters, maybe a number) ends at a blank, which is no text; a control
+        // symbol such as "\\~" takes none.
+        FDelimit = std::isalnum(static_cast<unsigned char>(ControlWord.back())) != 0;
     }
 
     void ParagraphStart(int32_t Index)

@@ -488,7 +488,8 @@ bool TRichEditText::StreamIn(std::string_view Bytes, uint32_t Format)
                     ++i;
                 units += ParagraphSeparator;
                 ++marks;
-            } else {
+            } else if (text[i] != 0) {
+                // A zero is no character of a text.
                 units += text[i];
             }
         }

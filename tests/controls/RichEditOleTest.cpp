@@ -259,6 +259,9 @@ TEST_F(RichEditOleTest, AProtocolWithoutObjectsUsesNoneOfTheObjectSupport)
     EXPECT_EQ(spy.Calls, 0);
     EXPECT_EQ(Edit->RichEditOle()->GetObjectCount(), 0);
     EXPECT_FALSE(Edit->OleCallback()->HoldsFrames());
+    // The spy goes before the control: the control gets its own callback back.
+    Edit->Perform(EM_SETOLECALLBACK, 0,
+                  reinterpret_cast<LPARAM>(static_cast<IRichEditOleCallback*>(Edit->OleCallback())));
 }
 
 TEST_F(RichEditOleTest, ObjectsAreShownTakenOutAndClosedWithoutRunning)

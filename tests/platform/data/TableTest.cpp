@@ -23,15 +23,21 @@ void DefineSmallTable(TTable& Table, const std::string& FileName)
     defs.Add("Pos", ftInteger);
 }
 
+// The small table made afresh on FileName and opened.
+void OpenNewSmallTable(TTable& Table, const std::string& FileName)
+{
+    DefineSmallTable(Table, FileName);
+    Table.CreateTable();
+    Table.Open();
+}
+
 } // namespace
 
 TEST(Table, LocateFindsExactAndCaseInsensitiveMatches)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineSmallTable(table, folder / "Work_a1.db1");
-    table.CreateTable();
-    table.Open();
+    OpenNewSmallTable(table, folder / "Work_a1.db1");
     for (const std::string& name : {std::string("Sklad"), SkolaLower, std::string("Dílna"_cp1250)}) {
         table.Append();
         table.FieldByName("NazevProv")->SetAsString(name);
@@ -73,9 +79,7 @@ TEST(Table, LongStringsAreCutBeforeTheyAreStoredAndCompared)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineSmallTable(table, folder / "t.db1");
-    table.CreateTable();
-    table.Open();
+    OpenNewSmallTable(table, folder / "t.db1");
     const std::string longName = std::string(45, 'a') + SkolaLower + "123456"; // 56 characters
     table.Append();
     table.FieldByName("NazevProv")->SetAsString(longName);
@@ -124,9 +128,7 @@ TEST(Table, EmptyIntegerReadsAsEmptyTextAndZero)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineSmallTable(table, folder / "t.db1");
-    table.CreateTable();
-    table.Open();
+    OpenNewSmallTable(table, folder / "t.db1");
     table.Append();
     table.Post();
     TField* cp = table.FieldByName("CP");
@@ -145,9 +147,7 @@ TEST(Table, NavigatesWithBofEofAndRecordNumbers)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineSmallTable(table, folder / "t.db1");
-    table.CreateTable();
-    table.Open();
+    OpenNewSmallTable(table, folder / "t.db1");
     EXPECT_TRUE(table.Bof());
     EXPECT_TRUE(table.Eof());
     EXPECT_TRUE(table.IsEmpty());
@@ -184,9 +184,7 @@ TEST(Table, EditCancelInsertAndDelete)
 {
     TTableFolder folder;
     TTable table(nullptr);
-    DefineSmallTable(table, folder / "t.db1");
-    table.CreateTable();
-    table.Open();
+    OpenNewSmallTable(table, folder / "t.db1");
     // Edit on an empty table inserts.
     table.Edit();
     EXPECT_EQ(table.State(), dsInsert);
@@ -364,9 +362,7 @@ TEST(Table, PostedRecordsAreSeenByAnotherReader)
 {
     TTableFolder folder;
     TTable writer(nullptr);
-    DefineSmallTable(writer, folder / "t.db1");
-    writer.CreateTable();
-    writer.Open();
+    OpenNewSmallTable(writer, folder / "t.db1");
     writer.Append();
     writer.FieldByName("NazevProv")->SetAsString(SkolaLower);
     writer.FieldByName("Poznamka")->SetAsString("memo " + Zlutoucky);
