@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +23,15 @@ namespace {
 
 constexpr int32_t TextItems = 1000000;
 constexpr int32_t Markers = 20000;
+
+// Memory freed by one round stays with the process for the next: the figures measure the model,
+// not the first touch of fresh pages, which costs microseconds per page on a virtual machine and
+// would otherwise be most of the time. Each benchmark runs one untimed round first.
+const bool KeepFreedMemory = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 // A document that is its own root, with a sheet.
 class TBenchData : public TCustomDVData {
@@ -78,6 +89,10 @@ void AddTextItems(TCustomDVData& Data)
 
 void BM_AddTextItems(benchmark::State& State)
 {
+    {
+        TBenchData WarmUp(&Sheet());
+        AddTextItems(WarmUp);
+    }
     for (auto _ : State) {
         TBenchData Data(&Sheet());
         AddTextItems(Data);
@@ -94,7 +109,7 @@ void BM_ExportPlainText(benchmark::State& State)
 {
     TBenchData Data(&Sheet());
     AddTextItems(Data);
-    size_t Bytes = 0;
+    size_t Bytes = Data.GetPlainText("", 80, false, false, false, false).size();
     for (auto _ : State) {
         const std::string Text = Data.GetPlainText("", 80, false, false, false, false);
         Bytes = Text.size();
@@ -106,6 +121,10 @@ BENCHMARK(BM_ExportPlainText)->Unit(benchmark::kMillisecond);
 
 void BM_Clear(benchmark::State& State)
 {
+    {
+        TBenchData WarmUp(&Sheet());
+        AddTextItems(WarmUp);
+    }
     for (auto _ : State) {
         State.PauseTiming();
         TBenchData Data(&Sheet());

@@ -7,12 +7,14 @@ std::string ReplaceTabsWithSpaces(std::string_view S, int32_t SpacesInTab)
     const auto spaces = static_cast<size_t>(std::max(SpacesInTab, 0));
     std::string result;
     result.reserve(S.size());
-    for (char c : S) {
-        if (c == '\t')
-            result.append(spaces, ' ');
-        else
-            result += c;
+    // Text without tabs (nearly all of it) is copied in runs, not character by character.
+    size_t start = 0;
+    for (size_t tab = S.find('\t'); tab != std::string_view::npos; tab = S.find('\t', start)) {
+        result.append(S.substr(start, tab - start));
+        result.append(spaces, ' ');
+        start = tab + 1;
     }
+    result.append(S.substr(start));
     return result;
 }
 
@@ -22,16 +24,17 @@ std::string ReplaceTabsWithSpacesW(std::string_view S, int32_t SpacesInTab)
     std::string result;
     result.reserve(S.size());
     // Whole characters only: the bytes 09 00 across two characters are no tab.
-    size_t i = 0;
-    for (; i + 1 < S.size(); i += 2) {
-        if (S[i] == '\t' && S[i + 1] == '\0') {
-            for (size_t k = 0; k < spaces; ++k)
-                result.append(" \0", 2);
-        } else {
-            result.append(S.substr(i, 2));
-        }
+    size_t start = 0;
+    for (size_t tab = S.find('\t'); tab != std::string_view::npos && tab + 1 < S.size();
+         tab = S.find('\t', tab + 1)) {
+        if (tab % 2 != 0 || S[tab + 1] != '\0')
+            continue;
+        result.append(S.substr(start, tab - start));
+        for (size_t k = 0; k < spaces; ++k)
+            result.append(" \0", 2);
+        start = tab + 2;
     }
-    result.append(S.substr(i));
+    result.append(S.substr(start));
     return result;
 }
 
