@@ -73,7 +73,7 @@ std::string LibreOffice(const fs::path& Dir, const std::string& Filter, const st
 {
     return "cd " + Quoted(Dir) + " && HOME=" + Quoted(Dir) +
            " timeout 300 soffice -env:UserInstallation=file://" + (Dir / "profile").string() + " --headless" +
-           (Filter.empty() ? "" : " --infilter='" + Filter + "'") + " --convert-to " + To + " --outdir " +
+           (Filter.empty() ? "" : " --infilter='" + Filter + "'") + " --convert-to '" + To + "' --outdir " +
            Quoted(Dir) + " " + Quoted(In) + " > /dev/null 2>&1";
 }
 
