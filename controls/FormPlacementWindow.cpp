@@ -72,10 +72,7 @@ void RestorePosition(TCustomForm* Form, TCustomIniFile* IniFile, const std::stri
         rect = Bounds(rect.Left, rect.Top, Form->Width(), Form->Height());
     if (rect.Left >= rect.Right)
         return;
-    rect = MovedOntoScreen(rect, Screen->DesktopRect());
-    // Where the compositor places windows, a stored position means nothing.
-    if (!WindowsPlaceThemselves())
-        rect = Bounds(Form->Left(), Form->Top(), rect.Width(), rect.Height());
+    rect = RestoredNormalRect(rect, Form->BoundsRect(), Screen->DesktopRect(), WindowsPlaceThemselves());
     // A centred form would be centred again when it shows.
     if (Form->Position() == poScreenCenter || Form->Position() == poDesktopCenter)
         Form->SetPosition(poDesigned);
@@ -179,6 +176,15 @@ TRect MovedOntoScreen(const TRect& Bounds, const TRect& ScreenRect)
     const int32_t top =
         std::clamp(Bounds.Top, ScreenRect.Top, std::max(ScreenRect.Top, ScreenRect.Bottom - height));
     return ::Bounds(left, top, width, height);
+}
+
+TRect RestoredNormalRect(const TRect& Stored, const TRect& Current, const TRect& ScreenRect,
+                         bool PlaceThemselves)
+{
+    // Where the compositor places windows, a stored position means nothing.
+    if (!PlaceThemselves)
+        return Bounds(Current.Left, Current.Top, Stored.Width(), Stored.Height());
+    return MovedOntoScreen(Stored, ScreenRect);
 }
 
 bool WindowsPlaceThemselves()

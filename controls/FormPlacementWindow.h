@@ -32,6 +32,11 @@ void ReadFormPlacement(TCustomForm* Form, TCustomIniFile* IniFile, const std::st
 // The normal rectangle moved onto the screen when no part of it lies there.
 TRect MovedOntoScreen(const TRect& Bounds, const TRect& ScreenRect);
 
+// The normal rectangle a form takes from a stored one: moved onto the screen when no part of it lies
+// there; where windows cannot place themselves only the stored size is taken, at the form's corner.
+TRect RestoredNormalRect(const TRect& Stored, const TRect& Current, const TRect& ScreenRect,
+                         bool PlaceThemselves);
+
 // The platform places top-level windows where the program asks (false under Wayland).
 bool WindowsPlaceThemselves();
 

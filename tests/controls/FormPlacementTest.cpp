@@ -339,4 +339,27 @@ TEST(PlacementNumbers, MissingAndBrokenNumbersTakeTheirDefaults)
         EXPECT_EQ(ParsePlacementNumbers(c.text, {5, 6, 7, 8}), c.expected) << c.text;
 }
 
+TEST(RestoredNormalRect, MovedOntoTheScreenOrOnlySizedWhereTheCompositorPlacesWindows)
+{
+    struct Case {
+        const char* name;
+        TRect stored;
+        bool placeThemselves;
+        TRect expected;
+    };
+    const TRect screen = Rect(0, 0, 1024, 768);
+    const TRect current = Rect(50, 60, 450, 360);
+    for (const Case& c : std::initializer_list<Case>{
+             {"on the screen", Rect(10, 20, 310, 220), true, Rect(10, 20, 310, 220)},
+             {"partly on the screen", Rect(-100, 700, 200, 900), true, Rect(-100, 700, 200, 900)},
+             {"left of the screen", Rect(-900, 20, -600, 220), true, Rect(0, 20, 300, 220)},
+             {"below the screen", Rect(10, 2000, 310, 2200), true, Rect(10, 568, 310, 768)},
+             {"larger than the screen, off it", Rect(3000, 0, 5000, 900), true, Rect(0, 0, 2000, 900)},
+             {"compositor: size only", Rect(10, 20, 310, 220), false, Rect(50, 60, 350, 260)},
+             {"compositor: off the screen, size only", Rect(-900, 20, -600, 220), false,
+              Rect(50, 60, 350, 260)},
+         })
+        EXPECT_EQ(RestoredNormalRect(c.stored, current, screen, c.placeThemselves), c.expected) << c.name;
+}
+
 } // namespace
