@@ -1,5 +1,6 @@
 #include "controls/ExSpinButton.h"
 
+#include "controls/ControlUtils.h"
 #include "platform/base/NumberText.h"
 #include "platform/graphics/Resources.h"
 #include "platform/ui/Timer.h"
@@ -65,13 +66,7 @@ void TExSpinButton::GlyphChanged()
 
 void TExSpinButton::SetFocusControl(TWinControl* Value)
 {
-    if (FFocusControl == Value)
-        return;
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (FFocusControl)
-        FFocusControl->FreeNotification(this);
+    ReferTo(this, FFocusControl, Value);
 }
 
 void TExSpinButton::Notification(TComponent* AComponent, TOperation Operation)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/ControlUtils.h"
 #include "platform/object/Filer.h"
 #include "platform/object/Reader.h"
 #include "platform/object/Writer.h"
@@ -195,11 +196,7 @@ void TExWindowHook::SetWinControl(TWinControl* Value)
         return;
     TControlHook* old = FControlHook;
     DetachFromControl();
-    if (FWinControl)
-        FWinControl->RemoveFreeNotification(this);
-    FWinControl = Value;
-    if (Value)
-        Value->FreeNotification(this);
+    ReferTo(this, FWinControl, Value);
     // A control hook nobody uses any more goes, but not while its window procedure may be running.
     if (old && !old->HasHooks())
         THookList::Instance().ReleaseLater(old);

@@ -1,5 +1,6 @@
 #include "controls/MRUManager.h"
 
+#include "controls/ControlUtils.h"
 #include "platform/base/Format.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/UpdateScope.h"
@@ -98,11 +99,7 @@ void TMRUManager::SetRecentMenu(TMenuItem* Value)
     if (FRecentMenu == Value)
         return;
     ClearRecentMenu();
-    if (FRecentMenu)
-        FRecentMenu->RemoveFreeNotification(this);
-    FRecentMenu = Value;
-    if (FRecentMenu)
-        FRecentMenu->FreeNotification(this);
+    ReferTo(this, FRecentMenu, Value);
     UpdateRecentMenu();
 }
 
@@ -120,40 +117,33 @@ void TMRUManager::SetAutoEnable(bool Value)
         FRecentMenu->SetEnabled(FRecentMenu->Count() > 0);
 }
 
-void TMRUManager::SetSeparateSize(int32_t Value)
+template <class V> void TMRUManager::ChangeMenuSetting(V& Field, V Value)
 {
-    if (FSeparateSize == Value)
+    if (Field == Value)
         return;
-    FSeparateSize = Value;
+    Field = Value;
     if (FAutoUpdate)
         UpdateRecentMenu();
+}
+
+void TMRUManager::SetSeparateSize(int32_t Value)
+{
+    ChangeMenuSetting(FSeparateSize, Value);
 }
 
 void TMRUManager::SetShowAccelChar(bool Value)
 {
-    if (FShowAccelChar == Value)
-        return;
-    FShowAccelChar = Value;
-    if (FAutoUpdate)
-        UpdateRecentMenu();
+    ChangeMenuSetting(FShowAccelChar, Value);
 }
 
 void TMRUManager::SetStartAccel(int32_t Value)
 {
-    if (FStartAccel == Value)
-        return;
-    FStartAccel = Value;
-    if (FAutoUpdate)
-        UpdateRecentMenu();
+    ChangeMenuSetting(FStartAccel, Value);
 }
 
 void TMRUManager::SetAccelDelimiter(TAccelDelimiter Value)
 {
-    if (FAccelDelimiter == Value)
-        return;
-    FAccelDelimiter = Value;
-    if (FAutoUpdate)
-        UpdateRecentMenu();
+    ChangeMenuSetting(FAccelDelimiter, Value);
 }
 
 void TMRUManager::Add(const std::string& RecentName, int32_t UserData)

@@ -117,6 +117,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    // Stores a setting the menu shows and, with AutoUpdate, builds the menu again when it changed.
+    template <class V> void ChangeMenuSetting(V& Field, V Value);
     void ListChanged();
     void ClearRecentMenu();
     TMenuItem* AddMenuItem(const std::string& Caption);

@@ -1,5 +1,6 @@
 #include "controls/RichEditOleFrame.h"
 
+#include "controls/ControlUtils.h"
 #include "platform/ui/Form.h"
 
 class TOleFormFrame::TFrame : public TComObject<IOleInPlaceFrame> {
@@ -67,13 +68,7 @@ bool TOleFormFrame::HasBorderSpace() const
 
 void TOleFormFrame::SetActiveOleControl(TWinControl* Control)
 {
-    if (FActiveOleControl == Control)
-        return;
-    if (FActiveOleControl)
-        FActiveOleControl->RemoveFreeNotification(this);
-    FActiveOleControl = Control;
-    if (Control)
-        Control->FreeNotification(this);
+    ReferTo(this, FActiveOleControl, Control);
 }
 
 void TOleFormFrame::Notification(TComponent* AComponent, TOperation Operation)

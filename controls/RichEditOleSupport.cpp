@@ -34,6 +34,26 @@ std::string UserType(IOleObject* Object, uint32_t Form)
     return UnicodeToCp1250(TakeCoTaskMemWideString(name));
 }
 
+// How an object's icon travels between the object, its data and its cache: a metafile picture.
+FORMATETC IconPictureFormat()
+{
+    FORMATETC format;
+    format.cfFormat = CF_METAFILEPICT;
+    format.dwAspect = DVASPECT_ICON;
+    format.lindex = -1;
+    format.tymed = TYMED_MFPICT;
+    return format;
+}
+
+// The icon of the object's class, for an object that hands out none of its own.
+HGLOBAL ClassIconPicture(IOleObject* Object)
+{
+    CLSID clsid;
+    if (Object)
+        Object->GetUserClassID(&clsid);
+    return OleGetIconOfClass(clsid, nullptr, true);
+}
+
 } // namespace
 
 std::string ObjectFullName(IOleObject* Object)
@@ -51,20 +71,13 @@ HGLOBAL ObjectIconPicture(IOleObject* Object, uint32_t Aspect)
     if (Aspect == DVASPECT_ICON && Object) {
         TComPtr<IDataObject> data;
         if (Succeeded(Object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(data.Receive())))) {
-            FORMATETC format;
-            format.cfFormat = CF_METAFILEPICT;
-            format.dwAspect = DVASPECT_ICON;
-            format.lindex = -1;
-            format.tymed = TYMED_MFPICT;
+            FORMATETC format = IconPictureFormat();
             STGMEDIUM medium;
             if (Succeeded(data->GetData(&format, &medium)) && medium.hGlobal)
                 return medium.hGlobal;
         }
     }
-    CLSID clsid;
-    if (Object)
-        Object->GetUserClassID(&clsid);
-    return OleGetIconOfClass(clsid, nullptr, true);
+    return ClassIconPicture(Object);
 }
 
 HRESULT ChangeObjectAspect(IOleObject* Object, bool Icon, HGLOBAL Picture, uint32_t& Aspect)
@@ -92,16 +105,10 @@ HRESULT ChangeObjectAspect(IOleObject* Object, bool Icon, HGLOBAL Picture, uint3
         HGLOBAL picture = Picture;
         bool made = false;
         if (!picture) {
-            CLSID clsid;
-            Object->GetUserClassID(&clsid);
-            picture = OleGetIconOfClass(clsid, nullptr, true);
+            picture = ClassIconPicture(Object);
             made = true;
         }
-        FORMATETC format;
-        format.cfFormat = CF_METAFILEPICT;
-        format.dwAspect = DVASPECT_ICON;
-        format.lindex = -1;
-        format.tymed = TYMED_MFPICT;
+        FORMATETC format = IconPictureFormat();
         STGMEDIUM medium;
         medium.tymed = TYMED_MFPICT;
         medium.hGlobal = picture;

@@ -176,8 +176,9 @@ TEST_F(ProgressCylTest, InvertedTextInvertsWhateverLiesUnderIt)
             const TColor a = plain.Pixel(x, y);
             const TColor b = invertedBar.Pixel(x, y);
             fullyInverted += b == (a ^ 0xFFFFFF) ? 1 : 0;
-            if (x < 100 || x > 220)
+            if (x < 100 || x > 220) {
                 ASSERT_EQ(a, b) << x << "," << y;
+            }
         }
     EXPECT_GT(fullyInverted, 10);
 }
