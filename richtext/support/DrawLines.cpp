@@ -76,6 +76,14 @@ void TDVDrawLines::InsertPiece(int32_t Index, TDVDrawLineInfo* Piece)
         --FreedCount;
         return;
     }
+    if (FreedCount > 0 && Index > FirstFreedIndex && Index < FirstFreedIndex + FreedCount) {
+        // Inside the freed range: the piece takes its entry, the freed entries after it go now and
+        // those before it stay the range, so compacting later cannot remove the piece.
+        SetItem(Index, Piece);
+        RemoveEntries(Index + 1, FirstFreedIndex + FreedCount - Index - 1);
+        FreedCount = Index - FirstFreedIndex;
+        return;
+    }
     // Taking an entry that is not the next freed one would overwrite a live piece; insert instead
     // and keep the freed range where it now is.
     Insert(Index, Piece);
@@ -87,15 +95,19 @@ void TDVDrawLines::CompactFreed()
 {
     if (FreedCount <= 0)
         return;
-    // One pass moving the tail down, not one deletion per entry.
-    int32_t first = std::clamp(FirstFreedIndex, 0, Count());
-    int32_t gap = std::min(FreedCount, Count() - first);
-    for (int32_t i = first + gap; i < Count(); ++i)
-        SetItem(i - gap, Items(i));
-    for (int32_t i = Count() - gap; i < Count(); ++i)
-        SetItem(i, nullptr);
-    SetCount(Count() - gap);
+    const int32_t first = std::clamp(FirstFreedIndex, 0, Count());
+    RemoveEntries(first, std::min(FreedCount, Count() - first));
     FreedCount = 0;
+}
+
+void TDVDrawLines::RemoveEntries(int32_t First, int32_t Gap)
+{
+    // One pass moving the tail down, not one deletion per entry.
+    for (int32_t i = First + Gap; i < Count(); ++i)
+        SetItem(i - Gap, Items(i));
+    for (int32_t i = Count() - Gap; i < Count(); ++i)
+        SetItem(i, nullptr);
+    SetCount(Count() - Gap);
 }
 
 std::string TDVDrawLines::GetDrawItemText(int32_t DrawItemNo, const TDVItemTexts& Items) const

@@ -66,8 +66,8 @@ public:
 
     // Frees the pieces First..Last and keeps their entries as the freed range.
     void FreeRange(int32_t First, int32_t Last);
-    // A piece at Index takes the first freed entry when Index is that entry; anywhere else it is
-    // inserted.
+    // A piece at Index takes the first freed entry when Index is that entry, or the entry at Index
+    // inside the freed range (the freed entries after it are removed); anywhere else it is inserted.
     void InsertPiece(int32_t Index, TDVDrawLineInfo* Piece);
     // Removes the freed entries that were not filled.
     void CompactFreed();
@@ -79,4 +79,8 @@ public:
 
     int32_t FirstFreedIndex = -1;
     int32_t FreedCount = 0;
+
+private:
+    // Removes Gap entries (already freed) from First on.
+    void RemoveEntries(int32_t First, int32_t Gap);
 };

@@ -472,7 +472,7 @@ std::string UnicodeToHTMLText(std::string_view S, bool EmptyAsNbsp, bool NoEscap
     bool spacePending = true;
     for (size_t i = 0; i < count; ++i) {
         char16_t c = CharAt(S, i);
-        if (c < 128) {
+        if (c < 128 && c != 0) {
             result += HTMLEscapeChar(static_cast<char>(c), spacePending, NoEscape);
             continue;
         }
@@ -481,7 +481,8 @@ std::string UnicodeToHTMLText(std::string_view S, bool EmptyAsNbsp, bool NoEscap
         if (U16_IS_LEAD(c) && i + 1 < count && U16_IS_TRAIL(CharAt(S, i + 1))) {
             AppendHTMLCode(result, static_cast<uint32_t>(U16_GET_SUPPLEMENTARY(c, CharAt(S, i + 1))));
             ++i;
-        } else if (U16_IS_SURROGATE(c)) {
+        } else if (U16_IS_SURROGATE(c) || c == 0) {
+            // Neither a lone half nor a NUL is a character of HTML text.
             AppendHTMLCode(result, 0xFFFD);
         } else {
             AppendHTMLCode(result, c);

@@ -64,7 +64,7 @@ std::u16string DecodeUTF8(std::string_view S);
 // SpacePending is set) as "&nbsp;", so that runs of blanks keep their width. With NoEscape the
 // character as it is.
 std::string HTMLEscapeChar(char Ch, bool& SpacePending, bool NoEscape);
-// Two-byte text as HTML text: characters from 128 on as "&#N;", the rest through HTMLEscapeChar. An
-// empty text gives "&nbsp;" when EmptyAsNbsp.
+// Two-byte text as HTML text: characters from 128 on as "&#N;", the rest through HTMLEscapeChar; a
+// NUL or a lone surrogate as "&#65533;". An empty text gives "&nbsp;" when EmptyAsNbsp.
 std::string UnicodeToHTMLText(std::string_view S, bool EmptyAsNbsp, bool NoEscape);
 void WriteUnicodeHTMLText(TStream& Stream, std::string_view S, bool EmptyAsNbsp, bool NoEscape);

@@ -48,8 +48,8 @@ constexpr TDVRTFKeyword Special(std::string_view Word, int32_t Index)
 
 // In declaration order; sorted below at compile time.
 constexpr TDVRTFKeyword Declared[] = {
-    // Characters. "~", "_" and "sect" are what real documents need: a no-break space, a hyphen, and a
-    // section end that also ends the paragraph.
+    // Characters. "_" and "sect" are what real documents need: a hyphen, and a section end that also
+    // ends the paragraph.
     Ch("par", 10),
     Ch("\n", 10),
     Ch("\r", 10),
@@ -58,10 +58,10 @@ constexpr TDVRTFKeyword Declared[] = {
     Ch("{", 123),
     Ch("}", 125),
     Ch("\\", 92),
-    Ch("~", 0xA0),
     Ch("_", '-'),
     Ch("sect", 10),
-    // Unicode characters with their 8-bit fallback.
+    // Unicode characters with their 8-bit fallback. The no-break space is one in every code page.
+    Uni("~", 0xA0, 0xA0),
     Uni("ldblquote", 8220, 34),
     Uni("rdblquote", 8221, 34),
     Uni("lquote", 8216, 39),

@@ -71,6 +71,19 @@ constexpr TColor HighlightColors[16] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 
                                         0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000, 0x800080,
                                         0x000080, 0x008080, 0x808080, 0xC0C0C0};
 
+// A field's text with each doubled backslash made one, in one pass.
+std::string ReduceDoubledBackslashes(std::string_view Text)
+{
+    std::string result;
+    result.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        result.push_back(Text[i]);
+        if (Text[i] == '\\' && i + 1 < Text.size() && Text[i + 1] == '\\')
+            ++i;
+    }
+    return result;
+}
+
 // The file an INCLUDEPICTURE field names, when it is a relative name below the base folder that
 // stays there once links are followed; empty otherwise.
 std::string ConfinedPicturePath(const std::string& BasePath, std::string Name)
@@ -1580,7 +1593,9 @@ void TDVRTFReader::FinishPicture()
     } catch (const TReadStop&) {
         throw;
     } catch (...) {
-        StopReading(rtfrBadPicture);
+        // A picture that cannot be decoded is reported without a graphic; the rest of the document
+        // still counts.
+        graphic.reset();
     }
     picture->Data = TMemoryStream(std::move(bytes));
     ReportPicture(picture.get(), std::move(graphic));
@@ -1669,9 +1684,13 @@ void TDVRTFReader::IncludePicture(const std::string& Instruction)
     const size_t close = open == std::string::npos ? open : Instruction.find('"', open + 1);
     if (close == std::string::npos)
         return;
-    std::string name = Instruction.substr(open + 1, close - open - 1);
-    for (size_t at = name.find("\\\\"); at != std::string::npos; at = name.find("\\\\", at + 1))
-        name.erase(at, 1);
+    const std::string_view quoted = std::string_view(Instruction).substr(open + 1, close - open - 1);
+    // Each doubled backslash stands for one, so the quoted text may be up to twice the name.
+    if (quoted.size() > 2 * MaxRTFPathLength)
+        return;
+    const std::string name = ReduceDoubledBackslashes(quoted);
+    if (name.size() > MaxRTFPathLength)
+        return;
     std::unique_ptr<TGraphic> copy;
     try {
         const std::string fileName = ConfinedPicturePath(BasePath, name);

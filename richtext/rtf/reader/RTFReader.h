@@ -55,6 +55,8 @@ inline constexpr int32_t MaxRTFGroupDepth = 1024;
 inline constexpr int32_t MaxRTFKeywordLength = 32;
 inline constexpr int64_t MaxRTFPictureSize = int64_t{64} * 1024 * 1024;
 inline constexpr int32_t MaxRTFTableNesting = 64;
+// The longest file name an INCLUDEPICTURE field may give (the platform's path limit).
+inline constexpr size_t MaxRTFPathLength = 4096;
 
 // Reads RTF and reports what it finds through events: text runs with the break before them,
 // pictures, table structure, numbering updates, page breaks, headers and footers. It builds no

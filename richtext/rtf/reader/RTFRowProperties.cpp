@@ -35,6 +35,26 @@ void TDVRTFCellProperties::MixShading()
     PatternColor = 0;
 }
 
+void TDVRTFClosedCells::Append(const TDVRTFCellProperties& Cell)
+{
+    const auto chunk = static_cast<size_t>(FCount / ChunkSize);
+    if (chunk == FChunks.size())
+        FChunks.push_back(std::make_shared<TChunk>());
+    else if (FChunks[chunk].use_count() > 1)
+        FChunks[chunk] = std::make_shared<TChunk>(*FChunks[chunk]);
+    (*FChunks[chunk])[static_cast<size_t>(FCount % ChunkSize)] = Cell;
+    ++FCount;
+}
+
+void TDVRTFClosedCells::RemoveLast()
+{
+    if (FCount == 0)
+        return;
+    --FCount;
+    if (FCount % ChunkSize == 0)
+        FChunks.pop_back();
+}
+
 TDVRTFRowProperties::TDVRTFRowProperties()
 {
     FCurrent.emplace();
@@ -42,13 +62,13 @@ TDVRTFRowProperties::TDVRTFRowProperties()
 
 int32_t TDVRTFRowProperties::CellCount() const
 {
-    return FClosedCount + (FCurrent ? 1 : 0);
+    return FClosed.Count() + (FCurrent ? 1 : 0);
 }
 
 TDVRTFCellProperties TDVRTFRowProperties::PresentedCell(int32_t Index) const
 {
-    if (Index < FClosedCount) {
-        TDVRTFCellProperties cell = (*FClosed)[static_cast<size_t>(Index)];
+    if (Index < FClosed.Count()) {
+        TDVRTFCellProperties cell = FClosed[Index];
         if (Index < FMixedCount)
             cell.MixShading();
         return cell;
@@ -90,29 +110,16 @@ void TDVRTFRowProperties::CloseCell(int32_t Right)
         LastCellOpen = 0;
         return;
     }
-    if (!FClosed || FClosedShrunk) {
-        auto closed = std::make_shared<std::vector<TDVRTFCellProperties>>();
-        if (FClosed)
-            closed->assign(FClosed->begin(), FClosed->begin() + FClosedCount);
-        FClosed = std::move(closed);
-        FClosedShrunk = false;
-    } else if (FClosed->size() > static_cast<size_t>(FClosedCount)) {
-        // Left behind by a group that has ended: no state sees them any more.
-        FClosed->resize(static_cast<size_t>(FClosedCount));
-    }
-    FClosed->push_back(*FCurrent);
-    ++FClosedCount;
+    FClosed.Append(*FCurrent);
     FCurrent.emplace();
     LastCellOpen = 1;
 }
 
 void TDVRTFRowProperties::TakeLastClosedCell()
 {
-    FCurrent = PresentedCell(FClosedCount - 1);
-    --FClosedCount;
-    FMixedCount = std::min(FMixedCount, FClosedCount);
-    // An enclosing group's state may still present the cell taken out, so the next append copies.
-    FClosedShrunk = true;
+    FCurrent = PresentedCell(FClosed.Count() - 1);
+    FClosed.RemoveLast();
+    FMixedCount = std::min(FMixedCount, FClosed.Count());
 }
 
 void TDVRTFRowProperties::EndRow()
@@ -120,13 +127,13 @@ void TDVRTFRowProperties::EndRow()
     if (LastCellOpen) {
         FCurrent.reset();
         LastCellOpen = 0;
-        if (FClosedCount > 0)
+        if (FClosed.Count() > 0)
             TakeLastClosedCell();
     }
     if (ShadingPending) {
         if (FCurrent)
             FCurrent->MixShading();
-        FMixedCount = FClosedCount;
+        FMixedCount = FClosed.Count();
         ShadingPending = 0;
     }
 }

@@ -34,8 +34,28 @@ public:
     void MixShading();
 };
 
-// The row being defined. Its cells are kept as a shared prefix of closed cells plus the current cell,
-// so group states can share a row with many cells and still change its current cell cheaply.
+// The closed cells of a row, kept in fixed-size chunks that group states share. Copying the list
+// copies chunk pointers only, and a change copies just the chunk it writes to when another state
+// shares it, so the cost of a change never depends on how many cells the row has.
+class TDVRTFClosedCells {
+public:
+    int32_t Count() const { return FCount; }
+    const TDVRTFCellProperties& operator[](int32_t Index) const
+    {
+        return (*FChunks[static_cast<size_t>(Index / ChunkSize)])[static_cast<size_t>(Index % ChunkSize)];
+    }
+    void Append(const TDVRTFCellProperties& Cell);
+    void RemoveLast();
+
+private:
+    static constexpr int32_t ChunkSize = 64;
+    using TChunk = std::array<TDVRTFCellProperties, ChunkSize>;
+
+    std::vector<std::shared_ptr<TChunk>> FChunks;
+    int32_t FCount = 0;
+};
+
+// The row being defined: its closed cells plus the current cell.
 class TDVRTFRowProperties {
 public:
     TDVRTFRowProperties();
@@ -80,11 +100,7 @@ private:
     void TakeLastClosedCell();
     TDVRTFCellProperties PresentedCell(int32_t Index) const;
 
-    // Closed cells: FClosed[0 .. FClosedCount). Elements past the count belong to no live state and
-    // are overwritten by the next append, unless FClosedShrunk says an older state may still use them.
-    std::shared_ptr<std::vector<TDVRTFCellProperties>> FClosed;
-    int32_t FClosedCount = 0;
-    bool FClosedShrunk = false;
+    TDVRTFClosedCells FClosed;
     // Closed cells below this index are presented with their shading mixed (a row end did it).
     int32_t FMixedCount = 0;
     std::optional<TDVRTFCellProperties> FCurrent;

@@ -122,6 +122,19 @@ TEST(DVDrawLines, InsertOutsideTheFreedRangeNeverOverwritesALivePiece)
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{20, 0, 1, 2, 21, 4}));
 }
 
+TEST(DVDrawLines, InsertInsideTheFreedRangeKeepsThePiece)
+{
+    TDVDrawLines lines;
+    for (int32_t i = 0; i < 8; ++i)
+        lines.Add(Piece(i));
+    lines.FreeRange(3, 5);
+    lines.InsertPiece(4, Piece(40));
+    EXPECT_EQ(lines[4]->ItemNo, 40);
+    lines.InsertPiece(5, Piece(50));
+    lines.CompactFreed();
+    EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{0, 1, 2, 40, 50, 6, 7}));
+}
+
 TEST(DVDrawLines, ClearAndDeleteFreeThePieces)
 {
     std::vector<int32_t> freed;

@@ -229,6 +229,8 @@ TEST(HTMLText, UnicodeToHTMLText)
              {u"", false, false, ""},
              {u"\U0001F600", false, false, "&#128512;"}, // one reference for a pair
              {std::u16string(1, char16_t(0xD800)) + u"x", false, false, "&#65533;x"},
+             {std::u16string(u"a\0b", 3), false, false, "a&#65533;b"}, // never a raw NUL
+             {std::u16string(u"a\0b", 3), false, true, "a&#65533;b"},
          }) {
         EXPECT_EQ(UnicodeToHTMLText(W(text), emptyAsNbsp, noEscape), html) << html;
         TMemoryStream stream;

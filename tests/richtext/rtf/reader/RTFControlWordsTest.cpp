@@ -11,14 +11,14 @@ TEST(RTFControlWords, AreSortedOrdinallyAndCountedByKind)
     for (size_t i = 1; i < words.size(); ++i)
         EXPECT_LE(words[i - 1].Keyword, words[i].Keyword) << i;
 
-    // The reader's control-word table: 305 words, plus the no-break space, the hyphen and the section
-    // end that real documents need.
+    // The reader's control-word table: 305 words, plus the no-break space (a Unicode character), the
+    // hyphen and the section end that real documents need.
     std::map<TDVRTFKeywordKind, int> counts;
     for (const TDVRTFKeyword& word : words)
         ++counts[word.Kind];
     EXPECT_EQ(words.size(), 308u);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 3);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 2);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6 + 1);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 236);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkSpecial], 3);
@@ -70,7 +70,7 @@ TEST(RTFControlWords, CarryTheirKindIndexAndGroup)
     using K = TDVRTFKeywordKind;
     for (const Case& c : std::initializer_list<Case>{
              {"par", K::rtfkChar, 10, 0, 0, rtfgOther},
-             {"~", K::rtfkChar, 0xA0, 0, 0, rtfgOther},
+             {"~", K::rtfkUnicodeChar, 0xA0, 0xA0, 0, rtfgOther},
              {"rquote", K::rtfkUnicodeChar, 39, 8217, 0, rtfgOther},
              {"fldinst", K::rtfkDestination, rtfdnFieldInst, 0, 0, rtfgOther},
              {"b", K::rtfkProperty, rtfpBold, 1, 0, rtfgChar},

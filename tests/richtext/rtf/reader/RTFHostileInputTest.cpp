@@ -1,6 +1,7 @@
 #include "richtext/rtf/reader/RTFReader.h"
 
 #include "platform/base/Stream.h"
+#include "tests/richtext/rtf/reader/AllocationCounter.h"
 #include "tests/richtext/rtf/reader/RTFTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,62 @@ TEST(RTFHostileInput, GroupsAroundABigRowStayCheap)
     EXPECT_EQ(reader.ReadStream(stream), 0);
     EXPECT_EQ(rows, 20000);
     EXPECT_EQ(lastCount, 3001);
+}
+
+// A row end takes the last closed cell back and the next "cellx" closes it again. Neither may copy the
+// row's other cells, or thousands of cells make every repetition cost as much as the whole row.
+TEST(RTFHostileInput, ReopeningTheLastCellOfABigRowCopiesNoCells)
+{
+    struct Case {
+        const char* name;
+        const char* repeated;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"in the row's group", "\\row\\cellx5"},
+             {"in groups of its own", "{\\row\\cellx5}"},
+         }) {
+        const auto allocatedFor = [&](size_t Repetitions) {
+            const std::string rtf =
+                "{\\rtf1\\trowd" + Repeat("\\cellx1", 3000) + Repeat(c.repeated, Repetitions) + "}";
+            TDVRTFReader reader(nullptr);
+            TMemoryStream stream(rtf);
+            const int64_t before = AllocatedBytes();
+            EXPECT_EQ(reader.ReadStream(stream), 0) << c.name;
+            return AllocatedBytes() - before;
+        };
+        constexpr size_t repetitions = 2000;
+        // A copy of the row would be some 300 KB per repetition; a chunk of cells is a few KB.
+        EXPECT_LT(allocatedFor(2 * repetitions) - allocatedFor(repetitions), int64_t{16 * 1024} * repetitions)
+            << c.name;
+    }
+}
+
+TEST(RTFHostileInput, ReopenedCellsKeepEachGroupsRow)
+{
+    std::vector<int32_t> rights;
+    TDVRTFReader reader(nullptr);
+    reader.OnTable = [&](TDVRTFReader* r, TDVRTFTableEventKind kind) {
+        if (kind != TDVRTFTableEventKind::rtf_te_RowEnd)
+            return;
+        const TDVRTFRowProperties& row = *r->RTFState().RowProps();
+        rights.push_back(row.CellCount());
+        for (int32_t i = 0; i < row.CellCount(); ++i)
+            rights.push_back(row.Cells(i).Right);
+    };
+    // The row ends in the groups change the last cells; the row outside them keeps 1, 2, ... 3.
+    TMemoryStream stream(std::string("{\\rtf1\\trowd") + Repeat("\\cellx1\\cellx2", 100) +
+                         "\\cellx3 \\intbl{\\row\\cellx7\\cellx8\\row}{\\row\\cellx9\\row}\\row}");
+    ASSERT_EQ(reader.ReadStream(stream), 0);
+    std::vector<int32_t> expected;
+    for (const std::vector<int32_t>& tail : std::vector<std::vector<int32_t>>{{3}, {7, 8}, {3}, {9}, {3}}) {
+        expected.push_back(200 + static_cast<int32_t>(tail.size()));
+        for (int32_t i = 0; i < 100; ++i) {
+            expected.push_back(1);
+            expected.push_back(2);
+        }
+        expected.insert(expected.end(), tail.begin(), tail.end());
+    }
+    EXPECT_EQ(rights, expected);
 }
 
 TEST(RTFHostileInput, TablesAndRowsAreCapped)

@@ -59,8 +59,7 @@ std::vector<std::string> Words(const std::string& utf8)
     std::vector<std::string> words;
     std::string word;
     const auto finish = [&] {
-        const bool marker = word == "•" || word == "·" || word == "-" ||
-                            word == "–" || word == "o" ||
+        const bool marker = word == "•" || word == "·" || word == "-" || word == "–" || word == "o" ||
                             (!word.empty() && word.find_first_not_of("0123456789") == word.size() - 1 &&
                              (word.back() == '.' || word.back() == ')'));
         if (!word.empty() && !marker)
@@ -183,8 +182,8 @@ TEST(RTFDumpTool, PrintsEventsAndPlainText)
     const fs::path events = dir / "events.txt";
     const fs::path text = dir / "text.txt";
     EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " " + Quoted(input) + " > " + Quoted(events)), 0);
-    EXPECT_EQ(ReadFile(events), "text para \"Příli\u00A0\"\n"
-                                "utext same \"ž\"\n"
+    EXPECT_EQ(ReadFile(events), "text para \"Příli\"\n"
+                                "utext same \"\u00A0ž\"\n"
                                 "text para \"\"\n"
                                 "text same \"skrytý\" hidden\n"
                                 "table start\n"

@@ -97,7 +97,14 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
         {"paragraph word does not split", R"({\rtf1 a\qc b})", {R"(text para "ab")"}},
         {"section ends a paragraph", R"({\rtf1 a\sect b})", {R"(text para "a")", R"(text para "b")"}},
         {"tab and symbols", R"({\rtf1 a\tab b\{\}\\})", {R"(text para "a\x09b{}\\")"}},
-        {"no-break space, hyphen, soft hyphen", R"({\rtf1 a\~b\_c\-d})", {"text para \"a\u00A0b-cd\""}},
+        {"no-break space, hyphen, soft hyphen",
+         R"({\rtf1 a\~b\_c\-d})",
+         {R"(text para "a")", "utext same \"\u00A0\"", R"(text same "b-cd")"}},
+        // 0xA0 is no no-break space in code page 437, but the word is one.
+        {"no-break space in any code page",
+         R"({\rtf1\ansi\ansicpg437 a\~b})",
+         {R"(text para "a")", "utext same \"\u00A0\"", R"(text same "b")"}},
+        {"no-break space without the Unicode handler", R"({\rtf1 a\~b})", {"text para \"a\u00A0b\""}, false},
         {"cp1250 hex escapes", R"({\rtf1\ansi\ansicpg1250 \'e8\'9a\'9e})", {"text para \"čšž\""}},
         {"ansicpg switches the code page", R"({\rtf1\ansicpg1251 \'e0})", {"text para \"\xD0\xB0\""}},
         {"unicode and its fallback", R"({\rtf1 \u8364?x})", {"utext para \"€\"", R"(text same "x")"}},
@@ -204,6 +211,31 @@ TEST(RTFReaderEvents, PictureDataReachesTheHandlerRewound)
     EXPECT_EQ(data, "\x0A\x1Bxy");
 }
 
+// A picture that cannot be decoded is still a picture of the document, and what follows it is read.
+TEST(RTFReaderEvents, UndecodablePicturesAreReportedWithoutAGraphic)
+{
+    std::string rleDib = SmallDib();
+    rleDib[14] = 8; // 8 bits per pixel
+    rleDib[16] = 1; // run-length encoded
+    struct Case {
+        const char* name;
+        std::string picture;
+        const char* event;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"damaged JPEG", "\\jpegblip " + Hex(SmallJpeg().substr(0, 40)), "picture jpeg 0x0 none 40"},
+             {"not a JPEG", "\\jpegblip 0a1b", "picture jpeg 0x0 none 2"},
+             {"RLE bitmap", "\\dibitmap0\\picw2\\pich1 " + Hex(rleDib), "picture dib 2x1 none 62"},
+             {"not a metafile", "\\emfblip 00", "picture emf 0x0 none 1"},
+         }) {
+        const TRTFReadOutcome outcome = ReadRTF("{\\rtf1 a{\\pict" + c.picture + "}b\\par c}");
+        EXPECT_EQ(outcome.Code, 0) << c.name;
+        EXPECT_EQ(JoinLines(outcome.Events),
+                  std::string("text para \"a\"\n") + c.event + "\ntext same \"b\"\ntext para \"c\"\n")
+            << c.name;
+    }
+}
+
 TEST(RTFReaderEvents, IsotropicMetafilesGetAPixelSize)
 {
     int32_t width = 0, height = 0, inch = 0;
@@ -245,7 +277,6 @@ TEST(RTFReaderResults, CodesForMalformedInput)
              {"{\\rtf1 \\b-}", 9},
              {"{\\rtf1 \\b-2147483647}", 0},
              {"{\\rtf1{\\pict\\jpegblip 0a 1b}}", 10},
-             {"{\\rtf1{\\pict\\jpegblip 0a1b}}", 10},
              {"{\\rtf1{\\pict{\\pict}}}", 10},
              {"{\\rtf1{\\pict\\pngblip 0a\r\n1b}}", 0},
              {"{\\rtf1{\\fonttbl\\fcharset238}}", 9},
