@@ -3,8 +3,8 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -50,6 +50,36 @@ struct TFontKey {
     }
 };
 
+// The records of the character formats met last. A text has few distinct formats, and formats
+// taken from one entry of the document's format table compare equal at once, so most runs skip the
+// conversion.
+class TCharFormatCache {
+public:
+    const TCharFormat2& Of(const QTextCharFormat& Format)
+    {
+        for (const TEntry& entry : FEntries)
+            if (entry.Format == Format)
+                return entry.Record;
+        if (FEntries.size() < Capacity) {
+            FEntries.push_back({Format, CharFormatOf(Format)});
+            return FEntries.back().Record;
+        }
+        TEntry& entry = FEntries[FNext];
+        FNext = (FNext + 1) % Capacity;
+        entry = {Format, CharFormatOf(Format)};
+        return entry.Record;
+    }
+
+private:
+    static constexpr size_t Capacity = 32;
+    struct TEntry {
+        QTextCharFormat Format;
+        TCharFormat2 Record;
+    };
+    std::vector<TEntry> FEntries;
+    size_t FNext = 0;
+};
+
 const char* FamilyWord(uint8_t PitchAndFamily)
 {
     static constexpr const char* words[] = {"\\fnil",    "\\froman", "\\fswiss", "\\fmodern",
@@ -82,7 +112,7 @@ public:
             const bool marked = FDocument.IsParagraphMark(end) && end < To;
             if (marked || (i == last && To == FDocument.Length())) {
                 // The mark keeps its own format: an empty paragraph's height comes from it.
-                CharFormat(CharFormatOf(FDocument.ParagraphFormat(i).Mark));
+                CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(i).Mark));
                 Word("\\par\r\n");
             }
         }
@@ -113,13 +143,13 @@ private:
         const TCharFormat2 initial = CharFormatOf(FDocument.InsertionFormat(From));
         addFont(initial);
         FDocument.ForEachRun(From, To, [&](int32_t, const QString&, const QTextCharFormat& Format) {
-            const TCharFormat2 record = CharFormatOf(Format);
+            const TCharFormat2& record = FCharFormats.Of(Format);
             addFont(record);
             addColor(record);
         });
         for (int32_t i = FDocument.ParagraphAt(From); i <= FDocument.ParagraphAt(To); ++i) {
             const TRichParagraphFormat paragraph = FDocument.ParagraphFormat(i);
-            const TCharFormat2 mark = CharFormatOf(paragraph.Mark);
+            const TCharFormat2& mark = FCharFormats.Of(paragraph.Mark);
             addFont(mark);
             addColor(mark);
             if (ParaFormatOf(paragraph.Block).wNumbering == PFN_BULLET)
@@ -285,7 +315,7 @@ private:
         }
         if (Text.size() == 1 && Text[0].unicode() == 0x2029)
             return;
-        CharFormat(CharFormatOf(Format));
+        CharFormat(FCharFormats.Of(Format));
         std::string bytes;
         auto flushBytes = [&] {
             if (bytes.empty())
@@ -317,6 +347,7 @@ private:
 
     const TRichEditDocument& FDocument;
     const TObjectRTFSource& FObjectRTF;
+    TCharFormatCache FCharFormats;
     std::string* FOut = nullptr;
     bool FDelimit = false;
     std::map<TFontKey, int> FFonts;
