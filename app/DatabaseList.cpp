@@ -30,8 +30,8 @@ std::string OneLine(const std::string& Value)
 // ends with either is written inside quotes and reads back as it was.
 std::string IniValue(std::string Text)
 {
-    const auto needsQuotes = [](char c) {
-        return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\'';
+    const auto needsQuotes = [](char Char) {
+        return static_cast<unsigned char>(Char) <= ' ' || Char == '"' || Char == '\'';
     };
     if (!Text.empty() && (needsQuotes(Text.front()) || needsQuotes(Text.back())))
         Text = "\"" + Text + "\"";

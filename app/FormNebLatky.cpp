@@ -5,7 +5,6 @@
 #include "app/ContentStore.h"
 #include "app/FixedRichText.h"
 #include "app/MemIniCrypt.h"
-#include "app/ModalFormHook.h"
 #include "app/NamedControl.h"
 #include "app/PlaceControl.h"
 #include "platform/base/Cp1250Literal.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "app/ContentStore.h"
 #include "app/MemIniCrypt.h"
-#include "app/ModalFormHook.h"
 #include "app/NamedControl.h"
 #include "app/PlaceControl.h"
 #include "controls/TreeEx.h"
@@ -15,6 +14,7 @@
 #include "platform/base/NumberText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StdCtrls.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Window.h"
 
@@ -14,9 +15,9 @@ namespace {
 // A private message: runs the test hook once the modal loop is going.
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A2;
 
-TInputDialogHook& DialogHook()
+TModalFormHook<TDialogForm>& DialogHook()
 {
-    static TInputDialogHook hook;
+    static TModalFormHook<TDialogForm> hook;
     return hook;
 }
 
@@ -115,12 +116,7 @@ void TDialogForm::FormKeyPress(TObject* Sender, char& Key)
 void TDialogForm::Dispatch(TMessage& Message)
 {
     // What the hook left open is cancelled.
-    const auto answer = [this] {
-        if (const TInputDialogHook hook = DialogHook())
-            hook(*this);
-    };
-    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(DialogHook()), FHookPosted,
-                               answer))
+    if (!DialogHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
@@ -138,5 +134,5 @@ void InputText(const std::string& Prompt, const std::string& Default, std::strin
 
 TInputDialogHook SetInputDialogHook(TInputDialogHook Hook)
 {
-    return std::exchange(DialogHook(), std::move(Hook));
+    return DialogHook().Exchange(std::move(Hook));
 }

@@ -5,15 +5,16 @@
 #include <utility>
 
 #include "platform/base/Cp1250Literal.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A3;
 
-TInsertItemFormHook& FormHook()
+TModalFormHook<TInsertItemForm>& FormHook()
 {
-    static TInsertItemFormHook hook;
+    static TModalFormHook<TInsertItemForm> hook;
     return hook;
 }
 
@@ -58,16 +59,11 @@ TInsertItemForm::TInsertItemForm(TComponent* AOwner) : TForm(AOwner)
 
 void TInsertItemForm::Dispatch(TMessage& Message)
 {
-    const auto answer = [this] {
-        if (const TInsertItemFormHook hook = FormHook())
-            hook(*this);
-    };
-    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(FormHook()), FHookPosted,
-                               answer))
+    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
 TInsertItemFormHook SetInsertItemFormHook(TInsertItemFormHook Hook)
 {
-    return std::exchange(FormHook(), std::move(Hook));
+    return FormHook().Exchange(std::move(Hook));
 }

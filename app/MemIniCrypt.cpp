@@ -50,9 +50,9 @@ bool LineKey(const std::string& Line, std::string_view& Key)
 
 std::vector<std::string>::iterator FindKey(std::vector<std::string>& Lines, const std::string& Ident)
 {
-    return std::find_if(Lines.begin(), Lines.end(), [&](const std::string& line) {
+    return std::find_if(Lines.begin(), Lines.end(), [&](const std::string& Line) {
         std::string_view key;
-        return LineKey(line, key) && AnsiSameText(key, Ident);
+        return LineKey(Line, key) && AnsiSameText(key, Ident);
     });
 }
 
@@ -141,7 +141,7 @@ void TMemIniCrypt::ReadSectionValues(const std::string& Section, TStrings& Strin
 void TMemIniCrypt::EraseSection(const std::string& Section)
 {
     auto found = std::find_if(FSections.begin(), FSections.end(),
-                              [&](const auto& entry) { return AnsiSameText(entry->Name, Section); });
+                              [&](const auto& Entry) { return AnsiSameText(Entry->Name, Section); });
     if (found != FSections.end())
         FSections.erase(found);
 }

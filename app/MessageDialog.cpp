@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -47,9 +48,9 @@ constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A1;
 
 int32_t MessageResult = mrCancel;
 bool MessageDialogOpen = false;
-TMessageDialogHook& DialogHook()
+TModalFormHook<TMessageDialog>& DialogHook()
 {
-    static TMessageDialogHook hook;
+    static TModalFormHook<TMessageDialog> hook;
     return hook;
 }
 
@@ -92,8 +93,8 @@ void Shape(TCanvas& Canvas, const std::vector<TPoint>& Points, TColor Fill)
 // A question mark of bars in a square of Size pixels from (X, Y), Size a multiple of 8 or so.
 void QuestionMark(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Unit, TColor Color)
 {
-    const auto at = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-        Box(Canvas, Rect(X + l * Unit, Y + t * Unit, X + r * Unit, Y + b * Unit), Color);
+    const auto at = [&](int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+        Box(Canvas, Rect(X + Left * Unit, Y + Top * Unit, X + Right * Unit, Y + Bottom * Unit), Color);
     };
     at(1, 0, 4, 1); // the top of the hook
     at(0, 1, 1, 2);
@@ -295,12 +296,7 @@ TBitBtn* TMessageDialog::ButtonFor(TModalResult Result) const
 void TMessageDialog::Dispatch(TMessage& Message)
 {
     // What the hook left open closes as by the system box.
-    const auto answer = [this] {
-        if (const TMessageDialogHook hook = DialogHook())
-            hook(*this);
-    };
-    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(DialogHook()), FHookPosted,
-                               answer))
+    if (!DialogHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
@@ -361,5 +357,5 @@ int32_t GetMessageResult()
 
 TMessageDialogHook SetMessageDialogHook(TMessageDialogHook Hook)
 {
-    return std::exchange(DialogHook(), std::move(Hook));
+    return DialogHook().Exchange(std::move(Hook));
 }

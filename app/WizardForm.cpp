@@ -13,6 +13,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -244,9 +245,9 @@ namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A2;
 
-TWizardFormHook& FormHook()
+TModalFormHook<TWizardForm>& FormHook()
 {
-    static TWizardFormHook hook;
+    static TModalFormHook<TWizardForm> hook;
     return hook;
 }
 
@@ -254,16 +255,11 @@ TWizardFormHook& FormHook()
 
 TWizardFormHook SetWizardFormHook(TWizardFormHook Hook)
 {
-    return std::exchange(FormHook(), std::move(Hook));
+    return FormHook().Exchange(std::move(Hook));
 }
 
 void TWizardForm::Dispatch(TMessage& Message)
 {
-    const auto answer = [this] {
-        if (const TWizardFormHook hook = FormHook())
-            hook(*this);
-    };
-    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(FormHook()), FHookPosted,
-                               answer))
+    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }

@@ -5,15 +5,16 @@
 #include "controls/RichEditOleSupport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/RadioButton.h"
 
 namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A7;
 
-TObjectPropertiesHook& PropertiesHook()
+TModalFormHook<TObjectPropertiesForm>& PropertiesHook()
 {
-    static TObjectPropertiesHook hook;
+    static TModalFormHook<TObjectPropertiesForm> hook;
     return hook;
 }
 
@@ -31,9 +32,7 @@ std::string TakeString(char* Text)
 
 TObjectPropertiesHook SetObjectPropertiesHook(TObjectPropertiesHook Hook)
 {
-    TObjectPropertiesHook old = std::move(PropertiesHook());
-    PropertiesHook() = std::move(Hook);
-    return old;
+    return PropertiesHook().Exchange(std::move(Hook));
 }
 
 TObjectPropertiesForm::TObjectPropertiesForm(TComponent* AOwner) : TForm(AOwner)
@@ -78,12 +77,7 @@ TObjectPropertiesForm::TObjectPropertiesForm(TComponent* AOwner) : TForm(AOwner)
 
 void TObjectPropertiesForm::Dispatch(TMessage& Message)
 {
-    const auto answer = [this] {
-        if (const TObjectPropertiesHook hook = PropertiesHook())
-            hook(*this);
-    };
-    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(PropertiesHook()),
-                               FHookPosted, answer))
+    if (!PropertiesHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
