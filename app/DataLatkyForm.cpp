@@ -7,21 +7,23 @@
 #include "app/MessageDialog.h"
 #include "app/PlaceControl.h"
 #include "app/SubstanceCatalogue.h"
+#include "controls/FormPlacement.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/NumberText.h"
 #include "platform/data/DBCtrls.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ModalFormHook.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A4;
 
-TDataLatkyFormHook& FormHook()
+TModalFormHook<TDataLatkyForm>& FormHook()
 {
-    static TDataLatkyFormHook hook;
+    static TModalFormHook<TDataLatkyForm> hook;
     return hook;
 }
 
@@ -76,6 +78,15 @@ TDataLatkyForm::TDataLatkyForm(TComponent* AOwner) : TForm(AOwner)
     ZavritButton->SetModalResult(mrCancel);
     ZavritButton->SetCancel(true);
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
+    // Made after the window's own handler: it restores the placement before FormShow.
+    FormPlacement1 = new TFormPlacement(this);
+    FormPlacement1->SetName("FormPlacement1");
+}
+
+TDataLatkyForm::~TDataLatkyForm()
+{
+    // The placement is saved while the window is whole.
+    BeforeDestruction();
 }
 
 void ShowSubstanceCount(TDataLatkyForm& Form)
@@ -144,18 +155,13 @@ void TDataLatkyForm::ImportButtonClick(TObject* Sender)
 
 void TDataLatkyForm::Dispatch(TMessage& Message)
 {
-    const auto answer = [this] {
-        if (const TDataLatkyFormHook hook = FormHook())
-            hook(*this);
-    };
-    if (!AnswerModalFormByHook(*this, Message, CM_ANSWERBYHOOK, static_cast<bool>(FormHook()), FHookPosted,
-                               answer))
+    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
 TDataLatkyFormHook SetDataLatkyFormHook(TDataLatkyFormHook Hook)
 {
-    return std::exchange(FormHook(), std::move(Hook));
+    return FormHook().Exchange(std::move(Hook));
 }
 
 void ShowSubstanceCatalogue()

@@ -7,6 +7,7 @@
 class TButton;
 class TDBEdit;
 class TDBMemo;
+class TFormPlacement;
 class TListBox;
 class TPanel;
 
@@ -16,6 +17,10 @@ class TDataLatkyForm : public TForm {
     QVX_CLASS(TDataLatkyForm, TForm)
 public:
     explicit TDataLatkyForm(TComponent* AOwner);
+    ~TDataLatkyForm() override;
+
+    // Keeps the window's placement between runs.
+    TFormPlacement* FormPlacement1 = nullptr;
 
     TListBox* LatkyListBox = nullptr;
     TDBEdit* NazevDBEdit = nullptr;

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/MenuItems.h"
 #include "app/MessageDialog.h"
+#include "controls/FormStorage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -46,9 +47,17 @@ TOpenDialogForm::TOpenDialogForm(TComponent* AOwner) : TForm(AOwner)
     BuildWindow();
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    // Made after the window's own handlers: it restores before FormShow and saves before closing.
+    FormStorage1 = new TFormStorage(this);
+    FormStorage1->SetName("FormStorage1");
+    FormStorage1->StoredProps()->Add("Panel3.Width");
 }
 
-TOpenDialogForm::~TOpenDialogForm() = default;
+TOpenDialogForm::~TOpenDialogForm()
+{
+    // The window's settings are saved while it is whole.
+    BeforeDestruction();
+}
 
 void TOpenDialogForm::BuildWindow()
 {

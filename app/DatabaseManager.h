@@ -6,6 +6,7 @@
 
 class TListView;
 class TListItem;
+class TFormStorage;
 class TSplitter;
 class TPanel;
 class TLabel;
@@ -24,6 +25,8 @@ public:
     ~TOpenDialogForm() override;
 
     TListView* ListView1 = nullptr;
+    // Keeps the width of the note panel between runs.
+    TFormStorage* FormStorage1 = nullptr;
     TSplitter* Splitter1 = nullptr;
     TPanel* Panel3 = nullptr;
     TLabel* Label1 = nullptr;

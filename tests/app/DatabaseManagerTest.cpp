@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -297,6 +298,16 @@ TEST_F(DatabaseManagerTest, ScreenshotShowsTheNamesAndTimes)
         EXPECT_GT(timeInk, 20) << i;
         before = noTime;
     }
+}
+
+TEST_F(DatabaseManagerTest, TheNotePanelKeepsItsWidthBetweenRuns)
+{
+    ShowManager();
+    Manager->Panel3->SetWidth(210);
+    Manager->Close();
+    Manager.reset();
+    ShowManager();
+    EXPECT_EQ(Manager->Panel3->Width(), 210);
 }
 
 } // namespace

@@ -195,4 +195,21 @@ TEST_F(SubstanceCatalogueTest, WindowListsInsertsAndDeletes)
     EXPECT_EQ(dialogs.Messages[0], "Opravdu chceš smazat tento záznam"_cp1250);
 }
 
+TEST_F(SubstanceCatalogueTest, TheWindowKeepsItsPlaceBetweenRuns)
+{
+    SetDataLatkyFormHook([](TDataLatkyForm& Form) {
+        Form.SetBounds(30, 40, 700, 450);
+        Form.ZavritButton->Click();
+    });
+    ShowSubstanceCatalogue();
+    TRect restored;
+    SetDataLatkyFormHook([&](TDataLatkyForm& Form) {
+        restored = Form.BoundsRect();
+        Form.ZavritButton->Click();
+    });
+    ShowSubstanceCatalogue();
+    SetDataLatkyFormHook(nullptr);
+    EXPECT_EQ(restored, Bounds(30, 40, 700, 450));
+}
+
 } // namespace
