@@ -14,7 +14,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/graphics/Graphic.h"
 #include "richtext/rtf/reader/RTFReader.h"
-#include "richtext/support/UnicodeText.h"
+#include "tests/tools/rtfdump/RTFPlainText.h"
 
 #include <cstdio>
 #include <string>
@@ -23,27 +23,31 @@
 class TRTFEventLog {
 public:
     // Unicode: also take Unicode text (OnNewUnicodeText). Pictures: take pictures (OnNewPicture).
-    TRTFEventLog(TDVRTFReader& Reader, bool Unicode = true, bool Pictures = true) : FReader(Reader)
+    TRTFEventLog(TDVRTFReader& Reader, bool Unicode = true, bool Pictures = true)
+        : FReader(Reader), FPlainText(Reader)
     {
         Reader.OnNewText = [this](TDVRTFReader*, const std::string& Text, TDVRTFPosition Position) {
-            AddText("text", ToUtf8(Text), Position);
+            AddLine("text", Utf16ToUtf8(CodePageToUnicode(Text, FPlainText.TextCodePage())), Position);
+            FPlainText.AddBytes(Text, Position);
         };
         if (Unicode)
             Reader.OnNewUnicodeText = [this](TDVRTFReader*, const std::u16string& Text,
                                              TDVRTFPosition Position) {
-                AddText("utext", Utf16ToUtf8(Text), Position);
+                AddLine("utext", Utf16ToUtf8(Text), Position);
+                FPlainText.AddUnicode(Text, Position);
             };
         Reader.OnTable = [this](TDVRTFReader*, TDVRTFTableEventKind Kind) {
             static const char* const names[] = {"start", "end", "row", "cell"};
             Lines.push_back(std::string("table ") + names[static_cast<int>(Kind)]);
             if (Kind == TDVRTFTableEventKind::rtf_te_CellEnd)
-                AddSeparator("\t");
+                FPlainText.CellEnd();
             else if (Kind == TDVRTFTableEventKind::rtf_te_RowEnd)
-                AddSeparator("\n");
+                FPlainText.RowEnd();
         };
         if (Pictures)
             Reader.OnNewPicture = [this](TDVRTFReader*, TDVRTFPicture* Picture,
-                                         std::unique_ptr<TGraphic> Graphic, TDVRTFPosition) {
+                                         std::unique_ptr<TGraphic> Graphic, TDVRTFPosition Position) {
+                FPlainText.AddPicture(Position);
                 static const char* const kinds[] = {"emf", "png", "jpeg", "macpict",
                                                     "os2", "wmf", "dib",  "bmp"};
                 std::string line = "picture ";
@@ -69,22 +73,9 @@ public:
 
     std::vector<std::string> Lines;
     // Paragraph and line breaks as newlines, cell ends as tabs, row ends as newlines; no hidden text.
-    std::string Text;
+    const std::string& Text() const { return FPlainText.Text; }
 
 private:
-    // 8-bit text in the code page of its font's charset, the document's for the plain ones.
-    std::string ToUtf8(const std::string& Bytes) const
-    {
-        uint32_t codePage = FReader.CodePage();
-        const int32_t font = FReader.RTFState().CharProps().FontIndex;
-        if (font >= 0 && font < FReader.FontTable().Count()) {
-            const uint8_t charset = FReader.FontTable()[font].Charset;
-            if (charset > 1)
-                codePage = DVCharsetToCodePage(charset);
-        }
-        return Utf16ToUtf8(CodePageToUnicode(Bytes, codePage));
-    }
-
     static std::string Quote(const std::string& Utf8)
     {
         std::string result = "\"";
@@ -103,30 +94,14 @@ private:
         return result + "\"";
     }
 
-    void AddText(const char* Kind, const std::string& Utf8, TDVRTFPosition Position)
+    void AddLine(const char* Kind, const std::string& Utf8, TDVRTFPosition Position)
     {
         static const char* const positions[] = {"same", "line", "para"};
         const bool hidden = FReader.RTFState().CharProps().Hidden != 0;
         Lines.push_back(std::string(Kind) + " " + positions[static_cast<int>(Position)] + " " + Quote(Utf8) +
                         (hidden ? " hidden" : ""));
-        if (Position != TDVRTFPosition::rtf_pos_SamePara) {
-            if (!FAtSeparator)
-                Text += '\n';
-            FAtSeparator = false;
-        }
-        if (hidden)
-            return;
-        if (!Utf8.empty())
-            FAtSeparator = false;
-        Text += Utf8;
-    }
-
-    void AddSeparator(const char* Separator)
-    {
-        Text += Separator;
-        FAtSeparator = true;
     }
 
     TDVRTFReader& FReader;
-    bool FAtSeparator = true;
+    TRTFPlainText FPlainText;
 };

@@ -1,5 +1,5 @@
 // rtfdump FILE          prints the RTF reader's events, one per line, then "result N"
-// rtfdump --text FILE   prints the document's plain text in UTF-8
+// rtfdump --text FILE   prints the document's plain text in UTF-8 as it is read, and nothing else
 //
 // --base DIR sets the folder of pictures named by INCLUDEPICTURE fields. The exit status is 0 when
 // the reader returned 0, 1 when it returned another code, 2 for a bad command line or file.
@@ -9,6 +9,7 @@
 #include "platform/base/Stream.h"
 #include "richtext/rtf/reader/RTFReader.h"
 #include "tests/tools/rtfdump/RTFEventLog.h"
+#include "tests/tools/rtfdump/RTFPlainText.h"
 
 #include <QGuiApplication>
 
@@ -22,6 +23,81 @@ int Usage()
 {
     std::fputs("usage: rtfdump [--text] [--base DIR] FILE\n", stderr);
     return 2;
+}
+
+// The reader's result, or -1 when the file cannot be read (said on stderr).
+int32_t Read(TDVRTFReader& Reader, const std::string& FileName)
+{
+    try {
+        TFileStream stream(FileName, fmOpenRead);
+        return Reader.ReadStream(stream);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "rtfdump: %s\n", e.what());
+        return -1;
+    }
+}
+
+// The plain text goes out while the document is read, in blocks; pictures are not decoded.
+int32_t StreamText(TDVRTFReader& Reader, const std::string& FileName)
+{
+    constexpr size_t BlockSize = 1 << 20;
+    TRTFPlainText plain(Reader);
+    plain.Text.reserve(BlockSize + 4096);
+    char lastWritten = '\n';
+    const auto writeOut = [&] {
+        if (plain.Text.empty())
+            return;
+        std::fwrite(plain.Text.data(), 1, plain.Text.size(), stdout);
+        lastWritten = plain.Text.back();
+        plain.Text.clear();
+    };
+    const auto written = [&] {
+        if (plain.Text.size() >= BlockSize)
+            writeOut();
+    };
+    Reader.OnNewText = [&](TDVRTFReader*, const std::string& Text, TDVRTFPosition Position) {
+        plain.AddBytes(Text, Position);
+        written();
+    };
+    Reader.OnNewUnicodeText = [&](TDVRTFReader*, const std::u16string& Text, TDVRTFPosition Position) {
+        plain.AddUnicode(Text, Position);
+        written();
+    };
+    Reader.OnTable = [&](TDVRTFReader*, TDVRTFTableEventKind Kind) {
+        if (Kind == TDVRTFTableEventKind::rtf_te_CellEnd)
+            plain.CellEnd();
+        else if (Kind == TDVRTFTableEventKind::rtf_te_RowEnd)
+            plain.RowEnd();
+    };
+    // A file that cannot be opened has written nothing yet.
+    const int32_t result = Read(Reader, FileName);
+    if (result < 0)
+        return result;
+    writeOut();
+    if (lastWritten != '\n')
+        std::fputc('\n', stdout);
+    return result;
+}
+
+int32_t PrintEvents(TDVRTFReader& Reader, const std::string& FileName)
+{
+    // Pictures are decoded into graphics, which want the application object.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int appArgc = 1;
+    char appName[] = "rtfdump";
+    char* appArgv[] = {appName, nullptr};
+    QGuiApplication application(appArgc, appArgv);
+
+    TRTFEventLog log(Reader);
+    const int32_t result = Read(Reader, FileName);
+    if (result < 0)
+        return result;
+    for (const std::string& line : log.Lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::printf("result %d\n", result);
+    return result;
 }
 
 } // namespace
@@ -48,36 +124,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Pictures are decoded into graphics, which want the application object.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int appArgc = 1;
-    char appName[] = "rtfdump";
-    char* appArgv[] = {appName, nullptr};
-    QGuiApplication application(appArgc, appArgv);
-
-    int32_t result = 0;
     TDVRTFReader reader(nullptr);
     reader.BasePath = basePath;
-    TRTFEventLog log(reader);
-    try {
-        TFileStream stream(fileName, fmOpenRead);
-        result = reader.ReadStream(stream);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "rtfdump: %s\n", e.what());
+    const int32_t result = textOnly ? StreamText(reader, fileName) : PrintEvents(reader, fileName);
+    if (result < 0)
         return 2;
-    }
-
-    if (textOnly) {
-        std::fwrite(log.Text.data(), 1, log.Text.size(), stdout);
-        if (!log.Text.empty() && log.Text.back() != '\n')
-            std::fputc('\n', stdout);
-    } else {
-        for (const std::string& line : log.Lines) {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-        }
-        std::printf("result %d\n", result);
-    }
     if (result != 0)
         std::fprintf(stderr, "rtfdump: reader result %d\n", result);
     return result == 0 ? 0 : 1;

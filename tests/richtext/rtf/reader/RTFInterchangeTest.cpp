@@ -205,3 +205,32 @@ TEST(RTFDumpTool, PrintsEventsAndPlainText)
     EXPECT_EQ(ReadFile(events), "text para \"cut\"\nresult 3\n");
     EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " " + Quoted(dir / "missing.rtf") + " 2>/dev/null"), 2);
 }
+
+// The plain text holds the text only: a picture that starts a paragraph keeps the break before it, a
+// picture that cannot be decoded says nothing, and a text of several blocks arrives whole.
+TEST(RTFDumpTool, TextModeWritesTheTextOnly)
+{
+    const fs::path dir = fs::path(QVX_TEST_BINARY_DIR) / "rtfdump-text";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path input = dir / "in.rtf";
+    const fs::path text = dir / "text.txt";
+    const fs::path errors = dir / "errors.txt";
+    const std::string longRun(3 << 20, 'x');
+    struct Case {
+        std::string rtf;
+        std::string text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"{\\rtf1 a\\par{\\pict\\jpegblip 0a1b}b\\par c}", "a\nb\nc\n"},
+             {"{\\rtf1 " + longRun + "\\par\\u269?}", longRun + "\n\u010D\n"},
+             {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", "\u3042\n"},
+         }) {
+        WriteFile(input, c.rtf);
+        EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " --text " + Quoted(input) + " > " + Quoted(text) +
+                             " 2> " + Quoted(errors)),
+                  0);
+        EXPECT_EQ(ReadFile(text), c.text) << c.rtf.substr(0, 60);
+        EXPECT_EQ(ReadFile(errors), "");
+    }
+}

@@ -33,7 +33,7 @@ inline TRTFReadOutcome ReadRTF(std::string_view Rtf, const TRTFReadOptions& Opti
     TRTFReadOutcome outcome;
     outcome.Code = reader.ReadStream(stream);
     outcome.Events = std::move(log.Lines);
-    outcome.Text = std::move(log.Text);
+    outcome.Text = log.Text();
     return outcome;
 }
 
