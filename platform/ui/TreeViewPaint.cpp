@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -248,8 +249,12 @@ void TNativeTreeView::TImpl::PaintItem(TCanvas& DC, TItem* Item, const TItemPart
         if (overlay > 0 && overlay - 1 < Images->Count())
             Images->Draw(DC, Parts.Image.Left, Parts.Image.Top, overlay - 1);
     }
-    // The label: its own background when it shows selected or has its own colour.
-    const TRect labelRect = Parts.Label;
+    // The label: its own background when it shows selected or has its own colour. A font the parent
+    // chose may be wider than the one the row was laid out with (bold): the label takes the width
+    // its text needs rather than losing its end.
+    TRect labelRect = Parts.Label;
+    if (answer & CDRF_NEWFONT)
+        labelRect.Right = std::max(labelRect.Right, labelRect.Left + DC.TextWidth(label) + 4);
     DC.Font().SetColor(text);
     DC.Brush().SetStyle(bsSolid);
     DC.Brush().SetColor(back);

@@ -573,6 +573,38 @@ TEST_F(TreeViewTest, PaintsTheStagesOfCustomDrawAndTheSelection)
     EXPECT_EQ(bitmap.Pixel(8, 8), ColorToRGB(clBlack));
 }
 
+// A label the parent draws in a wider font than the tree's (bold, larger) is not cut off at the
+// width the row was laid out with.
+TEST_F(TreeViewTest, ALabelInTheParentsWiderFontIsDrawnWhole)
+{
+    Build();
+    TFont wide;
+    wide.SetHeight(-20); // cells twice as wide as the tree font's
+    Form->Answer = [&](TNMHdr& Header) -> LRESULT {
+        if (Header.code != NM_CUSTOMDRAW)
+            return 0;
+        auto& draw = reinterpret_cast<TNMTVCustomDraw&>(Header);
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+            return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT &&
+            draw.nmcd.dwItemSpec == reinterpret_cast<uintptr_t>(Gamma)) {
+            draw.nmcd.hdc->SetFont(wide);
+            draw.clrText = clRed;
+            return CDRF_NEWFONT;
+        }
+        return 0;
+    };
+    TBitmap bitmap(200, 100);
+    Host->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&bitmap.Canvas()));
+    bitmap.Canvas().Release();
+    const TRect laidOut = ItemRect(Gamma, true);
+    int32_t inkBeyond = 0;
+    for (int32_t y = laidOut.Top; y < laidOut.Bottom; ++y)
+        for (int32_t x = laidOut.Right; x < laidOut.Right + 20; ++x)
+            inkBeyond += bitmap.Pixel(x, y) == ColorToRGB(clRed) ? 1 : 0;
+    EXPECT_GT(inkBeyond, 20);
+}
+
 TEST_F(TreeViewTest, ToolTipsAskTheTreeForClippedLabelsAndTheParentForInfoTips)
 {
     Build();
