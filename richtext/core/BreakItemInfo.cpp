@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/base/Stream.h"
 #include "platform/graphics/Canvas.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/RTFText.h"
+#include "richtext/support/HTMLUtils.h"
 
 namespace {
 
@@ -88,4 +92,33 @@ std::string TDVBreakItemInfo::AsText(int32_t Width, TCustomDVData* DVData, const
                                      const std::string& Path, bool TextOnly, bool Unicode)
 {
     return std::string(static_cast<size_t>(std::max(Width, 1)), LineWidth < 2 ? '-' : '=');
+}
+
+// ----- RTF and HTML -----
+
+void TDVBreakItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
+                               int32_t ItemNo)
+{
+    const std::string Nesting = State.Level == 0   ? std::string()
+                                : State.Level == 1 ? std::string("\\intbl\\itap1")
+                                                   : "\\itap" + std::to_string(State.Level);
+    const int32_t Color = BreakColor == clNone ? 0 : State.ColorIndex(BreakColor);
+    Stream.WriteString("\\pard" + Nesting + "\\plain\\fs6\\brdrb\\brdrs\\brdrw" +
+                       std::to_string(State.Twips(LineWidth)) + "\\brdrcf" + std::to_string(Color) +
+                       "\\par\\pard" + Nesting);
+}
+
+void TDVBreakItemInfo::FillRTFTables(TDVColorList& ColorList, TDVIntegerList& ListCounts,
+                                     TCustomDVData* DVData)
+{
+    ColorList.AddUniqueColor(BreakColor);
+}
+
+void TDVBreakItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                                  int32_t ItemNo)
+{
+    std::string Tag = "<HR noshade size=" + std::to_string(LineWidth);
+    if (BreakColor != clNone && (State.UseCSS || (State.Options & HTMLOptionBreakColors)))
+        Tag += " style=\"color: " + ColorToHTMLColor(BreakColor) + "\"";
+    Stream.WriteString(Tag + ">");
 }

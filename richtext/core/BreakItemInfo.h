@@ -30,4 +30,9 @@ public:
     // LineWidth characters (at least one): "-" for a thin line, "=" from width 2 on.
     std::string AsText(int32_t Width, TCustomDVData* DVData, const std::string& Text, const std::string& Path,
                        bool TextOnly, bool Unicode) override;
+    // RTF and HTML forms.
+    void SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData, int32_t ItemNo) override;
+    void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                    int32_t ItemNo) override;
+    void FillRTFTables(TDVColorList& ColorList, TDVIntegerList& ListCounts, TCustomDVData* DVData) override;
 };

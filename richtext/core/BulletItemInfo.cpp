@@ -2,10 +2,14 @@
 
 #include <QImage>
 
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/HTMLImages.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/RTFText.h"
 
 namespace {
 
@@ -140,4 +144,24 @@ void TDVHotspotItemInfo::AssignProperties(const TCustomDVItemInfo& Source)
     TDVBulletItemInfo::AssignProperties(Source);
     if (const auto* Hotspot = dynamic_cast<const TDVHotspotItemInfo*>(&Source))
         HotImageIndex = Hotspot->HotImageIndex;
+}
+
+// ----- RTF and HTML -----
+
+void TDVBulletItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
+                                int32_t ItemNo)
+{
+    if (HasImage(ImageIndex))
+        Stream.WriteString(RTFPicture(State, *ImageListImage(*ImageList, ImageIndex, clNone), 0, 0));
+}
+
+void TDVBulletItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                                   int32_t ItemNo)
+{
+    if (!HasImage(ImageIndex))
+        return;
+    const std::string Location = State.PictureLocation(
+        *DVData, ItemNo, [&] { return State.Images->SaveImage(*ImageList, ImageIndex, State.BackColor); });
+    if (!Location.empty())
+        Stream.WriteString(State.ImageTag(*this, Location, ImageList->Width(), ImageList->Height()));
 }

@@ -30,6 +30,10 @@ public:
     bool PrintToBitmap(TBitmap& Bitmap, bool Preview, int32_t PartIndex, TDVDrawLineInfo* PrintInfo,
                        TCustomDVData* DVData) override;
     void AssignProperties(const TCustomDVItemInfo& Source) override;
+    // RTF and HTML forms.
+    void SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData, int32_t ItemNo) override;
+    void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                    int32_t ItemNo) override;
 
 protected:
     // The image exists in the list.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/WinControl.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/HTMLWriter.h"
 #include "richtext/core/MultiImagePrintInfo.h"
 
 TDVControlItemInfo::TDVControlItemInfo(TCustomDVData* DVData) : TDVRectItemInfo(DVData)
@@ -194,4 +196,22 @@ bool TDVControlItemInfo::GetExtraIntProperty(TDVExtraItemProperty Prop, int32_t&
         return TDVRectItemInfo::GetExtraIntProperty(Prop, Value);
     Value = MinHeightOnPage;
     return true;
+}
+
+// ----- RTF and HTML -----
+
+void TDVControlItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
+                                 int32_t ItemNo)
+{
+    std::string Code;
+    DVData->DoSaveComponentToFile(std::string(), Control.get(), dvsfRTF, Code);
+    Stream.WriteString(Code);
+}
+
+void TDVControlItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                                    int32_t ItemNo)
+{
+    std::string Code;
+    DVData->DoSaveComponentToFile(State.Path, Control.get(), dvsfHTML, Code);
+    Stream.WriteString(Code);
 }

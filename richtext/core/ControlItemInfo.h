@@ -54,4 +54,8 @@ public:
     bool IsControlFocused() const override;
     bool SetExtraIntProperty(TDVExtraItemProperty Prop, int32_t Value) override;
     bool GetExtraIntProperty(TDVExtraItemProperty Prop, int32_t& Value) const override;
+    // RTF and HTML forms: what the application answers for the control.
+    void SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData, int32_t ItemNo) override;
+    void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                    int32_t ItemNo) override;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics/Color.h"
 #include "platform/object/Object.h"
 #include "richtext/core/CustomDVItemInfo.h"
 #include "richtext/core/DVItemList.h"
@@ -40,6 +41,12 @@ public:
     // Name, raise-event flag and tag (a string tag copied).
     void AssignFrom(const TDVCPInfo& Source, bool TagsArePChars);
 };
+
+// Where the application may add its own RTF (OnSaveRTFExtra): after a text style's properties,
+// after a paragraph style's properties, after the header.
+enum TDVRTFSaveArea { dvrtfsaTextStyle = 0, dvrtfsaParaStyle = 1, dvrtfsaAfterHeader = 4 };
+// Where the application may add its own HTML (OnSaveHTMLExtra): in the head, in the BODY tag, after it.
+enum TDVHTMLSaveArea { dvhtmlsaHead = 0, dvhtmlsaBodyTag = 1, dvhtmlsaAfterBody = 2 };
 
 // State bits of a document.
 inline constexpr uint32_t dvstClearing = 0x80;
@@ -145,6 +152,36 @@ public:
     virtual std::unique_ptr<TBitmap> PaintControlToBitmap(TControl& Control);
     // A hyperlink item was clicked; the formatted data calls its jump handler.
     virtual void DoItemJump(int32_t JumpID) {}
+
+    // ----- Export hooks (events of the control: the root answers; neutral here) -----
+
+    // The target of the hypertext with jump number Id (empty: none).
+    virtual void DoURLNeeded(int32_t Id, std::string& URL)
+    {
+        if (TCustomDVData* Root = GetRootData(); Root != this)
+            Root->DoURLNeeded(Id, URL);
+    }
+    // Extra RTF after the header (Obj null), a text style's or a paragraph style's properties.
+    virtual void DoSaveRTFExtra(TDVRTFSaveArea Area, TObject* Obj, int32_t Index1, int32_t Index2,
+                                bool InStyleSheet, std::string& RTFCode)
+    {
+        if (TCustomDVData* Root = GetRootData(); Root != this)
+            Root->DoSaveRTFExtra(Area, Obj, Index1, Index2, InStyleSheet, RTFCode);
+    }
+    // Extra HTML in the head, in the BODY tag, after the BODY tag.
+    virtual void DoSaveHTMLExtra(TDVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode)
+    {
+        if (TCustomDVData* Root = GetRootData(); Root != this)
+            Root->DoSaveHTMLExtra(Area, CSSVersion, HTMLCode);
+    }
+    // Lets the application save a picture of item ItemNo of DVData (-1: the background) beside an
+    // HTML page and give its Location; DoDefault stays true to let the writer save it.
+    virtual void DoHTMLSaveImage(TCustomDVData* DVData, int32_t ItemNo, const std::string& Path,
+                                 TColor BackgroundColor, std::string& Location, bool& DoDefault)
+    {
+        if (TCustomDVData* Root = GetRootData(); Root != this)
+            Root->DoHTMLSaveImage(DVData, ItemNo, Path, BackgroundColor, Location, DoDefault);
+    }
 
     // ----- Access (indices are 0-based and checked) -----
 

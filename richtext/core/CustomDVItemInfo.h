@@ -20,7 +20,9 @@ class TCustomDVData;
 class TDVColorList;
 class TDVCPInfo;
 class TDVDrawLineInfo;
+class TDVHTMLWriteState;
 class TDVIntegerList;
+class TDVRTFWriteState;
 class TDVStyle;
 class TGraphic;
 class TStream;
@@ -160,14 +162,12 @@ public:
                          const std::string& Name, int32_t ParaNo, int32_t ItemNo)
     {
     }
-    // RTF and HTML (the formats build them).
-    virtual void SaveRTF(TStream& Stream, TCustomDVData* DVData, int32_t ItemNo, const std::string& Name,
-                         int32_t Level, const TDVColorList& ColorList)
-    {
-    }
+    // RTF and HTML: the item writes itself with the writer's state (tables, twips factor, nesting
+    // level, options; the page's folder and pictures); DVData is the document that holds it.
+    virtual void SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData, int32_t ItemNo) {}
+    // Adds the colours the item's RTF uses, and counts list restarts (markers).
     virtual void FillRTFTables(TDVColorList& ColorList, TDVIntegerList& ListCounts, TCustomDVData* DVData) {}
-    virtual void SaveToHTML(TStream& Stream, TCustomDVData* DVData, int32_t ItemNo, const std::string& Text,
-                            const std::string& Path, bool UseCSS)
+    virtual void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData, int32_t ItemNo)
     {
     }
 

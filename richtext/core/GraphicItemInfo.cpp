@@ -1,11 +1,15 @@
 #include "richtext/core/GraphicItemInfo.h"
 
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/HTMLImages.h"
+#include "richtext/core/HTMLWriter.h"
 #include "richtext/core/MultiImagePrintInfo.h"
+#include "richtext/core/RTFText.h"
 
 std::unique_ptr<TGraphic> CopyGraphic(const TGraphic* Source)
 {
@@ -246,4 +250,25 @@ bool TDVHotGraphicItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, 
     if (Code == dvbsJump || Code == dvbsAllowsFocus || Code == dvbsXorFocus)
         return true;
     return TDVGraphicItemInfo::GetBoolPropertyForStyle(Code, DVStyle);
+}
+
+// ----- RTF and HTML -----
+
+void TDVGraphicItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
+                                 int32_t ItemNo)
+{
+    if (Graphic)
+        Stream.WriteString(RTFPicture(State, *Graphic, ImageWidth, ImageHeight));
+}
+
+void TDVGraphicItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                                    int32_t ItemNo)
+{
+    if (!Graphic || Graphic->Empty())
+        return;
+    const std::string Location = State.PictureLocation(
+        *DVData, ItemNo, [&] { return State.Images->SavePicture(*Graphic, State.BackColor); });
+    if (!Location.empty())
+        Stream.WriteString(State.ImageTag(*this, Location, GetImageWidth(State.DVStyle),
+                                          GetImageHeight(State.DVStyle), HasForcedSize()));
 }

@@ -44,6 +44,10 @@ public:
     void MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData) override;
     bool SetExtraIntProperty(TDVExtraItemProperty Prop, int32_t Value) override;
     bool GetExtraIntProperty(TDVExtraItemProperty Prop, int32_t& Value) const override;
+    // RTF and HTML forms.
+    void SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData, int32_t ItemNo) override;
+    void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                    int32_t ItemNo) override;
 
 private:
     // The picture's own size set in ImageWidth / ImageHeight.

@@ -13,6 +13,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/List.h"
 #include "platform/base/NumberText.h"
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
@@ -20,7 +21,12 @@
 #include "platform/graphics/Picture.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/HTMLImages.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/RTFText.h"
 #include "richtext/support/DVList.h"
+#include "richtext/support/HTMLUtils.h"
+#include "richtext/support/RTFEscape.h"
 #include "richtext/support/UnicodeText.h"
 
 namespace {
@@ -625,4 +631,106 @@ void TDVMarkerItemInfo::AttachMainData(int32_t ItemNo, TCustomDVData* DVData)
 {
     if (DVData)
         DVData->RegisterMarker(ItemNo);
+}
+
+// ----- RTF and HTML -----
+
+void TDVMarkerItemInfo::FillRTFTables(TDVColorList& ColorList, TDVIntegerList& ListCounts,
+                                      TCustomDVData* DVData)
+{
+    if (MarkerRestartsRTFList(*this, DVData->GetDVStyle()) && ListNo < ListCounts.Count())
+        ListCounts.SetItem(ListNo, ListCounts[ListNo] + 1);
+}
+
+void TDVMarkerItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
+                                int32_t ItemNo)
+{
+    TDVListLevel* LevelInfo = GetLevelInfo(State.DVStyle);
+    if (!LevelInfo)
+        return;
+    switch (LevelInfo->ListType()) {
+    case dvlstPicture:
+        if (LevelInfo->HasPicture())
+            Stream.WriteString(RTFPicture(State, *LevelInfo->Picture()->Graphic(), 0, 0));
+        return;
+    case dvlstImageList:
+    case dvlstImageListCounter: {
+        const int32_t Index =
+            LevelInfo->ImageIndex() + (LevelInfo->ListType() == dvlstImageListCounter ? Counter - 1 : 0);
+        if (LevelInfo->ImageList() && Index >= 0 && Index < LevelInfo->ImageList()->Count())
+            Stream.WriteString(
+                RTFPicture(State, *ImageListImage(*LevelInfo->ImageList(), Index, clNone), 0, 0));
+        return;
+    }
+    default:
+        break;
+    }
+    std::string Out = "{\\listtext\\pard\\plain" + RTFMarkerFontProperties(State, *LevelInfo) + " ";
+    if (LevelInfo->ListType() == dvlstUnicodeBullet)
+        Out += RTFEscapeWideText(LevelInfo->FormatStringW(), State.DefaultCodePage(), false,
+                                 State.Options.Contains(dvrtfDuplicateUnicode));
+    else
+        Out += RTFEscapeText(MarkerText);
+    Out += "\\tab}";
+    const auto Restart = State.RestartOverrides.find(this);
+    const int32_t Override = Restart != State.RestartOverrides.end() ? Restart->second
+                             : ListNo < static_cast<int32_t>(State.ListOverrides.size())
+                                 ? State.ListOverrides[static_cast<size_t>(ListNo)]
+                                 : -1;
+    if (Override > 0)
+        Out += "\\ls" + std::to_string(Override) + "\\ilvl" +
+               std::to_string(std::min(GetLevelIndex(State.DVStyle), 8));
+    Stream.WriteString(Out);
+}
+
+void TDVMarkerItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                                   int32_t ItemNo)
+{
+    TDVListLevel* LevelInfo = GetLevelInfo(State.DVStyle);
+    if (!LevelInfo || !(State.Options & HTMLOptionMarkersAsText))
+        return;
+    const int32_t Width = LevelInfo->LeftIndent() + LevelInfo->FirstIndent() - LevelInfo->MarkerIndent();
+    const bool Sized = LevelInfo->MarkerIndent() >= LevelInfo->LeftIndent();
+    const TDVListType Type = LevelInfo->ListType();
+    if (Type == dvlstPicture || Type == dvlstImageList || Type == dvlstImageListCounter) {
+        std::string Location;
+        int32_t ImageWidth = 0, ImageHeight = 0;
+        if (Type == dvlstPicture && LevelInfo->HasPicture()) {
+            const TGraphic& Picture = *LevelInfo->Picture()->Graphic();
+            ImageWidth = Picture.Width();
+            ImageHeight = Picture.Height();
+            Location = State.PictureLocation(
+                *DVData, ItemNo, [&] { return State.Images->SavePicture(Picture, State.BackColor); });
+        } else if (Type != dvlstPicture && LevelInfo->ImageList()) {
+            const TCustomImageList& Images = *LevelInfo->ImageList();
+            const int32_t Index = LevelInfo->ImageIndex() + (Type == dvlstImageListCounter ? Counter - 1 : 0);
+            if (Index < 0 || Index >= Images.Count())
+                return;
+            ImageWidth = Images.Width();
+            ImageHeight = Images.Height();
+            Location = State.PictureLocation(
+                *DVData, ItemNo, [&] { return State.Images->SaveImage(Images, Index, State.BackColor); });
+        }
+        if (Location.empty())
+            return;
+        const std::string Tag = State.ImageTag(*this, Location, ImageWidth, ImageHeight);
+        const bool Span = State.UseCSS && Type != dvlstPicture && Sized;
+        Stream.WriteString(Span ? "<SPAN style=\"width: " + std::to_string(Width) + "px\">" + Tag +
+                                      "</SPAN>\r\n"
+                                : Tag + "\r\n");
+        return;
+    }
+    const std::string Text =
+        Type == dvlstUnicodeBullet
+            ? UnicodeToHTMLText(WideToTwoByteText(LevelInfo->FormatStringW()), false, false)
+            : HTMLText(MarkerText, false, false);
+    const TDVFontAttributes Font = LevelInfo->MarkerFontAttributes();
+    if (State.UseCSS) {
+        const std::string Style =
+            MarkerFontToCSS(Font) + (Sized ? " width: " + std::to_string(Width) + "px;" : "");
+        Stream.WriteString("<SPAN style=\"" + HTMLAttributeText(Style) + "\">" + Text + "</SPAN>\r\n");
+    } else {
+        const TDVFontAttributes Base = State.DVStyle->TextStyles()->Items(0)->FontAttributes();
+        Stream.WriteString(OpenMarkerFontTags(Font, Base) + Text + CloseMarkerFontTags(Font, Base) + "\r\n");
+    }
 }

@@ -90,6 +90,11 @@ public:
     // Leaves the marker list for the undo list, and comes back into it.
     void MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData) override;
     void AttachMainData(int32_t ItemNo, TCustomDVData* DVData) override;
+    // RTF and HTML forms.
+    void SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData, int32_t ItemNo) override;
+    void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
+                    int32_t ItemNo) override;
+    void FillRTFTables(TDVColorList& ColorList, TDVIntegerList& ListCounts, TCustomDVData* DVData) override;
 
 private:
     friend void RenumberMarkers(TDVMarkerList& List, int32_t StartIndex, TDVStyle& DVStyle);

@@ -1,0 +1,132 @@
+#include "richtext/core/HTMLImages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/base/Files.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/graphics/Jpeg.h"
+#include "richtext/support/DocViewError.h"
+
+namespace {
+
+void FillBackground(TBitmap& Bitmap, TColor BackColor)
+{
+    Bitmap.Canvas().Brush().SetColor(BackColor == clNone ? clWhite : BackColor);
+    Bitmap.Canvas().FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+}
+
+std::string JpegBytes(const TGraphic& Graphic, TColor BackColor)
+{
+    if (const auto* Jpeg = dynamic_cast<const TJPEGImage*>(&Graphic))
+        return Jpeg->Data();
+    TBitmap Bitmap(std::max(Graphic.Width(), 1), std::max(Graphic.Height(), 1));
+    FillBackground(Bitmap, BackColor);
+    Bitmap.Canvas().Draw(0, 0, Graphic);
+    TJPEGImage Jpeg;
+    Jpeg.Assign(&Bitmap);
+    return Jpeg.Data();
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> ImageListImage(const TCustomImageList& Images, int32_t Index, TColor BackColor)
+{
+    auto Bitmap = std::make_unique<TBitmap>(std::max(Images.Width(), 1), std::max(Images.Height(), 1));
+    FillBackground(*Bitmap, BackColor);
+    Images.Draw(Bitmap->Canvas(), 0, 0, Index);
+    return Bitmap;
+}
+
+std::string PercentEncodePath(std::string_view Path)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string Out;
+    for (char Ch : Path) {
+        const auto Byte = static_cast<uint8_t>(Ch);
+        if (std::isalnum(Byte) && Byte < 128)
+            Out += Ch;
+        else if (std::strchr("-._~/", Ch) && Ch != '\0')
+            Out += Ch;
+        else {
+            Out += '%';
+            Out += Digits[Byte >> 4];
+            Out += Digits[Byte & 0x0F];
+        }
+    }
+    return Out;
+}
+
+TDVHTMLImages::TDVHTMLImages(std::string Folder, std::string Prefix, bool ReplaceWritable)
+    : FFolder(Folder.empty() ? std::string() : IncludeTrailingPathDelimiter(Folder)),
+      FPrefix(std::move(Prefix)), FReplaceWritable(ReplaceWritable)
+{
+}
+
+std::string TDVHTMLImages::SavePicture(const TGraphic& Graphic, TColor BackColor)
+{
+    auto [It, New] = FPictures.try_emplace(&Graphic);
+    if (New) {
+        try {
+            It->second = WriteFile(JpegBytes(Graphic, BackColor));
+        } catch (...) {
+            FPictures.erase(It);
+            throw;
+        }
+    }
+    return It->second;
+}
+
+std::string TDVHTMLImages::SaveImage(const TCustomImageList& Images, int32_t Index, TColor BackColor)
+{
+    auto [It, New] = FImages.try_emplace({&Images, Index, BackColor});
+    if (New) {
+        try {
+            It->second = WriteFile(JpegBytes(*ImageListImage(Images, Index, BackColor), BackColor));
+        } catch (...) {
+            FImages.erase(It);
+            throw;
+        }
+    }
+    return It->second;
+}
+
+bool TDVHTMLImages::TryCreate(const std::string& FileName, const std::string& Bytes)
+{
+    const int Handle = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (Handle < 0) {
+        if (errno == EEXIST && FReplaceWritable && FileExists(FileName) &&
+            CheckAccess(FileName) == TFileAccess::Writable)
+            return AtomicWriteFile(FileName, Bytes);
+        return false;
+    }
+    size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t Written = ::write(Handle, Bytes.data() + Done, Bytes.size() - Done);
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0)
+            break;
+        Done += static_cast<size_t>(Written);
+    }
+    const bool Ok = ::close(Handle) == 0 && Done == Bytes.size();
+    if (!Ok)
+        ::unlink(FileName.c_str());
+    if (!Ok)
+        throw EDocViewError("Can't write the picture file \"" + FileName + "\"");
+    return true;
+}
+
+std::string TDVHTMLImages::WriteFile(const std::string& Bytes)
+{
+    while (FCounter < MaxFileNumber) {
+        const std::string Name = FPrefix + std::to_string(++FCounter) + ".jpg";
+        if (TryCreate(FFolder + Name, Bytes))
+            return PercentEncodePath(Name);
+    }
+    throw EDocViewError("Can't find a free name for a picture beside the page in \"" + FFolder + "\"");
+}

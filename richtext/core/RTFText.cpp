@@ -1,0 +1,373 @@
+#include "richtext/core/RTFText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "platform/base/NumberText.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/ScreenMetrics.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/FormattedData.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/support/HexCodec.h"
+#include "richtext/support/RTFEscape.h"
+#include "richtext/support/UnicodeText.h"
+
+namespace {
+
+bool SameFaceName(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               return std::tolower(static_cast<unsigned char>(X)) ==
+                      std::tolower(static_cast<unsigned char>(Y));
+           });
+}
+
+// A list level's marker font: its own, or the default one (Arial 8).
+const TFont& MarkerFontOf(const TDVListLevel& Level)
+{
+    static const TDVMarkerFont DefaultFont;
+    return Level.FontIfAny() ? *Level.FontIfAny() : DefaultFont;
+}
+
+std::string FontStyleWords(TFontStyles Style)
+{
+    std::string Out;
+    if (Style.Contains(fsBold))
+        Out += "\\b";
+    if (Style.Contains(fsItalic))
+        Out += "\\i";
+    if (Style.Contains(fsUnderline))
+        Out += "\\ul";
+    if (Style.Contains(fsStrikeOut))
+        Out += "\\strike";
+    return Out;
+}
+
+std::string LanguageWord(TFontCharset Charset, TFontCharset DefaultCharset)
+{
+    if (Charset == DEFAULT_CHARSET || Charset == DefaultCharset)
+        return {};
+    return "\\lang" + std::to_string(CharsetToLanguage(Charset));
+}
+
+std::string ExtraText(TCustomDVData& DVData, TDVRTFSaveArea Area, TObject* Obj, int32_t Index,
+                      bool InStyleSheet)
+{
+    std::string Code;
+    DVData.DoSaveRTFExtra(Area, Obj, Index, -1, InStyleSheet, Code);
+    return Code;
+}
+
+// "\brdr<kind>" of a border line; the thick kinds are mirrored on the right and bottom sides.
+std::string BorderKind(TDVBorderStyle Style, bool FarSide)
+{
+    switch (Style) {
+    case dvbDouble:
+        return "db";
+    case dvbTriple:
+        return "triple";
+    case dvbThickInside:
+        return FarSide ? "tnthmg" : "thtnmg";
+    case dvbThickOutside:
+        return FarSide ? "thtnmg" : "tnthmg";
+    default:
+        return "s";
+    }
+}
+
+std::string BorderWords(TDVRTFWriteState& State, const TDVBorder& Border)
+{
+    if (Border.Style() == dvbNone || Border.Color() == clNone)
+        return {};
+    int32_t Width = State.Twips(Border.Width());
+    if (Border.Style() == dvbThickInside || Border.Style() == dvbThickOutside)
+        Width *= 2;
+    const std::string Line =
+        "\\brdrcf" + std::to_string(State.ColorIndex(Border.Color())) + "\\brdrw" + std::to_string(Width);
+    const TDVBooleanRect& Visible = *Border.VisibleBorders();
+    const TDVRect& Offsets = *Border.BorderOffsets();
+    std::string Out = "\\brdrbtw";
+    const auto Side = [&](bool Shown, const char* Word, int32_t Offset, bool FarSide) {
+        if (Shown)
+            Out += std::string(Word) + "\\brsp" + std::to_string(State.Twips(Offset)) + "\\brdr" +
+                   BorderKind(Border.Style(), FarSide) + Line;
+    };
+    Side(Visible.Left(), "\\brdrl", Offsets.Left(), false);
+    Side(Visible.Top(), "\\brdrt", Offsets.Top(), false);
+    Side(Visible.Right(), "\\brdrr", Offsets.Right(), true);
+    Side(Visible.Bottom(), "\\brdrb", Offsets.Bottom(), true);
+    return Out;
+}
+
+std::string PictureGroup(const std::string& Scale, const std::string& Kind, const std::string& Data)
+{
+    return "{\\pict" + Scale + Kind + HexEncodeString(Data) + "}";
+}
+
+std::string Sizes(const char* Kind, int32_t Width, int32_t Height)
+{
+    return std::string(Kind) + "\\picw" + std::to_string(Width) + "\\pich" + std::to_string(Height) + " ";
+}
+
+std::string BitmapForm(const TBitmap& Bitmap)
+{
+    return "\\dibitmap0\\wbmwidthbytes" + std::to_string(Bitmap.BytesPerScanLine()) +
+           Sizes("", Bitmap.Width(), Bitmap.Height());
+}
+
+// Any picture as a bitmap: assigned where the bitmap can take it, else drawn on white.
+std::unique_ptr<TBitmap> ToBitmap(const TGraphic& Graphic)
+{
+    auto Bitmap = std::make_unique<TBitmap>();
+    if (dynamic_cast<const TJPEGImage*>(&Graphic)) {
+        Bitmap->Assign(const_cast<TGraphic*>(&Graphic));
+        return Bitmap;
+    }
+    Bitmap->SetSize(DrawableSize(Graphic.Width()), DrawableSize(Graphic.Height()));
+    Bitmap->Canvas().Brush().SetColor(clWhite);
+    Bitmap->Canvas().FillRect(Rect(0, 0, Bitmap->Width(), Bitmap->Height()));
+    Bitmap->Canvas().Draw(0, 0, Graphic);
+    return Bitmap;
+}
+
+} // namespace
+
+// ----- TDVRTFFontTable -----
+
+int32_t TDVRTFFontTable::Find(std::string_view FontName, TFontCharset Charset) const
+{
+    for (size_t i = 0; i < FEntries.size(); ++i)
+        if (FEntries[i].Charset == Charset && SameFaceName(FEntries[i].FontName, FontName))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t TDVRTFFontTable::AddUnique(const std::string& FontName, TFontCharset Charset)
+{
+    const int32_t Index = Find(FontName, Charset);
+    if (Index >= 0)
+        return Index;
+    FEntries.push_back({FontName, Charset});
+    return static_cast<int32_t>(FEntries.size()) - 1;
+}
+
+// ----- TDVRTFWriteState -----
+
+int32_t TDVRTFWriteState::Twips(int32_t Pixels) const
+{
+    return static_cast<int32_t>(Round(Pixels * TwipsPerPixel));
+}
+
+int32_t TDVRTFWriteState::ColorIndex(TColor Color) const
+{
+    return std::max(ColorList.IndexOf(Color), 0);
+}
+
+uint32_t TDVRTFWriteState::DefaultCodePage() const
+{
+    const TDVCodePage CodePage = DVStyle ? DVStyle->DefCodePage() : 0;
+    return CodePage > 0 ? static_cast<uint32_t>(CodePage) : 1250;
+}
+
+TFontCharset TDVRTFWriteState::DefaultCharset() const
+{
+    return DVStyle && DVStyle->TextStyles()->Count() > 0 ? DVStyle->TextStyles()->Items(0)->Charset()
+                                                         : DEFAULT_CHARSET;
+}
+
+// ----- Tables -----
+
+void BuildRTFTables(TCustomDVData& DVData, TDVRTFWriteState& State)
+{
+    static constexpr TColor FixedColors[] = {clWindowText, clBlack,  clBlue,  clAqua, clLime,  clFuchsia,
+                                             clRed,        clYellow, clWhite, clNavy, clTeal,  clGreen,
+                                             clPurple,     clMaroon, clOlive, clGray, clSilver};
+    State.ColorList.Clear();
+    State.ListCounts.Clear();
+    State.StyleToFont.clear();
+    for (TColor Color : FixedColors)
+        State.ColorList.Add(Color);
+    TDVStyle& Sheet = *State.DVStyle;
+
+    const TFontInfos& TextStyles = *Sheet.TextStyles();
+    for (int32_t i = 0; i < TextStyles.Count(); ++i) {
+        const TFontInfo& Style = *TextStyles.Items(i);
+        State.StyleToFont.push_back(State.FontTable.AddUnique(Style.FontName(), Style.Charset()));
+        for (TColor Color : {Style.Color(), Style.BackColor(), Style.HoverColor(), Style.HoverBackColor()})
+            State.ColorList.AddUniqueColor(Color);
+    }
+    const TParaInfos& ParaStyles = *Sheet.ParaStyles();
+    for (int32_t i = 0; i < ParaStyles.Count(); ++i) {
+        const TParaInfo& Style = *ParaStyles.Items(i);
+        if (Style.Border()->Style() != dvbNone)
+            State.ColorList.AddUniqueColor(Style.Border()->Color());
+        State.ColorList.AddUniqueColor(Style.Background()->Color());
+    }
+    const TDVListInfos& ListStyles = *Sheet.ListStyles();
+    for (int32_t i = 0; i < ListStyles.Count(); ++i) {
+        State.ListCounts.Add(1);
+        const TDVListLevelCollection& Levels = *ListStyles.Items(i)->Levels();
+        for (int32_t j = 0; j < Levels.Count(); ++j) {
+            const TDVListLevel& Level = *Levels.Items(j);
+            if (!Level.HasTextMarker())
+                continue;
+            const TFont& Font = MarkerFontOf(Level);
+            State.FontTable.AddUnique(Font.Name(), Font.Charset());
+            State.ColorList.AddUniqueColor(Font.Color());
+        }
+    }
+    for (int32_t i = 0; i < DVData.ItemCount(); ++i)
+        if (DVData.GetItem(i)->StyleNo < 0)
+            DVData.GetItem(i)->FillRTFTables(State.ColorList, State.ListCounts, &DVData);
+    if (State.BackgroundColor != clWindow)
+        State.ColorList.AddUniqueColor(State.BackgroundColor);
+}
+
+std::string RTFSafeName(std::string_view Name)
+{
+    std::string Safe(Name);
+    std::replace(Safe.begin(), Safe.end(), ';', '_');
+    return RTFEscapeStyleName(Safe);
+}
+
+// ----- Properties -----
+
+std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
+                                   bool InStyleSheet)
+{
+    TFontInfo& Style = *State.DVStyle->TextStyles()->Items(StyleNo);
+    std::string Out;
+    Out.reserve(48);
+    const int32_t Font = StyleNo >= 0 && StyleNo < static_cast<int32_t>(State.StyleToFont.size())
+                             ? State.StyleToFont[static_cast<size_t>(StyleNo)]
+                             : std::max(State.FontTable.Find(Style.FontName(), Style.Charset()), 0);
+    Out += "\\f" + std::to_string(Font);
+    Out += FontStyleWords(Style.Style());
+    if (Style.VShift() < 0)
+        Out += "\\sub";
+    else if (Style.VShift() > 0)
+        Out += "\\super";
+    if (Style.CharScale() != 100)
+        Out += "\\charscalex" + std::to_string(Style.CharScale());
+    if (Style.CharSpacing() != 0)
+        Out += "\\expndtw" + std::to_string(State.Twips(Style.CharSpacing()));
+    if (Style.StyleEx().Contains(dvfsAllCaps))
+        Out += "\\caps";
+    Out += LanguageWord(Style.Charset(), State.DefaultCharset());
+    Out += "\\fs" + std::to_string(Style.Size() * (Style.VShift() != 0 ? 4 : 2));
+    if (Style.BackColor() != clNone)
+        Out += "\\chcbpat" + std::to_string(State.ColorIndex(Style.BackColor()));
+    if (Style.Color() != clWindowText)
+        Out += "\\cf" + std::to_string(State.ColorIndex(Style.Color()));
+    Out += ExtraText(DVData, dvrtfsaTextStyle, &Style, StyleNo, InStyleSheet);
+    Out += ' ';
+    return Out;
+}
+
+std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
+                              const TDVMarkerItemInfo* Marker, bool InStyleSheet)
+{
+    TParaInfo& Style = *State.DVStyle->ParaStyles()->Items(ParaNo);
+    std::string Out;
+    if (Style.LineSpacingType() == dvlsPercent && Style.LineSpacing() > 100)
+        Out += "\\sl" + std::to_string(Style.LineSpacing() * 240 / 100) + "\\slmult1";
+    const TDVListLevel* Level = Marker ? Marker->GetLevelInfo(State.DVStyle) : nullptr;
+    if (Level)
+        Out += "\\li" + std::to_string(State.Twips(Level->LeftIndent())) + "\\fi" +
+               std::to_string(State.Twips(Level->MarkerIndent() - Level->LeftIndent())) + "\\jclisttab\\tx" +
+               std::to_string(State.Twips(Level->LeftIndent() + Level->FirstIndent()));
+    else
+        Out += "\\fi" + std::to_string(State.Twips(Style.FirstIndent())) + "\\li" +
+               std::to_string(State.Twips(Style.LeftIndent()));
+    static constexpr const char* AlignmentWords[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
+    Out += AlignmentWords[std::clamp(static_cast<int>(Style.Alignment()), 0, 3)];
+    Out += "\\ri" + std::to_string(State.Twips(Style.RightIndent())) + "\\sb" +
+           std::to_string(State.Twips(Style.SpaceBefore())) + "\\sa" +
+           std::to_string(State.Twips(Style.SpaceAfter()));
+    if (Style.Background()->Color() != clNone)
+        Out += "\\cbpat" + std::to_string(State.ColorIndex(Style.Background()->Color()));
+    Out += BorderWords(State, *Style.Border());
+    if (!InStyleSheet) {
+        Out += "\\itap" + std::to_string(State.Level);
+        if (State.Level == 1)
+            Out += "\\intbl";
+    }
+    Out += ExtraText(DVData, dvrtfsaParaStyle, &Style, ParaNo, InStyleSheet);
+    Out += ' ';
+    return Out;
+}
+
+std::string RTFMarkerFontProperties(const TDVRTFWriteState& State, const TDVListLevel& Level)
+{
+    const TFont& Font = MarkerFontOf(Level);
+    std::string Out;
+    const int32_t Index = State.FontTable.Find(Font.Name(), Font.Charset());
+    if (Index >= 0)
+        Out += "\\f" + std::to_string(Index);
+    Out += FontStyleWords(Font.Style());
+    Out += "\\fs" + std::to_string(Font.Size() * 2);
+    Out += LanguageWord(Font.Charset(), State.DefaultCharset());
+    if (Font.Color() != clWindowText)
+        Out += "\\cf" + std::to_string(State.ColorIndex(Font.Color()));
+    return Out;
+}
+
+// ----- Pictures -----
+
+std::string RTFPicture(const TDVRTFWriteState& State, const TGraphic& Graphic, int32_t ImageWidth,
+                       int32_t ImageHeight)
+{
+    if (Graphic.Empty())
+        return {};
+    const auto* Metafile = dynamic_cast<const TMetafile*>(&Graphic);
+    const auto Natural = [&](int32_t Pixels, int32_t MM) {
+        return Metafile ? static_cast<int32_t>(Round(MM / 2540.0 * 1440.0 / State.TwipsPerPixel)) : Pixels;
+    };
+    std::string Scale;
+    const auto AddScale = [&](const char* Word, int32_t Image, int32_t NaturalSize) {
+        if (Image > 0 && NaturalSize > 0)
+            Scale += Word + std::to_string(Round(Image * 100.0 / NaturalSize));
+    };
+    AddScale("\\picscalex", ImageWidth, Natural(Graphic.Width(), Metafile ? Metafile->MMWidth() : 0));
+    AddScale("\\picscaley", ImageHeight, Natural(Graphic.Height(), Metafile ? Metafile->MMHeight() : 0));
+
+    if (const auto* Bitmap = dynamic_cast<const TBitmap*>(&Graphic))
+        return PictureGroup(Scale, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
+    if (Metafile)
+        // No converter to plain metafiles here: an enhanced one stays enhanced.
+        return PictureGroup(Scale,
+                            Sizes(Metafile->Enhanced() ? "\\emfblip" : "\\wmetafile8", Metafile->MMWidth(),
+                                  Metafile->MMHeight()),
+                            Metafile->Data());
+    if (const auto* Jpeg = dynamic_cast<const TJPEGImage*>(&Graphic);
+        Jpeg && State.Options.Contains(dvrtfSaveJpegAsJpeg))
+        return PictureGroup(Scale, Sizes("\\jpegblip", Jpeg->Width(), Jpeg->Height()), Jpeg->Data());
+    // Other pictures become bitmaps (there is no metafile recorder to draw them into).
+    const std::unique_ptr<TBitmap> Bitmap = ToBitmap(Graphic);
+    return PictureGroup(Scale, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
+}
+
+bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle)
+{
+    const TDVListLevel* Level = Marker.Reset ? Marker.GetLevelInfo(DVStyle) : nullptr;
+    return Level && Level->HasTextNumbering();
+}
+
+std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo)
+{
+    const TCustomDVItemInfo* Item = DVData.GetItem(ItemNo);
+    if (!Item->GetBoolPropertyForStyle(dvbsJump, DVData.GetDVStyle()))
+        return {};
+    int32_t Id = Item->JumpID;
+    if (const auto* Formatted = dynamic_cast<const TCustomDVFormattedData*>(&DVData))
+        Id += Formatted->FirstJumpNo;
+    std::string URL;
+    DVData.DoURLNeeded(Id, URL);
+    return URL;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/GraphicsObjects.h"
+#include "richtext/core/DVOptions.h"
+#include "richtext/support/DVList.h"
+
+class TCustomDVData;
+class TDVListLevel;
+class TDVMarkerItemInfo;
+class TDVStyle;
+class TGraphic;
+
+// The fonts of an RTF document: (face name, charset) pairs; names compare without regard to case,
+// charsets exactly.
+class TDVRTFFontTable {
+public:
+    struct TEntry {
+        std::string FontName;
+        TFontCharset Charset;
+    };
+
+    // -1 when absent.
+    int32_t Find(std::string_view FontName, TFontCharset Charset) const;
+    // The index of an equal entry, or of the one appended.
+    int32_t AddUnique(const std::string& FontName, TFontCharset Charset);
+    int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+    const TEntry& Items(int32_t Index) const { return FEntries.at(static_cast<size_t>(Index)); }
+
+private:
+    std::vector<TEntry> FEntries;
+};
+
+// What the RTF writer hands to every nested call and to every item that writes itself: the tables,
+// the twips factor, the nesting level and the options. The top-level call makes it.
+class TDVRTFWriteState {
+public:
+    TDVStyle* DVStyle = nullptr;
+    TDVRTFOptions Options;
+    // 1440 divided by the screen resolution.
+    double TwipsPerPixel = 15.0;
+    TDVRTFFontTable FontTable;
+    // The font-table index of each text style.
+    std::vector<int32_t> StyleToFont;
+    TDVColorList ColorList;
+    // One entry per list style: 1 plus the restarts its markers ask for.
+    TDVIntegerList ListCounts;
+    // The "\ls" number of each list style's plain override; -1 for a list left out of the tables.
+    std::vector<int32_t> ListOverrides;
+    // The "\ls" number of each marker that restarts its list's numbering.
+    std::unordered_map<const TDVMarkerItemInfo*, int32_t> RestartOverrides;
+    // 0 for the document, 1 and more inside table cells.
+    int32_t Level = 0;
+    TColor BackgroundColor = clNone;
+    // Set until the first paragraph start is written.
+    bool FirstParagraph = true;
+    int32_t BookmarkCount = 0;
+
+    // Pixels to twips, halves to even.
+    int32_t Twips(int32_t Pixels) const;
+    // The colour's index in the colour table (0, the automatic colour, when absent).
+    int32_t ColorIndex(TColor Color) const;
+    // The code page of the sheet's DefCodePage (the system code page for 0).
+    uint32_t DefaultCodePage() const;
+    // Text style 0's charset (the document's default language).
+    TFontCharset DefaultCharset() const;
+};
+
+// The colour table (17 fixed entries, then each style's colours, the list levels' marker-font colours
+// and each list's count of 1, then what the items add) and the font table of DVData's sheet, with
+// the background colour last unless it is the window colour.
+void BuildRTFTables(TCustomDVData& DVData, TDVRTFWriteState& State);
+
+// Font and style names in RTF: "\", "{", "}" and ";" become "_", bytes outside ASCII are escaped.
+std::string RTFSafeName(std::string_view Name);
+
+// "\f.. \b\i\ul\strike ... \fs.. \cf.." of a text style, the application's extra text and a blank.
+std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
+                                   bool InStyleSheet);
+// The paragraph properties of a paragraph style: line spacing, indents (a list level's when Marker
+// is given and knows its level), alignment, spacing, background, border, then outside the style
+// sheet the nesting level; the application's extra text and a blank.
+std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
+                              const TDVMarkerItemInfo* Marker, bool InStyleSheet);
+// A list level's marker font: "\f.. \b\i\ul\strike \fs.. \lang.. \cf..".
+std::string RTFMarkerFontProperties(const TDVRTFWriteState& State, const TDVListLevel& Level);
+
+// A picture as an RTF "{\pict ...}" group; ImageWidth and ImageHeight above 0 scale it. Empty for a
+// picture with nothing to write.
+std::string RTFPicture(const TDVRTFWriteState& State, const TGraphic& Graphic, int32_t ImageWidth,
+                       int32_t ImageHeight);
+
+// Whether the marker restarts its list's numbering in RTF: it resets, its list and level exist and
+// the level is numbered text (image-list counters are left to their pictures).
+bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle);
+
+// The target of a hypertext item as the application gives it (empty for other items and when the
+// application has none). The writers of every format ask through it.
+std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo);

@@ -1,0 +1,450 @@
+#include "richtext/core/RTFWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <functional>
+#include <set>
+#include <utility>
+
+#include "platform/base/Format.h"
+#include "platform/base/Random.h"
+#include "platform/base/Stream.h"
+#include "platform/graphics/ScreenMetrics.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/RTFText.h"
+#include "richtext/support/RTFEscape.h"
+#include "richtext/support/UnicodeText.h"
+
+namespace {
+
+const std::string CRLF = "\r\n";
+// RTF lists have nine levels; deeper markers use the ninth.
+constexpr int32_t RTFListLevels = 9;
+constexpr int32_t MaxRTFLevelTextLength = 255;
+
+std::string Hex2(int32_t Value)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    const auto Byte = static_cast<uint8_t>(std::clamp(Value, 0, 255));
+    return {'\\', '\'', Digits[Byte >> 4], Digits[Byte & 0x0F]};
+}
+
+// A level's number format applied to nine arguments, placeholders beyond them empty.
+std::string FormatLevelText(std::string_view Format, const std::array<std::string, RTFListLevels>& Args)
+{
+    constexpr size_t ArgumentCount = 256;
+    std::array<std::string_view, ArgumentCount> All{};
+    for (size_t i = 0; i < Args.size(); ++i)
+        All[i] = Args[i];
+    return [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        return FormatDocumentString(Format, {All[I]...});
+    }
+    (std::make_index_sequence<ArgumentCount>{});
+}
+
+std::u16string TwoByteToWide(std::string_view Bytes)
+{
+    std::u16string Wide(Bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < Wide.size(); ++i)
+        Wide[i] = static_cast<char16_t>(static_cast<uint8_t>(Bytes[2 * i]) |
+                                        (static_cast<uint8_t>(Bytes[2 * i + 1]) << 8));
+    return Wide;
+}
+
+// A HYPERLINK field's target: quotes and control characters percent-encoded, then escaped.
+std::string FieldTarget(std::string_view Target)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string Encoded;
+    for (char Ch : Target) {
+        const auto Byte = static_cast<uint8_t>(Ch);
+        if (Ch == '"' || Byte < 0x20 || Byte == 0x7F) {
+            Encoded += '%';
+            Encoded += Digits[Byte >> 4];
+            Encoded += Digits[Byte & 0x0F];
+        } else {
+            Encoded += Ch;
+        }
+    }
+    return RTFEscapeText(Encoded);
+}
+
+// "{\leveltext...;}{\levelnumbers...;}" of a list level.
+std::string LevelTextGroups(const TDVListLevel& Level, uint32_t CodePage)
+{
+    std::string Text, Numbers;
+    switch (Level.ListType()) {
+    case dvlstBullet: {
+        const std::string Bullet = Level.FormatString().substr(0, MaxRTFLevelTextLength);
+        Text = Hex2(static_cast<int32_t>(Bullet.size())) + RTFEscapeText(Bullet);
+        break;
+    }
+    case dvlstUnicodeBullet: {
+        const std::u16string Bullet = Level.FormatStringW().substr(0, MaxRTFLevelTextLength);
+        Text = Hex2(static_cast<int32_t>(Bullet.size())) + RTFEscapeWideText(Bullet, CodePage, false, false);
+        break;
+    }
+    case dvlstDecimal:
+    case dvlstLowerAlpha:
+    case dvlstUpperAlpha:
+    case dvlstLowerRoman:
+    case dvlstUpperRoman: {
+        std::array<std::string, RTFListLevels> Placeholders, Bytes;
+        for (int32_t i = 0; i < RTFListLevels; ++i) {
+            Placeholders[static_cast<size_t>(i)] = "\\'0" + std::to_string(i);
+            Bytes[static_cast<size_t>(i)] = std::string(1, static_cast<char>(i));
+        }
+        const std::string Raw = FormatLevelText(Level.FormatString(), Bytes);
+        Text = Hex2(static_cast<int32_t>(Raw.size())) +
+               FormatLevelText(RTFEscapeText(Level.FormatString()), Placeholders);
+        for (size_t i = 0; i < Raw.size(); ++i)
+            if (static_cast<uint8_t>(Raw[i]) < RTFListLevels)
+                Numbers += Hex2(static_cast<int32_t>(i) + 1);
+        break;
+    }
+    default:
+        Text = "\\'00";
+    }
+    return "{\\leveltext" + Text + ";}{\\levelnumbers" + Numbers + ";}";
+}
+
+int32_t LevelNumberFormat(TDVListType Type)
+{
+    switch (Type) {
+    case dvlstDecimal:
+    case dvlstImageListCounter:
+        return 0;
+    case dvlstLowerAlpha:
+        return 4;
+    case dvlstUpperAlpha:
+        return 3;
+    case dvlstLowerRoman:
+        return 2;
+    case dvlstUpperRoman:
+        return 1;
+    default:
+        return 23;
+    }
+}
+
+class TDVRTFWriter {
+public:
+    TDVRTFWriter(TCustomDVData& DVData, TStream& Out, TDVRTFWriteState& State)
+        : FData(DVData), FOut(Out), FState(State)
+    {
+    }
+
+    void WriteDocument(bool SelectionOnly)
+    {
+        int32_t StartNo = 0, StartOffs = 0, EndNo = -1, EndOffs = 0;
+        FData.GetSelectionRange(SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
+        if (StartNo < 0 || EndNo < StartNo)
+            return;
+        BuildRTFTables(FData, FState);
+        WriteHeader();
+        WriteFontTable();
+        WriteColorTable();
+        if (FState.Options.Contains(dvrtfSaveStyleSheet))
+            WriteStyleSheet();
+        WriteListTables();
+        Write(FState.Options.Contains(dvrtfDuplicateUnicode) ? "\\uc1" : "\\uc0");
+        if (SelectionOnly)
+            WriteMarkerOfPartialParagraph(StartNo);
+        WriteItems(StartNo, StartOffs, EndNo, EndOffs);
+        if (FData.PendingCheckpoint)
+            WriteBookmark(*FData.PendingCheckpoint);
+        if (EndNo > StartNo && FData.GetItemStyle(EndNo) >= 0 && FData.GetItemText(EndNo).empty() &&
+            FData.IsParaStart(EndNo))
+            Write("\\par");
+        Write("}");
+    }
+
+    void WriteBody(bool SelectionOnly)
+    {
+        int32_t StartNo = 0, StartOffs = 0, EndNo = -1, EndOffs = 0;
+        FData.GetSelectionRange(SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
+        if (StartNo < 0 || EndNo < StartNo)
+            return;
+        FState.FirstParagraph = true;
+        WriteItems(StartNo, StartOffs, EndNo, EndOffs);
+    }
+
+private:
+    void Write(const std::string& S) { FOut.WriteString(S); }
+    TDVStyle& Sheet() { return *FState.DVStyle; }
+    bool StyleSheetMode() const { return FState.Options.Contains(dvrtfSaveStyleSheet); }
+
+    // ----- Header and tables -----
+
+    void WriteHeader()
+    {
+        const std::string Language = std::to_string(CharsetToLanguage(FState.DefaultCharset()));
+        std::string Extra;
+        FData.DoSaveRTFExtra(dvrtfsaAfterHeader, nullptr, -1, -1, false, Extra);
+        Write("{\\rtf1\\ansi\\ansicpg" + std::to_string(FState.DefaultCodePage()) + "\\uc1\\deff0\\deflang" +
+              Language + "\\deflangfe" + Language + Extra + CRLF);
+    }
+
+    void WriteFontTable()
+    {
+        std::string Out = "{\\fonttbl";
+        for (int32_t i = 0; i < FState.FontTable.Count(); ++i) {
+            const TDVRTFFontTable::TEntry& Font = FState.FontTable.Items(i);
+            Out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(Font.Charset) + " " +
+                   RTFSafeName(Font.FontName) + ";}";
+        }
+        Write(Out + "}" + CRLF);
+    }
+
+    void WriteColorTable()
+    {
+        std::string Out = "{\\colortbl;";
+        for (int32_t i = 1; i < FState.ColorList.Count(); ++i) {
+            const TColor RGB = ColorToRGB(FState.ColorList[i]);
+            Out += "\\red" + std::to_string(GetRValue(RGB)) + "\\green" + std::to_string(GetGValue(RGB)) +
+                   "\\blue" + std::to_string(GetBValue(RGB)) + ";";
+        }
+        Write(Out + "}" + CRLF);
+    }
+
+    void WriteStyleSheet()
+    {
+        std::string Out = "{\\stylesheet";
+        const TParaInfos& ParaStyles = *Sheet().ParaStyles();
+        for (int32_t i = 0; i < ParaStyles.Count(); ++i)
+            Out += "{\\s" + std::to_string(i) + RTFParaProperties(FState, FData, i, nullptr, true) +
+                   RTFSafeName(ParaStyles.Items(i)->StyleName()) + ";}";
+        const TFontInfos& TextStyles = *Sheet().TextStyles();
+        for (int32_t i = 0; i < TextStyles.Count(); ++i)
+            Out += "{\\*\\cs" + std::to_string(i + ParaStyles.Count()) +
+                   RTFTextStyleProperties(FState, FData, i, true) +
+                   RTFSafeName(TextStyles.Items(i)->StyleName()) + ";}";
+        Write(Out + "}" + CRLF);
+    }
+
+    // Identifiers drawn at random, the templates' never equal to a list's.
+    int32_t DrawIdentifier(const std::set<int32_t>& Avoid, std::set<int32_t>& Used)
+    {
+        int32_t Id;
+        do
+            Id = Random(2147483647);
+        while (Avoid.count(Id) || Used.count(Id));
+        Used.insert(Id);
+        return Id;
+    }
+
+    void WriteListTables()
+    {
+        const TDVListInfos& Lists = *Sheet().ListStyles();
+        FState.ListOverrides.assign(static_cast<size_t>(Lists.Count()), -1);
+        FState.RestartOverrides.clear();
+        if (Lists.Count() == 0) {
+            Write(CRLF);
+            return;
+        }
+        std::set<int32_t> TemplateIds, ListIds;
+        std::vector<int32_t> ListIdOf(static_cast<size_t>(Lists.Count()), -1);
+        std::string Out = "{\\*\\listtable";
+        for (int32_t i = 0; i < Lists.Count(); ++i) {
+            const TDVListLevelCollection& Levels = *Lists.Items(i)->Levels();
+            if (Levels.Count() == 0)
+                continue;
+            Out += "{\\list\\listtemplateid" + std::to_string(DrawIdentifier(ListIds, TemplateIds));
+            if (Levels.Count() == 1)
+                Out += "\\listsimple1";
+            Out += CRLF;
+            const int32_t Written = Levels.Count() == 1 ? 1 : RTFListLevels;
+            for (int32_t j = 0; j < Written; ++j)
+                Out += ListLevel(*Levels.Items(std::min(j, Levels.Count() - 1)));
+            ListIdOf[static_cast<size_t>(i)] = DrawIdentifier(TemplateIds, ListIds);
+            Out += "\\listid" + std::to_string(ListIdOf[static_cast<size_t>(i)]) + "}" + CRLF;
+        }
+        Out += "}" + CRLF;
+        Out += "{\\*\\listoverridetable" + CRLF;
+        int32_t Next = 1;
+        const TDVMarkerList* Markers = FData.GetMarkers(false);
+        for (int32_t i = 0; i < Lists.Count(); ++i) {
+            const int32_t ListId = ListIdOf[static_cast<size_t>(i)];
+            if (ListId < 0)
+                continue;
+            FState.ListOverrides[static_cast<size_t>(i)] = Next;
+            Out += "{\\listoverride\\listid" + std::to_string(ListId) + "\\listoverridecount0\\ls" +
+                   std::to_string(Next++) + "}" + CRLF;
+            if (!Markers || i >= FState.ListCounts.Count() || FState.ListCounts[i] <= 1)
+                continue;
+            for (int32_t m = 0; m < Markers->Count(); ++m) {
+                const TDVMarkerItemInfo* Marker = Markers->Items(m);
+                if (Marker->ListNo != i || !MarkerRestartsRTFList(*Marker, &Sheet()))
+                    continue;
+                const int32_t Level = std::min(Marker->GetLevelIndex(&Sheet()), RTFListLevels - 1);
+                Out += "{\\listoverride\\listid" + std::to_string(ListId) + "\\listoverridecount" +
+                       std::to_string(Level + 1);
+                for (int32_t l = 0; l < Level; ++l)
+                    Out += "{\\lfolevel}";
+                Out += "{\\lfolevel\\listoverridestartat\\levelstartat" + std::to_string(Marker->StartFrom) +
+                       "}\\ls" + std::to_string(Next) + "}" + CRLF;
+                FState.RestartOverrides[Marker] = Next++;
+            }
+        }
+        Write(Out + "}" + CRLF);
+    }
+
+    std::string ListLevel(const TDVListLevel& Level)
+    {
+        static constexpr int32_t Justification[] = {0, 2, 1};
+        const int32_t Format = LevelNumberFormat(Level.ListType());
+        std::string Out =
+            "{\\listlevel\\levelnfc" + std::to_string(Format) + "\\leveljc" +
+            std::to_string(Justification[std::clamp(static_cast<int>(Level.MarkerAlignment()), 0, 2)]) +
+            "\\li" + std::to_string(FState.Twips(Level.LeftIndent())) + "\\fi" +
+            std::to_string(FState.Twips(Level.MarkerIndent() - Level.LeftIndent())) + "\\jclisttab\\tx" +
+            std::to_string(FState.Twips(Level.LeftIndent() + Level.FirstIndent()));
+        if (Format != 23)
+            Out += "\\levelstartat" + std::to_string(Level.StartFrom());
+        if (Level.Options().Contains(dvloLegalStyleNumbering))
+            Out += "\\levellegal1";
+        if (!Level.Options().Contains(dvloLevelReset))
+            Out += "\\levelnorestart1";
+        Out += LevelTextGroups(Level, FState.DefaultCodePage());
+        if (Level.HasTextMarker())
+            Out += RTFMarkerFontProperties(FState, Level);
+        return Out + "}" + CRLF;
+    }
+
+    // ----- Items -----
+
+    void WriteMarkerOfPartialParagraph(int32_t StartNo)
+    {
+        const int32_t ParaStart = FData.GetParaStartItem(StartNo);
+        if (ParaStart < StartNo && FData.GetItemStyle(ParaStart) == dvsListMarker) {
+            FData.GetItem(ParaStart)->SaveRTF(FOut, FState, &FData, ParaStart);
+            FState.FirstParagraph = false;
+        }
+    }
+
+    // The start item when the range only touches its end, the end item when the range only touches
+    // its start.
+    bool IsSkippedEdge(int32_t ItemNo, int32_t StartNo, int32_t StartOffs, int32_t EndNo, int32_t EndOffs)
+    {
+        if (StartNo == EndNo || FData.GetItemStyle(ItemNo) < 0 || FData.GetItemText(ItemNo).empty())
+            return false;
+        return (ItemNo == StartNo && StartOffs >= FData.GetOffsAfterItem(ItemNo)) ||
+               (ItemNo == EndNo && EndOffs <= FData.GetOffsBeforeItem(ItemNo));
+    }
+
+    void WriteItems(int32_t StartNo, int32_t StartOffs, int32_t EndNo, int32_t EndOffs)
+    {
+        bool ParaHasMarker = false;
+        for (int32_t i = StartNo; i <= EndNo; ++i) {
+            if (IsSkippedEdge(i, StartNo, StartOffs, EndNo, EndOffs))
+                continue;
+            TCustomDVItemInfo* Item = FData.GetItem(i);
+            if (FData.IsFromNewLine(i)) {
+                Write(CRLF);
+                if (!Item->IsParaStart()) {
+                    Write("\\line");
+                } else {
+                    if (!FState.FirstParagraph)
+                        Write(ParaHasMarker ? "\\plain\\par" : "\\par");
+                    FState.FirstParagraph = false;
+                    ParaHasMarker = Item->StyleNo == dvsListMarker;
+                    WriteParagraphStart(i, Item);
+                }
+            }
+            if (Item->Checkpoint)
+                WriteBookmark(*Item->Checkpoint);
+            const std::string Target = FieldTarget(HypertextTarget(FData, i));
+            if (!Target.empty())
+                Write("{\\field{\\*\\fldinst HYPERLINK \"" + Target + "\"}{\\fldrslt");
+            if (Item->StyleNo < 0)
+                Item->SaveRTF(FOut, FState, &FData, i);
+            else
+                WriteText(i, Item, i == StartNo ? StartOffs : FData.GetOffsBeforeItem(i),
+                          i == EndNo ? EndOffs : FData.GetOffsAfterItem(i));
+            if (!Target.empty())
+                Write("}}");
+        }
+    }
+
+    void WriteParagraphStart(int32_t ItemNo, TCustomDVItemInfo* Item)
+    {
+        std::string Out = "\\pard";
+        if (FData.GetPageBreakBefore(ItemNo))
+            Out += "\\page";
+        if (StyleSheetMode())
+            Out += "\\s" + std::to_string(Item->ParaNo);
+        const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item);
+        Out += RTFParaProperties(FState, FData, Item->ParaNo, Marker, false);
+        Write(Out);
+    }
+
+    void WriteBookmark(const TDVCPInfo& CP)
+    {
+        const std::string Name = CP.CPName.empty()
+                                     ? "DocViewCheckpoint" + std::to_string(FState.BookmarkCount)
+                                     : RTFEscapeBookmarkName(CP.CPName);
+        ++FState.BookmarkCount;
+        Write("{\\*\\bkmkstart " + Name + "}{\\*\\bkmkend " + Name + "}");
+    }
+
+    void WriteText(int32_t ItemNo, const TCustomDVItemInfo* Item, int32_t From, int32_t To)
+    {
+        const TFontInfo& Style = *Sheet().TextStyles()->Items(Item->StyleNo);
+        std::string Out = "\\plain ";
+        if (StyleSheetMode())
+            Out += "\\cs" + std::to_string(Sheet().ParaStyles()->Count() + Item->StyleNo);
+        Out += RTFTextStyleProperties(FState, FData, Item->StyleNo, false);
+        const bool RTFCode = Style.Options().Contains(dvteoRTFCode);
+        const TDVItemOptions Options = Item->ItemOptions;
+        const std::string Part = CopyChars(FData.GetItemText(ItemNo), From, To - From, Options);
+        if ((Options & dvioUnicode) != 0)
+            Out += RTFEscapeWideText(TwoByteToWide(Part), FData.GetStyleCodePage(Item->StyleNo), RTFCode,
+                                     FState.Options.Contains(dvrtfDuplicateUnicode));
+        else
+            Out += RTFEscapeText(Part, RTFCode);
+        Write(Out);
+    }
+
+    TCustomDVData& FData;
+    TStream& FOut;
+    TDVRTFWriteState& FState;
+};
+
+bool WriteThroughMemory(TStream& Stream, const std::function<void(TStream&)>& Write)
+{
+    try {
+        TMemoryStream Memory;
+        Write(Memory);
+        Stream.WriteBuffer(Memory.Bytes().data(), static_cast<int32_t>(Memory.Bytes().size()));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool WriteRTFBody(TCustomDVData& DVData, TStream& Stream, TColor BackgroundColor, bool SelectionOnly)
+{
+    TDVStyle* Sheet = DVData.GetDVStyle();
+    if (!Sheet)
+        return false;
+    return WriteThroughMemory(Stream, [&](TStream& Out) {
+        TDVRTFWriteState State;
+        State.DVStyle = Sheet;
+        State.Options = DVData.GetRTFOptions();
+        State.TwipsPerPixel = 1440.0 / ScreenPixelsPerInch();
+        State.BackgroundColor = BackgroundColor;
+        TDVRTFWriter(DVData, Out, State).WriteDocument(SelectionOnly);
+    });
+}
+
+bool WriteRTFBody(TCustomDVData& DVData, TStream& Stream, TDVRTFWriteState& State, bool SelectionOnly)
+{
+    return WriteThroughMemory(
+        Stream, [&](TStream& Out) { TDVRTFWriter(DVData, Out, State).WriteBody(SelectionOnly); });
+}

@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "WriterTestData.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
+#include "platform/base/Random.h"
+#include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/RTFText.h"
+#include "richtext/core/RTFWriter.h"
+#include "richtext/rtf/reader/RTFReader.h"
+
+namespace {
+
+const std::string FixedColors =
+    "\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
+    "\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;"
+    "\\red255\\green255\\blue0;\\red255\\green255\\blue255;\\red0\\green0\\blue128;"
+    "\\red0\\green128\\blue128;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
+    "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;"
+    "\\red192\\green192\\blue192;";
+
+struct TReadBack {
+    int32_t Result = -1;
+    // Text with "\n" before each new paragraph or line.
+    std::u16string Text;
+};
+
+TReadBack ReadWithOurReader(const std::string& RTF)
+{
+    TReadBack Back;
+    TDVRTFReader Reader(nullptr);
+    const auto Position = [&](TDVRTFPosition Where) {
+        if (Where != TDVRTFPosition::rtf_pos_SamePara && !Back.Text.empty())
+            Back.Text += u'\n';
+    };
+    Reader.OnNewText = [&](TDVRTFReader* Sender, const std::string& Text, TDVRTFPosition Where) {
+        Position(Where);
+        Back.Text += CodePageToUnicode(Text, Sender->CodePage());
+    };
+    Reader.OnNewUnicodeText = [&](TDVRTFReader*, const std::u16string& Text, TDVRTFPosition Where) {
+        Position(Where);
+        Back.Text += Text;
+    };
+    TMemoryStream Stream(RTF);
+    Back.Result = Reader.ReadStream(Stream);
+    return Back;
+}
+
+// Braces outside escapes open and close in pairs, never going below zero.
+bool GroupsBalanced(const std::string& RTF)
+{
+    int32_t Depth = 0;
+    for (size_t i = 0; i < RTF.size(); ++i) {
+        if (RTF[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (RTF[i] == '{')
+            ++Depth;
+        else if (RTF[i] == '}' && --Depth < 0)
+            return false;
+    }
+    return Depth == 0;
+}
+
+int32_t CountOf(const std::string& Text, const std::string& Part)
+{
+    int32_t Count = 0;
+    for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1))
+        ++Count;
+    return Count;
+}
+
+} // namespace
+
+class RTFWriterTest : public ::testing::Test {
+protected:
+    std::string Save(bool SelectionOnly = false)
+    {
+        TMemoryStream Stream;
+        EXPECT_TRUE(WriteRTFBody(Data, Stream, clNone, SelectionOnly));
+        return Stream.Bytes();
+    }
+    // The runs and paragraphs after the tables.
+    std::string Body()
+    {
+        const std::string RTF = WithoutLineEnds(Save());
+        const size_t At = RTF.find("}\\uc");
+        return At == std::string::npos ? RTF : RTF.substr(At + 5);
+    }
+
+    TDVListInfo& AddList(std::initializer_list<TDVListType> Types)
+    {
+        TDVListInfo& List = *Sheet.ListStyles()->Add();
+        std::string Format;
+        int32_t i = 0;
+        for (TDVListType Type : Types) {
+            TDVListLevel& Level = *List.Levels()->Add();
+            Level.SetListType(Type);
+            Format += (i ? ".%" : "%") + std::to_string(i) + ":s";
+            Level.SetFormatString(Type == dvlstBullet ? std::string("\xB7") : Format);
+            Level.SetLeftIndent(24 * (i + 1));
+            ++i;
+        }
+        return List;
+    }
+    TDVMarkerItemInfo* AddMarker(int32_t ListNo, int32_t Level, bool Reset = false, int32_t StartFrom = 0)
+    {
+        auto* Marker = new TDVMarkerItemInfo(&Data, ListNo, Level, StartFrom, Reset);
+        Data.AddItem("", Marker);
+        Data.AddTextItem("item", 0, -1);
+        return Marker;
+    }
+
+    TDVStyle Sheet{nullptr};
+    TWriterTestData Data{&Sheet};
+};
+
+TEST_F(RTFWriterTest, HelloOnTheDefaultSheetIsTheWholeDocument)
+{
+    Data.AddTextItem("Hello", 0, 0);
+    const std::string RTF = Save();
+    EXPECT_EQ(
+        WithoutLineEnds(RTF),
+        "{\\rtf1\\ansi\\ansicpg1250\\uc1\\deff0\\deflang1024\\deflangfe1024{\\fonttbl{\\f0\\fnil\\fcharset1 "
+        "Arial;}}{\\colortbl;" +
+            FixedColors + "}\\uc1\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 Hello}");
+    // The header and each table end a line; without list styles an empty line stands for the lists.
+    EXPECT_NE(RTF.find("\\deflangfe1024\r\n{\\fonttbl"), std::string::npos);
+    EXPECT_NE(RTF.find("blue192;}\r\n\r\n\\uc1"), std::string::npos);
+    const TReadBack Back = ReadWithOurReader(RTF);
+    EXPECT_EQ(Back.Result, 0);
+    EXPECT_EQ(Back.Text, u"Hello");
+}
+
+TEST_F(RTFWriterTest, EmptyDocumentWritesNothingAndSucceeds)
+{
+    EXPECT_EQ(Save(), "");
+}
+
+TEST_F(RTFWriterTest, RunsCarryTheirTextStyle)
+{
+    TFontInfo& Super = *Sheet.TextStyles()->Add();
+    Super.SetVShift(50);
+    TFontInfo& Spaced = *Sheet.TextStyles()->Add();
+    Spaced.SetCharScale(80);
+    Spaced.SetCharSpacing(2);
+    Spaced.SetStyleEx({dvfsAllCaps});
+    Spaced.SetBackColor(clYellow);
+    Spaced.SetCharset(238);
+    Spaced.SetStyle({fsItalic, fsUnderline, fsStrikeOut});
+    struct Case {
+        int32_t StyleNo;
+        std::string Run;
+    };
+    for (const Case& C : std::initializer_list<Case>{
+             {1, "\\plain \\f0\\b\\fs20\\cf2 x"},
+             {3, "\\plain \\f0\\i\\fs20\\cf13 x"},
+             {6, "\\plain \\f0\\super\\fs40 x"},
+             {7, "\\plain \\f1\\i\\ul\\strike\\charscalex80\\expndtw30\\caps\\lang1024\\fs20\\chcbpat7 x"}}) {
+        Data.Clear();
+        Data.AddTextItem("x", C.StyleNo, 0);
+        EXPECT_NE(Body().find(C.Run), std::string::npos) << C.StyleNo << ": " << Body();
+    }
+}
+
+TEST_F(RTFWriterTest, ParagraphPropertiesInTwips)
+{
+    TParaInfo& Para = *Sheet.ParaStyles()->Add();
+    Para.SetLineSpacing(150);
+    Para.SetFirstIndent(10);
+    Para.SetLeftIndent(3);
+    Para.SetRightIndent(1);
+    Para.SetSpaceBefore(4);
+    Para.SetSpaceAfter(5);
+    Para.SetAlignment(dvaJustify);
+    Para.Background()->SetColor(clRed);
+    Para.Border()->SetStyle(dvbThickInside);
+    Para.Border()->SetColor(clBlue);
+    Para.Border()->SetWidth(1);
+    Para.Border()->VisibleBorders()->SetAll(true);
+    Para.Border()->VisibleBorders()->SetTop(false);
+    Para.Border()->BorderOffsets()->SetAll(2);
+    Data.AddTextItem("x", 0, 2);
+    EXPECT_NE(Body().find("\\pard\\sl360\\slmult1\\fi150\\li45\\qj\\ri15\\sb60\\sa75\\cbpat6\\brdrbtw"
+                          "\\brdrl\\brsp30\\brdrthtnmg\\brdrcf2\\brdrw30"
+                          "\\brdrr\\brsp30\\brdrtnthmg\\brdrcf2\\brdrw30"
+                          "\\brdrb\\brsp30\\brdrtnthmg\\brdrcf2\\brdrw30\\itap0 "),
+              std::string::npos)
+        << Body();
+}
+
+TEST_F(RTFWriterTest, TwipsRoundHalvesToEven)
+{
+    TDVRTFWriteState State;
+    State.TwipsPerPixel = 1440.0 / 120.0 * 1.25; // 15 twips per pixel: exact
+    EXPECT_EQ(State.Twips(3), 45);
+    State.TwipsPerPixel = 0.5;
+    EXPECT_EQ(State.Twips(1), 0);
+    EXPECT_EQ(State.Twips(3), 2);
+    EXPECT_EQ(State.Twips(5), 2);
+}
+
+TEST_F(RTFWriterTest, UnicodeUnitsWithAndWithoutTheirCodePageForm)
+{
+    TFontInfo& Wide = *Sheet.TextStyles()->Add(); // 6
+    Wide.SetUnicode(true);
+    TFontInfo& Japanese = *Sheet.TextStyles()->Add(); // 7
+    Japanese.SetUnicode(true);
+    Japanese.SetCharset(128);
+    struct Case {
+        int32_t StyleNo;
+        std::u16string Text;
+        bool Duplicate;
+        std::string Written;
+    };
+    for (const Case& C : std::initializer_list<Case>{{6, u"\u20AC", true, "\\u8364 \\'80"},
+                                                     {7, u"\u3042", true, "\\uc2\\u12354 \\'82\\'a0\\uc1 "},
+                                                     {6, u"\uF0B7", false, "\\u-3913 "},
+                                                     {6, u"a{\\}", false, "a\\{\\\\\\}"}}) {
+        Data.Clear();
+        Data.RTFOptions = C.Duplicate ? TDVRTFOptions{dvrtfDuplicateUnicode} : TDVRTFOptions{};
+        Data.AddTextItem(TwoByteText(C.Text), C.StyleNo, 0);
+        Data.GetItem(0)->ItemOptions |= dvioUnicode;
+        const std::string RTF = Save();
+        EXPECT_NE(RTF.find("\\fs20 " + C.Written + "}"), std::string::npos) << RTF;
+        EXPECT_NE(RTF.find(C.Duplicate ? "\r\n\\uc1\r\n" : "\r\n\\uc0\r\n"), std::string::npos);
+        const TReadBack Back = ReadWithOurReader(RTF);
+        EXPECT_EQ(Back.Result, 0);
+        EXPECT_EQ(Back.Text, C.Text);
+    }
+}
+
+TEST_F(RTFWriterTest, EightBitTextIsEscaped)
+{
+    Data.AddTextItem(std::string("Příliš {\\} "_cp1250) + "\x01", 0, 0);
+    const std::string RTF = Save();
+    EXPECT_NE(RTF.find("P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01}"), std::string::npos) << RTF;
+}
+
+TEST_F(RTFWriterTest, CheckpointsBecomeBookmarks)
+{
+    Data.AddPendingCheckpoint("Sec 1", false, {});
+    Data.AddTextItem("a", 0, 0);
+    Data.AddPendingCheckpoint("", false, {});
+    Data.AddTextItem("b", 0, 0);
+    Data.AddPendingCheckpoint("", false, {});
+    Data.AddTextItem("c", 0, 0);
+    Data.AddPendingCheckpoint("end", false, {});
+    const std::string RTF = Save();
+    EXPECT_NE(RTF.find("{\\*\\bkmkstart Sec_1}{\\*\\bkmkend Sec_1}\\plain \\f0\\fs20 a"), std::string::npos);
+    EXPECT_NE(RTF.find("{\\*\\bkmkstart DocViewCheckpoint1}"), std::string::npos);
+    EXPECT_NE(
+        RTF.find("{\\*\\bkmkstart DocViewCheckpoint2}{\\*\\bkmkend DocViewCheckpoint2}\\plain \\f0\\fs20 c"),
+        std::string::npos);
+    EXPECT_NE(RTF.find("c{\\*\\bkmkstart end}{\\*\\bkmkend end}}"), std::string::npos) << RTF;
+}
+
+TEST_F(RTFWriterTest, HyperlinksBecomeFieldsWithSafeTargets)
+{
+    Data.AddTextItem("see ", 0, 0);
+    Data.AddTextItem("here", 4, -1);
+    Data.GetItem(1)->JumpID = 7;
+    Data.URLs[7] = "http://example.com/a b?q=\"x\"}{\\\n";
+    const std::string RTF = Save();
+    EXPECT_NE(RTF.find("{\\field{\\*\\fldinst HYPERLINK \"http://example.com/a b?q=%22x%22\\}\\{\\\\%0A\"}"
+                       "{\\fldrslt\\plain \\f0\\ul\\fs20\\cf11 here}}"),
+              std::string::npos)
+        << RTF;
+    EXPECT_TRUE(GroupsBalanced(RTF));
+    EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
+}
+
+TEST_F(RTFWriterTest, LinesParagraphsPageBreaksAndBreaks)
+{
+    Data.AddTextItem("one", 0, 0);
+    Data.AddTextItem("two", 0, 0);
+    Data.GetItem(1)->SetLineBreakBefore(true);
+    Data.AddItem("", new TDVBreakItemInfo(&Data, 2, 0, clRed));
+    Data.AddTextItem("three", 0, 1);
+    Data.GetItem(3)->SetPageBreakBefore(true);
+    const std::string Text = Body();
+    EXPECT_NE(Text.find("one\\line\\plain \\f0\\fs20 two\\par\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+                        "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf6\\par\\pard"
+                        "\\par\\pard\\page\\fi0\\li0\\qc"),
+              std::string::npos)
+        << Text;
+    const TReadBack Back = ReadWithOurReader(Save());
+    EXPECT_EQ(Back.Result, 0);
+    EXPECT_NE(Back.Text.find(u"one\ntwo"), std::u16string::npos);
+}
+
+TEST_F(RTFWriterTest, PicturesAsDeviceIndependentBitmapsWithScale)
+{
+    auto Bitmap = std::make_unique<TBitmap>(4, 2);
+    auto* Picture = new TDVGraphicItemInfo(&Data, std::move(Bitmap), dvvaBaseline);
+    Picture->ImageWidth = 8;
+    Data.AddItem("", Picture);
+    const std::string RTF = Save();
+    EXPECT_NE(RTF.find("{\\pict\\picscalex200\\dibitmap0\\wbmwidthbytes"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("\\picw4\\pich2 28000000"), std::string::npos);
+    EXPECT_EQ(RTF.find("picscaley"), std::string::npos);
+    EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
+}
+
+TEST_F(RTFWriterTest, StyleSheetNamesStylesAndRunsReferToThem)
+{
+    Data.RTFOptions = {dvrtfSaveStyleSheet};
+    Sheet.TextStyles()->Items(2)->SetStyleName("Sub{heading}\\;x");
+    Data.AddTextItem("x", 2, 1);
+    const std::string RTF = Save();
+    EXPECT_NE(RTF.find("{\\stylesheet{\\s0\\fi0\\li0\\ql\\ri0\\sb0\\sa0 Paragraph "
+                       "Style;}{\\s1\\fi0\\li0\\qc\\ri0\\sb0\\sa0 Centered;}"
+                       "{\\*\\cs2\\f0\\fs20 Normal text;}"),
+              std::string::npos)
+        << RTF;
+    EXPECT_NE(RTF.find("{\\*\\cs4\\f0\\b\\fs20\\cf9 Sub_heading___x;}"), std::string::npos);
+    EXPECT_NE(RTF.find("\\pard\\s1\\fi0"), std::string::npos);
+    EXPECT_NE(RTF.find("\\plain \\cs4\\f0\\b"), std::string::npos);
+    EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
+}
+
+TEST_F(RTFWriterTest, ListTablesAndMarkers)
+{
+    RandSeed(5);
+    AddList({dvlstBullet});
+    AddList({dvlstDecimal, dvlstLowerAlpha, dvlstUpperRoman});
+    AddMarker(0, 0);
+    AddMarker(1, 0);
+    AddMarker(1, 1);
+    AddMarker(1, 2, true, 5);
+    AddMarker(1, 0, true, 3);
+    const std::string RTF = Save();
+    const std::string Flat = WithoutLineEnds(RTF);
+
+    // One level for a one-level list, nine for the other, the last six repeating its third level.
+    EXPECT_EQ(CountOf(Flat, "{\\listlevel"), 10);
+    EXPECT_EQ(CountOf(Flat, "\\listsimple1"), 1);
+    EXPECT_NE(
+        Flat.find(
+            "{\\listlevel\\levelnfc23\\leveljc0\\li360\\fi-360\\jclisttab\\tx510{\\leveltext\\'01\\'b7;}"
+            "{\\levelnumbers;}\\f0\\fs16}"),
+        std::string::npos)
+        << Flat;
+    EXPECT_NE(Flat.find("{\\listlevel\\levelnfc0\\leveljc0\\li360\\fi-360\\jclisttab\\tx510\\levelstartat1"
+                        "{\\leveltext\\'01\\'00;}{\\levelnumbers\\'01;}"),
+              std::string::npos);
+    EXPECT_NE(Flat.find("\\levelnfc1\\leveljc0\\li1080\\fi-1080\\jclisttab\\tx1230\\levelstartat1"
+                        "{\\leveltext\\'05\\'00.\\'01.\\'02;}{\\levelnumbers\\'01\\'03\\'05;}"),
+              std::string::npos);
+    EXPECT_EQ(CountOf(Flat, "\\levelnfc1\\"), 7);
+
+    // Identifiers: templates and lists distinct.
+    std::set<std::string> Ids;
+    const std::regex Id("\\\\list(templateid|id)(\\d+)");
+    int32_t Found = 0;
+    for (std::sregex_iterator It(Flat.begin(), Flat.end(), Id), End; It != End; ++It, ++Found)
+        if ((*It)[1] == "templateid")
+            Ids.insert((*It)[2]);
+    EXPECT_EQ(Ids.size(), 2u);
+
+    // Overrides: 1 for the bullets, 2 for the numbers, 3 and 4 for the restarts in marker order.
+    EXPECT_EQ(CountOf(Flat, "\\listoverridecount0\\ls1}"), 1);
+    EXPECT_EQ(CountOf(Flat, "\\listoverridecount0\\ls2}"), 1);
+    EXPECT_NE(Flat.find("\\listoverridecount3{\\lfolevel}{\\lfolevel}{\\lfolevel\\listoverridestartat"
+                        "\\levelstartat5}\\ls3}"),
+              std::string::npos);
+    EXPECT_NE(Flat.find("\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat3}\\ls4}"),
+              std::string::npos);
+    // Markers name their overrides and levels.
+    EXPECT_NE(Flat.find("{\\listtext\\pard\\plain\\f0\\fs16 \\'b7\\tab}\\ls1\\ilvl0"), std::string::npos);
+    EXPECT_NE(Flat.find("{\\listtext\\pard\\plain\\f0\\fs16 1.a\\tab}\\ls2\\ilvl1"), std::string::npos);
+    EXPECT_NE(Flat.find("{\\listtext\\pard\\plain\\f0\\fs16 1.a.V\\tab}\\ls3\\ilvl2"), std::string::npos);
+    EXPECT_NE(Flat.find("{\\listtext\\pard\\plain\\f0\\fs16 3\\tab}\\ls4\\ilvl0"), std::string::npos);
+    // A paragraph that began with a marker is closed with plain formatting; list indents are used.
+    EXPECT_NE(Flat.find("\\plain\\par\\pard\\li360\\fi-360\\jclisttab\\tx510\\ql"), std::string::npos);
+    EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
+}
+
+TEST_F(RTFWriterTest, HostileNamesAndLevelTextsKeepGroupsBalanced)
+{
+    Data.RTFOptions = {dvrtfSaveStyleSheet};
+    Sheet.TextStyles()->Items(0)->SetFontName("A}{\\b;x");
+    Sheet.TextStyles()->Items(1)->SetStyleName("}}}{{\\");
+    Sheet.ParaStyles()->Items(0)->SetStyleName("{\\par}");
+    TDVListInfo& List = AddList({dvlstDecimal, dvlstBullet});
+    List.Levels()->Items(0)->SetFormatString("{%0:s}\\%9:s%20:s");
+    List.Levels()->Items(1)->SetFormatString("}\\{");
+    List.Levels()->Items(1)->Font()->SetName("F{o}n;t");
+    AddMarker(0, 0);
+    AddMarker(0, 1);
+    Data.AddTextItem("}{", 1, -1);
+    const std::string RTF = Save();
+    EXPECT_TRUE(GroupsBalanced(RTF)) << RTF;
+    EXPECT_NE(RTF.find("{\\f0\\fnil\\fcharset1 A___b_x;}"), std::string::npos);
+    // The placeholders beyond the ninth level are empty; the rest of the text is escaped.
+    EXPECT_NE(RTF.find("{\\leveltext\\'04\\{\\'00\\}\\\\;}{\\levelnumbers\\'02;}"), std::string::npos) << RTF;
+    const TReadBack Back = ReadWithOurReader(RTF);
+    EXPECT_EQ(Back.Result, 0);
+    EXPECT_NE(Back.Text.find(u"item}{"), std::u16string::npos);
+}
+
+TEST_F(RTFWriterTest, SelectionStartingInsideAListParagraphWritesItsMarkerFirst)
+{
+    AddList({dvlstDecimal});
+    // A selection from the third character of the marker's text to the third of the next item.
+    struct TPartial : TWriterTestData {
+        using TWriterTestData::TWriterTestData;
+        void GetSelectionRange(bool SelectionOnly, int32_t& StartNo, int32_t& StartOffs, int32_t& EndNo,
+                               int32_t& EndOffs) override
+        {
+            StartNo = 1;
+            StartOffs = 3;
+            EndNo = 2;
+            EndOffs = 3;
+        }
+    };
+    TPartial Partial(&Sheet);
+    auto* Marker = new TDVMarkerItemInfo(&Partial, 0, 0, 0, false);
+    Partial.AddItem("", Marker);
+    Partial.AddTextItem("item", 0, -1);
+    Partial.AddTextItem(" more", 0, -1);
+    TMemoryStream Stream;
+    ASSERT_TRUE(WriteRTFBody(Partial, Stream, clNone, true));
+    const std::string Flat = WithoutLineEnds(Stream.Bytes());
+    EXPECT_NE(
+        Flat.find("\\uc1{\\listtext\\pard\\plain\\f0\\fs16 1\\tab}\\ls1\\ilvl0\\plain \\f0\\fs20 em\\plain "
+                  "\\f0\\fs20  m}"),
+        std::string::npos)
+        << Flat;
+}
+
+TEST_F(RTFWriterTest, ExtraTextOfTheApplication)
+{
+    Data.RTFExtras[dvrtfsaAfterHeader] = "\\viewkind4";
+    Data.RTFExtras[dvrtfsaParaStyle] = "\\keep";
+    Data.RTFExtras[dvrtfsaTextStyle] = "\\v0";
+    Data.AddTextItem("x", 0, 0);
+    const std::string Flat = WithoutLineEnds(Save());
+    EXPECT_NE(Flat.find("\\deflangfe1024\\viewkind4{\\fonttbl"), std::string::npos);
+    EXPECT_NE(Flat.find("\\itap0\\keep \\plain \\f0\\fs20\\v0 x}"), std::string::npos) << Flat;
+}
+
+TEST_F(RTFWriterTest, AFailedWriteLeavesTheStreamUnchanged)
+{
+    Data.AddTextItem("x", 0, 0);
+    Data.FailInRTF = true;
+    TMemoryStream Stream(std::string("kept"));
+    Stream.Seek(0, TSeekOrigin::soEnd);
+    EXPECT_FALSE(WriteRTFBody(Data, Stream, clNone, false));
+    EXPECT_EQ(Stream.Bytes(), "kept");
+}
+
+TEST_F(RTFWriterTest, BackgroundColourJoinsTheColourTableUnlessWindow)
+{
+    Data.AddTextItem("x", 0, 0);
+    for (auto [Color, Entry] :
+         std::initializer_list<std::pair<TColor, bool>>{{0x123456, true}, {clWindow, false}}) {
+        TMemoryStream Stream;
+        ASSERT_TRUE(WriteRTFBody(Data, Stream, Color, false));
+        EXPECT_EQ(Stream.Bytes().find("\\red86\\green52\\blue18;") != std::string::npos, Entry);
+        EXPECT_EQ(Stream.Bytes().find("\\red255\\green255\\blue255;\\red0\\green0\\blue128") !=
+                      std::string::npos,
+                  true);
+    }
+}
