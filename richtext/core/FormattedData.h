@@ -258,8 +258,8 @@ public:
     int32_t GetOffsAfterDrawItem(int32_t DrawItemNo) const;
     // The first piece of an item; -1 for -1 or an item without pieces.
     int32_t GetItemFirstDrawItem(int32_t ItemNo) const;
-    int32_t GetFirstVisibleItemNo();
-    int32_t GetLastVisibleItemNo();
+    virtual int32_t GetFirstVisibleItemNo();
+    virtual int32_t GetLastVisibleItemNo();
     bool IsTextPiece(int32_t DrawItemNo) const;
     // The first piece of the first screen line that reaches below Y (document pixels).
     int32_t FindFirstLineReaching(int32_t Y) const;
@@ -320,7 +320,7 @@ public:
 
     // ----- Scrolling and coordinates -----
 
-    void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
+    virtual void ShowRectangle(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
     // The first piece of the item in document (client) pixels; false when it has none.
     bool GetItemCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
     bool GetItemClientCoords(int32_t ItemNo, int32_t& Left, int32_t& Top);
