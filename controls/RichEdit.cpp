@@ -81,6 +81,7 @@ QWidget* TExCustomRichEdit::CreateWidget(const TCreateParams& Params, QWidget* P
 {
     FCreateStyle = Params.Style;
     FCreateExStyle = Params.ExStyle;
+    FCreateCaption = Params.Caption;
     return TWinControl::CreateWidget(Params, ParentWidget);
 }
 
@@ -113,6 +114,9 @@ void TExCustomRichEdit::CreateWindowHandleDone()
         FRichEditOle = TComPtr<IRichEditOle>(ole, false);
         SetHostNames();
     }
+    if (!FKeptContent && !FCreateCaption.empty())
+        Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FCreateCaption.c_str()));
+    FCreateCaption.clear();
     RestoreContent();
 }
 

@@ -184,6 +184,8 @@ private:
     std::vector<TMenuItem*> FVerbItems;
     uint32_t FCreateStyle = 0;
     uint32_t FCreateExStyle = 0;
+    // The text the control had before its window existed: the window's first text.
+    std::string FCreateCaption;
 
     bool FAllowObjects = true;
     bool FAllowInPlace = true;

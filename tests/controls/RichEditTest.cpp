@@ -89,6 +89,19 @@ TEST_F(RichEditTest, LinesInsertPutAndDelete)
     EXPECT_FALSE(Edit->CanUndo());
 }
 
+// A text given before the window exists becomes the window's first text, as a window's caption does.
+TEST_F(RichEditTest, TextSetBeforeTheWindowExistsIsItsFirstText)
+{
+    auto* later = new TExRichEdit(Form.get());
+    later->SetParent(Form.get());
+    later->SetReadOnly(true);
+    later->SetText("Obsah není k dispozici."_cp1250);
+    ASSERT_FALSE(later->HandleAllocated());
+    later->HandleNeeded();
+    EXPECT_EQ(later->Text(), "Obsah není k dispozici."_cp1250);
+    EXPECT_EQ(later->Lines()->Count(), 1);
+}
+
 TEST_F(RichEditTest, PlainTextLoadsIntoARichControlThroughTheRetry)
 {
     LoadRTF("no RTF here\r\nsecond");
