@@ -1,57 +1,23 @@
-// Reads a generated 20 MB RTF document (Czech text with frequent formatting changes, some tables and
-// hex JPEG pictures) with no-op handlers. Reports the throughput and the peak memory above what the
-// process used before the document was made, against the goal: the input size plus the largest
-// picture plus 16 MB.
+// BM_ReadRTF reads the generated 20 MB word-processor-style document with no-op handlers and reports
+// the throughput and the peak memory above what the process used before the document was made, against
+// the goal: the input size plus the largest picture plus 16 MB.
+// BM_HostileShape reads each hostile shape at 1 MB and at 4 MB and reports both times and their ratio:
+// reading is linear when the ratio stays near 4.
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Stream.h"
-#include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Jpeg.h"
+#include "bench/rtf/RTFBenchDocument.h"
 #include "richtext/rtf/reader/RTFReader.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <chrono>
 #include <fstream>
 #include <string>
-#include <string_view>
 
 #include <sys/resource.h>
 
 namespace {
 
-constexpr size_t DocumentSize = 20 * 1024 * 1024;
-
-// A read-only stream over bytes held elsewhere, so the document is not copied per read.
-class TBytesStream : public TStream {
-public:
-    explicit TBytesStream(std::string_view bytes) : FBytes(bytes) {}
-    int32_t Read(void* buffer, int32_t count) override
-    {
-        const auto n =
-            static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(FBytes.size()) - FPosition));
-        if (n <= 0)
-            return 0;
-        std::memcpy(buffer, FBytes.data() + FPosition, static_cast<size_t>(n));
-        FPosition += n;
-        return n;
-    }
-    int32_t Write(const void*, int32_t) override { return 0; }
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override
-    {
-        const int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                             : origin == TSeekOrigin::soCurrent ? FPosition
-                                                                : static_cast<int64_t>(FBytes.size());
-        FPosition = std::clamp<int64_t>(base + offset, 0, static_cast<int64_t>(FBytes.size()));
-        return FPosition;
-    }
-
-private:
-    std::string_view FBytes;
-    int64_t FPosition = 0;
-};
+using namespace RTFBench;
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 int64_t StatusKilobytes(const char* key)
@@ -73,123 +39,32 @@ int64_t PeakKilobytes()
     return usage.ru_maxrss;
 }
 
-// Czech words as RTF: cp1250 bytes above 127 as hex escapes.
-std::string RtfWord(std::string_view utf8)
-{
-    std::string result;
-    for (unsigned char c : Utf8ToCp1250(utf8)) {
-        if (c < 128) {
-            result += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\'%02x", c);
-            result += hex;
-        }
-    }
-    return result;
-}
-
-std::string HexLines(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        hex += digits[static_cast<unsigned char>(bytes[i]) >> 4];
-        hex += digits[bytes[i] & 15];
-        if (i % 64 == 63)
-            hex += "\r\n";
-    }
-    return hex;
-}
-
-struct TDocument {
-    std::string Rtf;
-    size_t LargestPicture = 0;
-};
-
-TDocument MakeDocument()
-{
-    static const char* const words[] = {
-        "Požární", "úsek",   "provozovna", "hořlavé",    "kapaliny", "činnost",   "zvýšené", "nebezpečí",
-        "vzniku",  "požáru", "ověření",    "skladování", "množství", "příloha",   "třída",   "kategorie",
-        "a",       "v",      "se",         "podle",      "vyhlášky", "hodnocení", "plocha",  "m²"};
-    constexpr size_t wordCount = std::size(words);
-    std::string rtfWords[wordCount];
-    for (size_t i = 0; i < wordCount; ++i)
-        rtfWords[i] = RtfWord(words[i]);
-
-    TBitmap bitmap(96, 64);
-    for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 96; ++x)
-            bitmap.ScanLine(y)[x * 3 + (x + y) % 3] = static_cast<uint8_t>(x * 2 + y);
-    TJPEGImage jpeg;
-    jpeg.Assign(&bitmap);
-    const std::string picture =
-        "{\\pict\\jpegblip\\picw96\\pich64\\picwgoal1440\\pichgoal960\r\n" + HexLines(jpeg.Data()) + "}";
-
-    TDocument document;
-    document.LargestPicture = jpeg.Data().size();
-    std::string& rtf = document.Rtf;
-    rtf.reserve(DocumentSize + 64 * 1024);
-    rtf += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}"
-           "{\\f1\\froman\\fcharset238 Times New Roman;}{\\f2\\fmodern\\fcharset0 Courier New;}}"
-           "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green128\\blue0;"
-           "\\red0\\green0\\blue255;}"
-           "{\\stylesheet{\\s0\\f0\\fs20 Normal;}{\\s1\\f0\\fs28\\b heading 1;}}\r\n";
-    uint32_t seed = 12345;
-    const auto next = [&seed](uint32_t range) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % range;
-    };
-    for (size_t paragraph = 0; rtf.size() < DocumentSize; ++paragraph) {
-        if (paragraph % 50 == 49) {
-            for (int row = 0; row < 3; ++row) {
-                rtf +=
-                    "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\cellx2000\\clcbpat3\\cellx4000"
-                    "\\clshdng2500\\cellx6000\\cellx8000\r\n\\pard\\intbl ";
-                for (int cell = 0; cell < 4; ++cell)
-                    rtf += rtfWords[next(wordCount)] + " " + rtfWords[next(wordCount)] + "\\cell ";
-                rtf += "\\row\r\n";
-            }
-            rtf += "\\pard\r\n";
-        }
-        if (paragraph % 500 == 499)
-            rtf += "\\pard\\qc " + picture + "\\par\r\n";
-        rtf += "\\pard\\plain\\f0\\fs20\\li" + std::to_string(next(4) * 360) + "\\sa120 ";
-        const uint32_t length = 30 + next(60);
-        for (uint32_t w = 0; w < length; ++w) {
-            switch (next(12)) {
-            case 0:
-                rtf += "{\\b " + rtfWords[next(wordCount)] + "} ";
-                break;
-            case 1:
-                rtf += "\\i " + rtfWords[next(wordCount)] + "\\i0  ";
-                break;
-            case 2:
-                rtf += "\\cf" + std::to_string(1 + next(4)) + " " + rtfWords[next(wordCount)] + "\\cf0  ";
-                break;
-            case 3:
-                rtf += "{\\ul\\fs24 " + rtfWords[next(wordCount)] + "}\\~";
-                break;
-            case 4:
-                rtf += "\\u269?\\u345?" + rtfWords[next(wordCount)] + " ";
-                break;
-            default:
-                rtf += rtfWords[next(wordCount)] + " ";
-                break;
-            }
-        }
-        rtf += "\\par\r\n";
-    }
-    rtf += "}";
-    return document;
-}
-
 // Made once; the baseline is the resident size before it was made.
 struct TFixture {
     int64_t Baseline = StatusKilobytes("VmRSS");
     TDocument Document = MakeDocument();
 };
+
+// Every handler attached, counting events; the reader's base path is set so that INCLUDEPICTURE
+// fields do their work.
+int32_t ReadWithAllHandlers(std::string_view Rtf, int64_t& Events)
+{
+    TBytesStream stream(Rtf);
+    TDVRTFReader reader(nullptr);
+    reader.BasePath = "/nonexistent";
+    reader.OnNewText = [&](TDVRTFReader*, const std::string&, TDVRTFPosition) { ++Events; };
+    reader.OnNewUnicodeText = [&](TDVRTFReader*, const std::u16string&, TDVRTFPosition) { ++Events; };
+    reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture*, std::unique_ptr<TGraphic>, TDVRTFPosition) {
+        ++Events;
+    };
+    reader.OnTable = [&](TDVRTFReader*, TDVRTFTableEventKind) { ++Events; };
+    reader.OnUpdateMarker = [&](TObject*) {};
+    reader.OnRequiredPageBreak = [&](TObject*) {};
+    reader.OnHeaderFooter = [&](TDVRTFReader*, TDVRTFHeaderFooterType, bool) {};
+    const int32_t result = reader.ReadStream(stream);
+    benchmark::DoNotOptimize(Events);
+    return result;
+}
 
 void BM_ReadRTF(benchmark::State& state)
 {
@@ -198,21 +73,8 @@ void BM_ReadRTF(benchmark::State& state)
     const TDocument& document = fixture.Document;
     int32_t result = 0;
     int64_t events = 0;
-    for (auto _ : state) {
-        TBytesStream stream(document.Rtf);
-        TDVRTFReader reader(nullptr);
-        reader.OnNewText = [&](TDVRTFReader*, const std::string&, TDVRTFPosition) { ++events; };
-        reader.OnNewUnicodeText = [&](TDVRTFReader*, const std::u16string&, TDVRTFPosition) { ++events; };
-        reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture*, std::unique_ptr<TGraphic>, TDVRTFPosition) {
-            ++events;
-        };
-        reader.OnTable = [&](TDVRTFReader*, TDVRTFTableEventKind) { ++events; };
-        reader.OnUpdateMarker = [&](TObject*) {};
-        reader.OnRequiredPageBreak = [&](TObject*) {};
-        reader.OnHeaderFooter = [&](TDVRTFReader*, TDVRTFHeaderFooterType, bool) {};
-        result = reader.ReadStream(stream);
-        benchmark::DoNotOptimize(events);
-    }
+    for (auto _ : state)
+        result = ReadWithAllHandlers(document.Rtf, events);
     const int64_t peak = PeakKilobytes();
     if (result != 0)
         state.SkipWithError("the reader did not return 0");
@@ -225,6 +87,36 @@ void BM_ReadRTF(benchmark::State& state)
     state.counters["events"] = static_cast<double>(events) / static_cast<double>(state.iterations());
 }
 
+double SecondsToRead(const std::string& Rtf)
+{
+    int64_t events = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ReadWithAllHandlers(Rtf, events);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_HostileShape(benchmark::State& state)
+{
+    const THostileShape& shape = HostileShapes()[static_cast<size_t>(state.range(0))];
+    state.SetLabel(shape.Name);
+    const std::string small = shape.Make(1 << 20);
+    const std::string large = shape.Make(4 << 20);
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    for (auto _ : state) {
+        smallSeconds += SecondsToRead(small);
+        largeSeconds += SecondsToRead(large);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["ms_1MB"] = smallSeconds / rounds * 1000.0;
+    state.counters["ms_4MB"] = largeSeconds / rounds * 1000.0;
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadRTF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HostileShape)
+    ->DenseRange(0, static_cast<int64_t>(HostileShapes().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -18,6 +18,10 @@
 #include <filesystem>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t BufferSize = 4096;
@@ -39,6 +43,33 @@ constexpr std::array<bool, 256> EndsText = [] {
         table[c] = true;
     return table;
 }();
+
+// Where the run of plain text from From ends: at the first byte that ends text, or at Length. Sixteen
+// bytes are looked at together where the machine can.
+size_t TextRunEnd(const uint8_t* Data, size_t From, size_t Length)
+{
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    for (; Length - From >= 16; From += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + From));
+        const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(block, open), _mm_cmpeq_epi8(block, close));
+        const __m128i breaks =
+            _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn));
+        const __m128i others = _mm_or_si128(_mm_cmpeq_epi8(block, backslash), _mm_cmpeq_epi8(block, zero));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(braces, breaks), others));
+        if (mask != 0)
+            return From + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (From < Length && !EndsText[Data[From]])
+        ++From;
+    return From;
+}
 
 bool IsAsciiLetter(int C)
 {
@@ -271,12 +302,25 @@ int32_t TDVRTFReader::Parse()
 // has been taken already.
 void TDVRTFReader::ScanText()
 {
-    const size_t start = FBufPos - 1;
-    size_t end = FBufPos;
-    while (end < FBufLen && !EndsText[FBuffer[end]])
-        ++end;
+    const uint8_t* const data = FBuffer.data();
+    const size_t length = FBufLen;
+    size_t end = TextRunEnd(data, FBufPos, length);
+    AppendNormalText(data + FBufPos - 1, end - FBufPos + 1);
+    // A "\'hh" inside the run joins it as the hex mode would add it: the common case of 8-bit text
+    // in a document written with escapes. Bytes the text path treats apart (0, 10, 13) stay there.
+    while (length - end >= 4 && data[end] == '\\' && data[end + 1] == '\'') {
+        const int high = HexDigitValue(data[end + 2]);
+        const int low = HexDigitValue(data[end + 3]);
+        const int byte = high * 16 + low;
+        if (high < 0 || low < 0 || byte == 0 || byte == 10 || byte == 13)
+            break;
+        FPendingText.push_back(static_cast<char>(byte));
+        FStar = false;
+        const size_t start = end + 4;
+        end = TextRunEnd(data, start, length);
+        FPendingText.append(reinterpret_cast<const char*>(data + start), end - start);
+    }
     FBufPos = end;
-    AppendNormalText(&FBuffer[start], end - start);
 }
 
 void TDVRTFReader::ScanPictureHex()
@@ -356,6 +400,8 @@ void TDVRTFReader::ReadControl()
     if (c < 0)
         StopReading(rtfrEndAfterBackslash);
     if (!IsAsciiLetter(c)) {
+        if (c == '\'' && HexByteInBuffer())
+            return;
         Dispatch(FindRTFSymbol(static_cast<char>(c)), 0, false);
         return;
     }
@@ -398,6 +444,25 @@ void TDVRTFReader::ReadControl()
     }
     const auto param = static_cast<int32_t>(negative ? -value : value);
     Dispatch(tooLong ? nullptr : FindRTFKeyword(std::string_view(word, length)), param, hasParam);
+}
+
+// "\'" with both hex digits at hand, taken in one step as the hex mode would take it (the common case
+// of 8-bit text); false leaves it to the hex mode.
+bool TDVRTFReader::HexByteInBuffer()
+{
+    if (FState.Destination == TDVRTFDestination::Skip || FBufLen - FBufPos < 2)
+        return false;
+    const int high = HexDigitValue(FBuffer[FBufPos]);
+    const int low = HexDigitValue(FBuffer[FBufPos + 1]);
+    if (high < 0 || low < 0)
+        return false;
+    FBufPos += 2;
+    FStar = false;
+    if (FSkipCount > 0)
+        --FSkipCount;
+    else
+        TextChar(static_cast<uint8_t>(high * 16 + low));
+    return true;
 }
 
 void TDVRTFReader::Dispatch(const TDVRTFKeyword* Keyword, int32_t Value, bool HasParam)

@@ -125,6 +125,7 @@ private:
 
     // Tokens.
     void ReadControl();
+    bool HexByteInBuffer();
     void Dispatch(const TDVRTFKeyword* Keyword, int32_t Value, bool HasParam);
     void PushGroup();
     void PopGroup();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,8 +32,13 @@ public:
         const int32_t font = FReader.RTFState().CharProps().FontIndex;
         if (font >= 0 && font < FReader.FontTable().Count()) {
             const uint8_t charset = FReader.FontTable()[font].Charset;
-            if (charset > 1)
-                return DVCharsetToCodePage(charset);
+            if (charset > 1) {
+                if (charset != FLastCharset) {
+                    FLastCharset = charset;
+                    FLastCharsetCodePage = DVCharsetToCodePage(charset);
+                }
+                return FLastCharsetCodePage;
+            }
         }
         return FReader.CodePage();
     }
@@ -46,8 +52,32 @@ public:
             AppendUtf8(CodePageToUnicode(Bytes, table.CodePage));
             return;
         }
-        for (unsigned char c : Bytes)
-            Text.append(table.Utf8[c].data(), table.Length[c]);
+        // Written in place: a byte of a single-byte code page takes at most three bytes of UTF-8, and a
+        // table entry is copied whole (four bytes), so one byte more is made room for.
+        const size_t at = Text.size();
+        Text.resize(at + Bytes.size() * 3 + 1);
+        char* out = Text.data() + at;
+        const std::array<char, 4>* const utf8 = table.Utf8.data();
+        const uint8_t* const lengths = table.Length.data();
+        for (size_t i = 0; i < Bytes.size();) {
+            // Eight ASCII bytes at a time where there are.
+            uint64_t word = 0;
+            if (Bytes.size() - i >= 8 &&
+                (std::memcpy(&word, Bytes.data() + i, 8), word & 0x8080808080808080u) == 0) {
+                std::memcpy(out, &word, 8);
+                out += 8;
+                i += 8;
+                continue;
+            }
+            const auto c = static_cast<unsigned char>(Bytes[i++]);
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+            } else {
+                std::memcpy(out, utf8[c].data(), 4);
+                out += lengths[c];
+            }
+        }
+        Text.resize(static_cast<size_t>(out - Text.data()));
     }
 
     void AddUnicode(std::u16string_view Chars, TDVRTFPosition Position)
@@ -102,17 +132,19 @@ private:
             table.CodePage = CodePage;
             std::string all;
             std::u16string each;
+            bool fitsTable = true;
             for (int b = 1; b < 256; ++b) {
                 all += static_cast<char>(b);
                 const std::u16string ch = CodePageToUnicode(std::string(1, static_cast<char>(b)), CodePage);
                 each += ch;
                 std::string utf8;
                 AppendUtf8To(utf8, ch);
-                table.Length[b] = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 4));
+                fitsTable = fitsTable && utf8.size() <= 3;
+                table.Length[b] = static_cast<uint8_t>(std::min<size_t>(utf8.size(), 3));
                 std::copy_n(utf8.begin(), table.Length[b], table.Utf8[b].begin());
             }
             // Lead bytes of a multi-byte code page convert differently alone than with what follows.
-            table.SingleByte = CodePageToUnicode(all, CodePage) == each;
+            table.SingleByte = fitsTable && CodePageToUnicode(all, CodePage) == each;
         }
         FLastTable = &table;
         return table;
@@ -141,6 +173,8 @@ private:
 
     const TDVRTFReader& FReader;
     bool FAtSeparator = true;
+    mutable uint8_t FLastCharset = 0;
+    mutable uint32_t FLastCharsetCodePage = 0;
     std::map<uint32_t, TByteTable> FTables;
     const TByteTable* FLastTable = nullptr;
 };

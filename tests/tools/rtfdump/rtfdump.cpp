@@ -13,9 +13,11 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,11 +27,46 @@ int Usage()
     return 2;
 }
 
+// Reads a file ahead in large blocks, so that the reader's small reads cost no system call each.
+class TReadAheadStream : public TStream {
+public:
+    explicit TReadAheadStream(TStream& Source) : FSource(Source) {}
+
+    int32_t Read(void* Buffer, int32_t Count) override
+    {
+        if (FAt == FLength) {
+            FLength = static_cast<size_t>(std::max(FSource.Read(FBlock.data(), BlockSize), 0));
+            FAt = 0;
+        }
+        const size_t n = std::min(static_cast<size_t>(std::max(Count, 0)), FLength - FAt);
+        std::memcpy(Buffer, FBlock.data() + FAt, n);
+        FAt += n;
+        return static_cast<int32_t>(n);
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
+    {
+        if (Origin == TSeekOrigin::soCurrent && Offset == 0)
+            return FSource.Position() - static_cast<int64_t>(FLength - FAt);
+        FAt = FLength = 0;
+        return FSource.Seek(Offset, Origin);
+    }
+    int64_t Size() override { return FSource.Size(); }
+
+private:
+    static constexpr int32_t BlockSize = 1 << 20;
+    TStream& FSource;
+    std::vector<char> FBlock = std::vector<char>(BlockSize);
+    size_t FLength = 0;
+    size_t FAt = 0;
+};
+
 // The reader's result, or -1 when the file cannot be read (said on stderr).
 int32_t Read(TDVRTFReader& Reader, const std::string& FileName)
 {
     try {
-        TFileStream stream(FileName, fmOpenRead);
+        TFileStream file(FileName, fmOpenRead);
+        TReadAheadStream stream(file);
         return Reader.ReadStream(stream);
     } catch (const Exception& e) {
         std::fprintf(stderr, "rtfdump: %s\n", e.what());

@@ -101,6 +101,11 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
          R"({\rtf1 a\~b\_c\-d})",
          {R"(text para "a")", "utext same \"\u00A0\"", R"(text same "b-cd")"}},
         // 0xA0 is no no-break space in code page 437, but the word is one.
+        {"hex bytes inside a run", R"({\rtf1\ansi\ansicpg1250 P\'f8\'edli\'9a.})", {"text para \"Příliš.\""}},
+        {"hex line feed breaks the paragraph",
+         R"({\rtf1 a\'0ab\'0D})",
+         {R"(text para "a")", R"(text para "b")"}},
+        {"hex zero is no text", R"({\rtf1 a\'00b\'4})", {R"(text para "ab")"}},
         {"no-break space in any code page",
          R"({\rtf1\ansi\ansicpg437 a\~b})",
          {R"(text para "a")", "utext same \"\u00A0\"", R"(text same "b")"}},
