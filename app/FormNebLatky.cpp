@@ -50,11 +50,13 @@ void TFormNebLatky::BuildWindow()
     Panel1->SetHeight(44);
     LabelChyba = PlaceControl<TLabel>(this, Panel1, "LabelChyba", 8, 14, 620, 16);
     LabelChyba->SetVisible(false);
-    ButtonAno = PlaceControl<TButton>(this, Panel1, "ButtonAno", 644, 9, 160, 26);
+    // The buttons keep a margin from the right edge, which they follow.
+    const int32_t buttonsRight = ClientWidth() - 8;
+    ButtonAno = PlaceControl<TButton>(this, Panel1, "ButtonAno", buttonsRight - 308, 9, 160, 26);
     ButtonAno->SetCaption("Látka je v seznamu"_cp1250);
     ButtonAno->SetModalResult(mrOk);
     ButtonAno->SetAnchors({akRight, akTop});
-    ButtonNe = PlaceControl<TButton>(this, Panel1, "ButtonNe", 812, 9, 140, 26);
+    ButtonNe = PlaceControl<TButton>(this, Panel1, "ButtonNe", buttonsRight - 140, 9, 140, 26);
     ButtonNe->SetCaption("Není v seznamu"_cp1250);
     ButtonNe->SetModalResult(mrCancel);
     ButtonNe->SetCancel(true);

@@ -116,12 +116,14 @@ void TFormTNPZ::BuildWindow()
     CheckBox1 = PlaceControl<TCheckBox>(this, Panel3, "CheckBox1", 8, 10, 200, 20);
     CheckBox1->SetCaption("Automatické zbalování"_cp1250);
     CheckBox1->OnClick = [this](TObject* Sender) { CheckBox1Click(Sender); };
-    OkButton = PlaceControl<TButton>(this, Panel3, "OkButton", 508, 7, 90, 26);
+    // The buttons keep a margin from the right edge, which they follow.
+    const int32_t buttonsRight = ClientWidth() - 8;
+    OkButton = PlaceControl<TButton>(this, Panel3, "OkButton", buttonsRight - 186, 7, 90, 26);
     OkButton->SetCaption("Použít"_cp1250);
     OkButton->SetModalResult(mrOk);
     OkButton->SetEnabled(false);
     OkButton->SetAnchors({akRight, akTop});
-    Button2 = PlaceControl<TButton>(this, Panel3, "Button2", 604, 7, 90, 26);
+    Button2 = PlaceControl<TButton>(this, Panel3, "Button2", buttonsRight - 90, 7, 90, 26);
     Button2->SetCaption("Zavřít"_cp1250);
     Button2->SetModalResult(mrCancel);
     Button2->SetCancel(true);

@@ -16,6 +16,7 @@
 
 #include "app/ContentStore.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
 
 // Sample content stores in a folder of the test's own: a "qvx.conf" with a test passphrase and stores
@@ -96,10 +97,15 @@ protected:
         Content->MakeStore(Name, Lines, StorePassphrase);
     }
 
-    // The window as it shows, saved beside the test program for a look.
+    // The window as it shows, saved beside the test program for a look. No button is cut off at
+    // the edge of the control it sits on.
     static QImage Screenshot(TCustomForm& Form, const std::string& FileName)
     {
         Application->ProcessMessages();
+        for (int32_t i = 0; i < Form.ComponentCount(); ++i)
+            if (auto* button = dynamic_cast<TButton*>(Form.Components(i)); button && button->Parent())
+                EXPECT_LE(button->Left() + button->Width(), button->Parent()->ClientWidth())
+                    << button->Name();
         const QImage shot = Form.TopLevelWidget()->grab().toImage();
         shot.save(QString::fromStdString(std::string(QVX_TEST_BINARY_DIR) + "/" + FileName));
         return shot;
