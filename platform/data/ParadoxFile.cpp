@@ -5,6 +5,8 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@ extern "C" {
 #include "platform/base/Format.h"
 #include "platform/base/Stream.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/ParadoxCheck.h"
 
 namespace {
 
@@ -66,6 +69,8 @@ public:
     }
     ~TPxDocument()
     {
+        if (FAbandoned)
+            return;
         if (FOpen)
             PX_close(FDoc);
         PX_delete(FDoc);
@@ -74,7 +79,15 @@ public:
     TPxDocument& operator=(const TPxDocument&) = delete;
 
     pxdoc_t* Doc() const { return FDoc; }
-    void SetOpen() { FOpen = true; }
+    // Creates a table on File; false when pxlib refuses. A refusing pxlib may free part of the
+    // document without forgetting it (as its open does), so that document is abandoned, never
+    // deleted: a small leak on a path our checked field definitions do not reach, not a double free.
+    bool Create(pxfield_t* Fields, int Count, FILE* File)
+    {
+        FOpen = PX_create_fp(FDoc, Fields, Count, File, pxfFileTypNonIndexDB) >= 0;
+        FAbandoned = !FOpen;
+        return FOpen;
+    }
     void Close()
     {
         if (FOpen)
@@ -87,6 +100,7 @@ private:
     pxdoc_t* FDoc = nullptr;
     TPxErrors FErrors;
     bool FOpen = false;
+    bool FAbandoned = false;
 };
 
 struct TFileCloser {
@@ -98,99 +112,79 @@ struct TFileCloser {
 };
 using TFilePtr = std::unique_ptr<FILE, TFileCloser>;
 
-uint16_t GetUInt16(const std::string& Bytes, size_t At)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(Bytes[At]) | static_cast<uint8_t>(Bytes[At + 1]) << 8);
-}
-
-uint32_t GetUInt32(const std::string& Bytes, size_t At)
-{
-    return GetUInt16(Bytes, At) | static_cast<uint32_t>(GetUInt16(Bytes, At + 2)) << 16;
-}
-
-// The header values pxlib trusts, checked against the file before it reads a block: the sizes,
-// counts and field table must fit in what is there.
-void CheckHeader(const std::string& FileName, const std::string& Bytes)
-{
-    auto damaged = [&](const std::string& Reason) {
-        throw EDBEngineError(Format(ResourceStrings::SDamagedTable, {FileName, Reason}));
-    };
-    if (Bytes.size() < 0x78)
-        damaged("the file is shorter than a table header");
-    const uint32_t recordSize = GetUInt16(Bytes, 0x00);
-    const uint32_t headerSize = GetUInt16(Bytes, 0x02);
-    const uint8_t fileType = static_cast<uint8_t>(Bytes[0x04]);
-    const uint32_t blockSize = static_cast<uint8_t>(Bytes[0x05]) * 1024u;
-    const uint32_t records = GetUInt32(Bytes, 0x06);
-    const uint32_t fileBlocks = GetUInt16(Bytes, 0x0C);
-    const uint32_t firstBlock = GetUInt16(Bytes, 0x0E);
-    const uint32_t lastBlock = GetUInt16(Bytes, 0x10);
-    const uint32_t fieldCount = GetUInt16(Bytes, 0x21);
-    const uint8_t version = static_cast<uint8_t>(Bytes[0x39]);
-
-    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
-        damaged("it is no data table");
-    if (recordSize == 0)
-        damaged("the record size is 0");
-    if (blockSize == 0 || blockSize > 32 * 1024)
-        damaged("the block size is out of range");
-    if (headerSize < 0x78 || headerSize > Bytes.size())
-        damaged("the header size does not fit the file");
-    if (fieldCount == 0 || fieldCount > 255)
-        damaged("the field count is out of range");
-    if (headerSize + static_cast<uint64_t>(fileBlocks) * blockSize > Bytes.size())
-        damaged("the block count is larger than the file holds");
-    if (firstBlock > fileBlocks || lastBlock > fileBlocks)
-        damaged("a block number lies beyond the end of the file");
-    if (recordSize > blockSize - 6)
-        damaged("the record size is larger than a block");
-    if (records > static_cast<uint64_t>(fileBlocks) * ((blockSize - 6) / recordSize))
-        damaged("the record count is larger than the file holds");
-    // Paradox 4 and later keep the field table after the extended header.
-    const size_t fieldTable = version >= 5 ? 0x78 : 0x58;
-    if (fieldTable + 2 * fieldCount > headerSize)
-        damaged("the field table does not fit the header");
-    uint32_t total = 0;
-    for (uint32_t i = 0; i < fieldCount; ++i)
-        total += static_cast<uint8_t>(Bytes[fieldTable + 2 * i + 1]);
-    if (total != recordSize)
-        damaged("the field sizes do not add up to the record size");
-}
-
-TFieldLayout LayoutOf(const std::string& FileName, const pxfield_t& Field)
+TFieldLayout LayoutOf(const TParadoxField& Field)
 {
     TFieldLayout layout;
-    layout.Name = Field.px_fname ? Field.px_fname : "";
-    layout.NativeType = Field.px_ftype;
-    switch (Field.px_ftype) {
+    layout.Name = Field.Name;
+    layout.NativeType = Field.Type;
+    switch (Field.Type) {
     case pxfAlpha:
         layout.DataType = ftString;
         layout.Storage = TFieldStorage::fsZChars;
-        layout.Size = layout.Length = Field.px_flen;
-        break;
-    case pxfShort:
-    case pxfLong:
-    case pxfAutoInc:
-    case pxfNumber:
-    case pxfCurrency:
-        layout.DataType = Field.px_ftype == pxfShort      ? ftSmallint
-                          : Field.px_ftype == pxfLong     ? ftInteger
-                          : Field.px_ftype == pxfAutoInc  ? ftAutoInc
-                          : Field.px_ftype == pxfCurrency ? ftCurrency
-                                                          : ftFloat;
-        layout.Storage = TFieldStorage::fsDouble;
-        layout.Length = NumericLength;
-        layout.ReadOnly = Field.px_ftype == pxfAutoInc;
+        layout.Size = layout.Length = Field.Length;
         break;
     case pxfLogical:
         layout.DataType = ftBoolean;
         layout.Storage = TFieldStorage::fsLogical;
         layout.Length = 1;
         break;
-    default:
-        throw EDBEngineError(FileName + ": " + Format(ResourceStrings::SUnsupportedFieldType, {layout.Name}));
+    default: // the numbers; the check let no other type through
+        layout.DataType = Field.Type == pxfShort      ? ftSmallint
+                          : Field.Type == pxfLong     ? ftInteger
+                          : Field.Type == pxfAutoInc  ? ftAutoInc
+                          : Field.Type == pxfCurrency ? ftCurrency
+                                                      : ftFloat;
+        layout.Storage = TFieldStorage::fsDouble;
+        layout.Length = NumericLength;
+        layout.ReadOnly = Field.Type == pxfAutoInc;
+        break;
     }
     return layout;
+}
+
+// A Paradox number is big-endian with its sign bit flipped, a negative one with all its bits
+// inverted, so that the bytes sort as the values do. All bytes 0 is an empty value.
+bool DecodeNumber(const char* Bytes, int32_t Length, uint64_t& Bits)
+{
+    if (std::all_of(Bytes, Bytes + Length, [](char Byte) { return Byte == 0; }))
+        return false;
+    Bits = 0;
+    for (int32_t i = 0; i < Length; ++i)
+        Bits = Bits << 8 | static_cast<uint8_t>(Bytes[i]);
+    const uint64_t sign = uint64_t{1} << (8 * Length - 1);
+    if (Length == 8 && !(Bits & sign))
+        Bits = ~Bits;
+    else
+        Bits ^= sign;
+    return true;
+}
+
+// Stores one field's value from the table's record bytes into our record.
+void StoreValue(char* Record, const TFieldLayout& Field, const char* Bytes, int32_t Length)
+{
+    uint64_t bits = 0;
+    switch (Field.NativeType) {
+    case pxfAlpha: // SetText ends the text at the first NUL
+        FieldStorage::SetText(Record, Field, std::string_view(Bytes, static_cast<size_t>(Length)));
+        break;
+    case pxfLogical:
+        if (*Bytes != 0)
+            FieldStorage::SetBoolean(Record, Field, (*Bytes & 0x7F) != 0);
+        break;
+    case pxfShort:
+        if (DecodeNumber(Bytes, Length, bits))
+            FieldStorage::SetFloat(Record, Field, static_cast<int16_t>(bits));
+        break;
+    case pxfLong:
+    case pxfAutoInc:
+        if (DecodeNumber(Bytes, Length, bits))
+            FieldStorage::SetFloat(Record, Field, static_cast<int32_t>(bits));
+        break;
+    default:
+        if (DecodeNumber(Bytes, Length, bits))
+            FieldStorage::SetFloat(Record, Field, std::bit_cast<double>(bits));
+        break;
+    }
 }
 
 char PxTypeOf(const TParadoxFieldDef& Field)
@@ -217,19 +211,8 @@ char PxTypeOf(const TParadoxFieldDef& Field)
 
 int32_t PxLengthOf(char Type, int32_t Size)
 {
-    switch (Type) {
-    case pxfAlpha:
-        return Size;
-    case pxfShort:
-        return 2;
-    case pxfLogical:
-        return 1;
-    case pxfLong:
-    case pxfAutoInc:
-        return 4;
-    default:
-        return 8;
-    }
+    const int32_t length = ParadoxFieldLength(Type);
+    return length == 0 ? Size : length;
 }
 
 std::string ReadAll(const std::string& FileName)
@@ -262,10 +245,9 @@ std::string BuildTable(const std::string& FileName, const std::vector<TFieldLayo
         fields[i].px_flen = PxLengthOf(Layout[i].NativeType, Layout[i].Size);
         fields[i].px_fdc = 0;
     }
-    if (PX_create_fp(doc, fields, count, file.get(), pxfFileTypNonIndexDB) < 0)
+    if (!document.Create(fields, count, file.get()))
         throw EDBEngineError(Format(ResourceStrings::STableWriteError, {FileName}) + " " +
                              document.LastError());
-    document.SetOpen();
     PX_set_value(doc, "codepage", static_cast<float>(CodePage));
     const std::string tableName = ExtractFileName(FileName);
     PX_set_parameter(doc, "tablename", tableName.c_str());
@@ -328,83 +310,37 @@ std::string BuildTable(const std::string& FileName, const std::vector<TFieldLayo
 
 } // namespace
 
-TParadoxFile::TParadoxFile(const std::string& FileName, bool ReadOnly)
-    : TTableFile(FileName, ReadOnly)
+TParadoxFile::TParadoxFile(const std::string& FileName, bool ReadOnly) : TTableFile(FileName, ReadOnly)
 {
     if (!FileExists(FileName))
         throw EDBEngineError(Format(ResourceStrings::STableNotFound, {FileName}));
     if (!FReadOnly && CheckAccess(FileName) != TFileAccess::Writable)
         FReadOnly = true;
     std::string bytes = ReadAll(FileName);
-    CheckHeader(FileName, bytes);
-    if (static_cast<uint8_t>(bytes[0x04]) == pxfFileTypIndexDB)
+    const TParadoxHeader header = CheckParadoxTable(FileName, bytes);
+    if (header.FileType == pxfFileTypIndexDB)
         FReadOnly = true;
+    if (header.CodePage > 0)
+        FCodePage = header.CodePage;
 
-    // The stream outlives the document reading from it.
-    TFilePtr memory;
-    TPxDocument document;
-    pxdoc_t* doc = document.Doc();
-    memory.reset(fmemopen(bytes.data(), bytes.size(), "rb"));
-    if (!memory || PX_open_fp(doc, memory.get()) < 0)
-        throw EDBEngineError(Format(ResourceStrings::SDamagedTable, {FileName, document.LastError()}));
-    document.SetOpen();
-    if (doc->px_head && doc->px_head->px_doscodepage > 0)
-        FCodePage = doc->px_head->px_doscodepage;
-
-    const int fieldCount = PX_get_num_fields(doc);
     int32_t offset = 0;
-    for (int i = 0; i < fieldCount; ++i) {
-        const pxfield_t* field = PX_get_field(doc, i);
-        if (!field)
-            throw EDBEngineError(Format(ResourceStrings::SDamagedTable, {FileName, document.LastError()}));
-        TFieldLayout layout = LayoutOf(FileName, *field);
+    for (const TParadoxField& field : header.Fields) {
+        TFieldLayout layout = LayoutOf(field);
         layout.Offset = offset;
         offset += layout.Length;
         FFields.push_back(std::move(layout));
     }
     FRecordSize = offset;
 
-    const int count = PX_get_num_records(doc);
-    FRecords.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int r = 0; r < count; ++r) {
-        pxval_t** values = PX_retrieve_record(doc, r);
-        if (!values)
-            throw EDBEngineError(Format(ResourceStrings::SDamagedTable, {FileName, document.LastError()}));
+    FRecords.reserve(header.RecordOffsets.size());
+    for (const size_t at : header.RecordOffsets) {
         std::string record;
         BlankRecord(record);
-        for (int i = 0; i < fieldCount; ++i) {
-            pxval_t* value = values[i];
-            const TFieldLayout& field = FFields[static_cast<size_t>(i)];
-            if (value && !value->isnull) {
-                switch (field.NativeType) {
-                case pxfAlpha:
-                    if (value->value.str.val)
-                        FieldStorage::SetText(
-                            record.data(), field,
-                            std::string_view(value->value.str.val,
-                                             static_cast<size_t>(std::max(value->value.str.len, 0))));
-                    break;
-                case pxfNumber:
-                case pxfCurrency:
-                    FieldStorage::SetFloat(record.data(), field, value->value.dval);
-                    break;
-                case pxfLogical:
-                    FieldStorage::SetBoolean(record.data(), field, value->value.lval != 0);
-                    break;
-                default:
-                    FieldStorage::SetFloat(record.data(), field, static_cast<double>(value->value.lval));
-                    break;
-                }
-            }
-            if (value) {
-                if (value->type == pxfAlpha || value->type == pxfMemoBLOb || value->type == pxfBLOb ||
-                    value->type == pxfFmtMemoBLOb || value->type == pxfGraphic || value->type == pxfOLE ||
-                    value->type == pxfBytes || value->type == pxfBCD)
-                    doc->free(doc, value->value.str.val);
-                doc->free(doc, value);
-            }
+        const char* source = bytes.data() + at;
+        for (size_t i = 0; i < FFields.size(); ++i) {
+            StoreValue(record.data(), FFields[i], source, header.Fields[i].Length);
+            source += header.Fields[i].Length;
         }
-        doc->free(doc, values);
         FRecords.push_back(std::move(record));
     }
 }

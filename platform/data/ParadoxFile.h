@@ -15,15 +15,15 @@ struct TParadoxFieldDef {
     int32_t Size = 0;
 };
 
-// A Paradox table read and written through pxlib. The table is small (the substances catalogue), so
-// its records are kept in memory; every change writes the whole table under a temporary name and
-// renames it into place, which keeps the record order (no free slot in the middle is reused) and
-// never leaves a half-written table behind. Text bytes pass through unchanged (code page 1250).
+// A Paradox table, checked whole and read by our own code, written through pxlib. The table is small (the
+// substances catalogue), so its records are kept in memory; every change writes the whole table under a
+// temporary name and renames it into place, which keeps the record order (no free slot in the middle is
+// reused) and never leaves a half-written table behind. Text bytes pass through unchanged (code page 1250).
 // Keyed tables (with a primary index beside them) are opened read-only, as the index could not be
 // kept in step.
 class TParadoxFile : public TTableFile {
 public:
-    // Reads the whole table; the header is checked against the file's size before pxlib sees it.
+    // Reads the whole table once the whole file has been checked.
     TParadoxFile(const std::string& FileName, bool ReadOnly);
     ~TParadoxFile() override;
 

@@ -4,59 +4,60 @@
 // ones included ({"deleted":false,"record":{"Name":"...","Count":5,"Note":"..."}}). Text and memos
 // are converted from code page 1250; empty numbers and logicals are null; binary memos are hex.
 
-#include <cstdio>
-#include <iostream>
+#include <memory>
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
-
-#include "platform/base/CodePage.h"
 #include "platform/data/DbfFile.h"
 #include "platform/data/TableFile.h"
+#include "tests/tools/tableprint/TablePrint.h"
 
 namespace {
 
-QString FromCp1250(const std::string& Bytes)
-{
-    return QString::fromStdString(Cp1250ToUtf8(Bytes));
-}
+// A field of a stored record, read from its bytes.
+class TRecordValue : public TPrintedValue {
+public:
+    TRecordValue(TDbfFile& File, const std::string& Record, int32_t Index)
+        : FFile(File), FRecord(Record), FIndex(Index), FField(File.Fields()[static_cast<size_t>(Index)])
+    {
+    }
+    bool Integer(int64_t& Value) const override
+    {
+        return FieldStorage::GetInteger(FRecord.data(), FField, Value);
+    }
+    bool Float(double& Value) const override { return FieldStorage::GetFloat(FRecord.data(), FField, Value); }
+    bool Boolean(bool& Value) const override
+    {
+        return FieldStorage::GetBoolean(FRecord.data(), FField, Value);
+    }
+    std::string Text() const override { return FieldStorage::GetText(FRecord.data(), FField); }
+    std::string Blob() const override { return FFile.ReadBlob(FRecord, FIndex); }
 
-void PrintLine(const QJsonObject& Object)
-{
-    const QByteArray line = QJsonDocument(Object).toJson(QJsonDocument::Compact);
-    std::cout.write(line.constData(), line.size());
-    std::cout << '\n';
-}
+private:
+    TDbfFile& FFile;
+    const std::string& FRecord;
+    int32_t FIndex;
+    const TFieldLayout& FField;
+};
 
-QJsonValue ValueOf(TDbfFile& File, const std::string& Record, int32_t Index)
+void Dump(const std::string& FileName)
 {
-    const TFieldLayout& field = File.Fields()[static_cast<size_t>(Index)];
-    const char* bytes = Record.data();
-    switch (field.DataType) {
-    case ftInteger: {
-        int64_t value = 0;
-        return FieldStorage::GetInteger(bytes, field, value) ? QJsonValue(static_cast<qint64>(value))
-                                                             : QJsonValue();
-    }
-    case ftFloat: {
-        double value = 0;
-        return FieldStorage::GetFloat(bytes, field, value) ? QJsonValue(value) : QJsonValue();
-    }
-    case ftBoolean: {
-        bool value = false;
-        return FieldStorage::GetBoolean(bytes, field, value) ? QJsonValue(value) : QJsonValue();
-    }
-    case ftMemo:
-        return FromCp1250(File.ReadBlob(Record, Index));
-    case ftBlob: {
-        const std::string blob = File.ReadBlob(Record, Index);
-        return QString::fromLatin1(QByteArray(blob.data(), static_cast<qsizetype>(blob.size())).toHex());
-    }
-    default:
-        return FromCp1250(FieldStorage::GetText(bytes, field));
+    std::unique_ptr<TDbfFile> file = TDbfFile::Open(FileName, true);
+    PrintLine({{"version", file->Version()},
+               {"languageDriver", file->LanguageDriver()},
+               {"count", file->PhysicalCount()}});
+    for (const TFieldLayout& field : file->Fields())
+        PrintLine({{"field", FromCp1250(field.Name)},
+                   {"type", QString(QChar::fromLatin1(field.NativeType))},
+                   {"length", field.Length},
+                   {"decimals", field.Decimals}});
+    std::string record;
+    for (int32_t i = 0; i < file->PhysicalCount(); ++i) {
+        const bool deleted = file->ReadPhysical(i, record);
+        QJsonObject values;
+        for (int32_t f = 0; f < static_cast<int32_t>(file->Fields().size()); ++f)
+            values.insert(
+                FromCp1250(file->Fields()[static_cast<size_t>(f)].Name),
+                ValueJson(file->Fields()[static_cast<size_t>(f)].DataType, TRecordValue(*file, record, f)));
+        PrintLine({{"deleted", deleted}, {"record", values}});
     }
 }
 
@@ -64,32 +65,5 @@ QJsonValue ValueOf(TDbfFile& File, const std::string& Record, int32_t Index)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: dbfdump TABLE\n";
-        return 2;
-    }
-    try {
-        std::unique_ptr<TDbfFile> file = TDbfFile::Open(argv[1], true);
-        PrintLine({{"version", file->Version()},
-                   {"languageDriver", file->LanguageDriver()},
-                   {"count", file->PhysicalCount()}});
-        for (const TFieldLayout& field : file->Fields())
-            PrintLine({{"field", FromCp1250(field.Name)},
-                       {"type", QString(QChar::fromLatin1(field.NativeType))},
-                       {"length", field.Length},
-                       {"decimals", field.Decimals}});
-        std::string record;
-        for (int32_t i = 0; i < file->PhysicalCount(); ++i) {
-            const bool deleted = file->ReadPhysical(i, record);
-            QJsonObject values;
-            for (int32_t f = 0; f < static_cast<int32_t>(file->Fields().size()); ++f)
-                values.insert(FromCp1250(file->Fields()[static_cast<size_t>(f)].Name),
-                              ValueOf(*file, record, f));
-            PrintLine({{"deleted", deleted}, {"record", values}});
-        }
-    } catch (const std::exception& error) {
-        std::cerr << "dbfdump: " << error.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return RunDump("dbfdump", argc, argv, Dump);
 }
