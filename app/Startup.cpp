@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/MessageDialog.h"
+#include "app/RSVForm.h"
 #include "controls/ControlUtils.h"
 #include "platform/base/AnsiText.h"
 #include "platform/base/Cp1250Literal.h"
@@ -82,6 +83,7 @@ bool StartApplication()
         return false;
     }
     Application->CreateForm(MainForm);
+    Application->CreateForm(RSVForm);
     Application->CreateForm(AboutBox);
     return true;
 }

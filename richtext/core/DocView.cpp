@@ -141,6 +141,15 @@ void TDVControlData::SetFocusedItem(TCustomDVFormattedData* DVData, int32_t Item
         DVData->FocusedItemNo = ItemNo;
 }
 
+bool TDVControlData::ActivateFocusedItem()
+{
+    TCustomDVFormattedData* Data = FocusedItemData;
+    if (!Data || Data->FocusedItemNo < 0 || Data->FocusedItemNo >= Data->ItemCount())
+        return false;
+    Data->GetItem(Data->FocusedItemNo)->Click(Data, Data->FocusedItemNo);
+    return true;
+}
+
 // ----- TDocViewDVData -----
 
 TDocViewDVData::TDocViewDVData(TCustomDocView* AOwner) : FOwner(AOwner) {}
@@ -1088,6 +1097,10 @@ void TCustomDocView::KeyDown(uint16_t& Key, TShiftState Shift)
         return;
     if (IsCopyShortcut(Shift, Key)) {
         Perform(WM_COPY);
+        return;
+    }
+    if (Key == VK_RETURN && FData->ActivateFocusedItem()) {
+        Key = 0;
         return;
     }
     if (Key == VK_TAB && !Shift.Contains(ssAlt)) {

@@ -76,6 +76,10 @@ public:
     // Moves the focus to the next (previous) item that takes it; false when there is none.
     bool MoveFocusToItem(bool GoForward);
     void SetFocusedItem(TCustomDVFormattedData* DVData, int32_t ItemNo) override;
+    // A hyperlink item was activated (clicked or Enter on the focused one).
+    void DoItemJump(int32_t JumpID) override { DoJump(JumpID + FirstJumpNo); }
+    // Enter on the focused item; false when no item has the focus.
+    bool ActivateFocusedItem();
 };
 
 // The document data of a viewer: it answers its queries from the control and fires its events.

@@ -6,6 +6,7 @@
 #include "app/AboutBox.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/RSVForm.h"
 #include "app/Startup.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
@@ -102,6 +103,9 @@ TEST_F(StartupTest, StartsWithTheMainWindowShowingTheVersion)
     ASSERT_TRUE(StartApplication());
     ASSERT_NE(MainForm, nullptr);
     ASSERT_NE(AboutBox, nullptr);
+    // The hidden host of the rich-text viewer, made between the two.
+    ASSERT_NE(RSVForm, nullptr);
+    EXPECT_FALSE(RSVForm->Visible());
     EXPECT_EQ(Application->MainForm(), MainForm);
     EXPECT_EQ(Application->Title(), "QVX");
     EXPECT_EQ(Application->HelpFile(), "QVX.HLP");
@@ -126,6 +130,8 @@ TEST_F(StartupTest, StartsWithTheMainWindowShowingTheVersion)
     delete MainForm;
     delete AboutBox;
     AboutBox = nullptr;
+    delete RSVForm;
+    RSVForm = nullptr;
     EXPECT_EQ(MainForm, nullptr);
 }
 

@@ -17,10 +17,20 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
 #include "richtext/core/ControlItemInfo.h"
+#include "richtext/support/DocViewError.h"
 
 namespace {
 
 class DocViewTest : public DocViewFixture {};
+
+class TTestReading : public TDVRTFReading {
+public:
+    int32_t ReadRTFFromStream(TStream&, TCustomDVData*, int32_t& ItemNo) override
+    {
+        ItemNo = -1;
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -346,6 +356,12 @@ TEST_F(DocViewTest, TabMovesAmongHyperlinksOnlyWithItsNavigationKey)
     EXPECT_EQ(View->DVData()->FocusedItemNo, 1);
     View->Perform(WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(View->DVData()->FocusedItemNo, 3);
+    // Enter follows the focused link.
+    std::vector<int32_t> Jumps;
+    View->OnJump = [&](TObject*, int32_t Id) { Jumps.push_back(Id); };
+    View->SetFirstJumpNo(100);
+    View->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Jumps, std::vector<int32_t>{101});
     // Past the last link the focus leaves the items.
     View->Perform(WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(View->DVData()->FocusedItemNo, -1);
@@ -354,6 +370,45 @@ TEST_F(DocViewTest, TabMovesAmongHyperlinksOnlyWithItsNavigationKey)
     EXPECT_EQ(View->Perform(WM_GETDLGCODE) & DLGC_WANTTAB, 0);
     View->Perform(WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(View->DVData()->FocusedItemNo, -1);
+}
+
+TEST_F(DocViewTest, ReadHyperlinksBecomeHotItems)
+{
+    std::vector<int32_t> Seen;
+    View->OnReadHyperlink = [&](TCustomDocView*, const std::string&, const std::string&, TDVSaveFormat,
+                                int32_t& StyleNo, TDVTag&, std::string&) { Seen.push_back(StyleNo); };
+    for (auto [Proposed, Expected] : std::initializer_list<std::pair<int32_t, int32_t>>{
+             {dvsBullet, dvsHotspot}, {dvsPicture, dvsHotPicture}, {4, 4}}) {
+        int32_t StyleNo = Proposed;
+        TDVTag Tag;
+        std::string Name;
+        View->DVData()->DoReadHyperlink("http://x", "", dvsfRTF, StyleNo, Tag, Name);
+        EXPECT_EQ(StyleNo, Expected) << Proposed;
+    }
+    EXPECT_EQ(Seen, (std::vector<int32_t>{dvsHotspot, dvsHotPicture, 4}));
+}
+
+TEST_F(DocViewTest, RTFReadingSettingsAreMadeOnFirstUseAndCopiedOnAssignment)
+{
+    TDVRTFReadingFactory Previous = SetRTFReadingFactory([] { return std::make_unique<TTestReading>(); });
+    EXPECT_FALSE(View->HasRTFReadProperties());
+    TDVRTFReading* Own = View->GetRTFReadProperties();
+    ASSERT_NE(Own, nullptr);
+    EXPECT_EQ(Own->TextStyleMode, dvrsUseClosest);
+    TTestReading Other;
+    Other.TextStyleMode = dvrsAddIfNeeded;
+    Other.SetParaStyleNo(3);
+    Other.SkipHiddenText = false;
+    View->SetRTFReadProperties(&Other);
+    EXPECT_EQ(View->GetRTFReadProperties(), Own);
+    EXPECT_EQ(Own->TextStyleMode, dvrsAddIfNeeded);
+    EXPECT_EQ(Own->ParaStyleNo(), 3);
+    // Only the designed settings are copied.
+    EXPECT_TRUE(Own->SkipHiddenText);
+    EXPECT_THROW(Own->SetTextStyleNo(-1), EDocViewError);
+    View->SetRTFReadProperties(nullptr);
+    EXPECT_FALSE(View->HasRTFReadProperties());
+    SetRTFReadingFactory(Previous);
 }
 
 TEST_F(DocViewTest, ShortcutsOfTheClipboard)
