@@ -14,8 +14,10 @@
 #include "app/ReferenceWindows.h"
 #include "app/Startup.h"
 #include "app/SubstanceCatalogue.h"
+#include "app/WizardServices.h"
 #include "controls/ExLabel.h"
 #include "controls/FormStorage.h"
+#include "controls/MRUManager.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/StringList.h"
@@ -80,6 +82,8 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 
 TMainForm::~TMainForm()
 {
+    if (FClassificationInstalled)
+        SetRunClassification(std::move(FPreviousClassification));
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -201,11 +205,28 @@ void TMainForm::BuildWindow()
 
     BuildTree();
     BuildPages();
+    BuildProtocolEditor();
 
     // Made after the window's own handlers: it restores before FormShow and saves after FormCloseQuery.
     FormStorage1 = new TFormStorage(this);
     FormStorage1->SetName("FormStorage1");
     FormStorage1->SetOptions({fpState, fpPosition, fpActiveControl});
+
+    // The recent list lives in the settings store; the window's place is FormStorage1's.
+    FormPlacement1 = new TFormPlacement(this);
+    FormPlacement1->SetName("FormPlacement1");
+    FormPlacement1->SetUseRegistry(true);
+    FormPlacement1->SetIniFileName("\\Software\\Trux\\LWD");
+    FormPlacement1->SetOptions({});
+    MRUManager1 = new TMRUManager(this);
+    MRUManager1->SetName("MRUManager1");
+    MRUManager1->SetAccelDelimiter(adSpace);
+    MRUManager1->SetIniStorage(FormPlacement1);
+    MRUManager1->SetRecentMenu(Posledniotevrene1);
+    MRUManager1->OnClick = [this](TObject* Sender, const std::string& RecentName, const std::string& Caption,
+                                  int32_t UserData) {
+        MRUManager1Click(Sender, RecentName, Caption, UserData);
+    };
 }
 
 void TMainForm::BuildMenus()
@@ -221,7 +242,7 @@ void TMainForm::BuildMenus()
     Ulozitdatabzi = MenuItem(this, "Ulozitdatabzi", "Uložit databázi"_cp1250,
                              [this](TObject* S) { UlozitdatabziClick(S); });
     Uzavt1 = MenuItem(this, "Uzavt1", "Uzavřít databázi"_cp1250, [this](TObject* S) { Uzavt1Click(S); });
-    // The recent databases arrive with the recent-list manager.
+    // Filled by MRUManager1.
     Posledniotevrene1 = MenuItem(this, "Posledniotevrene1", "Poslední otevřené"_cp1250, nullptr, false);
     Exit1 = MenuItem(this, "Exit1", "Ukončit program"_cp1250, [this](TObject* S) { Exit1Click(S); });
     Exit1->SetShortCut(TextToShortCut("Alt+F4"));
@@ -236,8 +257,12 @@ void TMainForm::BuildMenus()
     PridatProvozovnu1 = MenuItem(this, "PridatProvozovnu1", "Přidat Provozovnu"_cp1250, nullptr, false);
     PridatPU1 = MenuItem(this, "PridatPU1", "Přidat Pú/Prostor"_cp1250, nullptr, false);
     OdstranitProvozPU1 = MenuItem(this, "OdstranitProvozPU1", "Odstranit Provoz / Pú"_cp1250, nullptr, false);
-    ProvestHodnoceni1 = MenuItem(this, "ProvestHodnoceni1", "Provést hodnocení"_cp1250, nullptr, false);
-    Aktualizovat1 = MenuItem(this, "Aktualizovat1", "Aktualizovat hodnocení"_cp1250, nullptr, false);
+    ProvestHodnoceni1 = MenuItem(
+        this, "ProvestHodnoceni1", "Provést hodnocení"_cp1250,
+        [this](TObject* S) { HodnoceniButtonClick(S); }, false);
+    Aktualizovat1 = MenuItem(
+        this, "Aktualizovat1", "Aktualizovat hodnocení"_cp1250, [this](TObject* S) { Aktualizovat1Click(S); },
+        false);
     TiskProtokol1 = MenuItem(this, "TiskProtokol1", "Tisk protokolu", nullptr, false);
     Ulozitprokol = MenuItem(this, "Ulozitprokol", "Uložit prokol"_cp1250, nullptr, false);
     Nastroje1->Add({Edit1, Vkladpojm1, Separator(this), PridatProvozovnu1, PridatPU1, OdstranitProvozPU1,
@@ -255,9 +280,14 @@ void TMainForm::BuildMenus()
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
-    CopyWizard1 = MenuItem(this, "CopyWizard1", "Kopírovat hodnocení"_cp1250, nullptr, false);
-    ApplyWizard1 = MenuItem(this, "ApplyWizard1", "Aplikovat kopii hodnocení"_cp1250, nullptr, false);
-    Aktualizovat2 = MenuItem(this, "Aktualizovat2", "Aktualizovat hodnocení"_cp1250, nullptr, false);
+    CopyWizard1 = MenuItem(
+        this, "CopyWizard1", "Kopírovat hodnocení"_cp1250, [this](TObject* S) { CopyWizardClick(S); }, false);
+    ApplyWizard1 = MenuItem(
+        this, "ApplyWizard1", "Aplikovat kopii hodnocení"_cp1250, [this](TObject* S) { ApplyWizardClick(S); },
+        false);
+    Aktualizovat2 = MenuItem(
+        this, "Aktualizovat2", "Aktualizovat hodnocení"_cp1250, [this](TObject* S) { Aktualizovat1Click(S); },
+        false);
     PopupMenu1->Items()->Add({CopyWizard1, ApplyWizard1, Aktualizovat2});
 }
 
@@ -278,8 +308,14 @@ void TMainForm::FormCreate(TObject* Sender)
     FieldEditing = false;
     AnswersCopied = false;
     CopiedAnswersMemo = std::make_unique<TStringList>();
-    // The wizard opens the reference windows through these.
+    // The wizard opens the reference windows through these, and a finished evaluation is classified
+    // and its protocol composed into DBRichEdit1.
     SetWizardReferences(&ReferenceWindows());
+    FPreviousClassification = SetRunClassification([this](const TAnswers& Answers, TStrings& Justification) {
+        ClassifyAndCompose(Answers, Justification);
+    });
+    FClassificationInstalled = true;
+    ToolbarLinked = false;
 }
 
 void TMainForm::FormShow(TObject* Sender)
@@ -550,7 +586,31 @@ void TMainForm::CloseDatabase()
 
 // ----- The recent-database list -----
 
-// The recent-list manager keeps these; until it is there, nothing is remembered.
-void TMainForm::AddRecentDatabase(const std::string& Name, int32_t N) {}
+void TMainForm::AddRecentDatabase(const std::string& Name, int32_t N)
+{
+    if (!Name.empty())
+        MRUManager1->Add(Name, N);
+}
 
-void TMainForm::RemoveRecentDatabase(const std::string& Name) {}
+void TMainForm::RemoveRecentDatabase(const std::string& Name)
+{
+    MRUManager1->Remove(Name);
+}
+
+void TMainForm::MRUManager1Click(TObject* Sender, const std::string& RecentName, const std::string& Caption,
+                                 int32_t UserData)
+{
+    // The number may now name another database, or none.
+    if (GetDatabaseName(UserData) != RecentName) {
+        ShowMessageDialog("Soubor byl přejmenován, nebo odstraněn, výběr proveďte pomocí menu Soubor/Správce "
+                          "databází"_cp1250,
+                          mkInformation, TMsgDlgButtons{mbOK}, 500);
+        RemoveRecentDatabase(RecentName);
+        return;
+    }
+    if (OpenDatabaseFiles(odGiven, UserData)) {
+        DatabaseSaved = true;
+        if (TreeIsEmpty())
+            InsertProvoz->SetEnabled(true);
+    }
+}

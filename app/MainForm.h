@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/WizardServices.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -33,6 +34,17 @@ class TDBEdit;
 class TDBMemo;
 class TDBLookupComboBox;
 class TFormStorage;
+struct TAnswers;
+class TFormPlacement;
+class TMRUManager;
+class TButton;
+class TExDBRichEdit;
+class TFontComboBox;
+class TColorComboBox;
+class TExSpinEdit;
+class TPrintDialog;
+class TSaveDialog;
+class TFontDialog;
 
 // How OpenDatabaseFiles finds the database to open.
 enum TOpenDatabaseMode { odChoose = 0, odNew = 1, odGiven = 2 };
@@ -73,6 +85,18 @@ public:
     TMenuItem* CopyWizard1 = nullptr;
     TMenuItem* ApplyWizard1 = nullptr;
     TMenuItem* Aktualizovat2 = nullptr;
+    // The protocol editor's pop-up menu, open only while editing is on.
+    TPopupMenu* PopupMenu2 = nullptr;
+    TMenuItem* Zpet1 = nullptr;
+    TMenuItem* Oznacitvse1 = nullptr;
+    TMenuItem* Ostranit1 = nullptr;
+    TMenuItem* pismo = nullptr;
+    TMenuItem* align1 = nullptr;
+    TMenuItem* center1 = nullptr;
+    TMenuItem* left1 = nullptr;
+    TMenuItem* right1 = nullptr;
+    TMenuItem* Kopirovat1 = nullptr;
+    TMenuItem* Vlozit1 = nullptr;
 
     TPanel* PanelLeft = nullptr;
     TPageControl* PageControl2 = nullptr;
@@ -99,6 +123,22 @@ public:
     TBitBtn* BitBtn2 = nullptr;
     TBitBtn* CopyAddressButton = nullptr;
     TPanel* PanelStavHodnoceni = nullptr;
+    TButton* HodnoceniButton = nullptr;
+    // The protocol of the selected fire section (field Hodnoceni) and its formatting toolbar.
+    TExDBRichEdit* DBRichEdit1 = nullptr;
+    TPanel* PanelNastroju = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr; // left
+    TSpeedButton* SpeedButton2 = nullptr; // centre
+    TSpeedButton* SpeedButton3 = nullptr; // right
+    TSpeedButton* SpeedButton5 = nullptr; // bold
+    TSpeedButton* SpeedButton6 = nullptr; // italic
+    TSpeedButton* SpeedButton7 = nullptr; // underline
+    TFontComboBox* FontComboBox1 = nullptr;
+    TExSpinEdit* ExSpinEdit1 = nullptr;
+    TColorComboBox* ColorComboBox1 = nullptr;
+    TPrintDialog* PrintDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
     // The record pages (MainFormPages.cpp): the establishment's fields, then the section's.
     TDBLookupComboBox* DBLookupComboBox1 = nullptr;
     TDBEdit* DBEdit_NP = nullptr;
@@ -119,6 +159,9 @@ public:
     TDataSource* DataSource2 = nullptr;
     // The window's place, state and focused control between runs (the program's INI file).
     TFormStorage* FormStorage1 = nullptr;
+    // The recently opened databases (name, number), kept in the settings store.
+    TFormPlacement* FormPlacement1 = nullptr;
+    TMRUManager* MRUManager1 = nullptr;
 
     // ----- State of the open database -----
     int32_t CurrentDatabaseNumber = -1;
@@ -133,6 +176,9 @@ public:
     std::unique_ptr<TStringList> CopiedAnswersMemo;
     // The section whose evaluation answers were copied; cleared when that node goes.
     TTreeExNode* CopiedAnswersNode = nullptr;
+    // The toolbar writes its changes into the protocol's selection; off until the selection has
+    // been shown in it, and while it is.
+    bool ToolbarLinked = false;
 
     // ----- Databases -----
     // Copies the four files of N between the folders with both tables closed meanwhile (a pending
@@ -227,12 +273,55 @@ public:
     // ----- The recent-database list -----
     void AddRecentDatabase(const std::string& Name, int32_t N);
     void RemoveRecentDatabase(const std::string& Name);
+    void MRUManager1Click(TObject* Sender, const std::string& RecentName, const std::string& Caption,
+                          int32_t UserData);
+
+    // ----- Evaluation (MainFormEvaluation.cpp) -----
+    // The scratch file every evaluation command names to the wizard.
+    static std::string ScratchFileName();
+    void HodnoceniButtonClick(TObject* Sender);
+    void Aktualizovat1Click(TObject* Sender);
+    void CopyWizardClick(TObject* Sender);
+    void ApplyWizardClick(TObject* Sender);
+    // What a finished evaluation does with its answers: classifies them, writes the justification
+    // and composes the protocol into DBRichEdit1.
+    void ClassifyAndCompose(const TAnswers& Answers, TStrings& Justification);
+
+    // ----- The protocol editor (MainFormProtocol.cpp) -----
+    void CheckBoxUpravClick(TObject* Sender);
+    void SpeedButton5Click(TObject* Sender);
+    void SpeedButton6Click(TObject* Sender);
+    void SpeedButton7Click(TObject* Sender);
+    void left1Click(TObject* Sender);
+    void center1Click(TObject* Sender);
+    void right1Click(TObject* Sender);
+    void ColorComboBox1Change(TObject* Sender);
+    void FontComboBox1Change(TObject* Sender);
+    void ExSpinEdit1Change(TObject* Sender);
+    void pismoClick(TObject* Sender);
+    void DBRichEdit1SelectionChange(TObject* Sender);
+    void TiskProtokol1Click(TObject* Sender);
+    void UlozitprokolClick(TObject* Sender);
 
 private:
     void BuildWindow();
     void BuildMenus();
     void BuildTree();
     void BuildPages();
+    void BuildProtocolEditor();
+    void BindProtocolEditor();
+    // Makes the selected fire section's record current; false when no section is selected.
+    bool LocateSelectedSection();
+    // Stores the answers and state of a wizard run into the current section; a run that did not
+    // finish leaves no protocol unless it failed (KeepProtocol), when the old one stays.
+    void StoreEvaluation(const std::string& Answers, int32_t State, bool KeepProtocol);
+    // Runs the wizard unshown over Answers and stores what it gives, then shows the pages again.
+    void ReevaluateSection(const std::string& Answers);
+    // The protocol editor shows text other than blanks.
+    bool ProtocolShowsText();
+    void EmptyProtocolEditor();
+    void SetToolbarEnabled(bool Value);
+    void ShowSelectionColorHint();
     // The node of the current record of the kind's table: by position and name, else by either.
     TTreeExNode* NodeOfCurrentRecord(int32_t Kind);
     // Makes the record of the node current in its table (exactly: by position and name).
@@ -240,6 +329,9 @@ private:
     TTreeExNode* FindNode(int32_t Kind, const std::string& Text) const;
     // While the tree is rebuilt or cut, selection changes do not reach the pages.
     int32_t FTreeBusy = 0;
+    // The classification handler this window replaced, put back when it goes.
+    TRunClassification FPreviousClassification;
+    bool FClassificationInstalled = false;
     void SetStatusText(int32_t Panel, const std::string& Text);
 };
 

@@ -97,6 +97,7 @@ void TMainForm::BindDataFields()
     bind(DBEdit1, DataSource2, "NazevPU");
     bind(DBMemo1, DataSource2, "Poznamka");
     bind(DBIniMemo2, DataSource2, "Ini");
+    BindProtocolEditor();
     // The lookups only choose a record to go to; they write no field.
     DBLookupComboBox1->SetListSource(DataSource1);
     DBLookupComboBox1->SetKeyField("NazevProv");

@@ -550,11 +550,12 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
 {
     if (FTreeBusy > 0)
         return;
+    // Protocol edits are posted while the editor is still bound to their record.
+    if (CheckBoxUprav->Checked())
+        CheckBoxUprav->SetChecked(false);
     // The data controls must not follow the records while they are looked up.
     DataSource1->SetDataSet(nullptr);
     DataSource2->SetDataSet(nullptr);
-    if (CheckBoxUprav->Checked())
-        CheckBoxUprav->SetChecked(false);
     DBLookupComboBox1->SetListField("NazevProv");
     DeleteItem->SetEnabled(false);
     OdstranitProvozPU1->SetEnabled(false);

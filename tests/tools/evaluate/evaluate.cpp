@@ -1,9 +1,12 @@
-// evaluate ANSWERS [--protocol OUT.rtf]
+// evaluate ANSWERS [--protocol [--rtf]]
 //
 // Runs the evaluation wizard without showing it, as the main window's update command does, on the
 // WizardAnswers text in the file ANSWERS, and prints in UTF-8 one result per line: "state=<n>",
 // "category=<n>", "letters=<text>", "firefighters=<n>", "justification:", then the justification's
-// lines. The catalogue is opened in a data folder of its own, removed at the end.
+// lines. With --protocol it composes the protocol as the main window does (without an establishment
+// or section: their texts are empty) and prints "protocol:" and its paragraphs, one a line; with
+// --rtf as well, the protocol's RTF instead. The catalogue is opened in a data folder of its own,
+// removed at the end.
 
 #include <QApplication>
 
@@ -14,14 +17,18 @@
 
 #include "app/Classification.h"
 #include "app/Globals.h"
+#include "app/ProtocolComposer.h"
 #include "app/Wizard.h"
 #include "app/WizardServices.h"
+#include "controls/RichEdit.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 
 namespace {
 
@@ -29,8 +36,31 @@ constexpr int64_t MaxAnswersSize = 16 * 1024 * 1024;
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: evaluate ANSWERS [--protocol OUT.rtf]\n");
+    std::fprintf(stderr, "usage: evaluate ANSWERS [--protocol [--rtf]]\n");
     return 2;
+}
+
+// The protocol of the result composed into a rich edit, printed as its paragraphs or its RTF.
+void PrintProtocol(const TClassification& Result, bool Rtf)
+{
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 800, 600);
+    auto* editor = new TExRichEdit(&host);
+    editor->SetParent(&host);
+    editor->SetBounds(0, 0, 780, 580);
+    editor->Font()->SetName("Arial");
+    WriteProtocol(*editor, ProtocolParagraphs(Result, TProtocolPlace{}, DateToStr(Date())));
+    std::printf("protocol:\n");
+    if (Rtf) {
+        TMemoryStream stream;
+        editor->Lines()->SaveAs(stream, true);
+        std::fwrite(stream.Bytes().data(), 1, stream.Bytes().size(), stdout);
+        std::printf("\n");
+        return;
+    }
+    TStrings* lines = editor->Lines();
+    for (int32_t i = 0; i < lines->Count(); ++i)
+        std::printf("%s\n", Cp1250ToUtf8(lines->Get(i)).c_str());
 }
 
 } // namespace
@@ -38,22 +68,21 @@ int Usage()
 int main(int argc, char* argv[])
 {
     std::string answersFile;
-    std::string protocolFile;
+    bool protocol = false;
+    bool rtf = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--protocol" && i + 1 < argc)
-            protocolFile = argv[++i];
+        if (arg == "--protocol")
+            protocol = true;
+        else if (arg == "--rtf")
+            rtf = true;
         else if (answersFile.empty() && !arg.starts_with("--"))
             answersFile = arg;
         else
             return Usage();
     }
-    if (answersFile.empty())
+    if (answersFile.empty() || (rtf && !protocol))
         return Usage();
-    if (!protocolFile.empty()) {
-        std::fprintf(stderr, "evaluate: the protocol composer is not part of this program yet\n");
-        return 1;
-    }
     std::string bytes;
     if (ReadWholeFile(answersFile, MaxAnswersSize, bytes) != TFileReadResult::Loaded) {
         std::fprintf(stderr, "evaluate: cannot read %s\n", answersFile.c_str());
@@ -89,6 +118,8 @@ int main(int argc, char* argv[])
         std::printf("justification:\n");
         for (const std::string& line : result.Justification)
             std::printf("%s\n", Cp1250ToUtf8(line).c_str());
+        if (protocol)
+            PrintProtocol(result, rtf);
     } catch (const Exception& error) {
         std::fprintf(stderr, "evaluate: %s\n", error.what());
         exitCode = 1;
