@@ -162,17 +162,41 @@ public:
         run.setRawFont(FRaw);
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
-        run.setUnderline(FUnderline);
-        run.setStrikeOut(FStrikeOut);
         Painter.save();
         Painter.translate(X[0], Y);
         if (FScaleX != 1.0)
             Painter.scale(FScaleX, 1.0);
         Painter.drawGlyphRun(QPointF(0, 0), run);
         Painter.restore();
+        // A glyph run of a raw font draws no underline or strike-out of its own.
+        if (FUnderline || FStrikeOut)
+            DrawDecorations(Painter, Text, X, Y);
     }
 
 private:
+    // The underline and strike-out lines across the characters, at the outline metrics' places.
+    void DrawDecorations(QPainter& Painter, std::u16string_view Text, const int32_t* X, int32_t Y) const
+    {
+        int32_t left = X[0];
+        int32_t right = X[0];
+        for (size_t i = 0; i < Text.size();) {
+            size_t units = 1;
+            const int32_t advance = GlyphAt(Text, i, units).Advance;
+            left = std::min(left, X[i]);
+            right = std::max(right, X[i] + advance);
+            i += units;
+        }
+        const QColor color = Painter.pen().color();
+        if (FUnderline)
+            Painter.fillRect(
+                QRect(left, Y - FOutline.otmsUnderscorePosition, right - left, FOutline.otmsUnderscoreSize),
+                color);
+        if (FStrikeOut)
+            Painter.fillRect(
+                QRect(left, Y - FOutline.otmsStrikeoutPosition, right - left, FOutline.otmsStrikeoutSize),
+                color);
+    }
+
     struct TGlyph {
         quint32 Index;
         int32_t Advance;

@@ -250,3 +250,37 @@ TEST(QtMetrics, DrawsTextOnBitmaps)
         EXPECT_EQ(image.pixel(end + 2, y), QColor(Qt::white).rgb());
     }
 }
+
+// Underline and strike-out are lines of their own across the whole text: the underline in the rows
+// below the baseline where the letters leave none, the strike-out across the letters' middle.
+TEST(QtMetrics, UnderlineAndStrikeOutAreDrawnAcrossTheText)
+{
+    const auto inkPerRow = [](TFontStyles Style) {
+        QImage image(120, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetHeight(-20);
+        canvas.Font().SetStyle(Style);
+        canvas.Font().SetColor(clBlack);
+        canvas.Brush().SetStyle(bsClear);
+        canvas.TextOut(5, 5, "Hmm mmH");
+        canvas.Release();
+        std::vector<int> rows(40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                rows[static_cast<size_t>(y)] += qGray(image.pixel(x, y)) < 128;
+        return rows;
+    };
+    const std::vector<int> plain = inkPerRow({});
+    const std::vector<int> underlined = inkPerRow({fsUnderline});
+    const std::vector<int> struck = inkPerRow({fsStrikeOut});
+    int underlineRows = 0, strikeRows = 0;
+    for (size_t y = 0; y < plain.size(); ++y) {
+        // The line runs under the blank too: longer than any row of plain ink below the baseline.
+        underlineRows += plain[y] == 0 && underlined[y] > 50 ? 1 : 0;
+        strikeRows += struck[y] > plain[y] + 20 ? 1 : 0;
+    }
+    EXPECT_GE(underlineRows, 1);
+    EXPECT_GE(strikeRows, 1);
+}
