@@ -15,6 +15,7 @@ extern "C" {
 
 #include "platform/base/Files.h"
 #include "platform/base/Format.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/ParadoxCheck.h"
@@ -224,6 +225,16 @@ std::string ReadAll(const std::string& FileName)
     return stream.ReadString(size);
 }
 
+// A value for a short or long field. Its type's smallest value has the bytes of an empty field, so
+// the range is symmetric; a value beyond it is refused rather than changed.
+int64_t WholeNumber(const TFieldLayout& Field, double Value, int64_t Limit)
+{
+    if (!(Value >= static_cast<double>(-Limit) && Value <= static_cast<double>(Limit)))
+        throw EDatabaseError(Format(ResourceStrings::SFieldRangeError,
+                                    {FloatToStr(Value), Field.Name, IntToStr(-Limit), IntToStr(Limit)}));
+    return static_cast<int64_t>(Value);
+}
+
 // Writes a table with these fields and records into a temporary file and returns its bytes.
 std::string BuildTable(const std::string& FileName, const std::vector<TFieldLayout>& Layout, int32_t CodePage,
                        const std::vector<std::string>& Records)
@@ -271,12 +282,14 @@ std::string BuildTable(const std::string& FileName, const std::vector<TFieldLayo
             }
             case pxfShort:
                 if (FieldStorage::GetFloat(record, field, number))
-                    PX_put_data_short(doc, target, length, static_cast<short>(number));
+                    PX_put_data_short(doc, target, length,
+                                      static_cast<short>(WholeNumber(field, number, 32767)));
                 break;
             case pxfLong:
             case pxfAutoInc:
                 if (FieldStorage::GetFloat(record, field, number))
-                    PX_put_data_long(doc, target, length, static_cast<int>(number));
+                    PX_put_data_long(doc, target, length,
+                                     static_cast<int>(WholeNumber(field, number, 2147483647)));
                 break;
             case pxfLogical:
                 if (FieldStorage::GetBoolean(record, field, flag))

@@ -6,6 +6,9 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "platform/data/Table.h"
 #include "tests/platform/data/TableFixture.h"
 
@@ -198,5 +201,88 @@ TEST(ParadoxTable, RefusesFieldsItCannotHold)
         table.SetTableName(folder / "x.db");
         table.FieldDefs().Add("A", type, size);
         EXPECT_THROW(table.CreateTable(), EDatabaseError) << type << " " << size;
+    }
+}
+
+TEST(ParadoxTable, NumbersAndLogicalsRoundTripWithTheirSignsAndEmptyValues)
+{
+    TTableFolder folder;
+    const std::string fileName = folder / "Hodnoty.db";
+    const char* const numbers[] = {"Maly", "Velky", "Cislo", "Cena"};
+    // Negative numbers and zero are stored differently from positive ones; all bytes 0 is empty.
+    struct Row {
+        std::optional<double> Numbers[4];
+        std::optional<bool> Flag;
+    };
+    const std::vector<Row> rows = {
+        {{-12, -70000, -2.5, -0.01}, false},
+        {{0, 0, 0, 0}, true},
+        {{32767, 2147483647, 1e300, 12345.67}, std::nullopt},
+        {{-32767, -2147483647, -1e-300, std::nullopt}, false},
+        {{std::nullopt, std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
+    };
+    {
+        TTable table(nullptr);
+        table.SetTableName(fileName);
+        table.FieldDefs().Add("Maly", ftSmallint);
+        table.FieldDefs().Add("Velky", ftInteger);
+        table.FieldDefs().Add("Cislo", ftFloat);
+        table.FieldDefs().Add("Cena", ftCurrency);
+        table.FieldDefs().Add("Ano", ftBoolean);
+        table.CreateTable();
+        table.Open();
+        for (const Row& row : rows) {
+            table.Append();
+            for (size_t i = 0; i < 4; ++i)
+                if (row.Numbers[i])
+                    table.FieldByName(numbers[i])->SetAsFloat(*row.Numbers[i]);
+            if (row.Flag)
+                table.FieldByName("Ano")->SetAsBoolean(*row.Flag);
+            table.Post();
+        }
+    }
+    TTable table(nullptr);
+    table.SetTableName(fileName);
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), static_cast<int32_t>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r, table.Next()) {
+        for (size_t i = 0; i < 4; ++i) {
+            TField* field = table.FieldByName(numbers[i]);
+            ASSERT_EQ(field->IsNull(), !rows[r].Numbers[i]) << r << " " << numbers[i];
+            if (rows[r].Numbers[i])
+                EXPECT_DOUBLE_EQ(field->AsFloat(), *rows[r].Numbers[i]) << r << " " << numbers[i];
+        }
+        TField* flag = table.FieldByName("Ano");
+        ASSERT_EQ(flag->IsNull(), !rows[r].Flag) << r;
+        if (rows[r].Flag)
+            EXPECT_EQ(flag->AsBoolean(), *rows[r].Flag) << r;
+    }
+}
+
+// The smallest short and long have the bytes of an empty field: storing them would lose the value.
+TEST(ParadoxTable, RefusesWholeNumbersThatWouldReadBackEmpty)
+{
+    TTableFolder folder;
+    const std::string fileName = folder / "Hodnoty.db";
+    TTable table(nullptr);
+    table.SetTableName(fileName);
+    table.FieldDefs().Add("Maly", ftSmallint);
+    table.FieldDefs().Add("Velky", ftInteger);
+    table.CreateTable();
+    table.Open();
+    const std::string before = ReadFileBytes(fileName);
+    for (auto [name, value] : std::initializer_list<std::pair<const char*, int32_t>>{
+             {"Maly", -32768}, {"Velky", std::numeric_limits<int32_t>::min()}}) {
+        table.Append();
+        table.FieldByName(name)->SetAsInteger(value);
+        try {
+            table.Post();
+            ADD_FAILURE() << name << ": posted";
+        } catch (const EDatabaseError& error) {
+            EXPECT_NE(error.Message().find(name), std::string::npos) << error.Message();
+        }
+        table.Cancel();
+        EXPECT_EQ(table.RecordCount(), 0) << name;
+        EXPECT_EQ(ReadFileBytes(fileName), before) << name;
     }
 }
