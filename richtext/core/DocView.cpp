@@ -260,6 +260,37 @@ std::unique_ptr<TBitmap> TDocViewDVData::PaintControlToBitmap(TControl& Control)
     return DrawControlToBitmap(Control);
 }
 
+void TDocViewDVData::DoURLNeeded(int32_t Id, std::string& URL)
+{
+    URL.clear();
+    if (FOwner->OnURLNeeded)
+        FOwner->OnURLNeeded(FOwner, Id, URL);
+}
+
+void TDocViewDVData::DoSaveRTFExtra(TDVRTFSaveArea Area, TObject* Obj, int32_t Index1, int32_t Index2,
+                                    bool InStyleSheet, std::string& RTFCode)
+{
+    RTFCode.clear();
+    if (FOwner->OnSaveRTFExtra)
+        FOwner->OnSaveRTFExtra(FOwner, Area, Obj, Index1, Index2, InStyleSheet, RTFCode);
+}
+
+void TDocViewDVData::DoSaveHTMLExtra(TDVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode)
+{
+    HTMLCode.clear();
+    if (FOwner->OnSaveHTMLExtra)
+        FOwner->OnSaveHTMLExtra(FOwner, Area, CSSVersion, HTMLCode);
+}
+
+void TDocViewDVData::DoHTMLSaveImage(TCustomDVData* DVData, int32_t ItemNo, const std::string& Path,
+                                     TColor BackgroundColor, std::string& Location, bool& DoDefault)
+{
+    Location.clear();
+    DoDefault = true;
+    if (FOwner->OnHTMLSaveImage)
+        FOwner->OnHTMLSaveImage(FOwner, DVData, ItemNo, Path, BackgroundColor, Location, DoDefault);
+}
+
 TDVDataFlags TDocViewDVData::GetFlags()
 {
     return FOwner->DVDataFlags;
@@ -645,6 +676,7 @@ void TCustomDocView::AssignEvents(const TCustomDocView* Source)
     OnKeyDown = Source->OnKeyDown;
     OnKeyUp = Source->OnKeyUp;
     OnKeyPress = Source->OnKeyPress;
+    OnHTMLSaveImage = Source->OnHTMLSaveImage;
     OnDblClick = Source->OnDblClick;
 }
 

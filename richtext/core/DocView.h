@@ -49,6 +49,14 @@ using TDVSaveComponentToFileEvent =
     std::function<void(TCustomDocView* Sender, const std::string& Path, TComponent* SaveMe,
                        TDVSaveFormat SaveFormat, std::string& OutStr)>;
 using TDVURLNeededEvent = std::function<void(TCustomDocView* Sender, int32_t id, std::string& url)>;
+using TDVSaveRTFExtraEvent =
+    std::function<void(TCustomDocView* Sender, TDVRTFSaveArea Area, TObject* Obj, int32_t Index1,
+                       int32_t Index2, bool InStyleSheet, std::string& RTFCode)>;
+using TDVSaveHTMLExtraEvent =
+    std::function<void(TCustomDocView* Sender, TDVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode)>;
+using TDVHTMLSaveImageEvent =
+    std::function<void(TCustomDocView* Sender, TCustomDVData* DVData, int32_t ItemNo, const std::string& Path,
+                       TColor BackgroundColor, std::string& Location, bool& DoDefault)>;
 using TDVDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int32_t X, int32_t Y)>;
 using TDVEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int32_t X, int32_t Y)>;
 
@@ -113,6 +121,13 @@ public:
                       TCustomDVData* DVData) override;
     void DoControlAction(TDVControlAction Action, int32_t ItemNo, TControl* Control) override;
     std::unique_ptr<TBitmap> PaintControlToBitmap(TControl& Control) override;
+    // The export hooks fire the control's events with empty answers (and DoDefault true) to begin with.
+    void DoURLNeeded(int32_t Id, std::string& URL) override;
+    void DoSaveRTFExtra(TDVRTFSaveArea Area, TObject* Obj, int32_t Index1, int32_t Index2, bool InStyleSheet,
+                        std::string& RTFCode) override;
+    void DoSaveHTMLExtra(TDVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override;
+    void DoHTMLSaveImage(TCustomDVData* DVData, int32_t ItemNo, const std::string& Path,
+                         TColor BackgroundColor, std::string& Location, bool& DoDefault) override;
 
     TDVDataFlags GetFlags() override;
     void SetFlags(TDVDataFlags Value) override;
@@ -280,6 +295,9 @@ public:
     TDVSaveComponentToFileEvent OnSaveComponentToFile;
     TNotifyEvent OnSelect;
     TDVURLNeededEvent OnURLNeeded;
+    TDVSaveRTFExtraEvent OnSaveRTFExtra;
+    TDVSaveHTMLExtraEvent OnSaveHTMLExtra;
+    TDVHTMLSaveImageEvent OnHTMLSaveImage;
     TDVDragDropEvent OnDragDrop;
     TDVEndDragEvent OnEndDrag;
 

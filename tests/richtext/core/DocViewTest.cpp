@@ -411,6 +411,31 @@ TEST_F(DocViewTest, RTFReadingSettingsAreMadeOnFirstUseAndCopiedOnAssignment)
     SetRTFReadingFactory(Previous);
 }
 
+TEST_F(DocViewTest, ExportHooksAskTheViewersEventsWithEmptyAnswers)
+{
+    View->OnURLNeeded = [](TCustomDocView*, int32_t Id, std::string& Url) {
+        Url += "http://x/" + std::to_string(Id);
+    };
+    View->OnHTMLSaveImage = [](TCustomDocView*, TCustomDVData*, int32_t, const std::string&, TColor,
+                               std::string& Location, bool&) { Location += "a.png"; };
+    std::string Url = "stale", Location = "stale";
+    bool DoDefault = false;
+    View->DVData()->DoURLNeeded(3, Url);
+    View->DVData()->DoHTMLSaveImage(View->DVData(), 0, "/tmp/", clWhite, Location, DoDefault);
+    EXPECT_EQ(Url, "http://x/3");
+    EXPECT_EQ(Location, "a.png");
+    EXPECT_TRUE(DoDefault);
+    std::string Extra = "stale";
+    View->DVData()->DoSaveHTMLExtra(dvhtmlsaHead, false, Extra);
+    EXPECT_EQ(Extra, "");
+    // Another viewer takes the events over.
+    TDocView Copy(nullptr);
+    Copy.AssignEvents(View);
+    Url.clear();
+    Copy.DVData()->DoURLNeeded(4, Url);
+    EXPECT_EQ(Url, "http://x/4");
+}
+
 TEST_F(DocViewTest, ShortcutsOfTheClipboard)
 {
     struct Case {
