@@ -143,8 +143,8 @@ TFieldLayout LayoutOf(const TParadoxField& Field)
     return layout;
 }
 
-// A Paradox number is big-endian with its sign bit flipped, a negative one with all its bits
-// inverted, so that the bytes sort as the values do. All bytes 0 is an empty value.
+// A Paradox number is big-endian with its sign bit flipped; a negative floating-point one has all
+// its bits inverted instead. So the bytes sort as the values do, and all bytes 0 is an empty value.
 bool DecodeNumber(const char* Bytes, int32_t Length, uint64_t& Bits)
 {
     if (std::all_of(Bytes, Bytes + Length, [](char Byte) { return Byte == 0; }))
