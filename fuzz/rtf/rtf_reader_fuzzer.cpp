@@ -1,8 +1,16 @@
 // Reads arbitrary bytes as RTF with every handler attached, so pictures are decoded, tables tracked and
 // the handlers look at the state and the tables as the bridge does. Any result code is fine; crashes,
 // sanitizer reports and hangs are not.
+//
+// The input's length chooses one of four set-ups, so that mutations reach all of them: with or without
+// the Unicode handler, with or without a base path (a folder holding pictures that INCLUDEPICTURE
+// fields can name: "a.bmp", "sub/b.bmp" and a link "up" to the folder above).
+//
+// Unless given on the command line, inputs of up to 1 MB are tried (slow shapes only show on long
+// inputs) and an input that takes more than 10 seconds is a finding.
 
 #include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
 #include "richtext/rtf/reader/RTFReader.h"
 
 #include <QGuiApplication>
@@ -10,40 +18,88 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace {
+
+std::string PictureFolder;
+
+// libFuzzer reads its flags after this initialisation, so defaults put in front of the user's own
+// flags are overridden by them.
+void AddDefaultFlags(int* argc, char*** argv)
 {
+    static std::vector<char*> arguments;
+    static char maxLen[] = "-max_len=1048576";
+    static char timeout[] = "-timeout=10";
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, {maxLen, timeout});
+    arguments.push_back(nullptr);
+    *argc += 2;
+    *argv = arguments.data();
+}
+
+std::string MakePictureFolder()
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/rtf_reader_fuzzer.XXXXXX";
+    if (!mkdtemp(pattern))
+        std::abort();
+    const fs::path folder = pattern;
+    fs::create_directory(folder / "sub");
+    TBitmap bitmap(3, 2);
+    bitmap.SaveToFile((folder / "a.bmp").string());
+    bitmap.SaveToFile((folder / "sub" / "b.bmp").string());
+    fs::create_directory_symlink("..", folder / "up");
+    return folder.string();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    AddDefaultFlags(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
+    static int appArgc = 1;
     static char name[] = "rtf_reader_fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    static char* appArgv[] = {name, nullptr};
+    static QGuiApplication application(appArgc, appArgv);
+    PictureFolder = MakePictureFolder();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const bool unicode = (size & 1) == 0;
+    const bool basePath = (size & 2) == 0;
     TDVRTFReader reader(nullptr);
+    if (basePath)
+        reader.BasePath = PictureFolder;
     volatile size_t sink = 0;
     const auto touchState = [&](TDVRTFReader* r) {
         const TDVRTFReaderState& state = r->RTFState();
         sink = sink + state.CharProps().Size + state.ParaProps().LeftIndent + state.FieldInstruction.size();
-        if (const TDVRTFRowProperties* row = state.RowProps())
-            for (int32_t i = 0; i < row->CellCount(); ++i)
-                sink = sink + static_cast<size_t>(row->Cells(i).Right);
         const int32_t font = state.CharProps().FontIndex;
         if (font >= 0 && font < r->FontTable().Count())
             sink = sink + r->FontTable()[font].Name.size();
+    };
+    // The first and the last cell: a handler that walked every cell per event would itself make long
+    // inputs slow.
+    const auto touchRow = [&](TDVRTFReader* r) {
+        if (const TDVRTFRowProperties* row = r->RTFState().RowProps(); row && row->CellCount() > 0)
+            sink = sink + static_cast<size_t>(row->Cells(0).Right + row->Cells(row->CellCount() - 1).Right);
     };
     reader.OnNewText = [&](TDVRTFReader* r, const std::string& text, TDVRTFPosition) {
         sink = sink + text.size();
         touchState(r);
     };
-    reader.OnNewUnicodeText = [&](TDVRTFReader* r, const std::u16string& text, TDVRTFPosition) {
-        sink = sink + text.size();
-        touchState(r);
-    };
+    if (unicode)
+        reader.OnNewUnicodeText = [&](TDVRTFReader* r, const std::u16string& text, TDVRTFPosition) {
+            sink = sink + text.size();
+            touchState(r);
+        };
     reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* picture, std::unique_ptr<TGraphic> graphic,
                               TDVRTFPosition) {
         if (picture)
@@ -51,7 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (graphic)
             sink = sink + static_cast<size_t>(graphic->Width());
     };
-    reader.OnTable = [&](TDVRTFReader* r, TDVRTFTableEventKind) { touchState(r); };
+    reader.OnTable = [&](TDVRTFReader* r, TDVRTFTableEventKind kind) {
+        touchState(r);
+        if (kind == TDVRTFTableEventKind::rtf_te_RowEnd)
+            touchRow(r);
+    };
     reader.OnUpdateMarker = [&](TObject*) {
         sink = sink + reader.RTFState().ParaProps().Numbering->FontSize;
     };
