@@ -1,9 +1,11 @@
 #include "richtext/core/DVClipboardCopy.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Stream.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/ui/Clipboard.h"
 #include "richtext/core/FormattedData.h"
+#include "richtext/core/RTFWriter.h"
 #include "richtext/support/DocViewError.h"
 #include "richtext/support/UnicodeText.h"
 
@@ -37,7 +39,7 @@ template <class TPut> void TDVClipboardCopy::Put(TPut&& PutBlock)
     }
 }
 
-bool TDVClipboardCopy::Copy()
+bool TDVClipboardCopy::Copy(TColor Color)
 {
     const TDVOptions Options = FData.GetOptions();
     const bool Applicable = Options.Contains(dvoAutoCopyText) || Options.Contains(dvoAutoCopyUnicodeText) ||
@@ -49,13 +51,25 @@ bool TDVClipboardCopy::Copy()
         return true;
     TClipboardSession Session;
     FData.DoCopy();
-    // "DocView Format" and "Rich Text Format" join here (first and last) with their writers.
+    // "DocView Format" joins here (first) once its writer saves a selection.
     if (Options.Contains(dvoAutoCopyText) && !(WideApiAvailable && Options.Contains(dvoAutoCopyUnicodeText)))
         CopyText();
     if (Options.Contains(dvoAutoCopyImage))
         CopyImage();
     if (Options.Contains(dvoAutoCopyUnicodeText))
         CopyTextW();
+    if (Options.Contains(dvoAutoCopyRTF))
+        CopyRTF(Color);
+    return true;
+}
+
+bool TDVClipboardCopy::CopyRTF(TColor Color)
+{
+    TMemoryStream Stream;
+    if (!WriteRTFBody(FData, Stream, Color, true))
+        return false;
+    static const uint16_t Format = RegisterClipboardFormat("Rich Text Format");
+    Put([&] { Clipboard()->SetAsBytes(Format, Stream.Bytes()); });
     return true;
 }
 

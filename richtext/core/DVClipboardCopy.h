@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/graphics/Color.h"
+
 class TCustomDVFormattedData;
 
 namespace ResourceStrings {
@@ -15,12 +17,15 @@ class TDVClipboardCopy {
 public:
     explicit TDVClipboardCopy(TCustomDVFormattedData& Data) : FData(Data) {}
 
-    // The automatic forms; false when no form is asked for and nobody listens to OnCopy.
-    bool Copy();
+    // The automatic forms (RTF on a Color background); false when no form is asked for and nobody
+    // listens to OnCopy.
+    bool Copy(TColor Color = clNone);
     bool CopyText();
     bool CopyTextW();
     // The picture of a selection that is exactly one non-text item; failures are not reported.
     bool CopyImage();
+    // The selection as RTF under "Rich Text Format"; false when the writer failed.
+    bool CopyRTF(TColor Color);
 
 private:
     // Puts a block, turning a refusal of the clipboard into "No memory".

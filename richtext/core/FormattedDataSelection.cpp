@@ -396,7 +396,7 @@ bool TCustomDVFormattedData::Copy(TColor Color, TDVBackground* Background)
 {
     if (auto* Sub = dynamic_cast<TCustomDVFormattedData*>(GetActiveSubData()); Sub && Sub != this)
         return Sub->Copy(clNone, nullptr);
-    return TDVClipboardCopy(*this).Copy();
+    return TDVClipboardCopy(*this).Copy(Color);
 }
 
 bool TCustomDVFormattedData::CopyText()

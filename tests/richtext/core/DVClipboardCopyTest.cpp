@@ -62,3 +62,19 @@ TEST_F(ClipboardCopyTest, PictureSelectionGivesAnImage)
     Data.SetSelectionBoundsRaw(0, 1, 1, 1);
     EXPECT_FALSE(Data.CopyImage());
 }
+
+TEST_F(ClipboardCopyTest, RichTextOfTheSelectionJoinsTheText)
+{
+    const uint16_t RTF = RegisterClipboardFormat("Rich Text Format");
+    Data.SetSelectionBoundsRaw(0, 5, 0, 8);
+    EXPECT_TRUE(Data.Copy(clNone, nullptr));
+    EXPECT_FALSE(Clipboard()->HasFormat(RTF));
+    Data.Options = Data.Options + dvoAutoCopyRTF;
+    EXPECT_TRUE(Data.Copy(clNone, nullptr));
+    const std::string Bytes = Clipboard()->GetAsBytes(RTF);
+    EXPECT_EQ(Bytes.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(Bytes.find("def"), std::string::npos);
+    EXPECT_EQ(Bytes.find("abc"), std::string::npos);
+    // The other forms stay beside it.
+    EXPECT_EQ(Clipboard()->AsText(), "def");
+}
