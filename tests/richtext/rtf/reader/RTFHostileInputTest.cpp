@@ -186,6 +186,19 @@ TEST(RTFHostileInput, ReopenedCellsKeepEachGroupsRow)
     EXPECT_EQ(rights, expected);
 }
 
+// A name longer than any path is refused before its backslashes are reduced; reducing them one at a
+// time took minutes for this one.
+TEST(RTFHostileInput, AnOverlongIncludePictureNameIsRefused)
+{
+    TRTFReadOptions options;
+    options.Setup = [](TDVRTFReader& reader) { reader.BasePath = "/tmp"; };
+    const std::string rtf = "{\\rtf1{\\field{\\*\\fldinst INCLUDEPICTURE \"" + Repeat("\\\\\\\\", 1 << 19) +
+                            "a.bmp\"}{\\fldrslt{\\pict\\pngblip 00}}}}";
+    const TRTFReadOutcome outcome = ReadRTF(rtf, options);
+    EXPECT_EQ(outcome.Code, 0);
+    EXPECT_EQ(JoinLines(outcome.Events), "picture png 0x0 none 1\n");
+}
+
 TEST(RTFHostileInput, TablesAndRowsAreCapped)
 {
     TDVRTFReader reader(nullptr);
