@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
@@ -154,34 +155,64 @@ protected:
     }
 
     // ----- HTML lists of markers -----
+    // A deeper level's list goes inside the open item of the level above it, so that the nesting is
+    // valid HTML.
 
-    void ChangeListLevel(int32_t NewLevel)
+    const TDVListLevel& ListLevel(int32_t Level)
     {
         const TDVListLevelCollection& Levels = *FSheet.ListStyles()->Items(FListNo)->Levels();
-        for (int32_t L = FListLevel; L > NewLevel; --L)
-            Levels.Items(std::min(L, Levels.Count() - 1))->WriteHTMLCloseTag(FOut);
-        for (int32_t L = FListLevel + 1; L <= NewLevel; ++L)
-            Levels.Items(std::min(L, Levels.Count() - 1))->WriteHTMLOpenTag(FOut, UseCSS());
-        if (FListLevel != NewLevel)
-            Write(CRLF);
-        FListLevel = NewLevel;
+        return *Levels.Items(std::min(Level, Levels.Count() - 1));
     }
 
-    void EnterList(const TDVMarkerItemInfo& M)
+    bool ListItemOpen() const { return FListLevel >= 0 && FItemOpen.back(); }
+
+    void CloseListItem()
     {
+        if (ListItemOpen()) {
+            Line("</LI>");
+            FItemOpen.back() = false;
+        }
+    }
+
+    void CloseListLevel()
+    {
+        CloseListItem();
+        ListLevel(FListLevel).WriteHTMLCloseTag(FOut);
+        Write(CRLF);
+        FItemOpen.pop_back();
+        --FListLevel;
+    }
+
+    // Opens the list item of marker M with ItemTag, opening and closing lists and levels as needed.
+    void EnterListItem(const TDVMarkerItemInfo& M, const std::string& ItemTag)
+    {
+        const int32_t Level = M.GetLevelIndex(&FSheet);
         if (FListNo != M.ListNo) {
             CloseLists();
             FListNo = M.ListNo;
-            FListLevel = -1;
         }
-        ChangeListLevel(M.GetLevelIndex(&FSheet));
+        while (FListLevel > Level)
+            CloseListLevel();
+        if (FListLevel == Level)
+            CloseListItem();
+        while (FListLevel < Level) {
+            if (FListLevel >= 0 && !FItemOpen.back()) {
+                Write("<LI>");
+                FItemOpen.back() = true;
+            }
+            ++FListLevel;
+            ListLevel(FListLevel).WriteHTMLOpenTag(FOut, UseCSS());
+            Write(CRLF);
+            FItemOpen.push_back(false);
+        }
+        Write(ItemTag);
+        FItemOpen.back() = true;
     }
 
     void CloseLists()
     {
-        if (FListNo < 0)
-            return;
-        ChangeListLevel(-1);
+        while (FListLevel >= 0)
+            CloseListLevel();
         FListNo = -1;
     }
 
@@ -199,6 +230,8 @@ protected:
     int32_t FAnchorCount = 0;
     int32_t FListNo = -1;
     int32_t FListLevel = -1;
+    // Per open level: its list item is open.
+    std::vector<bool> FItemOpen;
 };
 
 class TPlainHTMLWriter : public THTMLWriterBase {
@@ -247,20 +280,18 @@ private:
 
     void StartParagraph(int32_t ItemNo)
     {
-        if (FItemOpen)
-            Line("</LI>");
-        else if (FBlockOpen)
+        if (FBlockOpen)
             Line("</DIV>");
-        FItemOpen = FBlockOpen = false;
+        FBlockOpen = false;
         const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
         if (const TDVMarkerItemInfo* M = Marker(ItemNo);
             M && !(FPage.Options & HTMLOptionMarkersAsText) && M->GetLevelInfo(&FSheet)) {
-            EnterList(*M);
-            Write(ListItemTag(*M) + ">");
-            FItemOpen = true;
-        } else if (Item->StyleNo != dvsBreak) {
+            EnterListItem(*M, ListItemTag(*M) + ">");
+        } else {
+            // A break ends a list too: a rule is no list item.
             CloseLists();
-            OpenBlock(Item->ParaNo);
+            if (Item->StyleNo != dvsBreak)
+                OpenBlock(Item->ParaNo);
         }
     }
 
@@ -296,10 +327,6 @@ private:
             if (!Href.empty())
                 Write("</A>");
         }
-        if (FItemOpen) {
-            Line("</LI>");
-            CloseLists();
-        }
         CloseLists();
         if (FBlockOpen)
             Line("</DIV>");
@@ -318,7 +345,6 @@ private:
     }
 
     bool FBlockOpen = false;
-    bool FItemOpen = false;
 };
 
 class TCSSHTMLWriter : public THTMLWriterBase {
@@ -397,11 +423,9 @@ private:
 
     void StartParagraph(int32_t ItemNo)
     {
-        if (FItemOpen)
-            Line("</LI>");
-        else if (FParaOpen)
+        if (FParaOpen)
             Line("</P>");
-        FItemOpen = FParaOpen = false;
+        FParaOpen = false;
         const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
         const TColor ParaColor = FSheet.ParaStyles()->Items(Item->ParaNo)->Background()->Color();
         FState.BackColor = ParaColor != clNone ? ParaColor : FPage.Color;
@@ -416,13 +440,13 @@ private:
                               "text-indent: " + std::to_string(Level->MarkerIndent() - Level->LeftIndent()) +
                                   "px; margin-left: " + std::to_string(Level->LeftIndent()) + "px;");
             } else {
-                EnterList(*M);
-                Write(ListItemTag(*M) + ClassOf(Item->ParaNo) + MarkerItemStyle(ItemNo, *M) + ">");
-                FItemOpen = true;
+                EnterListItem(*M,
+                              ListItemTag(*M) + ClassOf(Item->ParaNo) + MarkerItemStyle(ItemNo, *M) + ">");
             }
-        } else if (Item->StyleNo != dvsBreak) {
+        } else {
             CloseLists();
-            OpenParagraph(Item->ParaNo, "");
+            if (Item->StyleNo != dvsBreak)
+                OpenParagraph(Item->ParaNo, "");
         }
     }
 
@@ -458,7 +482,7 @@ private:
         for (int32_t i = 0; i < FData.ItemCount(); ++i) {
             TCustomDVItemInfo* Item = FData.GetItem(i);
             if (FData.IsFromNewLine(i)) {
-                if ((!FParaOpen && !FItemOpen) || !Item->IsParaStart())
+                if ((!FParaOpen && !ListItemOpen()) || !Item->IsParaStart())
                     Write(CRLF);
                 if (!Item->IsParaStart())
                     Write("<BR>");
@@ -478,8 +502,6 @@ private:
             if (!Href.empty())
                 Write("</A>");
         }
-        if (FItemOpen)
-            Line("</LI>");
         CloseLists();
         if (FParaOpen)
             Write("</P>");
@@ -495,7 +517,6 @@ private:
 
     std::string FAnchorPrefix;
     bool FParaOpen = false;
-    bool FItemOpen = false;
     int32_t FSpanStyle = -1;
 };
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
 #include "platform/base/Random.h"
 #include "platform/base/Stream.h"
@@ -44,6 +45,11 @@ std::string FormatLevelText(std::string_view Format, const std::array<std::strin
         return FormatDocumentString(Format, {All[I]...});
     }
     (std::make_index_sequence<ArgumentCount>{});
+}
+
+bool HasNonASCII(std::string_view Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](char Ch) { return static_cast<uint8_t>(Ch) > 127; });
 }
 
 std::u16string TwoByteToWide(std::string_view Bytes)
@@ -401,9 +407,14 @@ private:
         const bool RTFCode = Style.Options().Contains(dvteoRTFCode);
         const TDVItemOptions Options = Item->ItemOptions;
         const std::string Part = CopyChars(FData.GetItemText(ItemNo), From, To - From, Options);
+        const uint32_t CodePage = FData.GetStyleCodePage(Item->StyleNo);
+        const bool Duplicate = FState.Options.Contains(dvrtfDuplicateUnicode);
         if ((Options & dvioUnicode) != 0)
-            Out += RTFEscapeWideText(TwoByteToWide(Part), FData.GetStyleCodePage(Item->StyleNo), RTFCode,
-                                     FState.Options.Contains(dvrtfDuplicateUnicode));
+            Out += RTFEscapeWideText(TwoByteToWide(Part), CodePage, RTFCode, Duplicate);
+        else if (Style.Charset() == DEFAULT_CHARSET && HasNonASCII(Part))
+            // Readers differ on which code page "\fcharset1" means; the characters themselves are
+            // unambiguous.
+            Out += RTFEscapeWideText(CodePageToUnicode(Part, CodePage), CodePage, RTFCode, Duplicate);
         else
             Out += RTFEscapeText(Part, RTFCode);
         Write(Out);

@@ -202,8 +202,9 @@ TEST_F(HTMLWriterTest, MarkersBecomeNestedLists)
     AddMarker(1, 0, "dot");
     Data.AddTextItem("after", 0, 0);
     const std::string Body = Save(HTMLOptionBodyOnly | HTMLOptionNoDefaultFontTags);
+    // A deeper list stands inside the item above it.
     EXPECT_EQ(Body,
-              Lines({"<OL>", "<LI value=1>one</LI>", "<OL>", "<LI value=1>one.one</LI>", "</OL>",
+              Lines({"<OL>", "<LI value=1>one<OL>", "<LI value=1>one.one</LI>", "</OL>", "</LI>",
                      "<LI value=2>two</LI>", "</OL>", "<UL>", "<LI>dot</LI>", "</UL>", "<DIV>after</DIV>"}))
         << Body;
     EXPECT_EQ(HTMLParseErrors(Save()), 0);

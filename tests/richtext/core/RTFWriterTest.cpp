@@ -242,9 +242,22 @@ TEST_F(RTFWriterTest, UnicodeUnitsWithAndWithoutTheirCodePageForm)
 
 TEST_F(RTFWriterTest, EightBitTextIsEscaped)
 {
-    Data.AddTextItem(std::string("Příliš {\\} "_cp1250) + "\x01", 0, 0);
+    // In a style of a named charset the bytes are escaped; under the default charset, which readers
+    // take for different code pages, characters beyond ASCII are written as Unicode with the bytes
+    // as their fallback.
+    Sheet.TextStyles()->Items(1)->SetCharset(238);
+    const std::string Text = std::string("Příliš {\\} "_cp1250) + "\x01";
+    Data.AddTextItem(Text, 1, 0);
+    Data.AddTextItem(Text, 0, 0);
     const std::string RTF = Save();
-    EXPECT_NE(RTF.find("P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01}"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("\\cf2 P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01\r\n"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("\\fs20 P\\u345 \\'f8\\u237 \\'edli\\u353 \\'9a \\{\\\\\\} \\'01}"),
+              std::string::npos);
+    Data.RTFOptions = {};
+    EXPECT_NE(Save().find("\\fs20 P\\u345 \\u237 li\\u353  \\{"), std::string::npos);
+    const TReadBack Back = ReadWithOurReader(RTF);
+    EXPECT_EQ(Back.Result, 0);
+    EXPECT_EQ(Back.Text, u"Příliš {\\} \x01\nPříliš {\\} \x01");
 }
 
 TEST_F(RTFWriterTest, CheckpointsBecomeBookmarks)
