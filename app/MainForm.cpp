@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/AboutBox.h"
+#include "app/ButtonGlyphs.h"
 #include "app/DataLatkyForm.h"
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
@@ -23,6 +24,7 @@
 #include "platform/base/StringList.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -131,21 +133,23 @@ void TMainForm::BuildWindow()
         TSpeedButton** Button;
         const char* Name;
         const char* Hint;
+        TButtonPicture Picture;
     };
     int32_t left = 2;
-    for (auto [button, name, hint] :
-         std::initializer_list<TButtonSpec>{{&InsertProvoz, "InsertProvoz", "Přidat provozovnu"_cp1250},
-                                            {&AddPU, "AddPU", "Přidat požární úsek nebo prostor"_cp1250},
-                                            {&EditItem, "EditItem", "Upravit"},
-                                            {&DeleteItem, "DeleteItem", "Odstranit"},
-                                            {&adrButton, "adrButton", "zobrazit jako adresáře"_cp1250},
-                                            {&treebutton, "treebutton", "zobrazit jako strom"}}) {
+    for (auto [button, name, hint, picture] : std::initializer_list<TButtonSpec>{
+             {&InsertProvoz, "InsertProvoz", "Přidat provozovnu"_cp1250, TButtonPicture::AddEstablishment},
+             {&AddPU, "AddPU", "Přidat požární úsek nebo prostor"_cp1250, TButtonPicture::AddSection},
+             {&EditItem, "EditItem", "Upravit", TButtonPicture::Rename},
+             {&DeleteItem, "DeleteItem", "Odstranit", TButtonPicture::Delete},
+             {&adrButton, "adrButton", "zobrazit jako adresáře"_cp1250, TButtonPicture::ShowAsFolders},
+             {&treebutton, "treebutton", "zobrazit jako strom", TButtonPicture::ShowAsTree}}) {
         *button = new TSpeedButton(this);
         (*button)->SetName(name);
         (*button)->SetParent(PanelTlacitek);
         (*button)->SetHint(hint);
         (*button)->SetShowHint(true);
         (*button)->SetBounds(left, 3, 25, 25);
+        (*button)->SetGlyph(ButtonGlyph(picture).get());
         left += 27;
     }
     treebutton->SetBounds(adrButton->Left(), 3, 25, 25);

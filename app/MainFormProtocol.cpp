@@ -1,5 +1,8 @@
 #include "app/MainForm.h"
 
+#include <algorithm>
+
+#include "app/ButtonGlyphs.h"
 #include "app/Classification.h"
 #include "app/DatabaseTables.h"
 #include "app/MenuItems.h"
@@ -22,6 +25,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Printer.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -33,28 +37,10 @@
 namespace {
 
 constexpr int32_t ToolButtonSize = 24;
+// The establishment's fields above the section's panel, and the least height of that panel.
+constexpr int32_t EstablishmentFieldsHeight = 212;
+constexpr int32_t MinimumSectionPanelHeight = 300;
 const char* const ProtocolJobTitle = "Protokol QVX";
-
-// Lines of text drawn as they are aligned: the picture of an alignment button.
-std::unique_ptr<TBitmap> AlignmentGlyph(TAlignment Alignment)
-{
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->SetSize(16, 16);
-    TCanvas& canvas = glyph->Canvas();
-    canvas.Brush().SetColor(clFuchsia);
-    canvas.FillRect(Rect(0, 0, 16, 16));
-    canvas.Pen().SetColor(clBlack);
-    for (int32_t row = 0; row < 5; ++row) {
-        const int32_t width = row % 2 == 0 ? 14 : 8;
-        const int32_t left = Alignment == taLeftJustify ? 1
-                             : Alignment == taCenter    ? (16 - width) / 2
-                                                        : 15 - width;
-        const int32_t y = 3 + row * 2;
-        canvas.MoveTo(left, y);
-        canvas.LineTo(left + width, y);
-    }
-    return glyph;
-}
 
 TSpeedButton* AddToolButton(TComponent* Owner, TWinControl* Parent, const char* Name, const std::string& Hint,
                             int32_t Left, int32_t GroupIndex)
@@ -71,10 +57,10 @@ TSpeedButton* AddToolButton(TComponent* Owner, TWinControl* Parent, const char* 
 }
 
 TSpeedButton* AddAlignmentButton(TComponent* Owner, TWinControl* Parent, const char* Name,
-                                 const std::string& Hint, int32_t Left, TAlignment Alignment)
+                                 const std::string& Hint, int32_t Left, TButtonPicture Picture)
 {
     TSpeedButton* button = AddToolButton(Owner, Parent, Name, Hint, Left, 1);
-    button->SetGlyph(AlignmentGlyph(Alignment).get());
+    button->SetGlyph(ButtonGlyph(Picture).get());
     return button;
 }
 
@@ -148,11 +134,11 @@ void TMainForm::BuildProtocolEditor()
         return at;
     };
     SpeedButton1 = AddAlignmentButton(this, PanelNastroju, "SpeedButton1", "Zarovnání do leva"_cp1250,
-                                      next(ToolButtonSize), taLeftJustify);
+                                      next(ToolButtonSize), TButtonPicture::AlignLeft);
     SpeedButton2 = AddAlignmentButton(this, PanelNastroju, "SpeedButton2", "Zarovnání na střed"_cp1250,
-                                      next(ToolButtonSize), taCenter);
+                                      next(ToolButtonSize), TButtonPicture::AlignCenter);
     SpeedButton3 = AddAlignmentButton(this, PanelNastroju, "SpeedButton3", "Zarovnání do prava"_cp1250,
-                                      next(ToolButtonSize + 4), taRightJustify);
+                                      next(ToolButtonSize + 4), TButtonPicture::AlignRight);
     SpeedButton5 = AddStyleButton(this, PanelNastroju, "SpeedButton5", "B", "Tučné"_cp1250,
                                   next(ToolButtonSize), 2, fsBold);
     SpeedButton6 = AddStyleButton(this, PanelNastroju, "SpeedButton6", "I", "Kurzíva", next(ToolButtonSize),
@@ -244,6 +230,13 @@ void TMainForm::BuildProtocolEditor()
     SaveDialog1->SetOptions({ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
     FontDialog1 = new TFontDialog(this);
     FontDialog1->SetName("FontDialog1");
+
+    // The section's panel takes the page below the establishment's fields, so that the protocol
+    // gets the room a larger window gives.
+    TabSheetAdresa->OnResize = [this](TObject*) {
+        PUPanel->SetHeight(
+            std::max(MinimumSectionPanelHeight, TabSheetAdresa->ClientHeight() - EstablishmentFieldsHeight));
+    };
 
     TiskProtokol1->OnClick = [this](TObject* S) { TiskProtokol1Click(S); };
     Ulozitprokol->OnClick = [this](TObject* S) { UlozitprokolClick(S); };

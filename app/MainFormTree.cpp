@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/ButtonGlyphs.h"
 #include "app/DatabaseTables.h"
 #include "app/InputDialog.h"
 #include "app/MessageDialog.h"
@@ -175,6 +176,7 @@ void TMainForm::BuildTree()
     BitBtn1->SetHint("Upravit název Provozovny"_cp1250);
     BitBtn1->SetShowHint(true);
     BitBtn1->SetBounds(305, 34, 25, 25);
+    BitBtn1->SetGlyph(ButtonGlyph(TButtonPicture::Rename).get());
     BitBtn1->OnClick = [this](TObject* S) { BitBtn1Click(S); };
 
     CopyAddressButton = new TBitBtn(this);
@@ -190,6 +192,7 @@ void TMainForm::BuildTree()
     BitBtn2->SetCaption("");
     BitBtn2->SetShowHint(true);
     BitBtn2->SetBounds(305, 34, 25, 25);
+    BitBtn2->SetGlyph(ButtonGlyph(TButtonPicture::Rename).get());
     BitBtn2->OnClick = [this](TObject* S) { BitBtn2Click(S); };
 
     PanelStavHodnoceni = new TPanel(this);
