@@ -569,6 +569,7 @@ TEST_F(DocViewTest, WithoutSheetTheViewerSaysSo)
     View->SetColor(clYellow);
     View->HandleNeeded();
     const QImage Image = View->Widget()->grab().toImage();
+    Image.save("/tmp/docview_nostyle.png");
     // Filled with the background colour and the text drawn on it.
     EXPECT_EQ(Image.pixelColor(View->ClientWidth() - 10, View->ClientHeight() - 10), QColor(Qt::yellow));
     bool Dark = false;
