@@ -18,6 +18,8 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Panel.h"
 #include "richtext/core/ControlToBitmap.h"
+#include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/MultiImagePrintInfo.h"
 #include "richtext/support/DocViewError.h"
 
 namespace {
@@ -213,6 +215,47 @@ TEST_F(PrintableDVDataTest, PageIsFilledWithTheDocumentColourUnlessAskedNotTo)
     View->SetBackgroundStyle(bsTiledAndScrolled);
     Main->DrawPage(1, Page.Canvas(), false, false);
     EXPECT_EQ(View->BackgroundStyle(), bsTiledAndScrolled);
+}
+
+TEST_F(PrintableDVDataTest, PageStartingInsideASplitPictureBeginsWithItsContinuedPart)
+{
+    View->DVDataFlags = View->DVDataFlags | dvflPrinting;
+    auto Image = std::make_unique<TBitmap>(40, 200);
+    Image->Canvas().Brush().SetColor(clRed);
+    Image->Canvas().FillRect(Rect(0, 0, 40, 100));
+    Image->Canvas().Brush().SetColor(clBlue);
+    Image->Canvas().FillRect(Rect(0, 100, 40, 200));
+    auto* Picture = new TDVGraphicItemInfo(View->DVData(), std::move(Image), dvvaBaseline);
+    Picture->MinHeightOnPage = 20;
+    View->DVData()->AddItem("", Picture);
+    auto Main = MakeMain({{0, 1}, {0, 2}});
+    Main->PageWidth = 300;
+    Main->PageHeight = 400;
+    TBitmap Page(300, 400);
+    Main->UpdatePrinterResolution(Page.Canvas());
+    Main->FormatDocument(false, true, true, false, &Page.Canvas());
+    auto* Piece = dynamic_cast<TDVMultiDrawItemInfo*>(Main->DrawItems[0]);
+    ASSERT_NE(Piece, nullptr);
+    ASSERT_TRUE(Piece->InitSplit());
+    ASSERT_TRUE(Piece->SplitAt(100));
+    // The second page's top lies at its print area's top.
+    Main->Page(2)->StartY = 5;
+    auto Draw = [&](int32_t PageNo) {
+        Page.Canvas().Brush().SetColor(clWhite);
+        Page.Canvas().FillRect(Rect(0, 0, 300, 400));
+        Main->DrawPage(PageNo, Page.Canvas(), false, true);
+    };
+    const int32_t X = Piece->Left + 1 + 20;
+    Draw(2);
+    EXPECT_EQ(Page.Canvas().Pixel(X, 1 + 10), clBlue);
+    EXPECT_EQ(Page.Canvas().Pixel(X, 1 + 95), clBlue);
+    EXPECT_EQ(Page.Canvas().Pixel(X, 1 + 105), clWhite);
+    // The first page shows the first part only.
+    Draw(1);
+    const int32_t Top = Piece->Top - Main->GetPageTopY(1) + 1;
+    EXPECT_EQ(Page.Canvas().Pixel(X, Top + 10), clRed);
+    EXPECT_EQ(Page.Canvas().Pixel(X, Top + 95), clRed);
+    EXPECT_EQ(Page.Canvas().Pixel(X, Top + 105), clWhite);
 }
 
 // ----- Pictures of controls -----
