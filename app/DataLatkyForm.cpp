@@ -21,11 +21,7 @@ namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A4;
 
-TModalFormHook<TDataLatkyForm>& FormHook()
-{
-    static TModalFormHook<TDataLatkyForm> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TDataLatkyForm>;
 
 } // namespace
 
@@ -155,13 +151,13 @@ void TDataLatkyForm::ImportButtonClick(TObject* Sender)
 
 void TDataLatkyForm::Dispatch(TMessage& Message)
 {
-    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
 TDataLatkyFormHook SetDataLatkyFormHook(TDataLatkyFormHook Hook)
 {
-    return FormHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }
 
 void ShowSubstanceCatalogue()

@@ -20,11 +20,7 @@ namespace {
 const char* const HazardousSubstancesFileName = "Nebezpecnelatky.ini";
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A4;
 
-TModalFormHook<TFormNebLatky>& FormHook()
-{
-    static TModalFormHook<TFormNebLatky> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TFormNebLatky>;
 
 } // namespace
 
@@ -119,7 +115,7 @@ void TFormNebLatky::FillTable(TListView* Table, const std::string& Section, cons
 
 void TFormNebLatky::Dispatch(TMessage& Message)
 {
-    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
@@ -131,5 +127,5 @@ TModalResult ShowHazardousSubstances()
 
 THazardousSubstancesHook SetHazardousSubstancesHook(THazardousSubstancesHook Hook)
 {
-    return FormHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }

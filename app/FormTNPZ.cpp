@@ -25,11 +25,7 @@ constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A3;
 // The first sub-level is red; each deeper one takes the colour times 210 in its low 24 bits.
 constexpr TColor FirstSubLevelColor = 255;
 
-TModalFormHook<TFormTNPZ>& FormHook()
-{
-    static TModalFormHook<TFormTNPZ> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TFormTNPZ>;
 
 TColor NextLevelColor(TColor Color)
 {
@@ -293,7 +289,7 @@ void TFormTNPZ::CheckBox1Click(TObject* Sender)
 
 void TFormTNPZ::Dispatch(TMessage& Message)
 {
-    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
@@ -314,5 +310,5 @@ double ChooseFireLoad(std::string& Description, bool HideValuePanels, const std:
 
 TFireLoadFormHook SetFireLoadFormHook(TFireLoadFormHook Hook)
 {
-    return FormHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }

@@ -15,11 +15,7 @@ namespace {
 // A private message: runs the test hook once the modal loop is going.
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A2;
 
-TModalFormHook<TDialogForm>& DialogHook()
-{
-    static TModalFormHook<TDialogForm> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TDialogForm>;
 
 TLabel* PromptLabel(TDialogForm* Form, TWinControl* Parent, const char* Name, int32_t Left, int32_t Top,
                     TColor Color)
@@ -116,7 +112,7 @@ void TDialogForm::FormKeyPress(TObject* Sender, char& Key)
 void TDialogForm::Dispatch(TMessage& Message)
 {
     // What the hook left open is cancelled.
-    if (!DialogHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
@@ -134,5 +130,5 @@ void InputText(const std::string& Prompt, const std::string& Default, std::strin
 
 TInputDialogHook SetInputDialogHook(TInputDialogHook Hook)
 {
-    return DialogHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }

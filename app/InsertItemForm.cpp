@@ -12,11 +12,7 @@ namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A3;
 
-TModalFormHook<TInsertItemForm>& FormHook()
-{
-    static TModalFormHook<TInsertItemForm> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TInsertItemForm>;
 
 } // namespace
 
@@ -59,11 +55,11 @@ TInsertItemForm::TInsertItemForm(TComponent* AOwner) : TForm(AOwner)
 
 void TInsertItemForm::Dispatch(TMessage& Message)
 {
-    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
 TInsertItemFormHook SetInsertItemFormHook(TInsertItemFormHook Hook)
 {
-    return FormHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }

@@ -48,11 +48,7 @@ constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A1;
 
 int32_t MessageResult = mrCancel;
 bool MessageDialogOpen = false;
-TModalFormHook<TMessageDialog>& DialogHook()
-{
-    static TModalFormHook<TMessageDialog> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TMessageDialog>;
 
 // ----- Pictures -----
 
@@ -296,7 +292,7 @@ TBitBtn* TMessageDialog::ButtonFor(TModalResult Result) const
 void TMessageDialog::Dispatch(TMessage& Message)
 {
     // What the hook left open closes as by the system box.
-    if (!DialogHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 
@@ -357,5 +353,5 @@ int32_t GetMessageResult()
 
 TMessageDialogHook SetMessageDialogHook(TMessageDialogHook Hook)
 {
-    return DialogHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }

@@ -245,21 +245,17 @@ namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A2;
 
-TModalFormHook<TWizardForm>& FormHook()
-{
-    static TModalFormHook<TWizardForm> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TWizardForm>;
 
 } // namespace
 
 TWizardFormHook SetWizardFormHook(TWizardFormHook Hook)
 {
-    return FormHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }
 
 void TWizardForm::Dispatch(TMessage& Message)
 {
-    if (!FormHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }

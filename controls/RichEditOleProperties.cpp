@@ -12,11 +12,7 @@ namespace {
 
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A7;
 
-TModalFormHook<TObjectPropertiesForm>& PropertiesHook()
-{
-    static TModalFormHook<TObjectPropertiesForm> hook;
-    return hook;
-}
+using TFormHook = TModalFormHook<TObjectPropertiesForm>;
 
 // A task-memory string as text (freed).
 std::string TakeString(char* Text)
@@ -32,7 +28,7 @@ std::string TakeString(char* Text)
 
 TObjectPropertiesHook SetObjectPropertiesHook(TObjectPropertiesHook Hook)
 {
-    return PropertiesHook().Exchange(std::move(Hook));
+    return TFormHook::Instance().Exchange(std::move(Hook));
 }
 
 TObjectPropertiesForm::TObjectPropertiesForm(TComponent* AOwner) : TForm(AOwner)
@@ -77,7 +73,7 @@ TObjectPropertiesForm::TObjectPropertiesForm(TComponent* AOwner) : TForm(AOwner)
 
 void TObjectPropertiesForm::Dispatch(TMessage& Message)
 {
-    if (!PropertiesHook().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
+    if (!TFormHook::Instance().Answer(*this, Message, CM_ANSWERBYHOOK, FHookPosted))
         TForm::Dispatch(Message);
 }
 

@@ -11,6 +11,13 @@ template <class T> class TModalFormHook {
 public:
     using THook = std::function<void(T& Form)>;
 
+    // The one hook of the windows of class T.
+    static TModalFormHook& Instance()
+    {
+        static TModalFormHook hook;
+        return hook;
+    }
+
     THook Exchange(THook Hook) { return std::exchange(FHook, std::move(Hook)); }
 
     // For T's Dispatch: true when Message was the hook's own and has been handled.
