@@ -204,6 +204,7 @@ inline const std::vector<THostileShape>& HostileShapes()
             {"hex-text", "{\\rtf1", "\\'e8", "}"},
             {"bad-pictures", "{\\rtf1", "{\\pict\\jpegblip 0a1b}", "}"},
             {"font-table", "{\\rtf1{\\fonttbl", "{\\f1\\fcharset238 Arial;}", "}}"},
+            {"font-lookups", "{\\rtf1{\\fonttbl" + Repeated("{\\f7 A;}", 30000) + "}", "\\f7 x\\f99 y", "}"},
             {"color-table", "{\\rtf1{\\colortbl", "\\red1;", "}}"},
             {"style-sheet", "{\\rtf1{\\stylesheet", "{\\s1\\sbasedon1 Normal;}", "}}"},
             {"list-levels", "{\\rtf1{\\*\\listtable{\\list\\listid1",

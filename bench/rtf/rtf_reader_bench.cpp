@@ -119,4 +119,4 @@ BENCHMARK(BM_ReadRTF)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HostileShape)
     ->DenseRange(0, static_cast<int64_t>(HostileShapes().size()) - 1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(5);

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -35,11 +35,11 @@ public:
     int32_t Read(void* Buffer, int32_t Count) override
     {
         if (FAt == FLength) {
-            FLength = static_cast<size_t>(std::max(FSource.Read(FBlock.data(), BlockSize), 0));
+            FLength = static_cast<size_t>(std::max(FSource.Read(FBlock.get(), BlockSize), 0));
             FAt = 0;
         }
         const size_t n = std::min(static_cast<size_t>(std::max(Count, 0)), FLength - FAt);
-        std::memcpy(Buffer, FBlock.data() + FAt, n);
+        std::memcpy(Buffer, FBlock.get() + FAt, n);
         FAt += n;
         return static_cast<int32_t>(n);
     }
@@ -56,7 +56,8 @@ public:
 private:
     static constexpr int32_t BlockSize = 1 << 20;
     TStream& FSource;
-    std::vector<char> FBlock = std::vector<char>(BlockSize);
+    // Not zero-filled: only what a read fills is touched.
+    std::unique_ptr<char[]> FBlock = std::make_unique_for_overwrite<char[]>(BlockSize);
     size_t FLength = 0;
     size_t FAt = 0;
 };
