@@ -75,11 +75,11 @@ void TMainForm::StoreEvaluation(const std::string& Answers, int32_t State, bool 
     try {
         Table2->FieldByName("Ini")->SetAsString(Answers);
         Table2->FieldByName("Stav")->SetAsInteger(State);
-        // A finished run composed the protocol; an interrupted one leaves none. The field is set
-        // either way, so that the editor takes it and the post does not write the editor's emptied
-        // text over a protocol that stays.
-        TField* protocol = Table2->FieldByName("Hodnoceni");
-        protocol->SetAsString(State != 2 && !KeepProtocol ? std::string() : protocol->AsString());
+        // A finished run composed the protocol and an interrupted one leaves none. After a failed
+        // run the record still holds the old one: the edit shows the record's protocol again, so
+        // whatever the composer left in the editor is not posted.
+        if (State != 2 && !KeepProtocol)
+            Table2->FieldByName("Hodnoceni")->SetAsString("");
         Table2->Post();
     } catch (...) {
         Table2->Cancel();

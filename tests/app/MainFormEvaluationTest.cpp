@@ -4,6 +4,7 @@
 #include "app/ProtocolComposer.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/Exception.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -147,6 +148,36 @@ TEST_F(MainFormEvaluationTest, UpdatingAnEvaluatedSectionKeepsTheAnswersAndRepla
     EXPECT_EQ(ProtocolLines(), ExpectedProtocol(CategoryTwoAnswers()));
     Form->DBRichEdit1->SetSelStart(2);
     EXPECT_FALSE(Form->DBRichEdit1->SelectionAttributes()->Style().Contains(fsItalic));
+}
+
+TEST_F(MainFormEvaluationTest, AnEvaluationThatFailsMidwayKeepsTheOldProtocolAndStoresTheAnswers)
+{
+    StoreSection(AnswersText(CategoryTwoAnswers()), 0);
+    Form->HodnoceniButton->Click();
+    ASSERT_EQ(State(), 2);
+    const std::string protocol = Field("Hodnoceni");
+    // The composer gets halfway and fails.
+    const TRunClassification composer = SetRunClassification([this](const TAnswers&, TStrings&) {
+        Form->DBRichEdit1->SetSelText("napůl"_cp1250);
+        throw Exception("Protokol nelze sestavit");
+    });
+    struct TCase {
+        const char* Name;
+        TMenuItem* Command;
+    };
+    for (const TCase& c :
+         {TCase{"new evaluation", Form->ProvestHodnoceni1}, TCase{"update", Form->Aktualizovat1}}) {
+        SCOPED_TRACE(c.Name);
+        Answers->Replies.push_back(mrYes);
+        EXPECT_THROW(c.Command->Click(), Exception);
+        EXPECT_EQ(Field("Hodnoceni"), protocol);
+        EXPECT_EQ(ProtocolLines(), ExpectedProtocol(CategoryTwoAnswers()));
+        EXPECT_EQ(State(), 1);
+        EXPECT_EQ(StoredAnswers().Counted(), CategoryTwoAnswers().Counted());
+        // Back to an evaluated section for the next command.
+        StoreSection(Field("Ini"), 2);
+    }
+    SetRunClassification(composer);
 }
 
 TEST_F(MainFormEvaluationTest, UpdatingASectionBelowStateTwoIsAPlainEvaluation)

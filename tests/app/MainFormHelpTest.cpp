@@ -7,9 +7,11 @@
 
 namespace {
 
+class MainFormHelpTest : public MainFormFixture {};
+
 // "Témata" asks the help stand-in for the contents of the program's help file, and the stand-in
 // says in a message box that help cannot be shown here.
-TEST_F(MainFormFixture, TheTopicsCommandOpensTheHelpStandIn)
+TEST_F(MainFormHelpTest, TheTopicsCommandOpensTheHelpStandIn)
 {
     const THelpHandler oldHandler = InstallHelpStandIn();
     std::vector<std::string> shown;
