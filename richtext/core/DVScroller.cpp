@@ -45,6 +45,9 @@ void TDVScroller::SetUseXPThemes(bool Value)
 
 void TDVScroller::SetVSmallStep(int32_t Value)
 {
+    // The view stays at the same pixel: the position in steps follows the step.
+    if (Value > 0 && FVSmallStep > 0)
+        FVPos = static_cast<int32_t>(int64_t{FVPos} * FVSmallStep / Value);
     FVSmallStep = Value;
 }
 

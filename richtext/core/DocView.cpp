@@ -799,9 +799,12 @@ void TCustomDocView::SetRTFReadProperties(TDVRTFReading* Value)
 
 void TCustomDocView::SetVSmallStep(int32_t Value)
 {
-    if (Value <= 0 || FData->DocumentHeight / Value > MaxScrollSteps)
+    if (Value <= 0 || FData->DocumentHeight / Value > MaxScrollSteps || Value == VSmallStep())
         return;
     TDVScroller::SetVSmallStep(Value);
+    // The range in steps follows.
+    if (HandleAllocated())
+        FData->SetDocumentAreaSize(AreaWidth(), FData->DocumentHeight, true);
 }
 
 void TCustomDocView::ForceVSmallStep(int32_t Value)

@@ -118,6 +118,20 @@ TEST_F(DocViewTest, VerticalStepKeepsTheRangeWithin32000Steps)
     EXPECT_EQ(View->VSmallStep(), 4);
 }
 
+TEST_F(DocViewTest, ChangingTheStepKeepsTheViewWhereItWas)
+{
+    AddLines(100);
+    View->ScrollToVPos(30, true);
+    ASSERT_EQ(View->DVData()->GetVOffs(), 300);
+    View->SetVSmallStep(5);
+    EXPECT_EQ(View->VPos(), 60);
+    EXPECT_EQ(View->DVData()->GetVOffs(), 300);
+    const int32_t Height = View->GetDocumentHeight();
+    EXPECT_EQ(View->AreaSteps(), Height / 5 + (Height % 5 != 0 ? 1 : 0));
+    View->Perform(WM_VSCROLL, MakeWParam(SB_BOTTOM, 0), 0);
+    EXPECT_EQ(View->DVData()->GetVOffs() + View->VPageSteps() * 5, View->AreaSteps() * 5);
+}
+
 TEST_F(DocViewTest, DocumentAreaCountsAPartStepAsAStep)
 {
     View->HandleNeeded();
