@@ -458,6 +458,9 @@ bool TDVRTFReader::HexByteInBuffer()
         return false;
     FBufPos += 2;
     FStar = false;
+    // A "\'" cut short by this one is dropped, as a new hex escape restarts the hex mode.
+    FState.Mode = TDVRTFInternalMode::Normal;
+    FHexValue = FHexDigits = 0;
     if (FSkipCount > 0)
         --FSkipCount;
     else

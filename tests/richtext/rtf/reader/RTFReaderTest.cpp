@@ -105,6 +105,7 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
         {"hex line feed breaks the paragraph",
          R"({\rtf1 a\'0ab\'0D})",
          {R"(text para "a")", R"(text para "b")"}},
+        {"a hex escape cut short by another", R"({\rtf1 a\'4\'41x})", {R"(text para "aAx")"}},
         {"hex zero is no text", R"({\rtf1 a\'00b\'4})", {R"(text para "ab")"}},
         {"no-break space in any code page",
          R"({\rtf1\ansi\ansicpg437 a\~b})",
