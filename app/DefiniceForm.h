@@ -26,7 +26,6 @@ public:
 
     TFormStorage* FormStorage1 = nullptr;
     TPanel* Panel1 = nullptr;
-    TLabel* Label1 = nullptr;
     TComboBox* ComboBoxNormy = nullptr;
     TLabel* Label2 = nullptr;
     TPanel* Panel2 = nullptr;

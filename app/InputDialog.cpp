@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/NamedControl.h"
+#include "app/PlaceControl.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ModalFormHook.h"
@@ -47,19 +49,13 @@ TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner)
     // The edit's window exists once the form shows: only then can its text be selected.
     OnShow = [this](TObject*) { Edit1->SelectAll(); };
 
-    Panel1 = new TPanel(this);
-    Panel1->SetName("Panel1");
-    Panel1->SetParent(this);
-    Panel1->SetAlign(alRight);
+    Panel1 = NewControl<TPanel>(this, this, "Panel1", alRight);
     Panel1->SetWidth(4);
     Panel1->SetBevelOuter(bvNone);
     Panel1->SetCaption("");
     Panel1->SetColor(clGray);
 
-    Panel2 = new TPanel(this);
-    Panel2->SetName("Panel2");
-    Panel2->SetParent(this);
-    Panel2->SetAlign(alClient);
+    Panel2 = NewControl<TPanel>(this, this, "Panel2", alClient);
     Panel2->SetBevelOuter(bvRaised);
     Panel2->SetCaption("");
 
@@ -68,26 +64,17 @@ TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner)
     Label2 = PromptLabel(this, Panel2, "Label2", 16, 9, clWhite);
     Label3 = PromptLabel(this, Panel2, "Label3", 15, 8, clBlue);
 
-    Edit1 = new TEdit(this);
-    Edit1->SetName("Edit1");
-    Edit1->SetParent(Panel2);
-    Edit1->SetBounds(15, 34, 266, 21);
+    Edit1 = PlaceControl<TEdit>(this, Panel2, "Edit1", 15, 34, 266, 21);
     Edit1->SetAnchors(TAnchors{akLeft, akTop, akRight});
     Edit1->SetMaxLength(InputTextMaxLength);
 
-    Button1 = new TButton(this);
-    Button1->SetName("Button1");
-    Button1->SetParent(Panel2);
-    Button1->SetBounds(126, 66, 75, 25);
+    Button1 = PlaceControl<TButton>(this, Panel2, "Button1", 126, 66, 75, 25);
     Button1->SetAnchors(TAnchors{akRight, akBottom});
     Button1->SetCaption("OK");
     Button1->SetDefault(true);
     Button1->SetModalResult(mrOk);
 
-    Button2 = new TButton(this);
-    Button2->SetName("Button2");
-    Button2->SetParent(Panel2);
-    Button2->SetBounds(206, 66, 75, 25);
+    Button2 = PlaceControl<TButton>(this, Panel2, "Button2", 206, 66, 75, 25);
     Button2->SetAnchors(TAnchors{akRight, akBottom});
     Button2->SetCaption("Zrušit"_cp1250);
     Button2->SetModalResult(mrCancel);
