@@ -5,6 +5,7 @@
 #include "platform/base/Format.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Window.h"
 #include "richtext/core/ControlItemInfo.h"
@@ -123,6 +124,11 @@ bool TDVControlData::MoveFocusToItem(bool GoForward)
             const TDVDrawLineInfo& Piece = *DrawItems[GetItemFirstDrawItem(i)];
             ShowRectangle(Left, Top, Piece.Width, Piece.Height);
         }
+        // A window control of the document takes the keyboard focus itself.
+        if (auto* Item = dynamic_cast<TDVControlItemInfo*>(GetItem(i)))
+            if (auto* Window = dynamic_cast<TWinControl*>(Item->Control.get());
+                Window && Window->Showing() && Window->CanFocus())
+                Window->SetFocus();
         InvalidateControl();
         return true;
     }
@@ -1165,5 +1171,12 @@ void TCustomDocView::FocusReceived(HWND Previous)
     }
     FData->SetFocusedItem(nullptr, -1);
     FData->FocusedItemNo = -1;
+    // Leaving a control of the document, the focus goes on from its item.
+    if (TWinControl* From = FindControl(Previous)) {
+        if (From->Parent() && dynamic_cast<TCustomComboBox*>(From->Parent()))
+            From = From->Parent();
+        if (const int32_t ItemNo = FData->FindControlItemNo(From); ItemNo >= 0)
+            FData->SetFocusedItem(FData.get(), ItemNo);
+    }
     FData->MoveFocusToItem(GetKeyState(VK_SHIFT) >= 0);
 }

@@ -14,6 +14,7 @@
 
 #include "DocViewTestSupport.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
 #include "richtext/core/ControlItemInfo.h"
@@ -384,6 +385,28 @@ TEST_F(DocViewTest, TabMovesAmongHyperlinksOnlyWithItsNavigationKey)
     EXPECT_EQ(View->Perform(WM_GETDLGCODE) & DLGC_WANTTAB, 0);
     View->Perform(WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(View->DVData()->FocusedItemNo, -1);
+}
+
+TEST_F(DocViewTest, FocusComingFromAControlOfTheDocumentGoesOnFromItsItem)
+{
+    auto First = std::make_unique<TEdit>(nullptr);
+    First->SetBounds(0, 0, 50, 20);
+    TEdit* FirstEdit = First.get();
+    View->DVData()->AddItem("", new TDVControlItemInfo(View->DVData(), std::move(First), dvvaBaseline));
+    View->DVData()->AddTextItem("link", 4, -1);
+    View->DVData()->AddTextItem("next", 5, -1);
+    View->HandleNeeded();
+    View->Format();
+    Form->Show();
+    for (int i = 0; i < 200 && !Form->Active(); ++i)
+        ProcessEvents(10);
+    FirstEdit->SetFocus();
+    ASSERT_TRUE(FirstEdit->Focused());
+    View->SetFocus();
+    EXPECT_EQ(View->DVData()->FocusedItemNo, 1);
+    // Tab goes on to the next link.
+    View->Perform(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(View->DVData()->FocusedItemNo, 2);
 }
 
 TEST_F(DocViewTest, ReadHyperlinksBecomeHotItems)
