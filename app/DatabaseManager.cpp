@@ -7,6 +7,8 @@
 #include "app/Globals.h"
 #include "app/MenuItems.h"
 #include "app/MessageDialog.h"
+#include "app/NamedControl.h"
+#include "app/PlaceControl.h"
 #include "controls/FormStorage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Buttons.h"
@@ -24,13 +26,10 @@ constexpr TColor LockedMemoColor = 15132390;
 TBitBtn* Button(TComponent* Owner, TWinControl* Parent, const std::string& Name, const std::string& Caption,
                 const std::string& Hint, int32_t Left)
 {
-    auto* button = new TBitBtn(Owner);
-    button->SetName(Name);
-    button->SetParent(Parent);
+    auto* button = PlaceControl<TBitBtn>(Owner, Parent, Name.c_str(), Left, 8, 75, 25);
     button->SetCaption(Caption);
     button->SetHint(Hint);
     button->SetShowHint(!Hint.empty());
-    button->SetBounds(Left, 8, 75, 25);
     return button;
 }
 
@@ -68,20 +67,13 @@ void TOpenDialogForm::BuildWindow()
     Constraints()->SetMinWidth(470);
     Constraints()->SetMinHeight(230);
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->SetName("StatusBar1");
-    StatusBar1->SetParent(this);
+    StatusBar1 = NewControl<TStatusBar>(this, this, "StatusBar1", alBottom);
     StatusBar1->SetSimplePanel(true);
 
     // The buttons along the bottom: "Nový" and "Odstranit" on the left, "Zavřít" and "Otevřít" on
     // the right.
-    Panel1 = new TPanel(this);
-    Panel1->SetName("Panel1");
-    Panel1->SetParent(this);
-    Panel1->SetCaption("");
-    Panel1->SetBevelOuter(bvNone);
+    Panel1 = NewPlainPanel(this, this, "Panel1", alBottom);
     Panel1->SetHeight(41);
-    Panel1->SetAlign(alBottom);
     Createbutton = Button(this, Panel1, "Createbutton", "Nový"_cp1250, "Vytvořit novou databázi"_cp1250, 8);
     DeleteButton =
         Button(this, Panel1, "DeleteButton", "Odstranit", "Odstranit vybranou databázi"_cp1250, 88);
@@ -97,29 +89,18 @@ void TOpenDialogForm::BuildWindow()
     Createbutton->OnClick = [this](TObject* Sender) { CreatebuttonClick(Sender); };
     DeleteButton->OnClick = [this](TObject* Sender) { DeleteButtonClick(Sender); };
 
-    Panel2 = new TPanel(this);
-    Panel2->SetName("Panel2");
-    Panel2->SetParent(Panel1);
+    Panel2 = PlaceControl<TPanel>(this, Panel1, "Panel2", 168, 4, 85, 33);
     Panel2->SetCaption("");
-    Panel2->SetBounds(168, 4, 85, 33);
     Panel2->SetVisible(false);
     BitBtn5 = Button(this, Panel2, "BitBtn5", "Upravit", "", 4);
     BitBtn5->SetTop(4);
     BitBtn5->OnClick = [this](TObject* Sender) { BitBtn5Click(Sender); };
 
     // The note of the selected database, right of the list.
-    Panel3 = new TPanel(this);
-    Panel3->SetName("Panel3");
-    Panel3->SetParent(this);
-    Panel3->SetCaption("");
-    Panel3->SetBevelOuter(bvNone);
+    Panel3 = NewPlainPanel(this, this, "Panel3", alRight);
     Panel3->SetWidth(160);
-    Panel3->SetAlign(alRight);
-    Label1 = new TLabel(this);
-    Label1->SetName("Label1");
-    Label1->SetParent(Panel3);
+    Label1 = NewControl<TLabel>(this, Panel3, "Label1", alTop);
     Label1->SetCaption("Popis");
-    Label1->SetAlign(alTop);
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName("PopupMenu1");
@@ -129,10 +110,7 @@ void TOpenDialogForm::BuildWindow()
     Smazat1 = MenuItem(this, "Smazat1", "Smazat", [this](TObject* Sender) { Smazat1Click(Sender); });
     PopupMenu1->Items()->Add({Upravit1, Zamknout1, N1, Smazat1});
 
-    Memo1 = new TMemo(this);
-    Memo1->SetName("Memo1");
-    Memo1->SetParent(Panel3);
-    Memo1->SetAlign(alClient);
+    Memo1 = NewControl<TMemo>(this, Panel3, "Memo1", alClient);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(LockedMemoColor);
     Memo1->SetScrollBars(ssVertical);
@@ -144,17 +122,10 @@ void TOpenDialogForm::BuildWindow()
         Memo1ContextPopup(Sender, MousePos, Handled);
     };
 
-    Splitter1 = new TSplitter(this);
-    Splitter1->SetName("Splitter1");
-    Splitter1->SetParent(this);
-    Splitter1->SetLeft(Panel3->Left() - 3);
-    Splitter1->SetAlign(alRight);
+    Splitter1 = NewSplitter(this, "Splitter1", Panel3);
     Splitter1->SetMinSize(100);
 
-    ListView1 = new TListView(this);
-    ListView1->SetName("ListView1");
-    ListView1->SetParent(this);
-    ListView1->SetAlign(alClient);
+    ListView1 = NewControl<TListView>(this, this, "ListView1", alClient);
     ListView1->SetViewStyle(vsReport);
     ListView1->SetRowSelect(true);
     ListView1->SetHideSelection(false);
