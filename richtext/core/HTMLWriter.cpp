@@ -321,8 +321,10 @@ private:
             } else if (Item->StyleNo == 0) {
                 Write(ItemText(i));
             } else {
-                const TDVFontAttributes Font = StyleFont(Item->StyleNo);
-                Write(OpenFontTags(Font, Base, true) + ItemText(i) + CloseFontTags(Font, Base, true));
+                const TFontTags& Tags = FontTags(Item->StyleNo, Base);
+                Write(Tags.Open);
+                Write(ItemText(i));
+                Write(Tags.Close);
             }
             if (!Href.empty())
                 Write("</A>");
@@ -344,7 +346,29 @@ private:
         WriteAnchor(CP, DefaultAnchorPrefix);
     }
 
+    struct TFontTags {
+        std::string Open, Close;
+        bool Made = false;
+    };
+
+    // The tags of a text style relative to style 0, made once per style.
+    const TFontTags& FontTags(int32_t StyleNo, const TDVFontAttributes& Base)
+    {
+        const bool Cached = StyleNo < FSheet.TextStyles()->Count();
+        if (Cached && FFontTags.size() <= static_cast<size_t>(StyleNo))
+            FFontTags.resize(static_cast<size_t>(StyleNo) + 1);
+        // A style outside the sheet (its fallback) is made each time.
+        TFontTags& Tags = Cached ? FFontTags[static_cast<size_t>(StyleNo)] : FUncachedTags;
+        if (!Tags.Made || !Cached) {
+            const TDVFontAttributes Font = StyleFont(StyleNo);
+            Tags = {OpenFontTags(Font, Base, true), CloseFontTags(Font, Base, true), true};
+        }
+        return Tags;
+    }
+
     bool FBlockOpen = false;
+    std::vector<TFontTags> FFontTags;
+    TFontTags FUncachedTags;
 };
 
 class TCSSHTMLWriter : public THTMLWriterBase {
@@ -526,20 +550,15 @@ bool WritePageThroughMemory(TCustomDVData& DVData, TStream& Stream, const TDVHTM
 {
     if (!DVData.GetDVStyle())
         return false;
-    try {
+    return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2, [&](TStream& Out) {
         std::unique_ptr<TDVHTMLImages> OwnImages;
         if (!Images) {
             OwnImages = std::make_unique<TDVHTMLImages>(Page.Path, Page.ImagesPrefix,
                                                         (Page.Options & HTMLOptionReplaceImages) != 0);
             Images = OwnImages.get();
         }
-        TMemoryStream Memory;
-        TWriter(DVData, Memory, Page, *Images).WritePage();
-        Stream.WriteBuffer(Memory.Bytes().data(), static_cast<int32_t>(Memory.Bytes().size()));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+        TWriter(DVData, Out, Page, *Images).WritePage();
+    });
 }
 
 } // namespace
@@ -581,26 +600,33 @@ std::string HTMLText(std::string_view Text, bool TwoByte, bool NoEscape)
         return "&nbsp;";
     std::string Out;
     Out.reserve(Text.size() + Text.size() / 8);
+    size_t Plain = 0; // start of the characters not yet copied
     for (size_t i = 0; i < Text.size(); ++i) {
-        const char Ch = Text[i];
-        switch (Ch) {
+        const char* Entity;
+        switch (Text[i]) {
         case '&':
-            Out += "&amp;";
+            Entity = "&amp;";
             break;
         case '<':
-            Out += "&lt;";
+            Entity = "&lt;";
             break;
         case '>':
-            Out += "&gt;";
+            Entity = "&gt;";
             break;
         case ' ':
             // Every blank but the last of a run keeps its width.
-            Out += i + 1 < Text.size() && Text[i + 1] == ' ' ? "&nbsp;" : " ";
+            if (i + 1 == Text.size() || Text[i + 1] != ' ')
+                continue;
+            Entity = "&nbsp;";
             break;
         default:
-            Out += Ch;
+            continue;
         }
+        Out.append(Text.data() + Plain, i - Plain);
+        Out += Entity;
+        Plain = i + 1;
     }
+    Out.append(Text.data() + Plain, Text.size() - Plain);
     return Out;
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 
 #include "platform/base/NumberText.h"
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
@@ -238,8 +240,19 @@ std::string RTFSafeName(std::string_view Name)
 
 // ----- Properties -----
 
-std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
-                                   bool InStyleSheet)
+namespace {
+
+// A cache entry of Cache for Index, or null outside the range it may hold (the sheet's styles).
+std::string* CacheEntry(std::vector<std::string>& Cache, int32_t Index, int32_t Count)
+{
+    if (Index < 0 || Index >= Count)
+        return nullptr;
+    if (Cache.size() < static_cast<size_t>(Count))
+        Cache.resize(static_cast<size_t>(Count));
+    return &Cache[static_cast<size_t>(Index)];
+}
+
+std::string TextStyleWords(TDVRTFWriteState& State, int32_t StyleNo)
 {
     TFontInfo& Style = *State.DVStyle->TextStyles()->Items(StyleNo);
     std::string Out;
@@ -265,13 +278,11 @@ std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVDat
         Out += "\\chcbpat" + std::to_string(State.ColorIndex(Style.BackColor()));
     if (Style.Color() != clWindowText)
         Out += "\\cf" + std::to_string(State.ColorIndex(Style.Color()));
-    Out += ExtraText(DVData, dvrtfsaTextStyle, &Style, StyleNo, InStyleSheet);
-    Out += ' ';
     return Out;
 }
 
-std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
-                              const TDVMarkerItemInfo* Marker, bool InStyleSheet)
+std::string ParaStyleWords(TDVRTFWriteState& State, int32_t ParaNo, const TDVMarkerItemInfo* Marker,
+                           bool InStyleSheet)
 {
     TParaInfo& Style = *State.DVStyle->ParaStyles()->Items(ParaNo);
     std::string Out;
@@ -298,7 +309,35 @@ std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, in
         if (State.Level == 1)
             Out += "\\intbl";
     }
-    Out += ExtraText(DVData, dvrtfsaParaStyle, &Style, ParaNo, InStyleSheet);
+    return Out;
+}
+
+} // namespace
+
+std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
+                                   bool InStyleSheet)
+{
+    std::string* Cached = CacheEntry(State.TextStyleWords, StyleNo, State.DVStyle->TextStyles()->Count());
+    if (Cached && Cached->empty())
+        *Cached = TextStyleWords(State, StyleNo);
+    std::string Out = Cached ? *Cached : TextStyleWords(State, StyleNo);
+    Out += ExtraText(DVData, dvrtfsaTextStyle, State.DVStyle->TextStyles()->Items(StyleNo), StyleNo,
+                     InStyleSheet);
+    Out += ' ';
+    return Out;
+}
+
+std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
+                              const TDVMarkerItemInfo* Marker, bool InStyleSheet)
+{
+    const bool Plain = !Marker && !InStyleSheet;
+    std::string* Cached =
+        Plain ? CacheEntry(State.ParaStyleWords, ParaNo, State.DVStyle->ParaStyles()->Count()) : nullptr;
+    if (Cached && Cached->empty())
+        *Cached = ParaStyleWords(State, ParaNo, Marker, InStyleSheet);
+    std::string Out = Cached ? *Cached : ParaStyleWords(State, ParaNo, Marker, InStyleSheet);
+    Out +=
+        ExtraText(DVData, dvrtfsaParaStyle, State.DVStyle->ParaStyles()->Items(ParaNo), ParaNo, InStyleSheet);
     Out += ' ';
     return Out;
 }
@@ -370,4 +409,50 @@ std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo)
     std::string URL;
     DVData.DoURLNeeded(Id, URL);
     return URL;
+}
+
+namespace {
+
+// A stream that only appends, without the zero fill of a growing memory stream.
+class TAppendStream : public TStream {
+public:
+    explicit TAppendStream(size_t Reserve) { FData.reserve(Reserve); }
+    int32_t Read(void* Buffer, int32_t Count) override { return 0; }
+    int32_t Write(const void* Buffer, int32_t Count) override
+    {
+        if (Count > 0)
+            FData.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+        return std::max(Count, 0);
+    }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return static_cast<int64_t>(FData.size()); }
+    int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+    const std::string& Bytes() const { return FData; }
+
+private:
+    std::string FData;
+};
+
+} // namespace
+
+bool WriteAllOrNothing(TStream& Stream, size_t Reserve, const std::function<void(TStream&)>& Write)
+{
+    try {
+        TAppendStream Memory(Reserve);
+        Write(Memory);
+        constexpr size_t Chunk = size_t{1} << 30;
+        const std::string& Bytes = Memory.Bytes();
+        for (size_t At = 0; At < Bytes.size(); At += Chunk)
+            Stream.WriteBuffer(Bytes.data() + At, static_cast<int32_t>(std::min(Chunk, Bytes.size() - At)));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+size_t TextSizeOf(TCustomDVData& DVData)
+{
+    size_t Size = 4096;
+    for (int32_t i = 0; i < DVData.ItemCount(); ++i)
+        Size += DVData.GetItemText(i).size() + 16;
+    return Size;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@ class TDVListLevel;
 class TDVMarkerItemInfo;
 class TDVStyle;
 class TGraphic;
+class TStream;
 
 // The fonts of an RTF document: (face name, charset) pairs; names compare without regard to case,
 // charsets exactly.
@@ -61,6 +63,10 @@ public:
     // Set until the first paragraph start is written.
     bool FirstParagraph = true;
     int32_t BookmarkCount = 0;
+    // The property words of each text style, and of each paragraph style outside lists and the style
+    // sheet, made on first use (without the application's extra text).
+    std::vector<std::string> TextStyleWords;
+    std::vector<std::string> ParaStyleWords;
 
     // Pixels to twips, halves to even.
     int32_t Twips(int32_t Pixels) const;
@@ -103,3 +109,10 @@ bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle);
 // The target of a hypertext item as the application gives it (empty for other items and when the
 // application has none). The writers of every format ask through it.
 std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo);
+
+// Runs Write on a stream in memory and copies what it wrote to Stream only when it finished: on an
+// exception the result is false and Stream is unchanged. Reserve is a guess of the size. The writers
+// of every format go through it.
+bool WriteAllOrNothing(TStream& Stream, size_t Reserve, const std::function<void(TStream&)>& Write);
+// The bytes of the document's texts with some room per item: a first guess of an export's size.
+size_t TextSizeOf(TCustomDVData& DVData);

@@ -411,31 +411,32 @@ private:
         const bool Duplicate = FState.Options.Contains(dvrtfDuplicateUnicode);
         if ((Options & dvioUnicode) != 0)
             Out += RTFEscapeWideText(TwoByteToWide(Part), CodePage, RTFCode, Duplicate);
-        else if (Style.Charset() == DEFAULT_CHARSET && HasNonASCII(Part))
+        else if (Style.Charset() == DEFAULT_CHARSET && !RTFCode && HasNonASCII(Part))
             // Readers differ on which code page "\fcharset1" means; the characters themselves are
             // unambiguous.
-            Out += RTFEscapeWideText(CodePageToUnicode(Part, CodePage), CodePage, RTFCode, Duplicate);
+            for (char Ch : Part)
+                Out += DefaultCharsetForm(Ch, CodePage, Duplicate);
         else
             Out += RTFEscapeText(Part, RTFCode);
         Write(Out);
     }
 
+    // A byte of the default charset (the system code page, of one byte per character) as Unicode
+    // with the byte as its fallback; made once per byte value.
+    const std::string& DefaultCharsetForm(char Ch, uint32_t CodePage, bool Duplicate)
+    {
+        std::string& Form = FDefaultCharsetForms[static_cast<uint8_t>(Ch)];
+        if (Form.empty())
+            Form = RTFEscapeWideText(CodePageToUnicode(std::string_view(&Ch, 1), CodePage), CodePage, false,
+                                     Duplicate);
+        return Form;
+    }
+
     TCustomDVData& FData;
     TStream& FOut;
     TDVRTFWriteState& FState;
+    std::array<std::string, 256> FDefaultCharsetForms;
 };
-
-bool WriteThroughMemory(TStream& Stream, const std::function<void(TStream&)>& Write)
-{
-    try {
-        TMemoryStream Memory;
-        Write(Memory);
-        Stream.WriteBuffer(Memory.Bytes().data(), static_cast<int32_t>(Memory.Bytes().size()));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -444,7 +445,7 @@ bool WriteRTFBody(TCustomDVData& DVData, TStream& Stream, TColor BackgroundColor
     TDVStyle* Sheet = DVData.GetDVStyle();
     if (!Sheet)
         return false;
-    return WriteThroughMemory(Stream, [&](TStream& Out) {
+    return WriteAllOrNothing(Stream, 2 * TextSizeOf(DVData), [&](TStream& Out) {
         TDVRTFWriteState State;
         State.DVStyle = Sheet;
         State.Options = DVData.GetRTFOptions();
@@ -456,6 +457,7 @@ bool WriteRTFBody(TCustomDVData& DVData, TStream& Stream, TColor BackgroundColor
 
 bool WriteRTFBody(TCustomDVData& DVData, TStream& Stream, TDVRTFWriteState& State, bool SelectionOnly)
 {
-    return WriteThroughMemory(
-        Stream, [&](TStream& Out) { TDVRTFWriter(DVData, Out, State).WriteBody(SelectionOnly); });
+    return WriteAllOrNothing(Stream, 2 * TextSizeOf(DVData), [&](TStream& Out) {
+        TDVRTFWriter(DVData, Out, State).WriteBody(SelectionOnly);
+    });
 }

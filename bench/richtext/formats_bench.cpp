@@ -1,0 +1,254 @@
+// The formats at scale: a 50 MB document (the style changes every few words, every tenth run is
+// two-byte text, a checkpoint every 500 runs, a three-level list, 10 MB of pictures) written as DVF,
+// read back from DVF, and written as RTF and HTML. Goals (release build, one core): DVF writing at
+// least 400 MB/s and reading at least 150 MB/s of DVF with peak memory at most three times the file;
+// RTF and HTML writing at least 200 MB/s of output. Pictures of the page are placed by the
+// application's hook, so the HTML figure is the writer's, not the JPEG encoder's. Each benchmark
+// runs one untimed round first.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/ui/Application.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVFReader.h"
+#include "richtext/core/DVFWriter.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/RTFWriter.h"
+
+namespace {
+
+constexpr int64_t TextBytes = int64_t{40} << 20;
+constexpr int32_t Pictures = 40;     // 40 x 256 KB
+constexpr int32_t PictureSide = 256; // 32-bit pixels
+
+const bool KeepFreedMemory = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+}();
+
+// A document that is its own root, with a sheet; pictures of HTML pages are placed by the hook.
+class TBenchData : public TCustomDVData {
+public:
+    explicit TBenchData(TDVStyle* AStyle) : FStyle(AStyle) {}
+    ~TBenchData() override { Clear(); }
+    TDVStyle* GetDVStyle() override { return FStyle; }
+    TDVFOptions GetDVFOptions() override { return {dvfoSavePicturesBody}; }
+    TDVRTFOptions GetRTFOptions() override { return {dvrtfDuplicateUnicode, dvrtfSaveJpegAsJpeg}; }
+    void DoURLNeeded(int32_t Id, std::string& URL) override
+    {
+        URL = "http://example.com/" + std::to_string(Id);
+    }
+    void DoHTMLSaveImage(TCustomDVData* DVData, int32_t ItemNo, const std::string& Path,
+                         TColor BackgroundColor, std::string& Location, bool& DoDefault) override
+    {
+        Location = "pictures/" + std::to_string(ItemNo) + ".jpg";
+    }
+
+private:
+    TDVStyle* FStyle;
+};
+
+TDVStyle& Sheet()
+{
+    static TDVStyle* Style = [] {
+        static int argc = 1;
+        static char name[] = "formats_bench";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            new QApplication(argc, argv);
+            Application->Initialize();
+        }
+        auto* Result = new TDVStyle(nullptr);
+        Result->TextStyles()->Add()->SetUnicode(true); // 6
+        TDVListInfo* List = Result->ListStyles()->Add();
+        for (const char* Format : {"%0:s.", "%0:s.%1:s.", "%0:s.%1:s.%2:s."}) {
+            TDVListLevel* Level = List->Levels()->Add();
+            Level->SetListType(dvlstDecimal);
+            Level->SetFormatString(Format);
+        }
+        return Result;
+    }();
+    return *Style;
+}
+
+std::string TwoByte(const std::string& Text)
+{
+    std::string Bytes;
+    for (char Ch : Text) {
+        Bytes += Ch;
+        Bytes += '\0';
+    }
+    Bytes[2] = '\x0D'; // an "č" (U+010D) in every two-byte run
+    Bytes[3] = '\x01';
+    return Bytes;
+}
+
+TBenchData& Document()
+{
+    static TBenchData* Data = [] {
+        auto* Result = new TBenchData(&Sheet());
+        static const char* const Words[] = {"požární ",     "úsek ",   "hodnota ", "zatížení ", "stupeň ",
+                                            "bezpečnosti ", "objekt ", "prostor ", "látky ",    "třída "};
+        int64_t Written = 0;
+        int32_t Run = 0;
+        while (Written < TextBytes) {
+            // A paragraph of eight runs of three words; every fortieth paragraph is a list item.
+            const int32_t Paragraph = Run / 8;
+            if (Paragraph % 40 == 0)
+                Result->AddItem("", new TDVMarkerItemInfo(Result, 0, (Paragraph / 40) % 3, 0, false));
+            for (int32_t r = 0; r < 8; ++r, ++Run) {
+                std::string Text;
+                for (int32_t w = 0; w < 3; ++w)
+                    Text += Words[(Run * 3 + w) % 10];
+                if (Run % 500 == 0)
+                    Result->AddPendingCheckpoint("cp" + std::to_string(Run), false, {});
+                const bool First = r == 0 && Paragraph % 40 != 0;
+                const int32_t ParaNo = First ? Paragraph % 2 : -1;
+                if (Run % 10 == 9) {
+                    Result->AddTextItem(TwoByte(Text), 6, ParaNo);
+                    Result->GetItem(Result->ItemCount() - 1)->ItemOptions |= dvioUnicode;
+                    Written += static_cast<int64_t>(Text.size()) * 2;
+                } else {
+                    Result->AddTextItem(Text, Run % 5, ParaNo);
+                    Written += static_cast<int64_t>(Text.size());
+                }
+            }
+            if (Run % (8 * 4000) == 0 && Run / (8 * 4000) <= Pictures) {
+                auto Bitmap = std::make_unique<TBitmap>(PictureSide, PictureSide);
+                Bitmap->SetPixelFormat(pf32bit);
+                Result->AddItem("", new TDVGraphicItemInfo(Result, std::move(Bitmap), dvvaBaseline));
+            }
+        }
+        return Result;
+    }();
+    return *Data;
+}
+
+const std::string& DVFBytes()
+{
+    static const std::string Bytes = [] {
+        TMemoryStream Stream;
+        SaveDVFToStream(Document(), Stream);
+        return Stream.Bytes();
+    }();
+    return Bytes;
+}
+
+// Resets the process's peak resident size and answers the resident size now (bytes).
+int64_t ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return [] {
+        std::ifstream Status("/proc/self/status");
+        std::string Key;
+        int64_t Value = 0;
+        while (Status >> Key)
+            if (Key == "VmRSS:" && Status >> Value)
+                return Value * 1024;
+        return int64_t{0};
+    }();
+}
+
+int64_t PeakMemory()
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Key;
+    int64_t Value = 0;
+    while (Status >> Key)
+        if (Key == "VmHWM:" && Status >> Value)
+            return Value * 1024;
+    return 0;
+}
+
+template <class TWrite> void MeasureWriting(benchmark::State& State, TWrite Write)
+{
+    {
+        // One untimed round first: the figures measure the writer, not the first touch of fresh pages.
+        TMemoryStream Warm;
+        Write(Warm);
+    }
+    int64_t Bytes = 0;
+    for (auto _ : State) {
+        TMemoryStream Stream;
+        if (!Write(Stream))
+            State.SkipWithError("writing failed");
+        Bytes += Stream.Size();
+        benchmark::DoNotOptimize(Stream.Bytes().data());
+    }
+    State.SetBytesProcessed(Bytes);
+    State.counters["output_MB"] = static_cast<double>(Bytes) / State.iterations() / (1 << 20);
+}
+
+void BM_DVFWrite(benchmark::State& State)
+{
+    MeasureWriting(State, [](TStream& Out) { return SaveDVFToStream(Document(), Out); });
+}
+
+void BM_DVFRead(benchmark::State& State)
+{
+    const std::string& Bytes = DVFBytes();
+    {
+        TBenchData Warm(&Sheet());
+        TMemoryStream In(Bytes);
+        TColor Color = clNone;
+        LoadDVF(Warm, In, Color);
+    }
+    double PeakRatio = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Data = std::make_unique<TBenchData>(&Sheet());
+        TMemoryStream In(Bytes);
+        const int64_t Before = ResetPeakMemory();
+        State.ResumeTiming();
+        TColor Color = clNone;
+        if (!LoadDVF(*Data, In, Color))
+            State.SkipWithError("reading failed");
+        State.PauseTiming();
+        PeakRatio = static_cast<double>(PeakMemory() - Before) / static_cast<double>(Bytes.size());
+        Data.reset();
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Bytes.size()));
+    State.counters["file_MB"] = static_cast<double>(Bytes.size()) / (1 << 20);
+    State.counters["peak_per_file"] = PeakRatio;
+}
+
+void BM_RTFWrite(benchmark::State& State)
+{
+    MeasureWriting(State, [](TStream& Out) { return WriteRTFBody(Document(), Out, clNone, false); });
+}
+
+void BM_HTMLWrite(benchmark::State& State)
+{
+    MeasureWriting(State, [](TStream& Out) { return WriteHTMLToStream(Document(), Out, TDVHTMLPage()); });
+}
+
+void BM_HTMLWriteCSS(benchmark::State& State)
+{
+    MeasureWriting(State, [](TStream& Out) { return WriteHTMLToStreamCSS(Document(), Out, TDVHTMLPage()); });
+}
+
+} // namespace
+
+BENCHMARK(BM_DVFWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DVFRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RTFWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HTMLWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HTMLWriteCSS)->Unit(benchmark::kMillisecond)->MinTime(2.0);
