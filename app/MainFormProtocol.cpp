@@ -223,6 +223,8 @@ void TMainForm::BuildProtocolEditor()
 
     PrintDialog1 = new TPrintDialog(this);
     PrintDialog1->SetName("PrintDialog1");
+    // Any printer, or a PDF file.
+    PrintDialog1->SetOptions({poPrintToFile});
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->SetName("SaveDialog1");
     SaveDialog1->SetFilter("RTF|*.rtf");

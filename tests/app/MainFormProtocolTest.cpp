@@ -219,6 +219,20 @@ TEST_F(MainFormProtocolTest, TheToolbarShowsTheSelectionAndWritesIntoIt)
     EXPECT_EQ(static_cast<int32_t>(Form->ExSpinEdit1->Value()), 30);
 }
 
+TEST_F(MainFormProtocolTest, ThePopUpMenuDeletesSelectsAllAndUndoes)
+{
+    ComposeAndEdit();
+    const std::vector<std::string> composed = ProtocolLines();
+    SelectText(0, static_cast<int32_t>(composed[0].size()));
+    Form->Ostranit1->Click();
+    EXPECT_EQ(ProtocolLines()[0], "");
+    Form->Zpet1->Click();
+    EXPECT_EQ(ProtocolLines(), composed);
+    Form->Oznacitvse1->Click();
+    Form->Ostranit1->Click();
+    EXPECT_TRUE(ProtocolLines().empty());
+}
+
 TEST_F(MainFormProtocolTest, TheFontDialogWritesItsSevenAttributesIntoTheSelection)
 {
     ComposeAndEdit();
@@ -319,7 +333,8 @@ TEST_F(MainFormProtocolTest, PrintingToAPdfFileGivesPagesWithTheProtocolText)
     bool asked = false;
     {
         TCommonDialogAnswers dialogs([&](TCommonDialog* Dialog) {
-            asked = dynamic_cast<TPrintDialog*>(Dialog) != nullptr;
+            auto* print = dynamic_cast<TPrintDialog*>(Dialog);
+            asked = print && print->Options().Contains(poPrintToFile);
             Printer().SetOutputFileName(pdf);
             return asked;
         });
