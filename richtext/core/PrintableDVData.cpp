@@ -33,6 +33,25 @@ int32_t ToScreenY(int32_t Value, const TDVScreenAndDevice& sad)
     return sad.ppiyDevice > 0 ? MulDiv(Value, sad.ppiyScreen, sad.ppiyDevice) : Value;
 }
 
+// On paper a background image stays with the page: one that scrolls with the text on screen is
+// tiled for the time of the printing, and the viewer's own setting comes back afterwards.
+class TPaperBackgroundScope {
+public:
+    explicit TPaperBackgroundScope(TDVBackground& Background)
+        : FBackground(Background), FSaved(Background.Style())
+    {
+        if (FSaved == bsTiledAndScrolled)
+            FBackground.SetStyle(bsTiled);
+    }
+    ~TPaperBackgroundScope() { FBackground.SetStyle(FSaved); }
+    TPaperBackgroundScope(const TPaperBackgroundScope&) = delete;
+    TPaperBackgroundScope& operator=(const TPaperBackgroundScope&) = delete;
+
+private:
+    TDVBackground& FBackground;
+    TBackgroundStyle FSaved;
+};
+
 } // namespace
 
 // ----- TCustomPrintableDVData -----
@@ -99,13 +118,11 @@ void TCustomPrintableDVData::DrawPage(int32_t PageNo, TCanvas& Canvas, bool Prev
                                           : Item->GetImageWidth(Style);
                 if (Width > 0 && Height > 0) {
                     TBitmap Picture(Width, Height);
-                    Picture.Canvas().Brush().SetStyle(bsSolid);
-                    Picture.Canvas().Brush().SetColor(PictureBackColor(Item->ParaNo));
-                    Picture.Canvas().FillRect(Rect(0, 0, Width, Height));
+                    const TPoint At{X + ScaleToDeviceX(Item->GetBorderWidth(), sad),
+                                    Y + ScaleToDeviceY(Item->GetBorderHeight(), sad)};
+                    FillPictureBack(Picture, Item->ParaNo, TPoint{At.X, At.Y - GetPrintAreaTop()}, sad);
                     if (Item->PrintToBitmap(Picture, Preview, PartIndex, &Piece, this))
-                        DrawGraphicScaled(Canvas, Left + X + ScaleToDeviceX(Item->GetBorderWidth(), sad),
-                                          Y + ScaleToDeviceY(Item->GetBorderHeight(), sad), false, Picture,
-                                          sad);
+                        DrawGraphicScaled(Canvas, Left + At.X, At.Y, false, Picture, sad);
                 }
             } else {
                 Item->Print(Canvas, Left + X, Y, RightEdge, Preview, sad, *Style, this);
@@ -126,24 +143,15 @@ void TCustomPrintableDVData::DrawPageBackground(TCanvas& Canvas, const TDVScreen
     const int32_t Height = GetHeight();
     TDVBackground* Background = GetPrintBackground();
     if (Background && Background->Style() != bsNoBitmap && Background->HasImage()) {
-        // On paper the image stays with the page; the viewer's own setting is given back afterwards.
-        const TBackgroundStyle Saved = Background->Style();
-        if (Saved == bsTiledAndScrolled)
-            Background->SetStyle(bsTiled);
+        TPaperBackgroundScope Paper(*Background);
         const int32_t ScreenWidth = ToScreenX(Width, sad);
         const int32_t ScreenHeight = ToScreenY(Height, sad);
         if (ScreenWidth > 0 && ScreenHeight > 0) {
             TBitmap Picture(ScreenWidth, ScreenHeight);
-            try {
-                Background->Draw(Picture.Canvas(), Rect(0, 0, ScreenWidth, ScreenHeight), GetColor(),
-                                 ScreenHeight, ScreenWidth, 0, 0);
-            } catch (...) {
-                Background->SetStyle(Saved);
-                throw;
-            }
+            Background->Draw(Picture.Canvas(), Rect(0, 0, ScreenWidth, ScreenHeight), GetColor(),
+                             ScreenHeight, ScreenWidth, 0, 0);
             DrawGraphicScaled(Canvas, Left, Top, false, Picture, sad);
         }
-        Background->SetStyle(Saved);
         return;
     }
     if (NoBackgroundFill || GetColor() == clNone)
@@ -227,13 +235,27 @@ void TCustomPrintableDVData::PrintTextPiece(TCanvas& Canvas, TDVStyle& Style, co
     Canvas.SetTextCharacterExtra(BaseExtra);
 }
 
-TColor TCustomPrintableDVData::PictureBackColor(int32_t ParaNo)
+void TCustomPrintableDVData::FillPictureBack(TBitmap& Picture, int32_t ParaNo, TPoint PageOffset,
+                                             const TDVScreenAndDevice& sad)
 {
     TDVStyle* Style = GetDVStyle();
     const TColor ParaColor = Style ? Style->ParaStyles()->Items(ParaNo)->Background()->Color() : clNone;
-    if (ParaColor != clNone)
-        return ParaColor;
-    return GetColor() != clNone ? GetColor() : clWhite;
+    TDVBackground* Background = GetPrintBackground();
+    const TRect Local = Rect(0, 0, Picture.Width(), Picture.Height());
+    if (ParaColor == clNone && Background && Background->Style() != bsNoBitmap && Background->HasImage()) {
+        // The piece of the page's background the picture covers.
+        TPaperBackgroundScope Paper(*Background);
+        const int32_t X = ToScreenX(PageOffset.X, sad);
+        const int32_t Y = ToScreenY(PageOffset.Y, sad);
+        Background->Draw(Picture.Canvas(), Rect(X, Y, X + Local.Right, Y + Local.Bottom), GetColor(),
+                         ToScreenY(GetHeight(), sad), ToScreenX(GetWidth(), sad), 0, 0);
+        return;
+    }
+    Picture.Canvas().Brush().SetStyle(bsSolid);
+    Picture.Canvas().Brush().SetColor(ParaColor != clNone    ? ParaColor
+                                      : GetColor() != clNone ? GetColor()
+                                                             : clWhite);
+    Picture.Canvas().FillRect(Local);
 }
 
 // ----- TDVPageInfo -----

@@ -6,6 +6,8 @@
 #include "platform/object/Collection.h"
 #include "richtext/core/DocView.h"
 
+class TBitmap;
+
 namespace ResourceStrings {
 inline constexpr const char* SDVPrintStyleNotAssigned =
     "Style of printable TDocView component is not assigned";
@@ -47,7 +49,9 @@ private:
                             int32_t Left, int32_t PageTop);
     void PrintTextPiece(TCanvas& Canvas, TDVStyle& Style, const TDVScreenAndDevice& sad, int32_t DrawItemNo,
                         int32_t X, int32_t Y, int32_t BaseExtra, bool Correction, int32_t& Advance);
-    TColor PictureBackColor(int32_t ParaNo);
+    // Fills a picture's bitmap with its paragraph's colour, else the page background's image under it
+    // (PageOffset: where the picture lies in the print area, device pixels), else the document colour.
+    void FillPictureBack(TBitmap& Picture, int32_t ParaNo, TPoint PageOffset, const TDVScreenAndDevice& sad);
 };
 
 // Where a printed page starts.

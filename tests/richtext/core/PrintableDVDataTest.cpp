@@ -258,6 +258,36 @@ TEST_F(PrintableDVDataTest, PageStartingInsideASplitPictureBeginsWithItsContinue
     EXPECT_EQ(Page.Canvas().Pixel(X, Top + 105), clWhite);
 }
 
+TEST_F(PrintableDVDataTest, TransparentPictureShowsThePageBackgroundUnderIt)
+{
+    auto Image = std::make_unique<TBitmap>(20, 20);
+    Image->Canvas().Brush().SetColor(clLime);
+    Image->Canvas().FillRect(Rect(0, 0, 10, 20));
+    Image->Canvas().Brush().SetColor(clWhite);
+    Image->Canvas().FillRect(Rect(10, 0, 20, 20));
+    Image->SetTransparentColor(clWhite);
+    Image->SetTransparent(true);
+    View->DVData()->AddItem("", new TDVGraphicItemInfo(View->DVData(), std::move(Image), dvvaBaseline));
+    TBitmap Tile(4, 4);
+    Tile.Canvas().Brush().SetColor(clRed);
+    Tile.Canvas().FillRect(Rect(0, 0, 4, 4));
+    View->SetBackgroundBitmap(&Tile);
+    View->SetBackgroundStyle(bsTiledAndScrolled);
+    auto Main = MakeMain({{0, 1}});
+    Main->PageWidth = 200;
+    Main->PageHeight = 100;
+    TBitmap Page(200, 100);
+    Main->UpdatePrinterResolution(Page.Canvas());
+    Main->FormatDocument(false, true, true, false, &Page.Canvas());
+    Main->DrawPage(1, Page.Canvas(), false, true);
+    const TDVDrawLineInfo& Piece = *Main->DrawItems[0];
+    const int32_t X = Piece.Left + 1;
+    const int32_t Y = Piece.Top - Main->GetPageTopY(1) + 1;
+    EXPECT_EQ(Page.Canvas().Pixel(X + 5, Y + 10), clLime);
+    EXPECT_EQ(Page.Canvas().Pixel(X + 15, Y + 10), clRed);
+    EXPECT_EQ(View->BackgroundStyle(), bsTiledAndScrolled);
+}
+
 // ----- Pictures of controls -----
 
 TEST_F(PrintableDVDataTest, PasswordEditPrintsMasked)
