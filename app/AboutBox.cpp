@@ -1,6 +1,7 @@
 #include "app/AboutBox.h"
 
 #include "app/Globals.h"
+#include "app/PlaceControl.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -60,10 +61,7 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner)
     Version->Font()->SetHeight(-16);
     Version->Font()->SetColor(clYellow);
 
-    CreditsPanel = new TPanel(this);
-    CreditsPanel->SetName("CreditsPanel");
-    CreditsPanel->SetParent(this);
-    CreditsPanel->SetBounds(40, 64, 446, 200);
+    CreditsPanel = PlaceControl<TPanel>(this, this, "CreditsPanel", 40, 64, 446, 200);
     CreditsPanel->SetBevelOuter(bvLowered);
     CreditsPanel->SetColor(clSilver);
     CreditsPanel->SetCaption("");
@@ -82,10 +80,7 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner)
         top += 28;
     }
 
-    OKButton = new TButton(this);
-    OKButton->SetName("OKButton");
-    OKButton->SetParent(this);
-    OKButton->SetBounds(225, 280, 75, 25);
+    OKButton = PlaceControl<TButton>(this, this, "OKButton", 225, 280, 75, 25);
     OKButton->SetCaption("OK");
     OKButton->SetDefault(true);
     OKButton->SetModalResult(mrOk);
