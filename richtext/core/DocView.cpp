@@ -133,7 +133,6 @@ bool TDVControlData::MoveFocusToItem(bool GoForward)
         return true;
     }
     SetFocusedItem(nullptr, -1);
-    FocusedItemNo = -1;
     InvalidateControl();
     return false;
 }
@@ -145,6 +144,8 @@ void TDVControlData::SetFocusedItem(TCustomDVFormattedData* DVData, int32_t Item
     FocusedItemData = DVData;
     if (DVData)
         DVData->FocusedItemNo = ItemNo;
+    else
+        FocusedItemNo = -1;
 }
 
 bool TDVControlData::ActivateFocusedItem()
@@ -1170,7 +1171,6 @@ void TCustomDocView::FocusReceived(HWND Previous)
         return;
     }
     FData->SetFocusedItem(nullptr, -1);
-    FData->FocusedItemNo = -1;
     // Leaving a control of the document, the focus goes on from its item.
     if (TWinControl* From = FindControl(Previous)) {
         if (From->Parent() && dynamic_cast<TCustomComboBox*>(From->Parent()))
