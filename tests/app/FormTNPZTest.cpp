@@ -238,6 +238,42 @@ TEST_F(FormTNPZTest, WithoutItsFileTheTableIsEmpty)
     EXPECT_EQ(value, -1.0);
 }
 
+// A store under another passphrase, and a missing passphrase setting, are named in the window; the
+// table stays empty and nothing can be chosen.
+TEST_F(FormTNPZTest, AStoreThatCannotBeReadIsNamedInTheWindow)
+{
+    struct Case {
+        const char* name;
+        const char* config;
+        const char* reason;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"another passphrase", nullptr, "jiným heslem"_cp1250},
+             {"no passphrase setting", "[Content]\r\n", "chybí heslo"_cp1250},
+         }) {
+        MakeTable();
+        if (c.config)
+            WriteFile("qvx.conf", c.config);
+        else
+            MakeStore("hodnotyPN.Ini", {"[Tabulka]", "pocet=1", "[1]", "Oblast1=A", "hodnota1=5"},
+                      "jine-heslo");
+        std::string description;
+        std::string shown;
+        bool canChoose = true;
+        const double value = Choose(description, 0, [&](TFormTNPZ& Form) {
+            shown = Form.Memo1->Text();
+            canChoose = Form.OkButton->Enabled();
+            EXPECT_EQ(Form.TreeEx1->Items()->Count(), 0) << c.name;
+            Form.Close();
+        });
+        EXPECT_NE(shown.find("„hodnotyPN.Ini“"_cp1250), std::string::npos) << c.name << ": " << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << c.name << ": " << shown;
+        EXPECT_FALSE(canChoose) << c.name;
+        EXPECT_EQ(value, -1.0) << c.name;
+        WriteFile("qvx.conf", std::string("[Content]\r\nPassphrase=") + Passphrase + "\r\n");
+    }
+}
+
 TEST(FireLoadHundredths, RoundsHalvesAwayFromZero)
 {
     struct Case {
