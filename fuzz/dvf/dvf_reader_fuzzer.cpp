@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the DVF reader. The first byte picks the read (load, insert, the
 // editor's insert) and the reader's options; the read must end without crashing or hanging, and a
-// document that read must write DVF that reads back to the same DVF.
+// document that read must write DVF that reads back to the same DVF, RTF that our RTF reader reads
+// without error and HTML pages that parse.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,17 +10,28 @@
 
 #include <QGuiApplication>
 
+#include <libxml/HTMLparser.h>
+
 #include "platform/base/Stream.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/RTFWriter.h"
+#include "richtext/rtf/reader/RTFReader.h"
 
 namespace {
 
 class TFuzzDVData : public TCustomDVData {
 public:
     TFuzzDVData(TDVStyle* AStyle, TDVFOptions AOptions) : FStyle(AStyle), FDVFOptions(AOptions) {}
+    // Pictures of HTML pages stay off the disk.
+    void DoHTMLSaveImage(TCustomDVData* DVData, int32_t ItemNo, const std::string& Path,
+                         TColor BackgroundColor, std::string& Location, bool& DoDefault) override
+    {
+        Location = "picture.jpg";
+    }
     ~TFuzzDVData() override { Clear(); }
 
     TDVStyle* GetDVStyle() override { return FStyle; }
@@ -39,6 +51,35 @@ std::string SaveDVF(TCustomDVData& Data)
     if (!SaveDVFToStream(Data, Stream))
         std::abort();
     return Stream.Bytes();
+}
+
+// The document's RTF must be written and read back by our reader without error.
+void CheckRTF(TCustomDVData& Data)
+{
+    TMemoryStream RTF;
+    if (!WriteRTFBody(Data, RTF, clNone, false))
+        std::abort();
+    RTF.SetPosition(0);
+    TDVRTFReader Reader(nullptr);
+    if (Reader.ReadStream(RTF) != rtfrOk)
+        std::abort();
+}
+
+// Both HTML variants must be written (pictures placed by the hook) and parse.
+void CheckHTML(TCustomDVData& Data)
+{
+    for (bool CSS : {false, true}) {
+        TMemoryStream Page;
+        TDVHTMLPage Options;
+        if (!(CSS ? WriteHTMLToStreamCSS(Data, Page, Options) : WriteHTMLToStream(Data, Page, Options)))
+            std::abort();
+        htmlDocPtr Doc =
+            htmlReadMemory(Page.Bytes().data(), static_cast<int>(Page.Bytes().size()), nullptr, nullptr,
+                           HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+        if (!Doc)
+            std::abort();
+        xmlFreeDoc(Doc);
+    }
 }
 
 } // namespace
@@ -73,5 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TColor Color = clNone;
     if (!LoadDVF(Again, Copy, Color) || SaveDVF(Again) != Written)
         std::abort();
+    CheckRTF(Doc);
+    CheckHTML(Doc);
     return 0;
 }
