@@ -42,23 +42,29 @@ std::unique_ptr<TBitmap> ImageListImage(const TCustomImageList& Images, int32_t 
     return Bitmap;
 }
 
-std::string PercentEncodePath(std::string_view Path)
+std::string PercentEncode(std::string_view Text, const std::function<bool(uint8_t)>& Encoded)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string Out;
-    for (char Ch : Path) {
+    Out.reserve(Text.size());
+    for (char Ch : Text) {
         const auto Byte = static_cast<uint8_t>(Ch);
-        if (std::isalnum(Byte) && Byte < 128)
-            Out += Ch;
-        else if (std::strchr("-._~/", Ch) && Ch != '\0')
-            Out += Ch;
-        else {
+        if (Encoded(Byte)) {
             Out += '%';
             Out += Digits[Byte >> 4];
             Out += Digits[Byte & 0x0F];
+        } else {
+            Out += Ch;
         }
     }
     return Out;
+}
+
+std::string PercentEncodePath(std::string_view Path)
+{
+    return PercentEncode(Path, [](uint8_t Byte) {
+        return !(Byte < 128 && std::isalnum(Byte)) && !(Byte != 0 && std::strchr("-._~/", Byte));
+    });
 }
 
 TDVHTMLImages::TDVHTMLImages(std::string Folder, std::string Prefix, bool ReplaceWritable)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,5 +47,7 @@ private:
     std::map<std::tuple<const TCustomImageList*, int32_t, TColor>, std::string> FImages;
 };
 
+// The bytes for which Encoded answers true as "%" and two upper-case hexadecimal digits.
+std::string PercentEncode(std::string_view Text, const std::function<bool(uint8_t)>& Encoded);
 // A file name as a URL path: bytes other than letters, digits, "-", ".", "_", "~" and "/" as %XX.
 std::string PercentEncodePath(std::string_view Path);

@@ -14,6 +14,7 @@
 #include "platform/graphics/ScreenMetrics.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/HTMLImages.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFText.h"
 #include "richtext/support/RTFEscape.h"
@@ -52,31 +53,11 @@ bool HasNonASCII(std::string_view Text)
     return std::any_of(Text.begin(), Text.end(), [](char Ch) { return static_cast<uint8_t>(Ch) > 127; });
 }
 
-std::u16string TwoByteToWide(std::string_view Bytes)
-{
-    std::u16string Wide(Bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < Wide.size(); ++i)
-        Wide[i] = static_cast<char16_t>(static_cast<uint8_t>(Bytes[2 * i]) |
-                                        (static_cast<uint8_t>(Bytes[2 * i + 1]) << 8));
-    return Wide;
-}
-
 // A HYPERLINK field's target: quotes and control characters percent-encoded, then escaped.
 std::string FieldTarget(std::string_view Target)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string Encoded;
-    for (char Ch : Target) {
-        const auto Byte = static_cast<uint8_t>(Ch);
-        if (Ch == '"' || Byte < 0x20 || Byte == 0x7F) {
-            Encoded += '%';
-            Encoded += Digits[Byte >> 4];
-            Encoded += Digits[Byte & 0x0F];
-        } else {
-            Encoded += Ch;
-        }
-    }
-    return RTFEscapeText(Encoded);
+    return RTFEscapeText(
+        PercentEncode(Target, [](uint8_t Byte) { return Byte == '"' || Byte < 0x20 || Byte == 0x7F; }));
 }
 
 // "{\leveltext...;}{\levelnumbers...;}" of a list level.
@@ -410,7 +391,7 @@ private:
         const uint32_t CodePage = FData.GetStyleCodePage(Item->StyleNo);
         const bool Duplicate = FState.Options.Contains(dvrtfDuplicateUnicode);
         if ((Options & dvioUnicode) != 0)
-            Out += RTFEscapeWideText(TwoByteToWide(Part), CodePage, RTFCode, Duplicate);
+            Out += RTFEscapeWideText(BytesToUtf16(Part), CodePage, RTFCode, Duplicate);
         else if (Style.Charset() == DEFAULT_CHARSET && !RTFCode && HasNonASCII(Part))
             // Readers differ on which code page "\fcharset1" means; the characters themselves are
             // unambiguous.

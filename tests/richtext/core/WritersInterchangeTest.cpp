@@ -107,12 +107,7 @@ std::vector<std::string> Words(const std::string& Text)
 // The document's plain text (markers included) in UTF-8.
 std::string PlainTextUTF8(TCustomDVData& Data)
 {
-    const std::string Text = Data.GetPlainText("", 80, false, false, true, true);
-    std::u16string Wide(Text.size() / 2, u'\0');
-    for (size_t i = 0; i < Wide.size(); ++i)
-        Wide[i] = static_cast<char16_t>(static_cast<uint8_t>(Text[2 * i]) |
-                                        (static_cast<uint8_t>(Text[2 * i + 1]) << 8));
-    return Utf16ToUtf8(Wide);
+    return Utf16ToUtf8(BytesToUtf16(Data.GetPlainText("", 80, false, false, true, true)));
 }
 
 std::string Joined(const std::vector<std::string>& List)

@@ -67,12 +67,7 @@ bool Convert(TConvertedData& Data, std::string_view Format, TStream& Out, const 
         return true;
     }
     if (Format == "text") {
-        const std::string Text = Data.GetPlainText(Folder, 80, false, false, true, true);
-        std::u16string Wide(Text.size() / 2, u'\0');
-        for (size_t i = 0; i < Wide.size(); ++i)
-            Wide[i] = static_cast<char16_t>(static_cast<uint8_t>(Text[2 * i]) |
-                                            (static_cast<uint8_t>(Text[2 * i + 1]) << 8));
-        Out.WriteString(Utf16ToUtf8(Wide));
+        Out.WriteString(Utf16ToUtf8(BytesToUtf16(Data.GetPlainText(Folder, 80, false, false, true, true))));
         return true;
     }
     TDVHTMLPage Page;
