@@ -486,3 +486,18 @@ TEST_F(RTFWriterTest, BackgroundColourJoinsTheColourTableUnlessWindow)
                   true);
     }
 }
+
+TEST_F(RTFWriterTest, AListWithoutLevelsIsLeftOut)
+{
+    Sheet.ListStyles()->Add();
+    AddList({dvlstDecimal});
+    AddMarker(0, 0);
+    AddMarker(1, 0, true, 4);
+    const std::string Flat = WithoutLineEnds(Save());
+    EXPECT_EQ(CountOf(Flat, "{\\list\\listtemplateid"), 1);
+    // The list with levels takes the first override; its restart the next.
+    EXPECT_NE(Flat.find("\\listoverridecount0\\ls1}{\\listoverride"), std::string::npos) << Flat;
+    EXPECT_NE(Flat.find("\\levelstartat4}\\ls2}"), std::string::npos);
+    EXPECT_NE(Flat.find("\\fs16 4\\tab}\\ls2\\ilvl0"), std::string::npos);
+    EXPECT_EQ(CountOf(Flat, "{\\listtext"), 1);
+}
