@@ -105,8 +105,11 @@ bool TDVHTMLImages::TryCreate(const std::string& FileName, const std::string& By
 {
     const int Handle = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (Handle < 0) {
-        if (errno == EEXIST && FReplaceWritable && FileExists(FileName) &&
-            CheckAccess(FileName) == TFileAccess::Writable)
+        // Only a name in use sends the writer on to the next one.
+        if (errno != EEXIST)
+            throw EDocViewError("Can't create the picture file \"" + FileName +
+                                "\": " + std::strerror(errno));
+        if (FReplaceWritable && FileExists(FileName) && CheckAccess(FileName) == TFileAccess::Writable)
             return AtomicWriteFile(FileName, Bytes);
         return false;
     }
