@@ -7,6 +7,7 @@
 
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
 #include "richtext/core/CSSWriter.h"
 #include "richtext/core/CustomDVData.h"
@@ -429,15 +430,15 @@ private:
     {
         TDVListLevel* Level = M.GetLevelInfo(&FSheet);
         const TDVListType Type = Level->ListType();
+        const int32_t Index = Level->ImageIndex() + (Type == dvlstImageListCounter ? M.Counter - 1 : 0);
         std::string Location;
         if (Type == dvlstPicture && Level->HasPicture())
             Location = FState.PictureLocation(FData, ItemNo, [&] {
                 return FState.Images->SavePicture(*Level->Picture()->Graphic(), FState.BackColor);
             });
-        else if ((Type == dvlstImageList || Type == dvlstImageListCounter) && Level->ImageList())
+        else if ((Type == dvlstImageList || Type == dvlstImageListCounter) && Level->ImageList() &&
+                 Index >= 0 && Index < Level->ImageList()->Count())
             Location = FState.PictureLocation(FData, ItemNo, [&] {
-                const int32_t Index =
-                    Level->ImageIndex() + (Type == dvlstImageListCounter ? M.Counter - 1 : 0);
                 return FState.Images->SaveImage(*Level->ImageList(), Index, FState.BackColor);
             });
         if (Location.empty())
