@@ -139,8 +139,9 @@ public:
     void SetTabOrder(int32_t Value);
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
-    // The window controls inside this one in tab order, depth first.
-    void GetTabOrderList(std::vector<TWinControl*>& List) const;
+    // The window controls inside this one in tab order, depth first. A control that takes part in
+    // the order of its own children may add itself around them.
+    virtual void GetTabOrderList(std::vector<TWinControl*>& List) const;
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
                                  bool CheckParent) const;
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);

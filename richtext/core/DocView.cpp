@@ -875,6 +875,20 @@ void TCustomDocView::MoveChildControls(int32_t DX, int32_t DY)
     }
 }
 
+void TCustomDocView::GetTabOrderList(std::vector<TWinControl*>& List) const
+{
+    TDVScroller::GetTabOrderList(List);
+    if (TabNavigation() == dvtnNone)
+        return;
+    auto* self = const_cast<TCustomDocView*>(this);
+    // Every entry is looked at, the first two included.
+    for (size_t i = List.size(); i-- > 0;)
+        if (List[i]->Parent() == this)
+            List.insert(List.begin() + static_cast<std::ptrdiff_t>(i), self);
+    if (List.size() > 1)
+        List.push_back(self);
+}
+
 void TCustomDocView::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {

@@ -278,6 +278,9 @@ public:
     void ForceVSmallStep(int32_t Value);
 
     void Dispatch(TMessage& Message) override;
+    // With Tab navigation on, the viewer stands in front of each of its own child controls and at
+    // the end, so that Tab reaches its hyperlinks between them.
+    void GetTabOrderList(std::vector<TWinControl*>& List) const override;
 
     // ----- Events -----
     TDVCheckpointVisibleEvent OnCheckpointVisible;

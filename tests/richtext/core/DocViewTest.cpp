@@ -387,6 +387,26 @@ TEST_F(DocViewTest, TabMovesAmongHyperlinksOnlyWithItsNavigationKey)
     EXPECT_EQ(View->DVData()->FocusedItemNo, -1);
 }
 
+TEST_F(DocViewTest, TheTabOrderHasTheViewerInFrontOfEachOfItsControlsAndAtTheEnd)
+{
+    auto First = std::make_unique<TEdit>(nullptr);
+    auto Second = std::make_unique<TEdit>(nullptr);
+    TWinControl* FirstEdit = First.get();
+    TWinControl* SecondEdit = Second.get();
+    View->DVData()->AddItem("", new TDVControlItemInfo(View->DVData(), std::move(First), dvvaBaseline));
+    View->DVData()->AddItem("", new TDVControlItemInfo(View->DVData(), std::move(Second), dvvaBaseline));
+    ASSERT_EQ(FirstEdit->Parent(), View);
+    std::vector<TWinControl*> Order;
+    Form->GetTabOrderList(Order);
+    // The first control of the viewer gets the viewer in front of it too.
+    EXPECT_EQ(Order, (std::vector<TWinControl*>{View, View, FirstEdit, View, SecondEdit, View}));
+
+    View->SetTabNavigation(dvtnNone);
+    Order.clear();
+    Form->GetTabOrderList(Order);
+    EXPECT_EQ(Order, (std::vector<TWinControl*>{View, FirstEdit, SecondEdit}));
+}
+
 TEST_F(DocViewTest, FocusComingFromAControlOfTheDocumentGoesOnFromItsItem)
 {
     auto First = std::make_unique<TEdit>(nullptr);
