@@ -163,7 +163,8 @@ void TMenuItem::UpdateAction()
         return;
     const bool line = IsLine();
     FAction->setSeparator(line);
-    QString text = ToQString(FCaption);
+    // A separator carries no text: some styles would draw the dash beside the line.
+    QString text = line ? QString() : ToQString(FCaption);
     // The shortcut is shown in the menu's shortcut column; the key itself reaches the item through
     // the menu's IsShortCut, so that it fires once.
     const std::string keys = ShortCutToText(FShortCut);

@@ -111,14 +111,18 @@ TEST_F(MenusTest, SeparatorsAreItemsCaptionedWithADash)
     EXPECT_TRUE(line->IsLine());
     EXPECT_EQ(line->Caption(), "-");
     EXPECT_TRUE(line->Action()->isSeparator());
+    // Some styles draw a separator's text beside its line: the dash stays the item's own.
+    EXPECT_TRUE(line->Action()->text().isEmpty());
     EXPECT_FALSE(menu->Items()->Items(0)->Action()->isSeparator());
 
     // A caption changed at run time turns an item into a separator and back.
     TMenuItem* last = menu->Items()->Items(2);
     last->SetCaption("-");
     EXPECT_TRUE(last->Action()->isSeparator());
+    EXPECT_TRUE(last->Action()->text().isEmpty());
     last->SetCaption("Konec");
     EXPECT_FALSE(last->Action()->isSeparator());
+    EXPECT_EQ(last->Action()->text(), QString("Konec"));
 }
 
 TEST_F(MenusTest, ItemsCreatedAndRemovedAtRunTimeKeepTheQtMenuInOrder)
