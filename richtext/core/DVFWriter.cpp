@@ -10,6 +10,7 @@
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/RTFText.h"
 #include "richtext/support/DVFFields.h"
 #include "richtext/support/DVFObjects.h"
 
@@ -192,13 +193,6 @@ bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream)
 {
     if (DVData.ItemCount() == 0 && !DVData.PendingCheckpoint)
         return true;
-    TMemoryStream Records;
-    try {
-        TDVFWriter(DVData, Records).WriteDocument();
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::string& Bytes = Records.Bytes();
-    return Stream.Write(Bytes.data(), static_cast<int32_t>(Bytes.size())) ==
-           static_cast<int32_t>(Bytes.size());
+    return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2,
+                             [&](TStream& Records) { TDVFWriter(DVData, Records).WriteDocument(); });
 }

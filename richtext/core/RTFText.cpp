@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -413,23 +414,52 @@ std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo)
 
 namespace {
 
-// A stream that only appends, without the zero fill of a growing memory stream.
-class TAppendStream : public TStream {
+// A memory stream that grows by appending, without the zero fill of a growing memory stream. Writers
+// may still seek back and patch (binary DVF writes lengths that way).
+class TBufferStream : public TStream {
 public:
-    explicit TAppendStream(size_t Reserve) { FData.reserve(Reserve); }
-    int32_t Read(void* Buffer, int32_t Count) override { return 0; }
+    explicit TBufferStream(size_t Reserve) { FData.reserve(Reserve); }
+    int32_t Read(void* Buffer, int32_t Count) override
+    {
+        const size_t Available = FPosition < FData.size() ? FData.size() - FPosition : 0;
+        const size_t Done = std::min(static_cast<size_t>(std::max(Count, 0)), Available);
+        std::memcpy(Buffer, FData.data() + FPosition, Done);
+        FPosition += Done;
+        return static_cast<int32_t>(Done);
+    }
     int32_t Write(const void* Buffer, int32_t Count) override
     {
-        if (Count > 0)
-            FData.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
-        return std::max(Count, 0);
+        if (Count <= 0)
+            return 0;
+        const auto* Bytes = static_cast<const char*>(Buffer);
+        const size_t Size = static_cast<size_t>(Count);
+        if (FPosition == FData.size()) {
+            FData.append(Bytes, Size);
+            FPosition += Size;
+            return Count;
+        }
+        if (FPosition > FData.size())
+            FData.resize(FPosition);
+        const size_t Overwritten = std::min(Size, FData.size() - FPosition);
+        FData.replace(FPosition, Overwritten, Bytes, Overwritten);
+        FData.append(Bytes + Overwritten, Size - Overwritten);
+        FPosition += Size;
+        return Count;
     }
-    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return static_cast<int64_t>(FData.size()); }
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override
+    {
+        const int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
+                             : Origin == TSeekOrigin::soCurrent ? static_cast<int64_t>(FPosition)
+                                                                : static_cast<int64_t>(FData.size());
+        FPosition = static_cast<size_t>(std::max<int64_t>(Base + Offset, 0));
+        return static_cast<int64_t>(FPosition);
+    }
     int64_t Size() override { return static_cast<int64_t>(FData.size()); }
     const std::string& Bytes() const { return FData; }
 
 private:
     std::string FData;
+    size_t FPosition = 0;
 };
 
 } // namespace
@@ -437,7 +467,7 @@ private:
 bool WriteAllOrNothing(TStream& Stream, size_t Reserve, const std::function<void(TStream&)>& Write)
 {
     try {
-        TAppendStream Memory(Reserve);
+        TBufferStream Memory(Reserve);
         Write(Memory);
         constexpr size_t Chunk = size_t{1} << 30;
         const std::string& Bytes = Memory.Bytes();
