@@ -14,6 +14,7 @@
 #include "app/Globals.h"
 #include "app/MainForm.h"
 #include "app/Startup.h"
+#include "bench/BenchApplication.h"
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
@@ -28,14 +29,7 @@ class TBench {
 public:
     TBench()
     {
-        static int argc = 1;
-        static char name[] = "maintree_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            new QApplication(argc, argv);
-            Application->Initialize();
-        }
+        EnsureBenchApplication("maintree_bench");
         std::string pattern = (std::filesystem::temp_directory_path() / "qvx-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();

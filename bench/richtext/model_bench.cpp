@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApplication.h"
 #include "platform/ui/Application.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
@@ -47,14 +48,7 @@ private:
 TDVStyle& Sheet()
 {
     static TDVStyle* Style = [] {
-        static int argc = 1;
-        static char name[] = "model_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            new QApplication(argc, argv);
-            Application->Initialize();
-        }
+        EnsureBenchApplication("model_bench");
         auto* Result = new TDVStyle(nullptr);
         // One list of three decimal levels: "1", "1.1", "1.1.1".
         TDVListInfo* List = Result->ListStyles()->Add();

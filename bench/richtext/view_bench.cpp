@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "richtext/core/BreakItemInfo.h"
@@ -56,14 +57,7 @@ private:
 TDVStyle& Sheet()
 {
     static TDVStyle* Style = [] {
-        static int argc = 1;
-        static char name[] = "view_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            new QApplication(argc, argv);
-            Application->Initialize();
-        }
+        EnsureBenchApplication("view_bench");
         auto* Result = new TDVStyle(nullptr);
         // Twelve styles: the six defaults and six more in other fonts and sizes.
         const char* Fonts[] = {"Arial", "Times New Roman", "Courier New"};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
@@ -48,14 +49,7 @@ const std::vector<TRecord>& Records()
 struct TBench {
     TBench()
     {
-        static int argc = 1;
-        static char name[] = "tree_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            new QApplication(argc, argv);
-            Application->Initialize();
-        }
+        EnsureBenchApplication("tree_bench");
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBounds(0, 0, 400, 600);
         Tree = new TTreeEx(Form.get());

@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/Wizard.h"
 #include "app/WizardServices.h"
+#include "bench/BenchApplication.h"
 #include "platform/base/Stream.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/Application.h"
@@ -26,14 +27,7 @@ class TBench {
 public:
     TBench()
     {
-        static int argc = 1;
-        static char name[] = "wizard_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            new QApplication(argc, argv);
-            Application->Initialize();
-        }
+        EnsureBenchApplication("wizard_bench");
         std::string pattern = (std::filesystem::temp_directory_path() / "qvx-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
