@@ -76,7 +76,8 @@ std::string WorkDatabaseFolder()
 
 bool ForceFolder(const std::string& Folder)
 {
-    return DirectoryExists(Folder) || CreateDir(Folder);
+    // On a first start even the folders above the data folder may be missing.
+    return DirectoryExists(Folder) || ForceDirectories(Folder);
 }
 
 bool ForceDatabaseFolders()

@@ -60,6 +60,20 @@ TEST_F(DatabaseFilesTest, FileNamesAndOrder)
     EXPECT_EQ(WorkDatabaseFolder(), DataFolder + "/Temp");
 }
 
+TEST_F(DatabaseFilesTest, TheDataFolderIsMadeWithEveryMissingFolderAboveIt)
+{
+    // An account whose per-user data folder does not exist yet.
+    const std::string Saved = DataFolder;
+    DataFolder = Saved + "/home/.local/share/QVX";
+    EXPECT_TRUE(ForceDatabaseFolders());
+    for (const std::string& Folder : {DataFolder, DataFolder + "/QVX_data", DataFolder + "/Temp"}) {
+        struct stat Info {};
+        EXPECT_EQ(::stat(Folder.c_str(), &Info), 0) << Folder;
+        EXPECT_TRUE(S_ISDIR(Info.st_mode)) << Folder;
+    }
+    DataFolder = Saved;
+}
+
 TEST_F(DatabaseFilesTest, TableFileSizeCountsWholeRecords)
 {
     struct Case {
