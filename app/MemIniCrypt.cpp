@@ -33,9 +33,11 @@ std::vector<std::string> SplitLines(std::string_view Text)
     return lines;
 }
 
-bool HasLineBreak(const std::string& Text)
+// A line break would add lines on the next load.
+void RefuseLineBreak(const std::string& Text)
 {
-    return Text.find_first_of("\r\n") != std::string::npos;
+    if (Text.find_first_of("\r\n") != std::string::npos)
+        throw EIniFileException("Line breaks are not allowed in INI sections, keys or values");
 }
 
 // The key name of a line: the text before its first "=", or none.
@@ -92,10 +94,10 @@ std::string TMemIniCrypt::ReadString(const std::string& Section, const std::stri
 
 void TMemIniCrypt::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
-    // A line break would add lines on the next load; "=" in a key, or a key starting like a header
-    // or a comment, would read back as something else.
-    if (HasLineBreak(Section) || HasLineBreak(Ident) || HasLineBreak(Value))
-        throw EIniFileException("Line breaks are not allowed in INI sections, keys or values");
+    // "=" in a key, or a key starting like a header or a comment, would read back as something
+    // else.
+    for (const std::string* text : {&Section, &Ident, &Value})
+        RefuseLineBreak(*text);
     if (Ident.find('=') != std::string::npos || (!Ident.empty() && (Ident[0] == '[' || Ident[0] == ';')))
         throw EIniFileException("Invalid INI key name '" + Ident + "'");
 
@@ -206,6 +208,7 @@ void TMemIniCrypt::Clear()
 
 std::vector<std::string>& TMemIniCrypt::AddSection(const std::string& Name)
 {
+    RefuseLineBreak(Name);
     FSections.push_back(std::make_unique<TSection>(TSection{Name, {}}));
     return FSections.back()->Lines;
 }
@@ -223,6 +226,9 @@ std::vector<std::string> TMemIniCrypt::GetStrings() const
 
 void TMemIniCrypt::SetStrings(const std::vector<std::string>& Lines)
 {
+    // Checked before anything changes: a refused line leaves the store as it was.
+    for (const std::string& line : Lines)
+        RefuseLineBreak(line);
     Clear();
     std::vector<std::string>* current = nullptr;
     for (const std::string& line : Lines) {

@@ -118,10 +118,10 @@ TRect TCustomUpDown::ButtonRect(TUDBtnType Button) const
 {
     if (FOrientation == udVertical) {
         const int32_t middle = Height() / 2;
-        return Button == btNext ? TRect(0, 0, Width(), middle) : TRect(0, middle, Width(), Height());
+        return Button == btNext ? Rect(0, 0, Width(), middle) : Rect(0, middle, Width(), Height());
     }
     const int32_t middle = Width() / 2;
-    return Button == btNext ? TRect(middle, 0, Width(), Height()) : TRect(0, 0, middle, Height());
+    return Button == btNext ? Rect(middle, 0, Width(), Height()) : Rect(0, 0, middle, Height());
 }
 
 void TCustomUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)

@@ -196,6 +196,18 @@ TEST(MemIniCrypt, WriteStringRefusesWhatWouldNotReadBack)
     }
 }
 
+TEST(MemIniCrypt, LinesAndSectionNamesWithLineBreaksAreRefusedAndChangeNothing)
+{
+    for (const std::string& Bad : {std::string("k=a\r\nx=1"), std::string("k=a\nb"), std::string("a\rb")}) {
+        TMemIniCrypt store("", "");
+        store.WriteString("S", "k", "v");
+        EXPECT_THROW(store.SetStrings({"[T]", Bad}), EIniFileException);
+        EXPECT_THROW(store.SetStrings({"[T" + Bad + "]"}), EIniFileException);
+        EXPECT_THROW(store.AddSection("T" + Bad), EIniFileException);
+        EXPECT_EQ(SavedText(store), "[S]\r\nk=v\r\n\r\n");
+    }
+}
+
 TEST(MemIniCrypt, ListsSectionsKeysAndLines)
 {
     auto store = StoreFromText("[A]\r\nx=1\r\nfree text\r\ny=\r\n[B]\r\n");
