@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApplication.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
@@ -67,14 +68,7 @@ private:
 TDVStyle& Sheet()
 {
     static TDVStyle* Style = [] {
-        static int argc = 1;
-        static char name[] = "formats_bench";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            new QApplication(argc, argv);
-            Application->Initialize();
-        }
+        EnsureBenchApplication("formats_bench");
         auto* Result = new TDVStyle(nullptr);
         Result->TextStyles()->Add()->SetUnicode(true); // 6
         TDVListInfo* List = Result->ListStyles()->Add();
