@@ -91,6 +91,10 @@ std::string TDbtFile::Read(uint32_t Block)
                 Format("the memo in block %d runs past the end of the file", {static_cast<int64_t>(Block)}));
         return FStream->ReadString(length - DBase4HeaderSize);
     }
+    // Every dBase IV memo starts with its header; without one the record points into the middle of
+    // another memo, whose bytes are no text of its own.
+    if (!FDBase3)
+        Damaged(Format("memo block %d does not start a memo", {static_cast<int64_t>(Block)}));
     // dBase III: text up to its end mark, or to the end of the file when the mark is missing.
     FStream->SetPosition(offset);
     std::string text;
@@ -117,6 +121,9 @@ uint32_t TDbtFile::Write(std::string_view Data)
 {
     if (static_cast<int64_t>(Data.size()) > MaxMemoSize)
         throw EDBEngineError(Format(ResourceStrings::STableWriteError, {FFileName}));
+    // A dBase III memo ends at its first end mark, so such text would come back cut.
+    if (FDBase3 && Data.find(EndOfText) != std::string_view::npos)
+        throw EDBEngineError(Format(ResourceStrings::SMemoEndMarkInText, {FFileName}));
     std::string bytes;
     bytes.reserve(Data.size() + DBase4HeaderSize + 2 + FBlockSize);
     if (!FDBase3) {

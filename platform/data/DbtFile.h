@@ -29,9 +29,11 @@ public:
     const std::string& FileName() const { return FFileName; }
     int32_t BlockSize() const { return FBlockSize; }
 
-    // The memo that starts in Block; EDBEngineError naming the file when it is not all there.
+    // The memo that starts in Block; EDBEngineError naming the file when it is not all there, or when
+    // a dBase IV memo file has no memo header in that block.
     std::string Read(uint32_t Block);
     // Writes a memo to fresh blocks, then the header's next free block; returns the memo's block.
+    // EDBEngineError, before anything is written, for dBase III text holding its end mark 0x1A.
     uint32_t Write(std::string_view Data);
     void Flush();
 

@@ -175,7 +175,7 @@ bool IsNull(const char* Record, const TFieldLayout& Field)
             return ReadInt32(bytes.data()) == 0;
         // Blanks or 0 mean no memo; anything else that is no number is damage, found on reading.
         int64_t block = 0;
-        return TrimBlanks(bytes).empty() || (ParseInteger(bytes, block) && block == 0);
+        return TrimBlanks(bytes).empty() || (ParseNumber(bytes, block) && block == 0);
     }
     }
     return true;
@@ -216,7 +216,8 @@ bool GetInteger(const char* Record, const TFieldLayout& Field, int64_t& Value)
             Value = static_cast<uint32_t>(ReadInt32(bytes.data()));
             return true;
         }
-        return ParseInteger(bytes, Value);
+        // A block number is whole digits: "1.5e1" is damage, not block 15.
+        return ParseNumber(bytes, Value);
     case TFieldStorage::fsDouble: {
         double value = 0;
         if (!GetFloat(Record, Field, value) || std::fabs(value) >= 9.2e18)

@@ -211,6 +211,38 @@ TEST(DbfFile, ReadsDBase3MemosAndWritesThemBackInTheirOwnForm)
     EXPECT_EQ(table.FieldByName("NOTE")->AsString(), "third");
 }
 
+TEST(DbfFile, DBase3MemoRefusesTextWithItsEndMarkAndKeepsTheRecord)
+{
+    TTableFolder folder;
+    WriteFileBytes(folder / "old.dbf", RawDbf(0x83, {{"NAME", 'C', 10}, {"NOTE", 'M', 10}},
+                                              {Padded("a", 10) + RightAligned("1", 10)}));
+    std::string memo(512, '\0');
+    memo.replace(0, 4, LittleEndianBytes(2, 4));
+    memo += "kept\x1A\x1A";
+    memo.resize(512 * 2, '\0');
+    WriteFileBytes(folder / "old.DBT", memo);
+    const std::string tableBefore = ReadFileBytes(folder / "old.dbf");
+
+    TTable table(nullptr);
+    table.SetTableName(folder / "old.dbf");
+    table.Open();
+    table.Edit();
+    table.FieldByName("NOTE")->SetAsString("cut\x1Ahere");
+    try {
+        table.Post();
+        FAIL() << "posted text the memo file cannot hold";
+    } catch (const EDBEngineError& error) {
+        EXPECT_NE(error.Message().find(folder / "old.DBT"), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find("0x1A"), std::string::npos) << error.Message();
+    }
+    EXPECT_EQ(table.State(), dsEdit);
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName("NOTE")->AsString(), "kept");
+    table.Close();
+    EXPECT_EQ(ReadFileBytes(folder / "old.DBT"), memo);
+    EXPECT_EQ(ReadFileBytes(folder / "old.dbf"), tableBefore);
+}
+
 TEST(DbfFile, MemoFileNamedInAnotherLetterCaseIsFound)
 {
     TTableFolder folder;
@@ -338,6 +370,12 @@ TEST(DbfFile, DamagedMemosRaiseErrorsAndLeaveTheRestReadable)
         {"length below its header", "         1",
          memo.substr(0, 512) + block.substr(0, 4) + LittleEndianBytes(3, 4) + "hello"},
         {"no block number", "      abc ", memo},
+        // Block 1 holds a valid memo, so these would read "hello" if taken for block 1.
+        {"block number with an exponent", "       1e0", memo},
+        {"block number with a fraction", "       1.0", memo},
+        // A memo of two blocks; block 2 is its middle, not a memo of its own.
+        {"block in the middle of a memo", "         2",
+         memo.substr(0, 512) + block.substr(0, 4) + LittleEndianBytes(8 + 600, 4) + std::string(600, 'x')},
     };
     for (const Case& c : cases) {
         TTableFolder folder;
