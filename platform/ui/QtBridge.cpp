@@ -141,6 +141,12 @@ bool EndPaint(HWND Wnd, const TPaintStruct& PS)
     return true;
 }
 
+TMessage ContextMenuMessage(TWinControl& Control, QPoint ClientPos)
+{
+    const TPoint screen = Control.ClientToScreen({ClientPos.x(), ClientPos.y()});
+    return TMessage{WM_CONTEXTMENU, HandleToWParam(Control.WindowHandle()), PointToLParam(screen), 0};
+}
+
 // ----- The link -----
 
 TWidgetLink::TWidgetLink(TWinControl* Control, QWidget* Widget, HWND Handle)
@@ -320,13 +326,14 @@ bool TWidgetLink::Translate(QEvent* Event)
         return true;
     }
     case QEvent::ContextMenu: {
+        // The request goes to the control and, unanswered, to its parents; the widget's own menu
+        // never shows.
         auto* menu = static_cast<QContextMenuEvent*>(Event);
-        LPARAM position = MakeLParam(0xFFFF, 0xFFFF);
-        if (menu->reason() != QContextMenuEvent::Keyboard)
-            position = PointToLParam(FControl->ClientToScreen({menu->pos().x(), menu->pos().y()}));
-        TMessage message{WM_CONTEXTMENU, HandleToWParam(FHandle), position, 0};
-        Send(message, true);
-        return own || !FLastNativeWanted;
+        if (menu->reason() != QContextMenuEvent::Keyboard) {
+            TMessage message = ContextMenuMessage(*FControl, menu->pos());
+            Send(message);
+        }
+        return true;
     }
     default:
         return false;

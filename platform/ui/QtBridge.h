@@ -79,6 +79,10 @@ void LeaveWidgetDispatch();
 // Calls the window procedure of Wnd (hooks included) with exceptions handed to the application.
 void CallWindowProcedureOf(HWND Wnd, TMessage& Message);
 
+// The context-menu request of a mouse click at a point of the control's widget. Requests from the
+// keyboard are made from the keys (the menu key, Shift+F10), never from the widget's own event.
+TMessage ContextMenuMessage(TWinControl& Control, QPoint ClientPos);
+
 // ----- Input state -----
 void NoteInputState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
 void NoteKey(int Key, bool Down);

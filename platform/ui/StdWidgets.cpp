@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMouseEvent>
 #include <QWidget>
@@ -69,6 +70,8 @@ bool TInnerMouseLink::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched != FInner)
         return false;
     const QEvent::Type type = Event->type();
+    if (type == QEvent::ContextMenu)
+        return HandContextMenu(static_cast<QContextMenuEvent*>(Event));
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
         type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
         return false;
@@ -91,6 +94,19 @@ bool TInnerMouseLink::eventFilter(QObject* Watched, QEvent* Event)
     LeaveWidgetDispatch();
     // A handler may have freed the control: its widget must then take nothing more.
     return !IsWindow(FHandle);
+}
+
+bool TInnerMouseLink::HandContextMenu(QContextMenuEvent* Event)
+{
+    // The inner widget's own menu never shows.
+    QWidget* outer = WindowWidget(FHandle);
+    if (!IsWindow(FHandle) || !outer || Event->reason() == QContextMenuEvent::Keyboard)
+        return true;
+    TMessage message = ContextMenuMessage(*FControl, FInner->mapTo(outer, Event->pos()));
+    EnterWidgetDispatch();
+    CallWindowProcedureOf(FHandle, message);
+    LeaveWidgetDispatch();
+    return true;
 }
 
 void GuardedCall(TObject* Sender, const std::function<void()>& Handler)

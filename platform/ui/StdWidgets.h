@@ -22,6 +22,7 @@
 #include "platform/ui/WinControl.h"
 #include "platform/ui/Window.h"
 
+class QContextMenuEvent;
 class QWidget;
 class TWinControl;
 
@@ -64,13 +65,16 @@ void ApplyWidgetColors(QWidget* Widget, TColor Color, QPalette::ColorRole Backgr
 
 // Sits on a widget inside a control's widget (the viewport of a list or an edit area) and hands its
 // mouse events to the control's window procedure in the control's client coordinates, as the
-// control's own widget's events are; the inner widget then handles them as usual.
+// control's own widget's events are; the inner widget then handles them as usual. A right click's
+// context-menu request goes to the control too, and never to the inner widget.
 class TInnerMouseLink : public QObject {
 public:
     TInnerMouseLink(TWinControl* Control, QWidget* Inner);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    bool HandContextMenu(QContextMenuEvent* Event);
+
     TWinControl* FControl;
     QWidget* FInner;
     HWND FHandle;

@@ -519,8 +519,33 @@ void TWinControl::Dispatch(TMessage& Message)
     }
 }
 
+namespace {
+
+// The menu key, or Shift+F10, asks for the context menu of the focused control.
+bool IsContextMenuKey(const TMessage& Message)
+{
+    if (Message.Msg != WM_KEYDOWN && Message.Msg != WM_SYSKEYDOWN)
+        return false;
+    const TShiftState shift = KeyDataToShiftState(Message.LParam);
+    switch (Message.WParamLo()) {
+    case VK_APPS:
+        return true;
+    case VK_F10:
+        return shift.Contains(ssShift) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TWinControl::DefaultHandler(TMessage& Message)
 {
+    if (IsContextMenuKey(Message)) {
+        // Answered here for every control, so that no widget acts on the key itself.
+        Perform(WM_CONTEXTMENU, HandleToWParam(FHandle), MakeLParam(0xFFFF, 0xFFFF));
+        return;
+    }
     const bool own = !FWidget || dynamic_cast<TWindowWidget*>(FWidget) != nullptr;
     // For a native widget, reaching here lets the widget handle the event itself.
     if (FLink && FLink->ClaimNative(Message) && !own)
