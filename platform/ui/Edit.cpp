@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/base/AnsiText.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/StdWidgets.h"
 #include "platform/ui/Window.h"
 
@@ -526,10 +527,26 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
         if (memo)
             memo->ensureCursorVisible();
         return;
+    case WM_CONTEXTMENU:
+        // Nobody answered the request: the edit offers its own commands.
+        PopupEditMenu(Message.LParam);
+        Message.Result = 1;
+        return;
     default:
         break;
     }
     TWinControl::DefaultHandler(Message);
+}
+
+void TCustomEdit::PopupEditMenu(LPARAM ScreenPos)
+{
+    if (!FEditMenu)
+        FEditMenu = std::make_unique<TEditMenu>(this);
+    TPoint at = LParamToPoint(ScreenPos);
+    if (at.X == -1 && at.Y == -1)
+        at = ClientToScreen({0, 0}); // asked from the keyboard
+    FEditMenu->SetPopupComponent(this);
+    FEditMenu->Popup(at.X, at.Y);
 }
 
 void TCustomEdit::DeclareProperties(TProperties<TCustomEdit>& P)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/EditMessages.h"
@@ -13,6 +14,8 @@ inline const TEnumNames<TEditCharCase> EditCharCaseNames{"TEditCharCase",
 
 // A one-line edit (and the base of the memo). The text lives in the widget while there is one.
 // Selection offsets count bytes of the 8-bit text (a memo's line break counts as two, CR LF).
+class TEditMenu;
+
 class TCustomEdit : public TWinControl {
     QVX_CLASS(TCustomEdit, TWinControl)
 public:
@@ -97,6 +100,10 @@ private:
     int32_t FMaxLength = 0;
     char FPasswordChar = '\0';
     bool FReadOnly = false;
+    // The menu shown when the program gives the edit none (made on first use).
+    std::unique_ptr<TEditMenu> FEditMenu;
+
+    void PopupEditMenu(LPARAM ScreenPos);
 };
 
 class TEdit : public TCustomEdit {
