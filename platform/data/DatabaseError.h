@@ -31,6 +31,13 @@ inline constexpr const char* SNoFieldDefs = "No fields defined for table %s";
 inline constexpr const char* SInvalidFieldSize = "Invalid field size for field '%s'";
 inline constexpr const char* SInvalidFieldName = "Invalid field name '%s'";
 inline constexpr const char* SUnsupportedFieldType = "Field '%s' has a type this table cannot hold";
+inline constexpr const char* SInvalidFieldDecimals = "Invalid number of decimals for field '%s'";
+inline constexpr const char* SDuplicateFieldName = "Duplicate field name '%s'";
+inline constexpr const char* SNoFields = "A table needs at least one field";
+inline constexpr const char* STooManyFields = "Too many fields for one table: %d";
+inline constexpr const char* SRecordTooLong =
+    "The fields make a record of %d bytes, longer than a table allows";
+inline constexpr const char* SRecordOutOfRange = "Record %d does not exist in table %s";
 // Table files.
 inline constexpr const char* STableNotFound = "Table does not exist: %s";
 inline constexpr const char* SMemoFileNotFound = "Memo file of table %s not found: %s";

@@ -208,6 +208,8 @@ const char* TDbfFile::CachedRecord(int32_t Physical)
 
 bool TDbfFile::ReadPhysical(int32_t Index, std::string& Record)
 {
+    if (Index < 0 || Index >= FPhysicalCount)
+        throw EDBEngineError(Format(ResourceStrings::SRecordOutOfRange, {Index + 1, FFileName}));
     const char* bytes = CachedRecord(Index);
     Record.assign(bytes, static_cast<size_t>(FRecordSize));
     return bytes[0] == DeletedFlag;
@@ -380,8 +382,74 @@ std::unique_ptr<TDbfFile> TDbfFile::Open(const std::string& FileName, bool ReadO
     return table;
 }
 
+bool TDbfFile::IsValidFieldName(std::string_view Name)
+{
+    if (Name.empty() || Name.size() > MaxFieldNameLength)
+        return false;
+    const auto letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
+    if (!letter(Name[0]))
+        return false;
+    return std::all_of(Name.begin(), Name.end(),
+                       [&](char C) { return letter(C) || (C >= '0' && C <= '9') || C == '_'; });
+}
+
+void TDbfFile::CheckFieldDefs(const std::vector<TDbfFieldDef>& Fields)
+{
+    using namespace ResourceStrings;
+    if (Fields.empty())
+        throw EDBEngineError(SNoFields);
+    if (HeaderSize + DescriptorSize * static_cast<int64_t>(Fields.size()) + 1 > UINT16_MAX)
+        throw EDBEngineError(Format(STooManyFields, {static_cast<int64_t>(Fields.size())}));
+    int64_t recordSize = 1;
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        const TDbfFieldDef& field = Fields[i];
+        if (!IsValidFieldName(field.Name))
+            throw EDBEngineError(Format(SInvalidFieldName, {field.Name}));
+        for (size_t j = 0; j < i; ++j)
+            if (SameText(Fields[j].Name, field.Name))
+                throw EDBEngineError(Format(SDuplicateFieldName, {field.Name}));
+        // The lengths and decimals each type can hold; only numbers have decimals, and they leave
+        // room for a digit and the point.
+        int32_t minLength = 0;
+        int32_t maxLength = 0;
+        int32_t maxDecimals = 0;
+        switch (field.Type) {
+        case 'C':
+            minLength = 1;
+            maxLength = MaxCharLength;
+            break;
+        case 'N':
+        case 'F':
+            minLength = 1;
+            maxLength = 20;
+            maxDecimals = std::max(0, field.Length - 2);
+            break;
+        case 'I':
+            minLength = maxLength = 4;
+            break;
+        case 'L':
+            minLength = maxLength = 1;
+            break;
+        case 'M':
+        case 'B':
+            minLength = maxLength = 10;
+            break;
+        default:
+            throw EDBEngineError(Format(SUnsupportedFieldType, {field.Name}));
+        }
+        if (field.Length < minLength || field.Length > maxLength)
+            throw EDBEngineError(Format(SInvalidFieldSize, {field.Name}));
+        if (field.Decimals < 0 || field.Decimals > maxDecimals)
+            throw EDBEngineError(Format(SInvalidFieldDecimals, {field.Name}));
+        recordSize += field.Length;
+    }
+    if (recordSize > UINT16_MAX)
+        throw EDBEngineError(Format(SRecordTooLong, {recordSize}));
+}
+
 std::string TDbfFile::NewFileBytes(const std::vector<TDbfFieldDef>& Fields)
 {
+    CheckFieldDefs(Fields);
     bool memo = false;
     int32_t recordSize = 1;
     for (const TDbfFieldDef& field : Fields) {
@@ -411,6 +479,7 @@ std::string TDbfFile::NewFileBytes(const std::vector<TDbfFieldDef>& Fields)
 
 void TDbfFile::Create(const std::string& FileName, const std::vector<TDbfFieldDef>& Fields)
 {
+    const std::string tableBytes = NewFileBytes(Fields);
     const bool memo =
         std::any_of(Fields.begin(), Fields.end(), [](const TDbfFieldDef& F) { return IsMemoType(F.Type); });
     if (memo) {
@@ -419,6 +488,6 @@ void TDbfFile::Create(const std::string& FileName, const std::vector<TDbfFieldDe
         if (!AtomicWriteFile(memoName, TDbtFile::NewFileBytes(AnsiUpperCase(base))))
             throw EDBEngineError(Format(ResourceStrings::STableWriteError, {memoName}));
     }
-    if (!AtomicWriteFile(FileName, NewFileBytes(Fields)))
+    if (!AtomicWriteFile(FileName, tableBytes))
         throw EDBEngineError(Format(ResourceStrings::STableWriteError, {FileName}));
 }

@@ -32,6 +32,8 @@ struct TDbfFieldDef {
 class TDbfFile : public TTableFile {
 public:
     static constexpr uint8_t LanguageDriverCp1250 = 0xC8;
+    static constexpr int32_t MaxFieldNameLength = 10;
+    static constexpr int32_t MaxCharLength = 254;
 
     // Reads the header and field descriptors from Stream; FileName names the file in messages.
     TDbfFile(std::unique_ptr<TStream> Stream, std::string FileName, bool ReadOnly);
@@ -40,10 +42,17 @@ public:
     // Opens a table file and, when it has memo fields, its memo file (see MemoFileName). A table
     // that cannot be opened for writing is opened read-only.
     static std::unique_ptr<TDbfFile> Open(const std::string& FileName, bool ReadOnly);
-    // Writes a new, empty table (and its memo file when a field needs one), replacing the old.
+    // Writes a new, empty table (and its memo file when a field needs one), replacing the old; the
+    // field definitions are checked (CheckFieldDefs) before any file is touched.
     static void Create(const std::string& FileName, const std::vector<TDbfFieldDef>& Fields);
-    // The bytes of a new, empty table.
+    // The bytes of a new, empty table; the field definitions are checked first.
     static std::string NewFileBytes(const std::vector<TDbfFieldDef>& Fields);
+    // A letter, then letters, digits or "_", at most MaxFieldNameLength characters.
+    static bool IsValidFieldName(std::string_view Name);
+    // EDBEngineError naming the first field a table cannot hold as defined: a bad or repeated name,
+    // an unknown type, or a length or decimals its type does not allow; also for no fields at all
+    // or more than a header or record can describe.
+    static void CheckFieldDefs(const std::vector<TDbfFieldDef>& Fields);
     // The memo file's name: the table's with the extension ".DBT", exactly.
     static std::string MemoFileName(const std::string& TableFileName);
     // That name, or an existing file in the same folder whose name differs from it only in letter
@@ -57,7 +66,8 @@ public:
     uint8_t LanguageDriver() const { return FLanguageDriver; }
     // Records as stored, the deleted ones included.
     int32_t PhysicalCount() const { return FPhysicalCount; }
-    // Copies record Index as stored; returns whether it is marked deleted.
+    // Copies record Index (0 to PhysicalCount - 1) as stored; returns whether it is marked deleted.
+    // EDBEngineError for an index outside the file.
     bool ReadPhysical(int32_t Index, std::string& Record);
 
     int32_t RecordCount() const override { return static_cast<int32_t>(FLive.size()); }

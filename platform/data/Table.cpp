@@ -6,26 +6,6 @@
 #include "platform/data/DbfFile.h"
 #include "platform/data/ParadoxFile.h"
 
-namespace {
-
-constexpr int32_t MaxDbfNameLength = 10;
-constexpr int32_t MaxDbfCharSize = 254;
-
-bool IsDbfFieldName(const std::string& Name)
-{
-    if (Name.empty() || Name.size() > MaxDbfNameLength)
-        return false;
-    const auto letter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
-    if (!letter(Name[0]))
-        return false;
-    for (char c : Name)
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_')
-            return false;
-    return true;
-}
-
-} // namespace
-
 TTable::TTable(TComponent* AOwner) : TDataSet(AOwner) {}
 
 TTable::~TTable()
@@ -99,12 +79,12 @@ void TTable::CreateTable()
     std::vector<TDbfFieldDef> fields;
     for (int32_t i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef& def = FFieldDefs[i];
-        if (!IsDbfFieldName(def.Name()))
+        if (!TDbfFile::IsValidFieldName(def.Name()))
             Error(Format(ResourceStrings::SInvalidFieldName, {def.Name()}));
         TDbfFieldDef field{def.Name(), 'C', 0, 0};
         switch (def.DataType()) {
         case ftString:
-            if (def.Size() < 1 || def.Size() > MaxDbfCharSize)
+            if (def.Size() < 1 || def.Size() > TDbfFile::MaxCharLength)
                 Error(Format(ResourceStrings::SInvalidFieldSize, {def.Name()}));
             field.Length = def.Size();
             break;

@@ -408,8 +408,72 @@ TEST(DbfFile, ReadsTablesFromStreams)
     EXPECT_EQ(file.RecordCount(), 1);
     std::string record;
     EXPECT_TRUE(file.ReadPhysical(1, record));
+    EXPECT_THROW(file.ReadPhysical(2, record), EDBEngineError);
+    EXPECT_THROW(file.ReadPhysical(-1, record), EDBEngineError);
     file.ReadRecord(0, record);
     int64_t value = 0;
     ASSERT_TRUE(FieldStorage::GetInteger(record.data(), file.Fields()[1], value));
     EXPECT_EQ(value, 42);
+}
+
+TEST(DbfFile, CreateRefusesFieldDefinitionsATableCannotHoldAndTouchesNoFile)
+{
+    const TDbfFieldDef memo{"NOTE", 'M', 10, 0};
+    std::vector<TDbfFieldDef> tooLong;
+    for (int i = 0; i < 300; ++i)
+        tooLong.push_back({"F" + std::to_string(i), 'C', 254, 0});
+    struct Case {
+        const char* what;
+        std::vector<TDbfFieldDef> fields;
+    };
+    const std::vector<Case> cases = {
+        {"no fields", {}},
+        {"empty name", {memo, {"", 'C', 10, 0}}},
+        {"name of 11 characters", {memo, {"ABCDEFGHIJK", 'C', 10, 0}}},
+        {"name starting with a digit", {memo, {"1A", 'C', 10, 0}}},
+        {"name with a blank", {memo, {"A B", 'C', 10, 0}}},
+        {"name with a NUL", {memo, {std::string("A\0B", 3), 'C', 10, 0}}},
+        {"name repeated in another case", {memo, {"Name", 'C', 10, 0}, {"NAME", 'N', 5, 0}}},
+        {"text of length 0", {memo, {"A", 'C', 0, 0}}},
+        {"text longer than 254", {memo, {"A", 'C', 255, 0}}},
+        {"negative length", {memo, {"A", 'C', -1, 0}}},
+        {"text with decimals", {memo, {"A", 'C', 10, 2}}},
+        {"number longer than 20", {memo, {"A", 'N', 21, 0}}},
+        {"decimals leaving no room for the point", {memo, {"A", 'N', 5, 4}}},
+        {"negative decimals", {memo, {"A", 'F', 5, -1}}},
+        {"binary integer of 2 bytes", {memo, {"A", 'I', 2, 0}}},
+        {"logical of 2", {memo, {"A", 'L', 2, 0}}},
+        {"memo of 4", {{"A", 'M', 4, 0}}},
+        {"unknown type", {memo, {"A", 'X', 5, 0}}},
+        {"record longer than 65535", tooLong},
+    };
+    for (const Case& c : cases) {
+        TTableFolder folder;
+        WriteFileBytes(folder / "t.dbf", "old table");
+        try {
+            TDbfFile::Create(folder / "t.dbf", c.fields);
+            ADD_FAILURE() << c.what << ": created";
+        } catch (const EDBEngineError& error) {
+            EXPECT_FALSE(error.Message().empty()) << c.what;
+        }
+        EXPECT_EQ(ReadFileBytes(folder / "t.dbf"), "old table") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "t.DBT")) << c.what;
+    }
+}
+
+TEST(DbfFile, CreateAcceptsEveryTypeAtItsLimits)
+{
+    TTableFolder folder;
+    TDbfFile::Create(folder / "t.dbf", {{"A", 'C', 254, 0},
+                                        {"B_2", 'N', 20, 18},
+                                        {"C", 'F', 10, 2},
+                                        {"D", 'I', 4, 0},
+                                        {"E", 'L', 1, 0},
+                                        {"F", 'M', 10, 0},
+                                        {"ABCDEFGHIJ", 'B', 10, 0}});
+    const auto file = TDbfFile::Open(folder / "t.dbf", false);
+    ASSERT_EQ(file->Fields().size(), 7u);
+    EXPECT_EQ(file->RecordSize(), 1 + 254 + 20 + 10 + 4 + 1 + 10 + 10);
+    EXPECT_EQ(file->Fields()[1].Decimals, 18);
+    EXPECT_EQ(file->Fields()[6].Name, "ABCDEFGHIJ");
 }
