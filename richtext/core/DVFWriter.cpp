@@ -78,8 +78,14 @@ private:
         const TCustomDVItemInfo* Head = FData.GetItem(First);
         DVFWriteLn(FOut, DVFItemHeader(FData, *Head, Last - First + 1, Head->ContinuesPara(), 0));
         const bool TwoByte = (Head->ItemOptions & dvioUnicode) != 0;
-        for (int32_t ItemNo = First; ItemNo <= Last; ++ItemNo)
-            DVFWriteTextLine(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), TwoByte), TwoByte);
+        for (int32_t ItemNo = First; ItemNo <= Last; ++ItemNo) {
+            // Nearly every text is safe as it stands and is written without a copy.
+            const std::string& Text = FData.GetItemText(ItemNo);
+            if (HasLineEnd(Text, TwoByte))
+                DVFWriteTextLine(FOut, DVFSafeLineText(Text, TwoByte), TwoByte);
+            else
+                DVFWriteTextLine(FOut, Text, TwoByte);
+        }
     }
 
     void WriteNonTextRecord(int32_t ItemNo)
@@ -168,6 +174,18 @@ std::string DVFItemHeader(TCustomDVData& DVData, const TCustomDVItemInfo& Item, 
            DVFItemParaNoToString(Item.ParaNo, Style, UseNames, ContinuesPara) + " " +
            std::to_string(Options) + " " + std::to_string(BodyFormat) + " " +
            DVFTagToString(DVData.GetOptions().Contains(dvoTagsArePChars), Item.ItemTag);
+}
+
+bool HasLineEnd(std::string_view Text, bool TwoByte)
+{
+    if (!TwoByte)
+        return Text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    for (size_t I = 0; I + 1 < Text.size(); I += 2) {
+        const uint16_t Ch = static_cast<uint8_t>(Text[I]) | static_cast<uint8_t>(Text[I + 1]) << 8;
+        if (Ch == 0x2029 || Ch == 0)
+            return true;
+    }
+    return false;
 }
 
 std::string DVFSafeLineText(const std::string& Text, bool TwoByte)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TCustomDVData;
 class TCustomDVItemInfo;
@@ -19,6 +20,9 @@ bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream);
 std::string DVFItemHeader(TCustomDVData& DVData, const TCustomDVItemInfo& Item, int32_t LineCount,
                           bool ContinuesPara, int32_t BodyFormat);
 
-// Text as a DVF data line may hold it: a line end of its kind (CR, LF and NUL in 8-bit text; U+2029
-// and U+0000 in two-byte text) becomes a blank, so that the line reads back as one item.
+// Whether the text holds a line end of its kind: CR, LF or NUL in 8-bit text; U+2029 or U+0000 in
+// two-byte text.
+bool HasLineEnd(std::string_view Text, bool TwoByte);
+// Text as a DVF data line may hold it: each such line end becomes a blank, so that the line reads
+// back as one item.
 std::string DVFSafeLineText(const std::string& Text, bool TwoByte);
