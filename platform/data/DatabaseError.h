@@ -44,6 +44,8 @@ inline constexpr const char* SMemoFileNotFound = "Memo file of table %s not foun
 inline constexpr const char* SDamagedTable = "Damaged table file %s: %s";
 inline constexpr const char* SDamagedMemo = "Damaged memo file %s: %s";
 inline constexpr const char* STableWriteError = "Cannot write table file %s";
+inline constexpr const char* SLastRecordCut =
+    "Table file %s ends inside its last record (%d); the table is opened read-only without it";
 inline constexpr const char* SMemoEndMarkInText =
     "Memo file %s cannot store text containing the end-of-text character (0x1A)";
 } // namespace ResourceStrings

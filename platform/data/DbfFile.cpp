@@ -174,10 +174,17 @@ void TDbfFile::ReadHeader()
     if (FFields.empty())
         Damaged("the table has no fields");
 
-    const int64_t records = static_cast<int64_t>(count) * FRecordSize;
-    if (count > INT32_MAX || FHeaderLength + records > size)
+    const int64_t whole = (size - FHeaderLength) / FRecordSize;
+    if (count > INT32_MAX || count > whole + 1)
         Damaged(Format("the record count %d is larger than the file holds", {static_cast<int64_t>(count)}));
     FPhysicalCount = static_cast<int32_t>(count);
+    if (count == whole + 1) {
+        // A write cut short at the end: the records before it are whole and are shown, but writing
+        // would build on a record that is not there.
+        --FPhysicalCount;
+        FReadOnly = true;
+        FDamageNote = Format(ResourceStrings::SLastRecordCut, {FFileName, static_cast<int64_t>(count)});
+    }
 }
 
 void TDbfFile::IndexLiveRecords()

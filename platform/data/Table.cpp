@@ -129,3 +129,8 @@ void TTable::FlushBuffers()
     if (File())
         File()->Flush();
 }
+
+std::string TTable::DamageNote() const
+{
+    return File() ? File()->DamageNote() : std::string();
+}

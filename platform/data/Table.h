@@ -34,6 +34,9 @@ public:
     void CreateTable();
     // Asks the operating system to put the table's files on disk.
     void FlushBuffers();
+    // Why the open table is read-only although it was not asked to be: its file is damaged and
+    // only its whole records are shown. Empty otherwise.
+    std::string DamageNote() const;
 
 protected:
     std::unique_ptr<TTableFile> OpenFile() override;

@@ -64,6 +64,9 @@ public:
     int32_t RecordSize() const { return FRecordSize; }
     const std::string& FileName() const { return FFileName; }
     bool ReadOnly() const { return FReadOnly; }
+    // Why a table asked for writing was opened read-only: its file is damaged and only the whole
+    // part is shown. Empty when nothing is wrong.
+    const std::string& DamageNote() const { return FDamageNote; }
 
     virtual int32_t RecordCount() const = 0;
     // Copies the record's bytes into Record (resized to RecordSize).
@@ -91,6 +94,7 @@ protected:
 
     std::string FFileName;
     bool FReadOnly = false;
+    std::string FDamageNote;
     std::vector<TFieldLayout> FFields;
     int32_t FRecordSize = 0;
 };

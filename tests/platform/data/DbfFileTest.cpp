@@ -323,7 +323,7 @@ TEST(DbfFile, DamagedTablesRaiseErrorsNamingTheFile)
     };
     const std::vector<Case> cases = {
         {"truncated header", good.substr(0, 20)},
-        {"truncated records", good.substr(0, good.size() - 8)},
+        {"two records cut off", patched(4, LittleEndianBytes(2, 4)).substr(0, good.size() - 8)},
         {"empty file", ""},
         {"header length beyond the file", patched(8, LittleEndianBytes(4000, 2))},
         {"header length without fields", patched(8, LittleEndianBytes(40, 2))},
@@ -348,6 +348,35 @@ TEST(DbfFile, DamagedTablesRaiseErrorsNamingTheFile)
         }
         EXPECT_FALSE(table.Active()) << c.what;
         EXPECT_EQ(ReadFileBytes(folder / "bad.dbf"), c.bytes) << c.what;
+    }
+}
+
+TEST(DbfFile, CutOffLastRecordOpensReadOnlyWithTheWholeRecords)
+{
+    const std::vector<TRawField> fields = {{"NAME", 'C', 10}};
+    const std::string whole = RawDbf(0x03, fields, {Padded("first", 10), Padded("second", 10)});
+    // Without its end-of-file byte, with part of the last record and with none of it.
+    for (const size_t cut : {size_t{1}, size_t{6}, size_t{12}}) {
+        TTableFolder folder;
+        const std::string bytes = whole.substr(0, whole.size() - cut);
+        WriteFileBytes(folder / "cut.dbf", bytes);
+        TTable table(nullptr);
+        table.SetTableName(folder / "cut.dbf");
+        table.Open();
+        if (cut == 1) {
+            EXPECT_EQ(table.RecordCount(), 2);
+            EXPECT_TRUE(table.CanModify());
+            EXPECT_EQ(table.DamageNote(), "");
+            continue;
+        }
+        EXPECT_EQ(table.RecordCount(), 1) << cut;
+        EXPECT_EQ(table.FieldByName("NAME")->AsString(), "first") << cut;
+        EXPECT_FALSE(table.CanModify()) << cut;
+        EXPECT_THROW(table.Append(), EDatabaseError) << cut;
+        EXPECT_NE(table.DamageNote().find(folder / "cut.dbf"), std::string::npos) << table.DamageNote();
+        EXPECT_NE(table.DamageNote().find("(2)"), std::string::npos) << table.DamageNote();
+        table.Close();
+        EXPECT_EQ(ReadFileBytes(folder / "cut.dbf"), bytes) << cut;
     }
 }
 
