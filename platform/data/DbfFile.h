@@ -26,7 +26,8 @@ struct TDbfFieldDef {
 // Memo fields hold block numbers in the memo file beside it (TDbtFile).
 //
 // Every header value is checked against the file's size when the table is opened; a file that does
-// not add up raises EDBEngineError naming it and nothing is read beyond its end. Each change is
+// not add up raises EDBEngineError naming it and nothing is read beyond its end. Only a file that
+// ends inside its last record opens, read-only, without that record (see DamageNote). Each change is
 // written straight to the file (the record before the header's record count), so nothing waits in
 // the program when a write returns.
 class TDbfFile : public TTableFile {
