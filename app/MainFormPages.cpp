@@ -78,6 +78,13 @@ void TMainForm::BuildPages()
         edit->OnExit = [this](TObject* S) { ExitStr(S); };
         edit->OnChange = [this](TObject* S) { ChangeStr(S); };
     }
+    // House numbers and post codes are digits: a sign or a letter would only fail when the field
+    // is left.
+    for (TDBEdit* edit : {DBEdit_CP, DBEdit_PSC})
+        edit->OnKeyPress = [](TObject*, char& Key) {
+            if (static_cast<uint8_t>(Key) >= 32 && (Key < '0' || Key > '9'))
+                Key = 0;
+        };
 }
 
 void TMainForm::BindDataFields()

@@ -9,6 +9,26 @@ TDBEdit::TDBEdit(TComponent* AOwner) : TCustomEdit(AOwner), FDataLink(std::make_
     FDataLink->Bind(this, {&TDBEdit::DataChange, &TDBEdit::EditingChange, &TDBEdit::UpdateData});
 }
 
+namespace {
+
+// An integer field takes any number of this many digits; more could overflow it. Other kinds of
+// field have no such limit (0).
+int32_t DigitsThatAlwaysFit(TFieldType Type)
+{
+    switch (Type) {
+    case ftSmallint:
+    case ftWord:
+        return 4;
+    case ftInteger:
+    case ftAutoInc:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void TDBEdit::DataChange(TObject* Sender)
 {
     TField* field = FDataLink->Field();
@@ -16,8 +36,8 @@ void TDBEdit::DataChange(TObject* Sender)
         SetText("");
         return;
     }
-    if (field->DataType() == ftString && MaxLength() == 0)
-        SetMaxLength(field->Size());
+    if (MaxLength() == 0)
+        SetMaxLength(field->DataType() == ftString ? field->Size() : DigitsThatAlwaysFit(field->DataType()));
     SetText(FFocused && FDataLink->CanModify() ? field->Text() : field->DisplayText());
 }
 

@@ -144,6 +144,35 @@ TEST_F(MainPagesTest, TypingInAFieldMarksTheDatabaseChangedAndLeavingItWritesThe
     }
 }
 
+TEST_F(MainPagesTest, NumberFieldsTakeOnlyDigitsAndNoMoreThanTheFieldHolds)
+{
+    for (TCustomEdit* control :
+         {static_cast<TCustomEdit*>(Form->DBEdit_CP), static_cast<TCustomEdit*>(Form->DBEdit_PSC)}) {
+        Select("Main");
+        Focus(control);
+        control->SelectAll();
+        for (const auto& [key, text] :
+             std::initializer_list<std::pair<int, const char*>>{{Qt::Key_1, "1"},
+                                                                {Qt::Key_A, "a"},
+                                                                {Qt::Key_Minus, "-"},
+                                                                {Qt::Key_2, "2"},
+                                                                {Qt::Key_Space, " "},
+                                                                {Qt::Key_Plus, "+"},
+                                                                {Qt::Key_3, "3"}})
+            SendKey(control->Widget(), key, Qt::NoModifier, text);
+        EXPECT_EQ(control->Text(), "123");
+        // Twelve digits: the edit keeps as many as always fit the field.
+        for (int i = 0; i < 9; ++i)
+            SendKey(control->Widget(), Qt::Key_9, Qt::NoModifier, "9");
+        EXPECT_EQ(control->Text(), "123999999");
+        // Leaving the field stores the number without an error.
+        Focus(Form->TreeEx1);
+        EXPECT_FALSE(Form->FieldEditing);
+        EXPECT_EQ(Form->Table1->FieldByName(control == Form->DBEdit_CP ? "CP" : "PSC")->AsInteger(),
+                  123999999);
+    }
+}
+
 TEST_F(MainPagesTest, ChoosingInALookupSelectsThatNode)
 {
     struct Case {
