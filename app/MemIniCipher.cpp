@@ -161,6 +161,10 @@ std::string Base64Decode(std::string_view Text)
                 throw EConvertError(SBase64Error);
             n = n << 6 | static_cast<uint32_t>(value);
         }
+        // The bits below the last whole byte are zero in canonical text: "Zh==" is not "Zg==".
+        const uint32_t unusedBits = padding == 2 ? 0xF : padding == 1 ? 0x3 : 0;
+        if ((n & unusedBits) != 0)
+            throw EConvertError(SBase64Error);
         n <<= 6 * padding;
         out += static_cast<char>(n >> 16 & 0xFF);
         if (padding < 2)

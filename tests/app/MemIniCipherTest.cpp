@@ -102,7 +102,7 @@ TEST(MemIniCipher, Base64RejectsMalformedTextWithItsMessage)
          {std::string("Zm9"), std::string("Zm9vY"), std::string("Zm9v "), std::string("Zm.v"),
           std::string("Z=9v"), std::string("Zm=v"), std::string("Z==="), std::string("===="),
           std::string("Zg==Zm9v"), std::string("Zm9\0", 4), std::string("Zm9\xc3", 4),
-          std::string("Zm9v\r\n")}) {
+          std::string("Zm9v\r\n"), std::string("Zh=="), std::string("Zm9="), std::string("Zm9vZh==")}) {
         try {
             Base64Decode(text);
             ADD_FAILURE() << "accepted '" << text << "'";
