@@ -11,14 +11,13 @@
 
 #include <QApplication>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchMemory.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
@@ -36,12 +35,6 @@ namespace {
 constexpr int64_t TextBytes = int64_t{40} << 20;
 constexpr int32_t Pictures = 40;     // 40 x 256 KB
 constexpr int32_t PictureSide = 256; // 32-bit pixels
-
-const bool KeepFreedMemory = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 // A document that is its own root, with a sheet; pictures of HTML pages are placed by the hook.
 class TBenchData : public TCustomDVData {

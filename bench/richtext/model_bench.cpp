@@ -7,14 +7,13 @@
 
 #include <QApplication>
 
-#include <malloc.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchMemory.h"
 #include "platform/ui/Application.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
@@ -24,15 +23,6 @@ namespace {
 
 constexpr int32_t TextItems = 1000000;
 constexpr int32_t Markers = 20000;
-
-// Memory freed by one round stays with the process for the next: the figures measure the model,
-// not the first touch of fresh pages, which costs microseconds per page on a virtual machine and
-// would otherwise be most of the time. Each benchmark runs one untimed round first.
-const bool KeepFreedMemory = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 // A document that is its own root, with a sheet.
 class TBenchData : public TCustomDVData {
