@@ -1,0 +1,305 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "richtext/core/DocView.h"
+#include "richtext/core/FontInfo.h"
+#include "richtext/edit/DVCharPos.h"
+
+class TDVIntegerList;
+class TDVUndoList;
+class TStream;
+
+namespace ResourceStrings {
+inline constexpr const char* SDVInvalidCaretPos =
+    "Invalid caret position. Please contact the developer, if you can reproduce this problem";
+inline constexpr const char* SDVUndoError = "Undo error";
+inline constexpr const char* SDVCheckpointError = "Checkpoint error";
+} // namespace ResourceStrings
+
+// Where the caret left the document when a movement key found no place to go.
+enum TDVGetOutDirection : uint8_t { dvgoLeft, dvgoUp, dvgoRight, dvgoDown, dvgoHome, dvgoEnd };
+
+// The movement keys of the caret.
+enum TDVCaretMove : uint8_t {
+    dvcmLeft,
+    dvcmRight,
+    dvcmUp,
+    dvcmDown,
+    dvcmHome,
+    dvcmEnd,
+    dvcmPageUp,
+    dvcmPageDown
+};
+
+// Which list the primitives record their undo items into.
+enum TDVUndoRecording : uint8_t { dvurNone = 0, dvurUndo = 1, dvurRedo = 2 };
+
+// (text, item) pairs as items are inserted and kept by undo; whoever holds the list owns the items.
+using TDVTextItemList = std::vector<std::pair<std::string, TCustomDVItemInfo*>>;
+// (published property name, value) pairs of an item or a cell.
+using TDVIntPropertyList = std::vector<std::pair<std::string, int64_t>>;
+
+// What the editing data asks of the editor control that shows it. A data whose control does not
+// implement it behaves as a writable editor without events.
+class TDVEditorLink {
+public:
+    virtual ~TDVEditorLink() = default;
+    virtual bool IsEditorReadOnly() = 0;
+    // The current text or paragraph style changed (the control fires its events).
+    virtual void CurTextStyleChanged() = 0;
+    virtual void CurParaStyleChanged() = 0;
+    // The caret moved (OnCaretMove, unless the control suppresses its notifications).
+    virtual void CaretMoved() = 0;
+    // The document changed (Modified, OnChange).
+    virtual void DocumentChanged() = 0;
+};
+
+// The document data of an editor: the caret, the current styles, the undo and redo lists, and the
+// primitives through which every change of the items goes (each recording one undo item).
+class TDVEditDVData : public TDocViewDVData {
+    QVX_CLASS(TDVEditDVData, TDocViewDVData)
+public:
+    explicit TDVEditDVData(TCustomDocView* AOwner);
+    ~TDVEditDVData() override;
+
+    // ----- State -----
+
+    int32_t AutoSwitchStyleNo = 0;
+    int32_t CaretHeight = 0;
+    std::unique_ptr<TDVCharPosCollection> CharPositions;
+    int32_t CurTextStyleNo() const { return FCurTextStyleNo; }
+    int32_t CurParaStyleNo() const { return FCurParaStyleNo; }
+    // The editor's setters: the change events fire when the value changes or Force is given.
+    void SetCurTextStyleNo(int32_t Value, bool Force = false);
+    void SetCurParaStyleNo(int32_t Value, bool Force = false);
+    TDVUndoList* UndoList() const { return FUndoList.get(); }
+    TDVUndoList* RedoList() const { return FRedoList.get(); }
+    TDVUndoRecording Recording = dvurNone;
+    int32_t CaretDrawItemNo = -1;
+    int32_t CaretCharPos = -1;
+    // Caret updates are skipped while set (cells being undone in a scratch editor).
+    bool NoCaretUpdate = false;
+    // The system caret stays hidden while set.
+    bool CaretHidden = false;
+    // UpdateCaret takes the current styles from the caret item while set (after Clear).
+    bool StylesFromCaret = false;
+    // Hyperlink mode is on (jumps active in an editor).
+    bool HyperlinkMode() const { return FHyperlinkMode; }
+
+    // The editor control, when it answers the editor's questions.
+    TDVEditorLink* EditorLink() const;
+    bool IsEditorReadOnly() const;
+
+    // ----- Overrides of the viewer's data -----
+
+    void Clear() override;
+    void DiscardFormatting() override;
+    void FormatDocument(bool KeepPosition, bool Force, bool AdjustFlag, bool Continue, TCanvas* Canvas,
+                        int32_t NestingLevel = 0, bool KeepScroll = false) override;
+    void MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
+                         TDVIntegerList& UsedList) override;
+    void UpdateStyleIndices(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
+                            const TDVIntegerList& ListMap) override;
+    void AfterSelectionChanged() override;
+
+    // ----- Caret -----
+
+    // An empty document gets one empty text item in the current styles, formatted, with the caret.
+    void EnsureItemExists();
+    int32_t GetCaretItemNo();
+    int32_t GetCaretItemOffs();
+    // The caret's stop (null without caret).
+    TDVCharPos* CaretStop() const;
+    // Rebuilds the stops of the caret's screen line; Hint is the 0-based character index inside the
+    // caret's piece the caret gets (-1: the line's first stop).
+    void BuildCaretPositions(int32_t Hint = -1);
+    void UpdateCaret(bool Scroll, bool UpdateView = false, bool KeepStyles = false);
+    // The caret at an item position (the caret's paragraph given CurParaStyleNo with ApplyPara).
+    void SetCaretAtItem(int32_t ItemNo, int32_t Offset, bool ApplyPara = false);
+    // The caret at a piece position: stops rebuilt and the caret shown.
+    void SetCaretAtDrawPos(int32_t DrawItemNo, int32_t DrawOffs);
+    // The system caret goes (the control lost the focus).
+    void HideSystemCaret();
+
+    // Movements; false when the caret found no place to go (the get-out of its rule).
+    bool CaretLeft(bool Shift, bool Ctrl);
+    bool CaretRight(bool Shift, bool Ctrl);
+    bool CaretUp(bool Shift, bool Ctrl);
+    bool CaretDown(bool Shift, bool Ctrl);
+    void CaretHome(bool Ctrl);
+    void CaretEnd(bool Ctrl);
+    void CaretPageUp();
+    void CaretPageDown();
+    // A movement key as the editor runs it: Shift selects (anchor before, end after), no Shift removes
+    // a selection, Left and Right swap in a right-to-left editor; the answer is the direction the
+    // caret got out in, if any.
+    std::optional<TDVGetOutDirection> MoveCaret(TDVCaretMove Move, bool Shift, bool Ctrl);
+    // Anchors a keyboard selection at the caret when nothing is selected.
+    void StartShiftSelection();
+    // The selection end follows the caret; the selection events run.
+    void EndShiftSelection();
+
+    // ----- Hyperlink mode and search -----
+
+    void EnterHyperlinkMode(bool Force = false);
+    void LeaveHyperlinkMode();
+    // Where a search starts: the caret (Down from an item's end: the next item's start; up from an
+    // item's start: the previous item's end).
+    void GetSearchStartPosition(bool Down, int32_t& ItemNo, int32_t& Offs);
+    // Selects a match found by the viewer's search and reports the selection.
+    void SelectFoundText(int32_t ItemNo, int32_t Offs, int32_t Length, bool Down);
+
+    // ----- Undo recording -----
+
+    // Opens (or joins) an undo group at the caret; recording goes to the undo list when one was opened.
+    bool BeginUndoSequence(uint8_t Kind, bool AllowFinalize);
+    bool BeginUndoCustomSequence(uint8_t Kind, const std::string& Caption, bool AllowFinalize);
+    bool BeginRedoSequence(uint8_t Kind, const std::string& Caption);
+    // The list a primitive records into now; null records nothing.
+    TDVUndoList* GetUndoListForRecording();
+    void SetGroupMode(bool On);
+    // Empties both lists.
+    void ClearUndo();
+    // Runs an edit command; when it throws, what its group recorded is undone (nothing redoable), the
+    // group is dropped and the exception goes on.
+    template <class F> void RunEditCommand(F&& Command)
+    {
+        const TCommandMark Mark = MarkCommandStart();
+        try {
+            Command();
+        } catch (...) {
+            RollBackCommand(Mark);
+            throw;
+        }
+        FinishCommand(Mark);
+    }
+
+    // ----- Primitives (each records one undo item; WidthChanged: a draw-range reformat is not enough) -----
+
+    void DeleteItem(int32_t ItemNo, bool& WidthChanged);
+    using TDocViewDVData::DeleteItems;
+    void DeleteItems(int32_t First, int32_t Last, bool& WidthChanged);
+    // Count -1: to the end of the text. Offsets are 1-based characters.
+    void DeleteSubstring(int32_t ItemNo, int32_t Offset, int32_t Count, bool& WidthChanged);
+    // Text in the item's form (two-byte for a Unicode item).
+    void InsertSubstring(int32_t ItemNo, int32_t Offset, const std::string& Text, bool& WidthChanged);
+    void ChangeItemText(int32_t ItemNo, const std::string& Text, bool& WidthChanged);
+    // The data takes Item.
+    void InsertItem(int32_t Index, std::string Text, TCustomDVItemInfo* Item, bool Attach,
+                    bool& WidthChanged);
+    // The data takes the entries; Items is empty afterwards.
+    void InsertItemList(int32_t Index, TDVTextItemList& Items, bool Attach, bool& WidthChanged);
+    void SetParaNoRange(int32_t First, int32_t Last, int32_t ParaNo, bool& WidthChanged);
+    void SetParaNoList(int32_t First, const TDVIntegerList& ParaNos, bool& WidthChanged);
+    void SetItemStyleNo(int32_t ItemNo, int32_t StyleNo, bool& WidthChanged);
+    // ParaNo -1: none.
+    void SetContinuesPara(int32_t ItemNo, bool Value, int32_t ParaNo, bool& WidthChanged);
+    void SetLineBreak(int32_t ItemNo, bool Value, bool& WidthChanged);
+    void SetPageBreak(int32_t ItemNo, bool Value);
+    void SetItemTag(int32_t ItemNo, const TDVTag& Tag, bool NoCopy);
+    // ItemNo -1: the end of the document. The data takes CP.
+    void AddCheckpoint(int32_t ItemNo, TDVCPInfo* CP);
+    void DeleteCheckpoint(int32_t ItemNo);
+    // UndoClass: a TDVUndoModifyItemProps descendant made for the record. SubObject null: the item.
+    void ModifyItemIntProperty(int32_t ItemNo, TObject* SubObject, TClass UndoClass, bool AffectSize,
+                               bool AffectWidth, int64_t Value, const std::string& PropertyName);
+    void ModifyItemIntProperties(int32_t ItemNo, TObject* SubObject, TClass UndoClass, bool AffectSize,
+                                 bool AffectWidth, const TDVIntPropertyList& Values);
+    void ModifyItemTerminator(int32_t ItemNo, bool Opening);
+    void ReformatRange(int32_t ItemNo, int32_t LastItemNo, bool SuperReformat);
+
+    // ----- Supporting routines -----
+
+    // Joins text item ItemNo with the next one (the caller checked CanJoinTextItems).
+    void JoinWithNext(int32_t ItemNo, bool& WidthChanged);
+    // A new text item with the properties of text item ItemNo (no checkpoint).
+    TCustomDVItemInfo* SplitCopyTextItem(int32_t ItemNo);
+    // A copy of the marker that starts ParaItem's paragraph at Index (recorded when Record).
+    bool CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool Record);
+    // Reformats the paragraphs of the given lists from First on after marker changes.
+    void RenumberLists(int32_t First, const TDVIntegerList& ListNos);
+    // Re-forms draw lines FirstDraw..LastDraw (Full: the whole document when its width changed).
+    void ReformatAfterEdit(bool Full, int32_t FirstDraw, int32_t LastDraw, int32_t ItemDelta);
+    // Reformats around the caret item after it changed from inside and puts the caret back.
+    int32_t BeginItemResize(int32_t ItemNo);
+    void EndItemResize(int32_t ItemNo, int32_t OldParaWidth);
+
+    // ----- Protection -----
+
+    bool CanChangeSelection();
+    // Insertion after ItemNo (-1: before the first item) is refused (with a beep) between sticking items.
+    bool IsStickingPlace(int32_t ItemNo);
+    bool IsProtected(int32_t ItemNo, TDVProtectOption Option);
+    bool IsParaReadOnly(int32_t ParaNo);
+
+    // ----- Inserting at the caret -----
+
+    // The data takes Item (also when it refuses it and frees it). Index: where it went.
+    bool InsertItemAtCaret(TCustomDVItemInfo* Item, std::string Text, bool CopyTag, int32_t& Index,
+                           bool& WidthChanged);
+    bool InsertItemAtCaretAndFormat(TCustomDVItemInfo* Item, std::string Text, bool CaretAtStart,
+                                    bool CopyTag);
+    // A typed character: 8-bit in the keyboard's code page, or a UTF-16 unit.
+    void TypeChar(char16_t Char);
+    // Text in the current style's form (two-byte for a Unicode style).
+    void TypeText(const std::string& Text);
+    void TypeNewItem(const std::string& Text);
+    // 8-bit text in the current style's code page (converted for a Unicode style).
+    bool InsertTextAtCaret(const std::string& Text, bool CaretBefore);
+    // UTF-16 text.
+    bool InsertTextWAtCaret(const std::u16string& Text, bool CaretBefore);
+    // The reader's result: true when read (also when refused: false).
+    bool InsertDVFAtCaret(TStream& Stream);
+    bool InsertRTFAtCaret(TStream& Stream);
+    // The items FirstItemNo..LastItemNo just inserted (unrecorded after the first) are finished: one
+    // undo item, paragraph numbers, checkpoints, joins with the neighbours, reformatting, the caret.
+    void FinishTextInsertion(int32_t FirstItemNo, int32_t LastItemNo, bool CaretBefore, bool WasListPara);
+    // Joins the inserted items First..Last with each other and their neighbours; Last is updated.
+    void JoinInsertedRange(int32_t First, int32_t& Last);
+
+    // Deleting, Enter and applying styles
+
+private:
+    struct TCommandMark {
+        int32_t UndoGroups = 0;
+        int32_t RedoGroups = 0;
+        int32_t SavedLimit = 0;
+        bool Scratch = false;
+    };
+    TCommandMark MarkCommandStart();
+    void RollBackCommand(const TCommandMark& Mark);
+    void FinishCommand(const TCommandMark& Mark);
+
+    // Caret stop building.
+    void AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int32_t Hint);
+    bool SkipMarkerDrawItem(int32_t& DrawItemNo, int32_t& DrawOffs, bool Backwards);
+    void MoveCaretToDrawPos(int32_t DrawItemNo, int32_t DrawOffs);
+    void ResetCaretAfterError();
+    void ShowSystemCaret(int32_t X, int32_t Top, int32_t LineHeight);
+    bool CtrlLeft();
+    bool CtrlRight();
+    void CaretToItemPos(int32_t ItemNo, int32_t Offs);
+    bool MoveCaretVertically(bool Down, bool Shift, bool Ctrl);
+
+    // Recording helpers.
+    bool ParaWidthChanged(int32_t ItemNo, int32_t OldWidth);
+    bool RangeWidthChanged(int32_t First, int32_t Last, int32_t OldWidth, bool RequireChange);
+
+    // Insertion helpers.
+    int32_t InsertionIndexAfterCaret();
+    bool InsertLines(const std::vector<std::string>& Lines, const std::vector<uint8_t>& Breaks,
+                     bool CaretBefore);
+    bool InsertReadBlock(TStream& Stream, bool Rtf);
+
+    int32_t FCurTextStyleNo = 0;
+    int32_t FCurParaStyleNo = 0;
+    std::unique_ptr<TDVUndoList> FUndoList;
+    std::unique_ptr<TDVUndoList> FRedoList;
+    bool FHyperlinkMode = false;
+};
