@@ -10,9 +10,10 @@
 #include "richtext/core/DocView.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/edit/DVCharPos.h"
+#include "richtext/edit/DVUndoItems.h"
+#include "richtext/edit/DVUndoList.h"
 
 class TDVIntegerList;
-class TDVUndoList;
 class TStream;
 
 namespace ResourceStrings {
@@ -39,11 +40,6 @@ enum TDVCaretMove : uint8_t {
 
 // Which list the primitives record their undo items into.
 enum TDVUndoRecording : uint8_t { dvurNone = 0, dvurUndo = 1, dvurRedo = 2 };
-
-// (text, item) pairs as items are inserted and kept by undo; whoever holds the list owns the items.
-using TDVTextItemList = std::vector<std::pair<std::string, TCustomDVItemInfo*>>;
-// (published property name, value) pairs of an item or a cell.
-using TDVIntPropertyList = std::vector<std::pair<std::string, int64_t>>;
 
 // What the editing data asks of the editor control that shows it. A data whose control does not
 // implement it behaves as a writable editor without events.
@@ -158,9 +154,9 @@ public:
     // ----- Undo recording -----
 
     // Opens (or joins) an undo group at the caret; recording goes to the undo list when one was opened.
-    bool BeginUndoSequence(uint8_t Kind, bool AllowFinalize);
-    bool BeginUndoCustomSequence(uint8_t Kind, const std::string& Caption, bool AllowFinalize);
-    bool BeginRedoSequence(uint8_t Kind, const std::string& Caption);
+    bool BeginUndoSequence(TDVUndoGroupKind Kind, bool AllowFinalize);
+    bool BeginUndoCustomSequence(TDVUndoGroupKind Kind, const std::string& Caption, bool AllowFinalize);
+    bool BeginRedoSequence(TDVUndoGroupKind Kind, const std::string& Caption);
     // The list a primitive records into now; null records nothing.
     TDVUndoList* GetUndoListForRecording();
     void SetGroupMode(bool On);
@@ -194,7 +190,7 @@ public:
     void InsertItem(int32_t Index, std::string Text, TCustomDVItemInfo* Item, bool Attach,
                     bool& WidthChanged);
     // The data takes the entries; Items is empty afterwards.
-    void InsertItemList(int32_t Index, TDVTextItemList& Items, bool Attach, bool& WidthChanged);
+    void InsertItemList(int32_t Index, TDVItemList& Items, bool Attach, bool& WidthChanged);
     void SetParaNoRange(int32_t First, int32_t Last, int32_t ParaNo, bool& WidthChanged);
     void SetParaNoList(int32_t First, const TDVIntegerList& ParaNos, bool& WidthChanged);
     void SetItemStyleNo(int32_t ItemNo, int32_t StyleNo, bool& WidthChanged);
@@ -208,9 +204,9 @@ public:
     void DeleteCheckpoint(int32_t ItemNo);
     // UndoClass: a TDVUndoModifyItemProps descendant made for the record. SubObject null: the item.
     void ModifyItemIntProperty(int32_t ItemNo, TObject* SubObject, TClass UndoClass, bool AffectSize,
-                               bool AffectWidth, int64_t Value, const std::string& PropertyName);
+                               bool AffectWidth, int32_t Value, const std::string& PropertyName);
     void ModifyItemIntProperties(int32_t ItemNo, TObject* SubObject, TClass UndoClass, bool AffectSize,
-                                 bool AffectWidth, const TDVIntPropertyList& Values);
+                                 bool AffectWidth, const TDVIntPropertyValues& Values);
     void ModifyItemTerminator(int32_t ItemNo, bool Opening);
     void ReformatRange(int32_t ItemNo, int32_t LastItemNo, bool SuperReformat);
 
