@@ -45,7 +45,7 @@ public:
 
     TDVUndoKind UndoKind = ukReformat;
     // The list that holds the item's group.
-    TDVUndoList* List = nullptr;
+    TDVUndoList* OwnerList = nullptr;
 
     // Whether the whole document must be reformatted before (after) this item is undone.
     virtual bool NeedsFullReformatBefore(TDVEditDVData& Data) { return false; }
@@ -224,6 +224,7 @@ public:
     bool NeedsFullReformatBefore(TDVEditDVData& Data) override;
     bool NeedsFullReformatAfter(TDVEditDVData& Data) override { return ReformatNeeded; }
     void Undo(TDVEditDVData& Data) override;
+    void GetItemsRange(int32_t& First, int32_t& Last) override;
     int32_t ItemsAdded() override { return -Count; }
 };
 
@@ -356,7 +357,7 @@ public:
 protected:
     // After the opposite primitive ran: lets the item it recorded (the last of the recording group)
     // copy this item's extra fields.
-    void PassPropsToRecordedItem(TDVEditDVData& Data);
+    void PassPropsToRecordedItem(TDVEditDVData& Data, int32_t CountBefore);
     bool AffectsDocumentWidth(TDVEditDVData& Data);
 };
 
