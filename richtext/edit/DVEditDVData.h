@@ -261,6 +261,35 @@ public:
 
     // Deleting, Enter and applying styles
 
+    // The editor's style conversion (OnStyleConversion, OnParaStyleConversion): NewStyleNo comes in as
+    // StyleNo and goes out as the style to use.
+    using TDVStyleConversion =
+        std::function<void(int32_t StyleNo, int32_t UserData, bool AppliedToText, int32_t& NewStyleNo)>;
+    // An item with an inner selection (a table with selected cells or an edited cell) applies the
+    // commands aimed at the selection itself.
+    class TSubSelectionEditing {
+    public:
+        virtual ~TSubSelectionEditing() = default;
+        virtual bool CanChangeSubSelection() = 0;
+        virtual void DeleteSubSelection() = 0;
+        virtual void ApplyStyleConversionToSubSelection(int32_t UserData,
+                                                        const TDVStyleConversion& Convert) = 0;
+        virtual void ApplyParaStyleToSubSelection(int32_t ParaNo, int32_t UserData, bool ByConversion,
+                                                  const TDVStyleConversion& Convert) = 0;
+    };
+
+    void DeleteSelection();
+    // Ctrl does not change what Delete removes.
+    void DeleteForwardKey(bool Ctrl);
+    // Ctrl: back to the word start; WholeChar: the whole character cluster before the caret.
+    void BackspaceKey(bool Ctrl, bool WholeChar = false);
+    // Shift: a line break inside the paragraph.
+    void EnterKey(bool Shift);
+    void ApplyTextStyleConversion(int32_t UserData, const TDVStyleConversion& Convert);
+    // ByConversion: Convert answers each item's paragraph style; otherwise ParaNo is applied.
+    void ApplyParaStyleAtCaret(int32_t ParaNo, int32_t UserData = 0, bool ByConversion = false,
+                               const TDVStyleConversion& Convert = {});
+
 private:
     struct TCommandMark {
         int32_t UndoGroups = 0;
