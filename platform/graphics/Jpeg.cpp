@@ -285,12 +285,62 @@ const std::string& TJPEGImage::Data() const
     return FData;
 }
 
-void TJPEGImage::Decode() const
+void TJPEGImage::SetPixelFormat(TJPEGPixelFormat Value)
+{
+    if (Value == FPixelFormat)
+        return;
+    FPixelFormat = Value;
+    Redecode();
+}
+
+void TJPEGImage::SetPalette(const TLogPalette& Value)
+{
+    constexpr size_t MaxColors = 256;
+    std::vector<TColor> colors;
+    for (const TPaletteEntry& entry : Value.palPalEntry) {
+        if (colors.size() == MaxColors)
+            break;
+        colors.push_back(RGB(entry.peRed, entry.peGreen, entry.peBlue));
+    }
+    if (colors == FPalette)
+        return;
+    FPalette = std::move(colors);
+    if (FPixelFormat == jf8Bit)
+        Redecode();
+}
+
+void TJPEGImage::Redecode()
+{
+    if (!FBitmap)
+        return;
+    // Pixels that were assigned and never compressed exist only in the bitmap: keep them as bytes.
+    Data();
+    FBitmap.reset();
+    Changed();
+}
+
+std::unique_ptr<TBitmap> TJPEGImage::DecodeBitmap(const std::string& Data) const
 {
     auto bitmap = std::make_unique<TBitmap>();
-    if (!FData.empty())
-        bitmap->SetImage(JpegCodec::Decode(FData));
-    FBitmap = std::move(bitmap);
+    if (Data.empty())
+        return bitmap;
+    QImage pixels = JpegCodec::Decode(Data);
+    if (FPixelFormat == jf8Bit) {
+        QList<QRgb> table;
+        for (TColor color : FPalette)
+            table.push_back(qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
+        pixels = table.isEmpty() ? pixels.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither)
+                                 : pixels.convertToFormat(QImage::Format_Indexed8, table, Qt::DiffuseDither);
+        if (pixels.isNull())
+            throw EOutOfResources(ResourceStrings::SOutOfResources);
+    }
+    bitmap->SetImage(pixels);
+    return bitmap;
+}
+
+void TJPEGImage::Decode() const
+{
+    FBitmap = DecodeBitmap(FData);
 }
 
 const TBitmap& TJPEGImage::Bitmap() const
@@ -322,6 +372,8 @@ void TJPEGImage::Assign(TPersistent* Source)
         FWidth = jpeg->FWidth;
         FHeight = jpeg->FHeight;
         FCompressionQuality = jpeg->FCompressionQuality;
+        FPixelFormat = jpeg->FPixelFormat;
+        FPalette = jpeg->FPalette;
         Changed();
         return;
     }
@@ -359,8 +411,7 @@ void TJPEGImage::LoadFromStream(TStream& Stream)
         return;
     }
     // Decoding the whole picture now reports damaged data here, not later while painting.
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetImage(JpegCodec::Decode(data));
+    auto bitmap = DecodeBitmap(data);
     FData = std::move(data);
     FWidth = bitmap->Width();
     FHeight = bitmap->Height();

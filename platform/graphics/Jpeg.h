@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/Palette.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TBitmap;
+
+enum TJPEGPixelFormat { jf24Bit, jf8Bit };
 
 // A JPEG picture. It keeps the compressed bytes it was loaded from, so saving writes them unchanged;
 // pixels are decoded on demand. Assigning a bitmap stores the pixels and compresses them at the
@@ -27,6 +32,14 @@ public:
     int32_t CompressionQuality() const { return FCompressionQuality; }
     void SetCompressionQuality(int32_t Value);
 
+    // The decoded pixels: 24-bit, or 8-bit in the colours of the palette (without one, in up to 256
+    // colours of their own). Changing either decodes the picture anew; the compressed bytes stay.
+    TJPEGPixelFormat PixelFormat() const { return FPixelFormat; }
+    void SetPixelFormat(TJPEGPixelFormat Value);
+    // Up to 256 colours; entries beyond that cannot be indexed by a pixel and are left out.
+    const std::vector<TColor>& Palette() const { return FPalette; }
+    void SetPalette(const TLogPalette& Value);
+
     // Compresses the pixels now (after an assigned bitmap or a quality change).
     void Compress();
     // The compressed bytes (compressing first when needed).
@@ -46,12 +59,17 @@ protected:
 
 private:
     void Decode() const;
+    std::unique_ptr<TBitmap> DecodeBitmap(const std::string& Data) const;
+    // The next Bitmap() decodes again, in the current pixel format and palette.
+    void Redecode();
 
     mutable std::string FData;
     mutable std::unique_ptr<TBitmap> FBitmap;
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     int32_t FCompressionQuality = 90;
+    TJPEGPixelFormat FPixelFormat = jf24Bit;
+    std::vector<TColor> FPalette;
 };
 
 // Decoding and encoding with libjpeg, usable without a TJPEGImage.

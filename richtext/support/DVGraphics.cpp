@@ -6,6 +6,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/Jpeg.h"
 #include "platform/graphics/ScreenMetrics.h"
 
 namespace {
@@ -76,6 +77,16 @@ void DrawGraphicScaled(TCanvas& Canvas, int32_t X, int32_t Y, bool UseStretchDra
     TBitmapCopyState state(Canvas);
     Canvas.DrawImage(rect, bitmap->Image().convertToFormat(QImage::Format_RGB32),
                      Rect(0, 0, bitmap->Width(), bitmap->Height()));
+}
+
+void SetJPEGPalette(TGraphic& Image, const TLogPalette* LogPalette)
+{
+    if (LogPalette == nullptr || LogPalette->palPalEntry.empty())
+        return;
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(&Image)) {
+        jpeg->SetPixelFormat(jf8Bit);
+        jpeg->SetPalette(*LogPalette);
+    }
 }
 
 TDVCreateGraphicProc& CreateGraphicHook()

@@ -7,6 +7,7 @@
 
 class TCanvas;
 class TGraphic;
+struct TLogPalette;
 
 // Screen and device resolutions: lengths kept in screen pixels are scaled to a device by its pixels
 // per inch over the screen's, per axis.
@@ -25,6 +26,10 @@ TDVScreenAndDevice GetScaleInfo(TCanvas& Canvas);
 // bitmaps are drawn, their pixels copied with smooth scaling, and other graphics draw nothing.
 void DrawGraphicScaled(TCanvas& Canvas, int32_t X, int32_t Y, bool UseStretchDraw, const TGraphic& Graphic,
                        const TDVScreenAndDevice& ScaleInfo, int32_t Width = -1, int32_t Height = -1);
+
+// Shows a JPEG picture in the colours of LogPalette: switches it to 8-bit pixels and gives it the
+// palette. Nothing without a palette (null or no entries); other graphics keep their own colours.
+void SetJPEGPalette(TGraphic& Image, const TLogPalette* LogPalette);
 
 // Replaceable hooks of picture reading. Readers of pictures create graphics only through the first
 // and call the second after a picture was read. The defaults: a new instance of the registered

@@ -6,11 +6,16 @@
 #include <QPainter>
 
 #include <memory>
+#include <set>
+#include <vector>
 
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/Palette.h"
 
 namespace {
 
@@ -42,6 +47,29 @@ struct TPage {
 };
 
 constexpr TDVScreenAndDevice Doubled{96, 96, 192, 192};
+
+// A 16 x 16 JPEG of a colour gradient, loaded from its bytes as a reader loads it.
+std::unique_ptr<TJPEGImage> GradientJpeg()
+{
+    TBitmap bitmap(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            bitmap.Image().setPixel(x, y, qRgb(x * 16, y * 16, 128));
+    bitmap.Modify();
+    TJPEGImage source;
+    source.Assign(&bitmap);
+    TMemoryStream bytes(source.Data());
+    auto jpeg = std::make_unique<TJPEGImage>();
+    jpeg->LoadFromStream(bytes);
+    return jpeg;
+}
+
+TLogPalette BlackWhiteAndRed()
+{
+    TLogPalette palette;
+    palette.palPalEntry = {{0, 0, 0, 0}, {255, 255, 255, 0}, {255, 0, 0, 0}};
+    return palette;
+}
 
 } // namespace
 
@@ -126,4 +154,52 @@ TEST(GraphicHooks, DefaultsAndReplacement)
     EXPECT_EQ(CreateGraphicHook()("TJPEGImage")->Width(), 1);
     EXPECT_EQ(asked, "TJPEGImage");
     CreateGraphicHook() = saved;
+}
+
+TEST(SetJPEGPalette, ShowsTheJpegInThePaletteColoursAndKeepsItsBytes)
+{
+    auto jpeg = GradientJpeg();
+    const std::string bytes = jpeg->Data();
+    ASSERT_EQ(jpeg->Bitmap().PixelFormat(), pf24bit);
+    const TLogPalette palette = BlackWhiteAndRed();
+    SetJPEGPalette(*jpeg, &palette);
+
+    EXPECT_EQ(jpeg->PixelFormat(), jf8Bit);
+    EXPECT_EQ(jpeg->Palette(), (std::vector<TColor>{clBlack, clWhite, clRed}));
+    const TBitmap& shown = jpeg->Bitmap();
+    // A palette bitmap (its table padded up to the size of its pixel format).
+    ASSERT_GE(shown.PaletteCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(shown.PaletteColor(i), jpeg->Palette()[static_cast<size_t>(i)]) << i;
+    std::set<TColor> used;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            used.insert(shown.Pixel(x, y));
+    for (TColor color : used)
+        EXPECT_TRUE(color == clBlack || color == clWhite || color == clRed) << std::hex << color;
+    EXPECT_GE(used.size(), 2u);
+    // Saving still writes the bytes it was read from.
+    EXPECT_EQ(jpeg->Data(), bytes);
+
+    // A copy made from it shows the same colours.
+    TJPEGImage copy;
+    copy.Assign(jpeg.get());
+    EXPECT_EQ(copy.PixelFormat(), jf8Bit);
+    EXPECT_EQ(copy.Bitmap().PaletteColor(2), clRed);
+}
+
+TEST(SetJPEGPalette, DoesNothingWithoutAPaletteOrAJpeg)
+{
+    auto jpeg = GradientJpeg();
+    const TLogPalette empty;
+    for (const TLogPalette* palette : {static_cast<const TLogPalette*>(nullptr), &empty}) {
+        SetJPEGPalette(*jpeg, palette);
+        EXPECT_EQ(jpeg->PixelFormat(), jf24Bit);
+        EXPECT_EQ(jpeg->Bitmap().PixelFormat(), pf24bit);
+    }
+
+    auto bitmap = Picture();
+    const TLogPalette palette = BlackWhiteAndRed();
+    SetJPEGPalette(*bitmap, &palette);
+    EXPECT_EQ(bitmap->Pixel(0, 1), clBlue);
 }
