@@ -243,6 +243,8 @@ constexpr TDVRTFKeyword Declared[] = {
     // Pictures.
     Prop("picw", 0, rtfpPicWidth),
     Prop("pich", 0, rtfpPicHeight),
+    Prop("pichgoal", 0, rtfpPicHeightGoal),
+    Prop("picwgoal", 0, rtfpPicWidthGoal),
     Prop("picscalex", 100, rtfpPicScaleX),
     Prop("picscaley", 100, rtfpPicScaleY),
     Prop("wbmwidthbytes", 0, rtfpPicBytesPerLine),

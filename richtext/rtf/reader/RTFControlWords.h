@@ -197,6 +197,8 @@ enum TDVRTFPropertyNo : int32_t {
     rtfpOwnCellWidth = 149,
     rtfpOwnCellHeight = 150,
     rtfpOwnTableWidth = 151,
+    rtfpPicWidthGoal = 152,
+    rtfpPicHeightGoal = 153,
 };
 
 // Indexes of the special words.

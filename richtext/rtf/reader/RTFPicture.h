@@ -22,6 +22,9 @@ public:
     int32_t MetafileMapMode = 1;
     int32_t PicW = 0; // metafiles: hundredths of a millimetre
     int32_t PicH = 0;
+    // The size the picture should be shown at, in twips; 0 when not given.
+    int32_t WidthGoal = 0;
+    int32_t HeightGoal = 0;
     int32_t ScaleX = 100;
     int32_t ScaleY = 100;
     int32_t BytesPerLine = 0;

@@ -1029,7 +1029,8 @@ void TDVRTFReader::ApplyProperty(int32_t Property, int32_t Value)
         return;
     }
     case D::Picture: {
-        if (!FPicture || Property < rtfpPicWidth || Property > rtfpPicFromBitmap)
+        const bool goal = Property == rtfpPicWidthGoal || Property == rtfpPicHeightGoal;
+        if (!FPicture || ((Property < rtfpPicWidth || Property > rtfpPicFromBitmap) && !goal))
             return;
         TDVRTFPicture& picture = *FPicture;
         switch (Property) {
@@ -1038,6 +1039,12 @@ void TDVRTFReader::ApplyProperty(int32_t Property, int32_t Value)
             break;
         case rtfpPicHeight:
             picture.PicH = Value;
+            break;
+        case rtfpPicWidthGoal:
+            picture.WidthGoal = Value;
+            break;
+        case rtfpPicHeightGoal:
+            picture.HeightGoal = Value;
             break;
         case rtfpPicScaleX:
             picture.ScaleX = Value;

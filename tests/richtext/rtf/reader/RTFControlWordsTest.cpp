@@ -12,15 +12,15 @@ TEST(RTFControlWords, AreSortedOrdinallyAndCountedByKind)
         EXPECT_LE(words[i - 1].Keyword, words[i].Keyword) << i;
 
     // The reader's control-word table: 305 words, plus the no-break space (a Unicode character), the
-    // hyphen and the section end that real documents need.
+    // hyphen and the section end that real documents need, and the two picture goal sizes.
     std::map<TDVRTFKeywordKind, int> counts;
     for (const TDVRTFKeyword& word : words)
         ++counts[word.Kind];
-    EXPECT_EQ(words.size(), 308u);
+    EXPECT_EQ(words.size(), 310u);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 2);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6 + 1);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 236);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 238);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkSpecial], 3);
 }
 

@@ -261,6 +261,28 @@ TEST(RTFReaderEvents, IsotropicMetafilesGetAPixelSize)
     EXPECT_EQ(inch, 9600);
 }
 
+TEST(RTFReaderEvents, PicturesCarryTheirGoalSizes)
+{
+    struct Case {
+        const char* words;
+        int32_t widthGoal, heightGoal;
+    };
+    for (auto [words, widthGoal, heightGoal] : std::initializer_list<Case>{
+             {"\\picwgoal1440\\pichgoal720", 1440, 720}, {"", 0, 0}, {"\\pichgoal15", 0, 15}}) {
+        int32_t gotWidth = -1, gotHeight = -1;
+        TDVRTFReader reader(nullptr);
+        reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* picture, std::unique_ptr<TGraphic>,
+                                  TDVRTFPosition) {
+            gotWidth = picture->WidthGoal;
+            gotHeight = picture->HeightGoal;
+        };
+        TMemoryStream stream(std::string("{\\rtf1{\\pict\\pngblip\\picw10\\pich20") + words + " 89504e47}}");
+        reader.ReadStream(stream);
+        EXPECT_EQ(gotWidth, widthGoal) << words;
+        EXPECT_EQ(gotHeight, heightGoal) << words;
+    }
+}
+
 TEST(RTFReaderResults, CodesForMalformedInput)
 {
     struct Case {

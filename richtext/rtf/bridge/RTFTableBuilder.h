@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "richtext/core/ParaInfo.h"
+
+class TCustomDVData;
+class TCustomDVItemInfo;
+class TDVRTFRowProperties;
+class TDVStyle;
+
+struct TRTFTableOptions {
+    // Tables without RTF cell spacing get spacings of -1 (collapsed borders); off, 0.
+    bool CollapseSpacing = true;
+    // A table whose rows carry no width takes its width from its column boundaries.
+    bool WidthFromBoundaries = false;
+    // Read tables hide their grid lines.
+    bool HideGridLines = false;
+};
+
+// Collects the cells of the tables being read (tables nest) and turns each finished table into
+// items for the document around it.
+class TRTFTableBuilder {
+public:
+    TRTFTableBuilder(TDVStyle& Sheet, double PixelsPerTwip, TRTFTableOptions Options);
+    ~TRTFTableBuilder();
+
+    // The paragraph style of cells and tables with an alignment.
+    std::function<int32_t(TDVAlignment Alignment)> OnStyle;
+
+    bool Open() const { return !FTables.empty(); }
+    void Start();
+    // Where the content of the current cell goes.
+    TCustomDVData* CellData() const;
+    void EndCell();
+    void EndRow(const TDVRTFRowProperties* Row);
+
+    struct TFinishedItem {
+        std::unique_ptr<TCustomDVItemInfo> Item;
+        std::string Text;
+    };
+    struct TFinished {
+        // The table item; null when nothing became a table.
+        std::unique_ptr<TCustomDVItemInfo> Table;
+        // Content that goes into the outer document as plain items.
+        std::vector<TFinishedItem> LooseItems;
+    };
+    // Finishes the innermost table.
+    TFinished End();
+
+    // A header or footer reads its own tables: the open ones wait until it ends.
+    void SaveAndReset();
+    void Restore();
+
+private:
+    struct TTableInfo;
+
+    TDVStyle& FSheet;
+    double FPixelsPerTwip;
+    TRTFTableOptions FOptions;
+    std::vector<std::unique_ptr<TTableInfo>> FTables;
+    std::vector<std::vector<std::unique_ptr<TTableInfo>>> FSaved;
+};

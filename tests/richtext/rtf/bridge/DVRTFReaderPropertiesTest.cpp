@@ -1,0 +1,409 @@
+#include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Cp1250Literal.h"
+#include "richtext/core/DocView.h"
+#include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/support/DocViewError.h"
+#include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
+
+namespace {
+
+const std::string FontTable = "{\\fonttbl{\\f0\\fcharset238 Arial;}{\\f1\\fcharset2 Symbol;}}";
+
+std::string Doc(const std::string& Body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1250\\deff0" + FontTable + Body + "}";
+}
+
+const TFontInfo& TextStyleOf(TBridgeDocument& D, int32_t ItemNo)
+{
+    return *D.Sheet->TextStyles()->Items(D.Data.GetItemStyle(ItemNo));
+}
+
+} // namespace
+
+TEST(RTFReaderBridge, SuperscriptReadsBackAsAHalfSizeRaisedStyle)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("\\super\\fs40 x"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_EQ(D.Data.GetItemText(0), "x");
+    EXPECT_EQ(TextStyleOf(D, 0).Size(), 10);
+    EXPECT_EQ(TextStyleOf(D, 0).VShift(), 45);
+    EXPECT_FALSE(TextStyleOf(D, 0).Standard());
+}
+
+TEST(RTFReaderBridge, EachDistinctFormattingAddsOneStyleOnlyWhenAsked)
+{
+    struct Case {
+        TDVReaderStyleMode mode;
+        int32_t added;
+    };
+    for (auto [mode, added] : std::initializer_list<Case>{{dvrsAddIfNeeded, 1}, {dvrsUseClosest, 0}}) {
+        TBridgeDocument D;
+        const int32_t before = D.Sheet->TextStyles()->Count();
+        ASSERT_EQ(D.Read(Doc("\\f0\\fs30 x\\par y"), mode), 0);
+        EXPECT_EQ(D.Sheet->TextStyles()->Count() - before, added) << mode;
+        ASSERT_EQ(D.Data.ItemCount(), 2);
+        EXPECT_EQ(D.Data.GetItemStyle(0), D.Data.GetItemStyle(1));
+        EXPECT_TRUE(D.Data.IsParaStart(1));
+        // A second read of the same formatting reuses what the first added.
+        ASSERT_EQ(D.Read(Doc("\\f0\\fs30 z"), mode), 0);
+        EXPECT_EQ(D.Sheet->TextStyles()->Count() - before, added) << mode;
+    }
+}
+
+TEST(RTFReaderBridge, ClosestModeFindsTheNearestExistingStyle)
+{
+    TBridgeDocument D;
+    // Bold text maps onto a bold style ("Heading", the third default) rather than plain text.
+    ASSERT_EQ(D.Read(Doc("\\b\\fs20 bold\\b0  plain"), dvrsUseClosest), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 2);
+    EXPECT_TRUE(TextStyleOf(D, 0).Style().Contains(fsBold));
+    EXPECT_FALSE(TextStyleOf(D, 1).Style().Contains(fsBold));
+    EXPECT_FALSE(TextStyleOf(D, 0).Jump());
+}
+
+TEST(RTFReaderBridge, SpecifiedModeUsesTheGivenStyles)
+{
+    TBridgeDocument D;
+    TDVRTFReaderProperties Props;
+    Props.TextStyleMode = dvrsUseSpecified;
+    Props.ParaStyleMode = dvrsUseSpecified;
+    Props.SetTextStyleNo(3);
+    Props.SetParaStyleNo(1);
+    ASSERT_EQ(D.Read(Doc("\\b\\fs50 a\\par\\qr b"), Props), 0);
+    for (int32_t i = 0; i < D.Data.ItemCount(); ++i) {
+        EXPECT_EQ(D.Data.GetItemStyle(i), 3);
+        EXPECT_EQ(D.Data.GetItemPara(i), 1);
+    }
+}
+
+TEST(RTFReaderBridge, NegativeStyleNumbersAreRefused)
+{
+    TDVRTFReaderProperties Props;
+    for (auto Set : {&TDVRTFReading::SetTextStyleNo, &TDVRTFReading::SetParaStyleNo}) {
+        try {
+            (Props.*Set)(-1);
+            ADD_FAILURE() << "no exception";
+        } catch (const EDocViewError& Error) {
+            EXPECT_STREQ(Error.what(), "Value must not be negative");
+        }
+    }
+    EXPECT_EQ(Props.TextStyleNo(), 0);
+}
+
+TEST(RTFReaderBridge, ParagraphsLineBreaksAndPageBreaks)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("a\\line b\\par\\page c"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 3);
+    EXPECT_TRUE(D.Data.IsParaStart(0));
+    EXPECT_TRUE(D.Data.GetItem(1)->LineBreakBefore());
+    EXPECT_TRUE(D.Data.IsParaStart(2));
+    EXPECT_TRUE(D.Data.GetItem(2)->PageBreakBefore());
+
+    TBridgeDocument AsParagraphs;
+    TDVRTFReaderProperties Props;
+    Props.LineBreaksAsParagraphs = true;
+    ASSERT_EQ(AsParagraphs.Read(Doc("a\\line b"), Props), 0);
+    ASSERT_EQ(AsParagraphs.Data.ItemCount(), 2);
+    EXPECT_TRUE(AsParagraphs.Data.IsParaStart(1));
+}
+
+TEST(RTFReaderBridge, HiddenTextIsDroppedUnlessKeptButItsParagraphBreakStays)
+{
+    for (bool skip : {true, false}) {
+        TBridgeDocument D;
+        TDVRTFReaderProperties Props;
+        Props.SkipHiddenText = skip;
+        ASSERT_EQ(D.Read(Doc("a\\par{\\v hidden}b"), Props), 0);
+        std::string texts;
+        for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
+            texts += (D.Data.IsParaStart(i) ? "|" : "") + D.Data.GetItemText(i);
+        EXPECT_EQ(texts, skip ? "|a|b" : "|a|hiddenb") << skip;
+    }
+}
+
+TEST(RTFReaderBridge, ParagraphFormattingMakesAndReusesParagraphStyles)
+{
+    TBridgeDocument D;
+    const int32_t before = D.Sheet->ParaStyles()->Count();
+    ASSERT_EQ(D.Read(Doc("\\pard\\qc\\li1440\\sb300 a\\par\\pard\\qc\\li1440\\sb300 b\\par\\pard c"),
+                     dvrsAddIfNeeded),
+              0);
+    ASSERT_EQ(D.Data.ItemCount(), 3);
+    const TParaInfo& Style = *D.Sheet->ParaStyles()->Items(D.Data.GetItemPara(0));
+    EXPECT_EQ(Style.Alignment(), dvaCenter);
+    EXPECT_EQ(Style.LeftIndent(), 96);
+    EXPECT_EQ(Style.SpaceBefore(), 20);
+    EXPECT_EQ(D.Data.GetItemPara(1), D.Data.GetItemPara(0));
+    EXPECT_EQ(D.Data.GetItemPara(2), 0);
+    EXPECT_EQ(D.Sheet->ParaStyles()->Count() - before, 1);
+}
+
+TEST(RTFReaderBridge, DoubleTopBorderKeepsItsWidths)
+{
+    for (TDVReaderStyleMode mode : {dvrsAddIfNeeded}) {
+        TBridgeDocument D;
+        ASSERT_EQ(D.Read(Doc("\\pard\\brdrt\\brdrdb\\brdrw30 a"), mode), 0);
+        const TDVBorder& Border = *D.Sheet->ParaStyles()->Items(D.Data.GetItemPara(0))->Border();
+        EXPECT_EQ(Border.Style(), dvbDouble);
+        EXPECT_EQ(Border.Width(), 2);
+        EXPECT_EQ(Border.InternalWidth(), 3);
+        EXPECT_TRUE(Border.VisibleBorders()->Top());
+        EXPECT_FALSE(Border.VisibleBorders()->Left());
+        // Borders lie outside the text: nothing is added to the spaces.
+        EXPECT_EQ(D.Sheet->ParaStyles()->Items(D.Data.GetItemPara(0))->SpaceBefore(), 0);
+    }
+}
+
+TEST(RTFReaderBridge, HeaderAndFooterGoToTheirDocuments)
+{
+    TBridgeDocument D;
+    TBridgeTestData Header(D.Sheet.get()), Footer(D.Sheet.get());
+    Header.AddTextItem("old", 0, 0);
+    TDVRTFReaderProperties Props;
+    Props.HeaderData = &Header;
+    Props.FooterData = &Footer;
+    ASSERT_EQ(D.Read(Doc("\\headery720\\footery1440{\\header head}{\\footer foot}body"), Props), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_EQ(D.Data.GetItemText(0), "body");
+    ASSERT_EQ(Header.ItemCount(), 1);
+    EXPECT_EQ(Header.GetItemText(0), "head");
+    ASSERT_EQ(Footer.ItemCount(), 1);
+    EXPECT_EQ(Footer.GetItemText(0), "foot");
+    EXPECT_EQ(Props.HeaderY, 13);
+    EXPECT_EQ(Props.FooterY, 25);
+}
+
+TEST(RTFReaderBridge, AFooterWithoutItsDocumentIsDropped)
+{
+    TBridgeDocument D;
+    TBridgeTestData Header(D.Sheet.get());
+    TDVRTFReaderProperties Props;
+    Props.HeaderData = &Header;
+    ASSERT_EQ(D.Read(Doc("{\\footer foot}{\\header head}body"), Props), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_EQ(D.Data.GetItemText(0), "body");
+    EXPECT_EQ(Header.GetItemText(0), "head");
+}
+
+TEST(RTFReaderBridge, RefusedInsertionEndsTheReadWithTheHandlerError)
+{
+    TBridgeDocument D;
+    D.Data.AcceptedInsertions = 1;
+    EXPECT_EQ(D.Read(Doc("a\\par b\\par c"), dvrsAddIfNeeded), 11);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_EQ(D.Data.GetItemText(0), "a");
+}
+
+TEST(RTFReaderBridge, InsertsAtTheGivenIndexAndReportsTheLastItem)
+{
+    TBridgeDocument D;
+    D.Data.AddTextItem("first", 0, 0);
+    D.Data.AddTextItem("last", 0, 0);
+    TDVRTFReaderProperties Props;
+    TMemoryStream Stream(Doc("x\\par y"));
+    int32_t ItemNo = 1;
+    ASSERT_EQ(Props.ReadRTFFromStream(Stream, &D.Data, ItemNo), 0);
+    EXPECT_EQ(ItemNo, 2);
+    ASSERT_EQ(D.Data.ItemCount(), 4);
+    EXPECT_EQ(D.Data.GetItemText(1), "x");
+    EXPECT_EQ(D.Data.GetItemText(2), "y");
+    EXPECT_EQ(D.Data.GetItemText(3), "last");
+
+    TMemoryStream Empty("{\\rtf1}");
+    ItemNo = 0;
+    ASSERT_EQ(Props.ReadRTFFromStream(Empty, &D.Data, ItemNo), 0);
+    EXPECT_EQ(ItemNo, -1);
+}
+
+TEST(RTFReaderBridge, UnicodeTextKeepsItsCharactersInEveryMode)
+{
+    struct Case {
+        TDVReaderUnicode mode;
+        bool unicodeStyle;
+    };
+    for (auto [mode, unicodeStyle] :
+         std::initializer_list<Case>{{dvruNoUnicode, false}, {dvruMixed, true}, {dvruOnlyUnicode, true}}) {
+        TBridgeDocument D;
+        TDVRTFReaderProperties Props;
+        Props.UnicodeMode = mode;
+        Props.TextStyleMode = dvrsAddIfNeeded;
+        ASSERT_EQ(D.Read(Doc("\\uc0\\u268\\u345 "), Props), 0);
+        ASSERT_EQ(D.Data.ItemCount(), 1) << mode;
+        EXPECT_EQ(TextStyleOf(D, 0).Unicode(), unicodeStyle) << mode;
+        if (unicodeStyle)
+            EXPECT_EQ(D.Data.GetItemText(0), std::string("\x0C\x01\x59\x01", 4)) << mode;
+        else
+            EXPECT_EQ(D.Data.GetItemText(0), std::string("Čř"_cp1250)) << mode;
+    }
+}
+
+TEST(RTFReaderBridge, EightBitTextBecomesTwoByteTextOnlyUnderOnlyUnicode)
+{
+    TBridgeDocument D;
+    TDVRTFReaderProperties Props;
+    Props.UnicodeMode = dvruOnlyUnicode;
+    Props.TextStyleMode = dvrsAddIfNeeded;
+    ASSERT_EQ(D.Read(Doc("\\'c8a"), Props), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_TRUE(TextStyleOf(D, 0).Unicode());
+    EXPECT_EQ(D.Data.GetItemText(0), std::string("\x0C\x01"
+                                                 "a\x00",
+                                                 4));
+}
+
+TEST(RTFReaderBridge, HyperlinksGetTheBasePathOnlyWhenRelative)
+{
+    struct Case {
+        const char* instruction;
+        const char* target;
+    };
+    for (TDVReaderStyleMode mode : {dvrsAddIfNeeded, dvrsUseClosest}) {
+        for (auto [instruction, target] :
+             std::initializer_list<Case>{{"HYPERLINK \"page.htm\"", "/base/page.htm"},
+                                         {"HYPERLINK \"http://a.cz/x\"", "http://a.cz/x"},
+                                         {"HYPERLINK \\\\l \"x\"", "#x"}}) {
+            TDVStyle Sheet(nullptr);
+            Sheet.LoadDefaultTextStyles();
+            Sheet.LoadDefaultParaStyles();
+            TDocView View(nullptr);
+            View.SetStyle(&Sheet);
+            std::string seen;
+            View.OnReadHyperlink = [&](TCustomDocView*, const std::string& Target, const std::string&,
+                                       TDVSaveFormat, int32_t&, TDVTag&, std::string&) { seen = Target; };
+            TDVRTFReaderProperties Props;
+            Props.TextStyleMode = mode;
+            Props.ParaStyleMode = mode;
+            Props.BasePath = "/base/";
+            TMemoryStream Stream(
+                Doc(std::string("{\\field{\\*\\fldinst ") + instruction + "}{\\fldrslt link}} after"));
+            int32_t ItemNo = 0;
+            ASSERT_EQ(Props.ReadRTFFromStream(Stream, View.DVData(), ItemNo), 0);
+            EXPECT_EQ(seen, target) << instruction;
+            ASSERT_EQ(View.DVData()->ItemCount(), 2);
+            EXPECT_TRUE(Sheet.TextStyles()->Items(View.DVData()->GetItemStyle(0))->Jump()) << instruction;
+            EXPECT_FALSE(Sheet.TextStyles()->Items(View.DVData()->GetItemStyle(1))->Jump()) << instruction;
+            View.DVData()->Clear();
+        }
+    }
+}
+
+TEST(RTFReaderBridge, WordListsBecomeListStylesWithMarkers)
+{
+    const std::string Lists =
+        "{\\*\\listtable{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat3{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+        "\\li720\\fi-360\\jclisttab\\tx720}"
+        "{\\listlevel\\levelnfc23\\leveljc0{\\leveltext\\'01\\u-3913 "
+        "?;}{\\levelnumbers;}\\f1\\li1440\\fi-360}"
+        "\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Lists + "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl1 two\\par\\pard\\ls1 three"),
+                     dvrsAddIfNeeded),
+              0);
+    ASSERT_EQ(D.Sheet->ListStyles()->Count(), 1);
+    const TDVListInfo& List = *D.Sheet->ListStyles()->Items(0);
+    ASSERT_EQ(List.Levels()->Count(), 2);
+    EXPECT_EQ(List.Levels()->Items(0)->ListType(), dvlstDecimal);
+    EXPECT_EQ(List.Levels()->Items(0)->FormatString(), "%0:s.");
+    EXPECT_EQ(List.Levels()->Items(0)->StartFrom(), 3);
+    EXPECT_EQ(List.Levels()->Items(0)->LeftIndent(), 48);
+    EXPECT_EQ(List.Levels()->Items(0)->MarkerIndent(), 24);
+    // A Symbol-font bullet in the private range is the 8-bit bullet.
+    EXPECT_EQ(List.Levels()->Items(1)->ListType(), dvlstBullet);
+    EXPECT_EQ(List.Levels()->Items(1)->FormatString(), "\xB7");
+
+    std::string shape;
+    for (int32_t i = 0; i < D.Data.ItemCount(); ++i) {
+        const int32_t Style = D.Data.GetItemStyle(i);
+        shape += (D.Data.IsParaStart(i) ? "|" : "") +
+                 (Style == dvsListMarker
+                      ? "[" + std::to_string(static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(i))->Level) + "]"
+                      : D.Data.GetItemText(i));
+    }
+    EXPECT_EQ(shape, "|[0]one|[1]two|[0]three");
+    EXPECT_EQ(static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(0))->MarkerText, "3.");
+    EXPECT_EQ(static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(4))->MarkerText, "4.");
+    // A second read reuses the list style it made.
+    ASSERT_EQ(D.Read(Doc(Lists + "\\pard\\ls1 four"), dvrsAddIfNeeded), 0);
+    EXPECT_EQ(D.Sheet->ListStyles()->Count(), 1);
+}
+
+TEST(RTFReaderBridge, AnOverrideThatDoesNotExistGivesNoMarker)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("\\pard\\ls5 text"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_EQ(D.Data.GetItemText(0), "text");
+}
+
+TEST(RTFReaderBridge, OldStyleNumberingGetsAListStyle)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(
+        D.Read(Doc("{\\pntext 1.}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li720 one\\par"
+                   "{\\*\\pn\\pnlvlblt{\\pntxtb \\'b7}}\\fi-360\\li720 dot"),
+               dvrsAddIfNeeded),
+        0);
+    ASSERT_GE(D.Sheet->ListStyles()->Count(), 2);
+    ASSERT_EQ(D.Data.GetItemStyle(0), dvsListMarker);
+    const auto* First = static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(0));
+    ASSERT_GE(First->ListNo, 0);
+    EXPECT_EQ(D.Sheet->ListStyles()->Items(First->ListNo)->Levels()->Items(0)->FormatString(), "%0:s.");
+    EXPECT_EQ(First->MarkerText, "1.");
+}
+
+TEST(RTFReaderBridge, AssignCopiesEveryPublishedProperty)
+{
+    TDVRTFReaderProperties Source, Target;
+    Source.UnicodeMode = dvruMixed;
+    Source.TextStyleMode = dvrsAddIfNeeded;
+    Source.ParaStyleMode = dvrsUseSpecified;
+    Source.IgnorePictures = true;
+    Source.UseHypertextStyles = true;
+    Source.SetTextStyleNo(2);
+    Source.SetParaStyleNo(1);
+    Source.SkipHiddenText = false;
+    Source.AutoHideTableGridLines = true;
+    Source.LineBreaksAsParagraphs = true;
+    Source.ConvertHighlight = rtfhlIgnore;
+    Target.Assign(&Source);
+    EXPECT_EQ(Target.UnicodeMode, dvruMixed);
+    EXPECT_EQ(Target.TextStyleMode, dvrsAddIfNeeded);
+    EXPECT_EQ(Target.ParaStyleMode, dvrsUseSpecified);
+    EXPECT_TRUE(Target.IgnorePictures);
+    EXPECT_TRUE(Target.UseHypertextStyles);
+    EXPECT_EQ(Target.TextStyleNo(), 2);
+    EXPECT_EQ(Target.ParaStyleNo(), 1);
+    EXPECT_FALSE(Target.SkipHiddenText);
+    EXPECT_TRUE(Target.AutoHideTableGridLines);
+    EXPECT_TRUE(Target.LineBreaksAsParagraphs);
+    EXPECT_EQ(Target.ConvertHighlight, rtfhlIgnore);
+}
+
+TEST(RTFReaderBridge, RegistrationMakesViewersReadThroughTheBridge)
+{
+    const TDVRTFReadingFactory Previous = SetRTFReadingFactory(nullptr);
+    EXPECT_EQ(CreateRTFReading(), nullptr);
+    RegisterRTFReaderBridge();
+    const std::unique_ptr<TDVRTFReading> Reading = CreateRTFReading();
+    EXPECT_NE(dynamic_cast<TDVRTFReaderProperties*>(Reading.get()), nullptr);
+    SetRTFReadingFactory(Previous);
+}
+
+TEST(RTFReaderBridge, BrokenInputKeepsWhatWasRead)
+{
+    TBridgeDocument D;
+    EXPECT_EQ(D.Read("{\\rtf1 abc\\par de", dvrsAddIfNeeded), 3);
+    std::string texts;
+    for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
+        texts += D.Data.GetItemText(i) + "/";
+    EXPECT_EQ(texts, "abc/de/");
+}
