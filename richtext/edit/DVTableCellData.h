@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/graphics/Color.h"
+#include "richtext/core/ItemFormattedData.h"
+#include "richtext/core/ParaInfo.h"
+
+class TDVTableRow;
+class TDVTableItemInfo;
+
+// Vertical alignment of a cell's content; dvcVDefault takes the row's.
+enum TDVCellVAlign : uint8_t { dvcTop, dvcMiddle, dvcBottom, dvcVDefault };
+inline const TEnumNames<TDVCellVAlign> DVCellVAlignNames{"TDVCellVAlign",
+                                                         {"dvcTop", "dvcMiddle", "dvcBottom", "dvcVDefault"}};
+
+// One cell of a table: a small document with the cell's attributes. A merged cell lives in the
+// top-left slot of its rectangle and carries its spans.
+class TDVTableCellData : public TDVItemFormattedData {
+    QVX_CLASS(TDVTableCellData, TDVItemFormattedData)
+public:
+    // A new cell holds one empty text item of style 0 in paragraph style 0.
+    explicit TDVTableCellData(TDVTableRow* ARow);
+    ~TDVTableCellData() override;
+
+    TColor Color = clNone;
+    TColor BorderColor = clNone;
+    TColor BorderLightColor = clNone;
+    // > 0 pixels, < 0 percent of the table's content width, 0 not set.
+    int32_t BestWidth = 0;
+    // Minimum content height in pixels, 0 not set.
+    int32_t BestHeight = 0;
+    TDVCellVAlign VAlign = dvcVDefault;
+    int32_t RowSpan = 1;
+    int32_t ColSpan = 1;
+    // The cell's rectangle inside the table, set by layout.
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+
+    TDVBooleanRect* VisibleBorders() const { return FVisibleBorders.get(); }
+    TDVTableRow* Row() const { return FRow; }
+    void SetRow(TDVTableRow* Value) { FRow = Value; }
+    // The table that holds the cell (null while the cell is outside a row).
+    TDVTableItemInfo* Table() const;
+
+    // Color, BorderColor, BorderLightColor, VisibleBorders and VAlign; with IncludeSize also the best
+    // sizes divided by the span counts given.
+    void AssignAttributes(const TDVTableCellData& Source, bool IncludeSize, int32_t DivColCount,
+                          int32_t DivRowCount);
+    // IgnoreStyle: only an empty text item of style 0 in paragraph style 0 counts as empty.
+    bool IsEmptyCell(bool IgnoreStyle) const;
+    // Empties the document and gives it its one empty text item.
+    void MakeEmpty();
+
+    // Layout answers: the narrowest content (sad null: screen pixels) and the content height.
+    int32_t GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas& Canvas);
+    int32_t GetCellHeight() const;
+    // Formats the document for a content width.
+    void FormatForWidth(int32_t ContentWidth, TCanvas& Canvas);
+    // The vertical offset of the content inside the cell's rectangle for an alignment in use.
+    int32_t VAlignOffset(TDVCellVAlign Alignment, int32_t CellPadding) const;
+
+    // The nested document's answers.
+    TCustomDVData* GetParentData() override;
+    TDVDataFlags GetFlags() override;
+    TDVOptions GetOptions() override;
+    int32_t GetWidth() override { return FFormatWidth; }
+    int32_t GetHeight() override { return DocumentHeight; }
+    TPoint GetOriginPoint() override;
+
+    static void DeclareProperties(TProperties<TDVTableCellData>& P);
+
+protected:
+    // "Data": a 32-bit length and the DVF of the document, stored when the cell is not empty.
+    void DefineProperties(TFiler& Filer) override;
+
+private:
+    void ReadData(TStream& Stream);
+    void WriteData(TStream& Stream);
+
+    TDVTableRow* FRow;
+    std::unique_ptr<TDVBooleanRect> FVisibleBorders;
+    int32_t FFormatWidth = 0;
+};

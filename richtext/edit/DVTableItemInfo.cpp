@@ -1,0 +1,252 @@
+#include "richtext/edit/DVTableItemInfo.h"
+
+#include <utility>
+
+#include "platform/object/Properties.h"
+#include "richtext/core/ItemRegistry.h"
+#include "richtext/edit/DVTablePrintInfo.h"
+#include "richtext/support/DocViewError.h"
+
+TPenStyle& TableGridPenStyle()
+{
+    static TPenStyle Style = psDot;
+    return Style;
+}
+
+void RegisterTableItemType()
+{
+    static const bool Registered = [] {
+        RegisterItemType<TDVTableItemInfo>(dvsTable);
+        return true;
+    }();
+    (void)Registered;
+}
+
+namespace {
+// Readers find the table through the registry as soon as the table code is part of the program.
+const bool TableRegisteredAtStart = (RegisterTableItemType(), true);
+} // namespace
+
+TDVTableItemInfo::TDVTableItemInfo(TCustomDVData* DVData) : TDVTableItemInfo(1, 1, DVData) {}
+
+TDVTableItemInfo::TDVTableItemInfo(int32_t nRows, int32_t nCols, TCustomDVData* AMainDVData)
+    : TDVFullLineItemInfo(AMainDVData), FRows(this), FCreatorData(AMainDVData)
+{
+    (void)TableRegisteredAtStart;
+    StyleNo = dvsTable;
+    FRows.Reset(nRows, nCols);
+}
+
+TDVTableItemInfo::~TDVTableItemInfo() = default;
+
+void TDVTableItemInfo::DeclareProperties(TProperties<TDVTableItemInfo>& P)
+{
+    using T = TDVTableItemInfo;
+    P.Set("Options", &T::Options, &T::Options, DVTableOptionNames)
+        .Default(TDVTableOptions{dvtoEditing, dvtoRowSizing, dvtoColSizing, dvtoRowSelect, dvtoColSelect});
+    P.Set("PrintOptions", &T::PrintOptions, &T::PrintOptions, DVTablePrintOptionNames)
+        .Default(TDVTablePrintOptions{dvtoHalftoneBorders, dvtoRowsSplit});
+    P.Integer("BestWidth", &T::BestWidth).Default(0);
+    P.Integer("Color", &T::Color).Type("TColor").Default(clWindow);
+    P.Integer("HeadingRowCount", &T::HeadingRowCount).Default(0);
+    P.String("TextRowSeparator", &T::TextRowSeparator).NoDefault();
+    P.String("TextColSeparator", &T::TextColSeparator).NoDefault();
+    P.Integer("BorderWidth", &T::BorderWidth).Default(0);
+    P.Integer("BorderColor", &T::BorderColor).Type("TColor").Default(clWindowText);
+    P.Integer("BorderLightColor", &T::BorderLightColor).Type("TColor").Default(clBtnHighlight);
+    P.Enumeration("BorderStyle", &T::BorderStyle, &T::BorderStyle, DVTableBorderStyleNames)
+        .Default(dvtbRaised);
+    P.Integer("BorderVSpacing", &T::BorderVSpacing).Default(2);
+    P.Integer("BorderHSpacing", &T::BorderHSpacing).Default(2);
+    P.Integer("CellBorderWidth", &T::CellBorderWidth).Default(0);
+    P.Integer("CellBorderColor", &T::CellBorderColor).Type("TColor").Default(clWindowText);
+    P.Integer("CellBorderLightColor", &T::CellBorderLightColor).Type("TColor").Default(clBtnHighlight);
+    P.Integer("CellPadding", &T::CellPadding).Default(1);
+    P.Enumeration("CellBorderStyle", &T::CellBorderStyle, &T::CellBorderStyle, DVTableBorderStyleNames)
+        .Default(dvtbLowered);
+    P.Integer("VRuleWidth", &T::VRuleWidth).Default(0);
+    P.Integer("VRuleColor", &T::VRuleColor).Type("TColor").Default(clWindowText);
+    P.Integer("HRuleWidth", &T::HRuleWidth).Default(0);
+    P.Integer("HRuleColor", &T::HRuleColor).Type("TColor").Default(clWindowText);
+    P.Integer("CellVSpacing", &T::CellVSpacing).Default(2);
+    P.Integer("CellHSpacing", &T::CellHSpacing).Default(2);
+    P.Boolean("VOutermostRule", &T::VOutermostRule).Default(false);
+    P.Boolean("HOutermostRule", &T::HOutermostRule).Default(false);
+}
+
+// ----- Grid -----
+
+TDVTableCellData* TDVTableItemInfo::GetCell(int32_t Row, int32_t Col) const
+{
+    if (Row < 0 || Row >= RowCount() || Col < 0 || Col >= ColCount())
+        throw EDocViewError(ResourceStrings::SDVInvalidRowColIndex);
+    return FRows.GetCell(Row, Col);
+}
+
+template <class F> void TDVTableItemInfo::RunGridOperation(F&& Operation)
+{
+    try {
+        Operation();
+    } catch (const EDVTableLimit&) {
+        if (TCustomDVData* Host = HostData())
+            Host->Beep();
+        return;
+    }
+    Changed();
+}
+
+void TDVTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select)
+{
+    RunGridOperation([&] { FRows.InsertRows(Index, Count, CopyIndex, true); });
+}
+
+void TDVTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select)
+{
+    RunGridOperation([&] { FRows.InsertCols(Index, Count, CopyIndex, true); });
+}
+
+void TDVTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth)
+{
+    RunGridOperation([&] { FRows.DeleteCols(Index, Count, DecreaseWidth); });
+}
+
+void TDVTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
+                                  bool AllowMergeRC)
+{
+    RunGridOperation([&] { FRows.MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true); });
+}
+
+void TDVTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t Col,
+                                            const TDVTableCellData& Source, bool IncludeSize,
+                                            int32_t DivColCount, int32_t DivRowCount)
+{
+    GetCell(Row, Col)->AssignAttributes(Source, IncludeSize, DivColCount, DivRowCount);
+    Changed();
+}
+
+void TDVTableItemInfo::SetCellIntProperty(int32_t ItemNo, const std::string& PropName, int32_t Value,
+                                          int32_t Row, int32_t Col, bool AffectSize, bool AffectWidth)
+{
+    TDVTableCellData* Cell = GetCell(Row, Col);
+    if (!Cell)
+        throw EDocViewError(ResourceStrings::SDVInvalidRowColIndex);
+    SetOrdProp(Cell, PropName, Value);
+    Changed();
+}
+
+void TDVTableItemInfo::SetCellBestWidth(int32_t Value, int32_t Row, int32_t Col)
+{
+    SetCellIntProperty(-1, "BestWidth", Value, Row, Col, true, true);
+}
+
+void TDVTableItemInfo::SetCellBestHeight(int32_t Value, int32_t Row, int32_t Col)
+{
+    SetCellIntProperty(-1, "BestHeight", Value, Row, Col, true, false);
+}
+
+void TDVTableItemInfo::ClearCells(const std::vector<std::pair<int32_t, int32_t>>& Cells)
+{
+    for (const auto& [Row, Col] : Cells)
+        if (TDVTableCellData* Cell = GetCell(Row, Col))
+            Cell->MakeEmpty();
+    Changed();
+}
+
+void TDVTableItemInfo::Changed()
+{
+    FChanged = true;
+}
+
+void TDVTableItemInfo::ForgetLayout()
+{
+    FFormat.Clear();
+    FChanged = true;
+}
+
+int32_t TDVTableItemInfo::NestingLevel() const
+{
+    int32_t Level = 0;
+    for (TCustomDVData* Data = HostData(); Data; Data = Data->GetParentData())
+        if (dynamic_cast<TDVTableCellData*>(Data))
+            ++Level;
+    return Level;
+}
+
+// ----- Item operations -----
+
+bool TDVTableItemInfo::GetBoolProperty(TDVItemBoolProperty Code) const
+{
+    switch (Code) {
+    case dvbpValid:
+    case dvbpReadsDVFLines:
+    case dvbpHasTextForm:
+    case dvbpTextIsUnicode:
+        return true;
+    default:
+        return TDVFullLineItemInfo::GetBoolProperty(Code);
+    }
+}
+
+bool TDVTableItemInfo::GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDVStyle* DVStyle) const
+{
+    // Tables split between rows, never as a picture.
+    return Code == dvbsActualSize;
+}
+
+void TDVTableItemInfo::Inserting(TCustomDVData* DVData, std::string& Text, bool Safe)
+{
+    TDVFullLineItemInfo::Inserting(DVData, Text, Safe);
+    FRows.MainDVData = DVData;
+    if (DVData)
+        FCreatorData = DVData;
+    FRows.ForEachMainCell(
+        [&](TDVTableCellData& Cell, int32_t, int32_t) { Cell.NotifyItemsInserting(&Cell, Safe); });
+}
+
+void TDVTableItemInfo::Inserted(TCustomDVData* DVData, int32_t ItemNo)
+{
+    if (FOwesInsertedNotification)
+        NotifyCellItemsInserted();
+}
+
+void TDVTableItemInfo::NotifyCellItemsInserted()
+{
+    FOwesInsertedNotification = false;
+    FRows.ForEachMainCell([](TDVTableCellData& Cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < Cell.ItemCount(); ++i)
+            Cell.GetItem(i)->Inserted(&Cell, i);
+    });
+}
+
+void TDVTableItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
+{
+    TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData);
+    FRows.MainDVData = nullptr;
+}
+
+bool TDVTableItemInfo::HoldsItem(const TCustomDVItemInfo* Item) const
+{
+    bool Found = false;
+    FRows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) {
+        if (!Found && Cell.FindItemFrom(0, Item) >= 0)
+            Found = true;
+    });
+    return Found;
+}
+
+void TDVTableItemInfo::MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
+                                       TDVIntegerList& UsedList)
+{
+    TDVFullLineItemInfo::MarkStylesInUse(UsedText, UsedPara, UsedList);
+    FRows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) {
+        Cell.MarkStylesInUse(UsedText, UsedPara, UsedList);
+    });
+}
+
+void TDVTableItemInfo::UpdateStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
+                                    const TDVIntegerList& ListMap)
+{
+    TDVFullLineItemInfo::UpdateStyles(TextMap, ParaMap, ListMap);
+    FRows.ForEachMainCell(
+        [&](TDVTableCellData& Cell, int32_t, int32_t) { Cell.UpdateItemStyles(TextMap, ParaMap, ListMap); });
+}
