@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,8 @@ public:
         static char name[] = "qvx_tests";
         static char* argv[] = {name, nullptr};
         FApplication = std::make_unique<QApplication>(argc, argv);
+        // No desktop icon theme: every picture is the program's own, the same on every machine.
+        QIcon::setThemeSearchPaths({});
         SetMessageBoxHook([](const std::string&, const std::string&, uint32_t) { return IDOK; });
         Application->Initialize();
     }
