@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/StdWidgets.h"
 #include "platform/ui/Window.h"
 
@@ -74,6 +75,33 @@ private:
     TCustomComboBox* FControl;
     bool FOwnerDraw;
     HWND FHandle = nullptr;
+};
+
+// The edit menu's commands on the edit part of a combo box.
+class TComboEditTarget : public TEditMenuTarget {
+public:
+    explicit TComboEditTarget(TCustomComboBox& Combo) : FCombo(Combo) {}
+    bool ReadOnly() override { return Edit() == nullptr || Edit()->isReadOnly(); }
+    bool CanUndo() override { return Edit() && Edit()->isUndoAvailable(); }
+    bool HasSelection() override { return Edit() && Edit()->hasSelectedText(); }
+    bool AllSelected() override { return !Edit() || Edit()->selectedText().size() >= Edit()->text().size(); }
+    bool TextHidden() override { return Edit() && Edit()->echoMode() != QLineEdit::Normal; }
+    void Undo() override { Edit()->undo(); }
+    void Cut() override { Edit()->cut(); }
+    void Copy() override { Edit()->copy(); }
+    void Paste() override { Edit()->paste(); }
+    void DeleteSelection() override { Edit()->del(); }
+    void SelectAll() override { Edit()->selectAll(); }
+
+private:
+    // Looked up on each use: the widget is made again when the window is.
+    QLineEdit* Edit() const
+    {
+        auto* combo = dynamic_cast<QComboBox*>(FCombo.Widget());
+        return combo ? combo->lineEdit() : nullptr;
+    }
+
+    TCustomComboBox& FCombo;
 };
 
 } // namespace
@@ -432,6 +460,16 @@ void TCustomComboBox::DefaultHandler(TMessage& Message)
     case CB_GETDROPPEDSTATE:
         Message.Result = DroppedDown();
         return;
+    case WM_CONTEXTMENU:
+        // Nobody answered the request: the edit part offers its own commands.
+        if (Editable() && dynamic_cast<QComboBox*>(Widget())) {
+            if (!FEditMenu)
+                FEditMenu = std::make_unique<TEditMenu>(std::make_unique<TComboEditTarget>(*this));
+            FEditMenu->PopupFor(this, Message.LParam);
+            Message.Result = 1;
+            return;
+        }
+        break;
     default:
         break;
     }

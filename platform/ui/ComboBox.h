@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/ui/ComboBoxMessages.h"
 #include "platform/ui/ListControl.h"
+
+class TEditMenu;
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 inline const TEnumNames<TComboBoxStyle> ComboBoxStyleNames{
@@ -73,6 +76,8 @@ private:
     int32_t FItemIndex = -1;
     int32_t FDropDownCount = 8;
     int32_t FMaxLength = 0;
+    // The menu of the edit part when the program gives the combo box none (made on first use).
+    std::unique_ptr<TEditMenu> FEditMenu;
 };
 
 class TComboBox : public TCustomComboBox {

@@ -538,15 +538,35 @@ void TCustomEdit::DefaultHandler(TMessage& Message)
     TWinControl::DefaultHandler(Message);
 }
 
+namespace {
+
+// The edit menu's commands on an edit or memo, through the edit's own operations.
+class TCustomEditTarget : public TEditMenuTarget {
+public:
+    explicit TCustomEditTarget(TCustomEdit& Edit) : FEdit(Edit) {}
+    bool ReadOnly() override { return FEdit.ReadOnly(); }
+    bool CanUndo() override { return FEdit.CanUndo(); }
+    bool HasSelection() override { return FEdit.SelLength() > 0; }
+    bool AllSelected() override { return FEdit.SelLength() >= static_cast<int32_t>(FEdit.Text().size()); }
+    bool TextHidden() override { return FEdit.PasswordChar() != '\0'; }
+    void Undo() override { FEdit.Undo(); }
+    void Cut() override { FEdit.CutToClipboard(); }
+    void Copy() override { FEdit.CopyToClipboard(); }
+    void Paste() override { FEdit.PasteFromClipboard(); }
+    void DeleteSelection() override { FEdit.ClearSelection(); }
+    void SelectAll() override { FEdit.SelectAll(); }
+
+private:
+    TCustomEdit& FEdit;
+};
+
+} // namespace
+
 void TCustomEdit::PopupEditMenu(LPARAM ScreenPos)
 {
     if (!FEditMenu)
-        FEditMenu = std::make_unique<TEditMenu>(this);
-    TPoint at = LParamToPoint(ScreenPos);
-    if (at.X == -1 && at.Y == -1)
-        at = ClientToScreen({0, 0}); // asked from the keyboard
-    FEditMenu->SetPopupComponent(this);
-    FEditMenu->Popup(at.X, at.Y);
+        FEditMenu = std::make_unique<TEditMenu>(std::make_unique<TCustomEditTarget>(*this));
+    FEditMenu->PopupFor(this, ScreenPos);
 }
 
 void TCustomEdit::DeclareProperties(TProperties<TCustomEdit>& P)

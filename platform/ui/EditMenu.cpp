@@ -1,13 +1,15 @@
 #include "platform/ui/EditMenu.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Clipboard.h"
-#include "platform/ui/Edit.h"
 #include "platform/ui/MenuItem.h"
+#include "platform/ui/WinControl.h"
 
-TEditMenu::TEditMenu(TCustomEdit* Edit) : TPopupMenu(nullptr), FEdit(Edit)
+TEditMenu::TEditMenu(std::unique_ptr<TEditMenuTarget> Target)
+    : TPopupMenu(nullptr), FTarget(std::move(Target))
 {
     struct TEntry {
         TCommand Command;
@@ -36,25 +38,35 @@ void TEditMenu::DoPopup(TObject* Sender)
     TPopupMenu::DoPopup(Sender);
 }
 
+TEditMenu::~TEditMenu() = default;
+
+void TEditMenu::PopupFor(TWinControl* Control, LPARAM ScreenPos)
+{
+    TPoint at = LParamToPoint(ScreenPos);
+    if (at.X == -1 && at.Y == -1)
+        at = Control->ClientToScreen({0, 0});
+    SetPopupComponent(Control);
+    Popup(at.X, at.Y);
+}
+
 bool TEditMenu::CanDo(TCommand Command)
 {
-    const bool writable = !FEdit->ReadOnly();
-    const bool selected = FEdit->SelLength() > 0;
-    // A hidden text does not leave the edit.
-    const bool readable = FEdit->PasswordChar() == '\0';
+    TEditMenuTarget& target = *FTarget;
+    const bool writable = !target.ReadOnly();
+    const bool selected = target.HasSelection();
     switch (Command) {
     case cmUndo:
-        return writable && FEdit->CanUndo();
+        return writable && target.CanUndo();
     case cmCut:
-        return writable && selected && readable;
+        return writable && selected && !target.TextHidden();
     case cmCopy:
-        return selected && readable;
+        return selected && !target.TextHidden();
     case cmPaste:
         return writable && Clipboard()->HasFormat(CF_TEXT);
     case cmDelete:
         return writable && selected;
     case cmSelectAll:
-        return FEdit->SelLength() < static_cast<int32_t>(FEdit->Text().size());
+        return !target.AllSelected();
     default:
         return false;
     }
@@ -62,27 +74,28 @@ bool TEditMenu::CanDo(TCommand Command)
 
 void TEditMenu::Execute(TCommand Command)
 {
-    // The choice runs later, from the event loop: the edit may have changed since the menu showed.
+    // The choice runs later, from the event loop: the field may have changed since the menu showed.
     if (!CanDo(Command))
         return;
+    TEditMenuTarget& target = *FTarget;
     switch (Command) {
     case cmUndo:
-        FEdit->Undo();
+        target.Undo();
         break;
     case cmCut:
-        FEdit->CutToClipboard();
+        target.Cut();
         break;
     case cmCopy:
-        FEdit->CopyToClipboard();
+        target.Copy();
         break;
     case cmPaste:
-        FEdit->PasteFromClipboard();
+        target.Paste();
         break;
     case cmDelete:
-        FEdit->ClearSelection();
+        target.DeleteSelection();
         break;
     case cmSelectAll:
-        FEdit->SelectAll();
+        target.SelectAll();
         break;
     default:
         break;

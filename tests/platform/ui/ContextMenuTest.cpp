@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -292,6 +294,57 @@ TEST_F(ContextMenuTest, EditMenuCommandsWorkOnTheEdit)
     EXPECT_EQ(edit->Text(), "");
     choose("Vložit"_cp1250);
     EXPECT_EQ(edit->Text(), "Hasicí "_cp1250);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContextMenuTest, TheEditPartOfAComboBoxShowsTheCzechEditMenuAndItsCommandsWork)
+{
+    auto* combo = Make<TComboBox>(10, 10, 150, 21);
+    ShowAndActivate(*Form);
+    combo->SetFocus();
+    auto* widget = dynamic_cast<QComboBox*>(combo->Widget());
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(widget->lineEdit(), nullptr);
+    std::string choice;
+    OnShown = [&](TPopupMenu* Menu) {
+        if (TMenuItem* item = ItemCaptioned(Menu, choice))
+            item->Click();
+    };
+    const auto choose = [&](const std::string& Caption) {
+        choice = Caption;
+        Shown.clear();
+        RightClick(widget->lineEdit(), {3, 3});
+        ASSERT_EQ(Shown.size(), 1u) << Caption;
+        EXPECT_EQ(Captions(Shown[0]), EditCommands);
+        EXPECT_EQ(Shown[0]->PopupComponent(), combo);
+    };
+
+    combo->SetText("Hasicí přístroj"_cp1250);
+    combo->SetSelStart(0);
+    combo->SetSelLength(7);
+    choose("Kopírovat"_cp1250);
+    EXPECT_EQ(Clipboard()->AsText(), "Hasicí"_cp1250 + std::string(" "));
+    choose("Vyjmout"_cp1250);
+    EXPECT_EQ(combo->Text(), "přístroj"_cp1250);
+    choose("Vybrat vše"_cp1250);
+    EXPECT_EQ(combo->SelLength(), 8);
+    choose("Vložit"_cp1250);
+    EXPECT_EQ(combo->Text(), "Hasicí "_cp1250);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ContextMenuTest, ADropDownListHasNoEditMenuAndAsksItsParent)
+{
+    auto* combo = Make<TComboBox>(10, 10, 150, 21);
+    combo->SetStyle(csDropDownList);
+    TPopupMenu* menu = ProgramMenu();
+    Form->SetPopupMenu(menu);
+    Form->Show();
+    RightClick(combo->Widget(), {3, 3});
+    EXPECT_EQ(Shown, (std::vector<TPopupMenu*>{menu}));
 }
 
 } // namespace
