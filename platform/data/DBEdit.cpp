@@ -1,5 +1,8 @@
 #include "platform/data/DBEdit.h"
 
+#include "platform/base/Cp1250Literal.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Format.h"
 #include "platform/data/DBEditing.h"
 #include "platform/ui/Window.h"
 
@@ -26,6 +29,15 @@ int32_t DigitsThatAlwaysFit(TFieldType Type)
         return 0;
     }
 }
+
+bool HoldsWholeNumbers(TFieldType Type)
+{
+    return DigitsThatAlwaysFit(Type) > 0;
+}
+
+// What the person who typed the text reads when the field cannot take it.
+constexpr const char* SNotAWholeNumber = "„%s“ není celé číslo."_cp1250;
+constexpr const char* SNotANumber = "„%s“ není číslo."_cp1250;
 
 } // namespace
 
@@ -55,7 +67,13 @@ void TDBEdit::EditingChange(TObject* Sender)
 
 void TDBEdit::UpdateData(TObject* Sender)
 {
-    FDataLink->Field()->SetText(Text());
+    TField* field = FDataLink->Field();
+    try {
+        field->SetText(Text());
+    } catch (const EConvertError&) {
+        throw EConvertError(
+            Format(HoldsWholeNumbers(field->DataType()) ? SNotAWholeNumber : SNotANumber, {Text()}));
+    }
 }
 
 void TDBEdit::Change()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Cp1250Literal.h"
+#include "platform/base/Exception.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/data/TableFixture.h"
@@ -527,3 +528,18 @@ TEST_F(DBLookupTest, AKeyFieldTheListDoesNotHaveIsReported)
 }
 
 } // namespace
+
+TEST_F(DBCtrlsTest, ATextTheNumberFieldCannotTakeIsRefusedInCzech)
+{
+    auto* count = Make<TDBEdit>("Count", 10);
+    Form->Show();
+    Table.Edit();
+    count->SetText("1-2");
+    try {
+        Table.Post();
+        ADD_FAILURE() << "posted a text that is no number";
+    } catch (const EConvertError& E) {
+        EXPECT_EQ(std::string(E.Message()), "„1-2“ není celé číslo."_cp1250);
+    }
+    EXPECT_EQ(StoredValues(FileName(), "Count")[0], "1");
+}
