@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/object/Object.h"
 
@@ -36,6 +37,10 @@ public:
     bool AutoHideTableGridLines = false;
     bool LineBreaksAsParagraphs = false;
     TDVRTFHighlight ConvertHighlight = rtfhlColorTable;
+    // The folder the read text came from (set around a paste, ending in "/"): a local folder is
+    // where pictures named by file are looked for; an "http:" or "https:" address only prefixes
+    // relative links and never serves for loading pictures.
+    std::string BasePath;
 
     int32_t TextStyleNo() const { return FTextStyleNo; }
     // Raises EDocViewError "Value must not be negative" below 0.
