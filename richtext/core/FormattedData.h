@@ -280,8 +280,9 @@ public:
 
     // ----- Selection -----
 
-    void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
-                                bool Normalize) const;
+    // An editor answers its caret when nothing is selected.
+    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                                        bool Normalize) const;
     // In item positions (item index, offset in the item).
     void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
                               int32_t& EndItemOffs, bool Normalize) const;
@@ -358,6 +359,10 @@ public:
     // The root document when it is a formatted one, else null.
     TCustomDVFormattedData* GetFormattedRoot();
 
+protected:
+    // The character boundaries of a text piece relative to its Left (Bounds[k] after k characters).
+    void GetPieceBoundaries(TCanvas& Canvas, int32_t DrawItemNo, std::vector<int32_t>& Bounds);
+
 private:
     friend class TDVLineFormatter;
     friend class TDVContentPainter;
@@ -373,8 +378,6 @@ private:
     // The minimum width of items First..Last of the paragraph that starts at ParaStart.
     int32_t ParagraphMinWidth(int32_t ParaStart, int32_t First, int32_t Last, const TDVScreenAndDevice* sad,
                               TCanvas& Canvas);
-    // The character boundaries of a text piece relative to its Left (Bounds[k] after k characters).
-    void GetPieceBoundaries(TCanvas& Canvas, int32_t DrawItemNo, std::vector<int32_t>& Bounds);
     int32_t OffsetInPiece(int32_t DrawItemNo, int32_t X);
     int32_t FindPieceByItem(int32_t ItemNo) const;
     int32_t SearchLastPieceAtOrAbove(int32_t Y) const;

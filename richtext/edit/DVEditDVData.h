@@ -96,6 +96,9 @@ public:
 
     void Clear() override;
     void DiscardFormatting() override;
+    // Nothing selected: both ends at the caret.
+    void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
+                                bool Normalize) const override;
     void FormatDocument(bool KeepPosition, bool Force, bool AdjustFlag, bool Continue, TCanvas* Canvas,
                         int32_t NestingLevel = 0, bool KeepScroll = false) override;
     void MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
@@ -103,6 +106,7 @@ public:
     void UpdateStyleIndices(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
                             const TDVIntegerList& ListMap) override;
     void AfterSelectionChanged() override;
+    void AfterDrawLinesFormatted(int32_t FirstDrawNo, int32_t LastDrawNo, bool Flag) override;
 
     // ----- Caret -----
 
@@ -292,14 +296,20 @@ public:
 
 private:
     struct TCommandMark {
-        int32_t UndoGroups = 0;
+        TDVUndoInfos* LastGroup = nullptr;
+        // Characters of the typing group that was last before the command; -1 when none.
+        int32_t TypingLength = -1;
         int32_t RedoGroups = 0;
         int32_t SavedLimit = 0;
         bool Scratch = false;
     };
     TCommandMark MarkCommandStart();
+    // The index of the first group the command added.
+    int32_t FirstGroupOfCommand(const TCommandMark& Mark) const;
     void RollBackCommand(const TCommandMark& Mark);
     void FinishCommand(const TCommandMark& Mark);
+    // Undoes the group's items, last first, down to KeepTyping characters of a typing item.
+    void UndoGroupItems(TDVUndoInfos& Group, int32_t KeepTyping);
 
     // Caret stop building.
     void AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int32_t Hint);
@@ -311,15 +321,47 @@ private:
     bool CtrlRight();
     void CaretToItemPos(int32_t ItemNo, int32_t Offs);
     bool MoveCaretVertically(bool Down, bool Shift, bool Ctrl);
+    // The characters of an item as UTF-16 (8-bit text widened byte by byte: only blanks are tested).
+    std::u16string ItemCharacters(int32_t ItemNo) const;
 
     // Recording helpers.
-    bool ParaWidthChanged(int32_t ItemNo, int32_t OldWidth);
-    bool RangeWidthChanged(int32_t First, int32_t Last, int32_t OldWidth, bool RequireChange);
+    // Hands Item to the list being recorded into, or frees it.
+    void RecordUndo(TDVUndoInfo* Item);
+    // Whether a paragraph width change (RequireChange: a real one) reaches past the formatted width.
+    bool WidthCrossesDocument(int32_t OldWidth, int32_t NewWidth, bool RequireChange) const;
+    // The minimum width of ItemNo's paragraph (clamped to the items), of the paragraphs First..Last.
+    int32_t ParaWidthAt(int32_t ItemNo);
+    int32_t RangeWidth(int32_t First, int32_t Last);
+    void CheckItemNo(int32_t ItemNo) const;
+    // Puts Item into the list unrecorded (markers registered, Attach: back from the undo list).
+    void InsertItemRaw(int32_t Index, std::string Text, TCustomDVItemInfo* Item, bool Attach);
+    // Items after an inserted block that continued the old paragraph take the block's paragraph style.
+    void SyncParaNoAfterBlock(int32_t LastInserted, bool& WidthChanged);
 
     // Insertion helpers.
+    // (text in the current style's form, how it starts: 0 at the caret, 1 paragraph, 2 line, 3 page)
+    using TTextPieces = std::vector<std::pair<std::string, uint8_t>>;
+    bool IsUnicodeStyle(int32_t StyleNo);
+    TCustomDVItemInfo* NewTextItem(int32_t StyleNo, int32_t ParaNo);
+    void NotifyChanged();
+    // Item goes before OldIndex: it takes over that item's paragraph or line start (MoveStart).
+    void TakeOverParaStart(TCustomDVItemInfo* Item, int32_t OldIndex, bool& MoveStart);
+    void CaretLineDrawRange(int32_t& FirstDraw, int32_t& LastDraw) const;
+    // Reformats the caret's former line, or the whole document when widths demand it.
+    void ReformatAround(int32_t FirstDraw, int32_t LastDraw, int32_t ItemDelta, bool WidthChanged,
+                        int32_t ItemNo);
+    std::string TextForCurrentStyle(std::u16string_view Piece);
+    bool InsertPieces(const TTextPieces& Pieces, bool CaretBefore);
+    // One record for items First..Last (their checkpoints linked and recorded), paragraph styles after them.
+    void RecordInsertedBlock(int32_t First, int32_t Last, bool& WidthChanged);
+    void FinishInsertion(int32_t First, int32_t Last, int32_t OldCount, int32_t FirstDraw, int32_t LastDraw,
+                         bool WidthChanged, bool CaretBefore, bool JoinInside);
+    // Joins the block with its neighbours (JoinInside: its items with each other too); the start and
+    // end positions follow their characters.
+    void JoinTracked(int32_t First, int32_t Last, bool JoinInside, TCustomDVItemInfo*& StartItem,
+                     int32_t& StartOffs, TCustomDVItemInfo*& EndItem, int32_t& EndOffs);
+    // Where a read block goes; a text item under the caret is split. -1: refused.
     int32_t InsertionIndexAfterCaret();
-    bool InsertLines(const std::vector<std::string>& Lines, const std::vector<uint8_t>& Breaks,
-                     bool CaretBefore);
     bool InsertReadBlock(TStream& Stream, bool Rtf);
 
     int32_t FCurTextStyleNo = 0;
@@ -327,4 +369,7 @@ private:
     std::unique_ptr<TDVUndoList> FUndoList;
     std::unique_ptr<TDVUndoList> FRedoList;
     bool FHyperlinkMode = false;
+    // The pieces were formatted after the stops were built.
+    bool FStopsStale = false;
+    int32_t FLastMinDocumentWidth = -1;
 };
