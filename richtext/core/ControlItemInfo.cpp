@@ -215,3 +215,25 @@ void TDVControlItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, T
     DVData->DoSaveComponentToFile(State.Path, Control.get(), dvsfHTML, Code);
     Stream.WriteString(Code);
 }
+
+namespace {
+
+TClassAllowList& ControlClassList()
+{
+    static TClassAllowList Classes;
+    return Classes;
+}
+
+} // namespace
+
+void RegisterDVFControlClass(TClass ControlClass)
+{
+    TClassAllowList& Classes = ControlClassList();
+    if (std::find(Classes.begin(), Classes.end(), ControlClass) == Classes.end())
+        Classes.push_back(ControlClass);
+}
+
+const TClassAllowList& DVFControlClasses()
+{
+    return ControlClassList();
+}

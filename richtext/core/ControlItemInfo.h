@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/object/ClassRegistry.h"
 #include "richtext/core/CustomDVItemInfo.h"
 
 class TControl;
@@ -59,3 +60,8 @@ public:
     void SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCustomDVData* DVData,
                     int32_t ItemNo) override;
 };
+
+// The control classes DVF may create from a component stream; none unless the application
+// registers them.
+void RegisterDVFControlClass(TClass ControlClass);
+const TClassAllowList& DVFControlClasses();

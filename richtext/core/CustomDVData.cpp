@@ -8,6 +8,7 @@
 #include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/MarkerItemInfo.h"
+#include "richtext/support/DVFObjects.h"
 #include "richtext/support/DVList.h"
 #include "richtext/support/DVUtils.h"
 #include "richtext/support/DocViewError.h"
@@ -171,6 +172,38 @@ TWinControl* TCustomDVData::GetOwnerControl()
 {
     TCustomDVData* Root = GetRootData();
     return Root != this ? Root->GetOwnerControl() : nullptr;
+}
+
+TCustomImageList* TCustomDVData::DVFImageListNeeded(int32_t ImageListTag)
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->DVFImageListNeeded(ImageListTag) : nullptr;
+}
+
+std::unique_ptr<TControl> TCustomDVData::DVFControlNeeded(const std::string& Name, const TDVTag& Tag)
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->DVFControlNeeded(Name, Tag) : nullptr;
+}
+
+std::unique_ptr<TControl> TCustomDVData::ReadDVFControl(const std::string& ClassName, std::string_view Body,
+                                                        bool Binary)
+{
+    TWinControl* Parent = GetOwnerControl();
+    const auto Adopt = [Parent](TComponent& Component) {
+        if (auto* Control = dynamic_cast<TControl*>(&Component); Control && Parent)
+            Control->SetParent(Parent);
+    };
+    TComponent* Component = nullptr;
+    const bool Read =
+        Binary ? DVFReadComponentBinary(Body, Component, ClassName, nullptr, DVFControlClasses(), Adopt)
+               : DVFReadComponentHex(Body, Component, ClassName, nullptr, DVFControlClasses(), Adopt);
+    if (!Read)
+        return nullptr;
+    if (auto* Control = dynamic_cast<TControl*>(Component))
+        return std::unique_ptr<TControl>(Control);
+    delete Component;
+    return nullptr;
 }
 
 std::unique_ptr<TBitmap> TCustomDVData::PaintControlToBitmap(TControl& Control)

@@ -13,6 +13,8 @@
 #include "richtext/support/DVTag.h"
 #include "richtext/support/DrawLines.h"
 
+class TCustomImageList;
+
 class TBitmap;
 class TComponent;
 class TControl;
@@ -152,6 +154,16 @@ public:
     virtual std::unique_ptr<TBitmap> PaintControlToBitmap(TControl& Control);
     // A hyperlink item was clicked; the formatted data calls its jump handler.
     virtual void DoItemJump(int32_t JumpID) {}
+
+    // ----- What DVF reading asks of the application (the root answers; none here) -----
+
+    // The image list of bullets and hotspots with that tag.
+    virtual TCustomImageList* DVFImageListNeeded(int32_t ImageListTag);
+    // The control of a control record saved without its body.
+    virtual std::unique_ptr<TControl> DVFControlNeeded(const std::string& Name, const TDVTag& Tag);
+    // A control read from its component stream (hex or the raw bytes), of a class registered with
+    // RegisterDVFControlClass only, with the owner control as its parent; null when none results.
+    std::unique_ptr<TControl> ReadDVFControl(const std::string& ClassName, std::string_view Body, bool Binary);
 
     // ----- Export hooks (events of the control: the root answers; neutral here) -----
 

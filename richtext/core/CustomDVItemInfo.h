@@ -36,7 +36,18 @@ using TDVItemDrawStates = TEnumSet<TDVItemDrawState>;
 enum TDVItemAction { dviaInserting, dviaInserted, dviaDestroying, dviaMovingToUndoList };
 
 // What happens to the control of a control item, reported through the document's DoControlAction.
-enum TDVControlAction { dvcaAfterInsert, dvcaDestroy, dvcaMoveToUndoList, dvcaMoveFromUndoList };
+enum TDVControlAction {
+    dvcaAfterInsert,
+    dvcaDestroy,
+    dvcaMoveToUndoList,
+    dvcaMoveFromUndoList,
+    dvcaDestroyInUndoList,
+    dvcaBeforeDVFSave,
+    dvcaAfterDVFSave
+};
+
+// The format code of AfterLoading for DVF.
+inline constexpr int32_t dvlfDVF = 3;
 
 // The form an application is asked to save a control in (DoSaveComponentToFile).
 enum TDVSaveFormat { dvsfText, dvsfHTML, dvsfRTF };
@@ -191,6 +202,9 @@ public:
     }
     // The item leaves its document for the undo list (fires item action 3), and comes back.
     virtual void MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData);
+    // The item was made by a reader of the format (dvlfDVF: right after its header, and again after
+    // its insertion unless an embedded block is being read).
+    virtual void AfterLoading(int32_t FileFormat) {}
     virtual void AttachMainData(int32_t ItemNo, TCustomDVData* DVData) {}
     virtual void ClearSubSelection() {}
     virtual void IncLock() {}

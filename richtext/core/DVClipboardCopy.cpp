@@ -4,6 +4,7 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/ui/Clipboard.h"
+#include "richtext/core/DVFWriter.h"
 #include "richtext/core/FormattedData.h"
 #include "richtext/core/RTFWriter.h"
 #include "richtext/support/DocViewError.h"
@@ -51,7 +52,8 @@ bool TDVClipboardCopy::Copy(TColor Color)
         return true;
     TClipboardSession Session;
     FData.DoCopy();
-    // "DocView Format" joins here (first) once its writer saves a selection.
+    if (Options.Contains(dvoAutoCopyDVF))
+        CopyDVF(Color);
     if (Options.Contains(dvoAutoCopyText) && !(WideApiAvailable && Options.Contains(dvoAutoCopyUnicodeText)))
         CopyText();
     if (Options.Contains(dvoAutoCopyImage))
@@ -69,6 +71,19 @@ bool TDVClipboardCopy::CopyRTF(TColor Color)
     if (!WriteRTFBody(FData, Stream, Color, true))
         return false;
     static const uint16_t Format = RegisterClipboardFormat("Rich Text Format");
+    Put([&] { Clipboard()->SetAsBytes(Format, Stream.Bytes()); });
+    return true;
+}
+
+bool TDVClipboardCopy::CopyDVF(TColor Color)
+{
+    TMemoryStream Stream;
+    TDVFSaveSettings Settings;
+    Settings.SelectionOnly = true;
+    Settings.Color = Color;
+    if (!SaveDVFBlockWith(FData, Stream, Settings))
+        return false;
+    static const uint16_t Format = RegisterClipboardFormat("DocView Format");
     Put([&] { Clipboard()->SetAsBytes(Format, Stream.Bytes()); });
     return true;
 }

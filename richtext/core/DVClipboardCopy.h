@@ -26,6 +26,9 @@ public:
     bool CopyImage();
     // The selection as RTF under "Rich Text Format"; false when the writer failed.
     bool CopyRTF(TColor Color);
+    // The selection as DVF under "DocView Format": its byte count (32-bit little-endian), then the
+    // bytes; false when the writer failed.
+    bool CopyDVF(TColor Color);
 
 private:
     // Puts a block, turning a refusal of the clipboard into "No memory".

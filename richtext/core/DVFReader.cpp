@@ -1,18 +1,28 @@
 #include "richtext/core/DVFReader.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/base/Stream.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
+#include "platform/object/Reader.h"
 #include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/BulletItemInfo.h"
+#include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/ItemRegistry.h"
+#include "richtext/core/ListInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/ParaInfo.h"
 #include "richtext/support/DVFFields.h"
 #include "richtext/support/DVFObjects.h"
 #include "richtext/support/DVGraphics.h"
@@ -105,14 +115,56 @@ struct TDVFHeader {
     bool RaiseEvent = false;
     int32_t BackStyle = 0;
     int32_t Color = 0;
+    bool StyleNamed = false;
     std::unique_ptr<TCustomDVItemInfo> Item;
+};
+
+// What one read shares with the reads of the embedded blocks inside it: the style maps (from the
+// numbers in the data to the sheet's), the collections a whole load replaced (given back when it
+// fails) and the nesting depth.
+struct TDVFReadContext {
+    std::optional<TDVIntegerList> TextMap;
+    std::optional<TDVIntegerList> ParaMap;
+    std::optional<TDVIntegerList> ListMap;
+    std::array<std::unique_ptr<TCollection>, 3> Replaced;
+    int32_t Depth = 0;
+};
+
+thread_local TDVFReadContext* CurrentReadContext = nullptr;
+
+// The context of the outermost read; the reads inside it use the same one.
+class TDVFReadScope {
+public:
+    TDVFReadScope()
+    {
+        if (!CurrentReadContext) {
+            FOwn = std::make_unique<TDVFReadContext>();
+            CurrentReadContext = FOwn.get();
+        }
+        ++CurrentReadContext->Depth;
+    }
+    ~TDVFReadScope()
+    {
+        --CurrentReadContext->Depth;
+        if (FOwn)
+            CurrentReadContext = nullptr;
+    }
+    TDVFReadScope(const TDVFReadScope&) = delete;
+    TDVFReadScope& operator=(const TDVFReadScope&) = delete;
+
+    TDVFReadContext& Context() { return *CurrentReadContext; }
+    bool Outermost() const { return FOwn != nullptr; }
+
+private:
+    std::unique_ptr<TDVFReadContext> FOwn;
 };
 
 class TDVFReader {
 public:
-    TDVFReader(TCustomDVData& DVData, std::string_view Data, bool EditorInsert)
-        : FData(DVData), FLines(Data), FEditorInsert(EditorInsert), FStyle(DVData.GetDVStyle()),
-          FOptions(DVData.GetDVFOptions()), FTagsArePChars(DVData.GetOptions().Contains(dvoTagsArePChars))
+    TDVFReader(TCustomDVData& DVData, std::string_view Data, bool EditorInsert, bool LoadWhole = false)
+        : FData(DVData), FLines(Data), FEditorInsert(EditorInsert), FLoadWhole(LoadWhole),
+          FStyle(DVData.GetDVStyle()), FOptions(DVData.GetDVFOptions()),
+          FTagsArePChars(DVData.GetOptions().Contains(dvoTagsArePChars))
     {
     }
 
@@ -127,15 +179,17 @@ public:
         FStartIndex = FIndex;
         TakeOverPendingCheckpoint();
         FData.SetLoadWarnings({});
-        bool Success = true;
+        bool Success = FScope.Context().Depth <= MaxDVFBlockNesting;
         try {
-            while (!FLines.AtEnd() && !FStopped)
+            while (Success && !FLines.AtEnd() && !FStopped)
                 ReadRecord();
         } catch (const EDVFRecordError&) {
             Success = false;
         } catch (const std::exception&) {
             Success = false;
         }
+        if (FScope.Outermost() && !(Success && !FStopped))
+            RestoreReplacedCollections();
         if (!FStopped && Success)
             Result.NotCompleted = false;
         Finish(Success);
@@ -184,7 +238,7 @@ private:
             ReadBackgroundRecord(P, Header);
             return;
         case dvsStyleSheet:
-            SkipRecordLines(Header, true);
+            ReadStyleRecord(P, Header);
             return;
         default:
             break;
@@ -225,6 +279,8 @@ private:
 
     void ReadTextRecord(TDVFHeader& Header)
     {
+        if (!Header.StyleNamed)
+            Header.StyleNo = MappedStyle(FScope.Context().TextMap, Header.StyleNo);
         Header.StyleNo = CheckedStyle(Header.StyleNo, TextStyleCount());
         const bool TwoByte = (Header.Options & dvioUnicode) != 0;
         if (TwoByte && Header.LineCount > 0 && !FLines.LastLineEndedWithCRLF())
@@ -258,12 +314,20 @@ private:
         }
         AssignOptions(*Header.Item, Header.Options);
         Header.Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
+        Header.Item->AfterLoading(dvlfDVF);
         std::string Name;
         if (auto* Break = dynamic_cast<TDVBreakItemInfo*>(Header.Item.get())) {
             ReadBreakFields(P, *Break);
             SkipRecordLines(Header, false);
         } else if (auto* Picture = dynamic_cast<TDVGraphicItemInfo*>(Header.Item.get())) {
             ReadPictureRecord(P, Header, *Picture, Name);
+        } else if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Header.Item.get())) {
+            ReadMarkerFields(P, *Marker);
+            SkipRecordLines(Header, false);
+        } else if (auto* Bullet = dynamic_cast<TDVBulletItemInfo*>(Header.Item.get())) {
+            ReadBulletRecord(P, Header, *Bullet, Name);
+        } else if (auto* Control = dynamic_cast<TDVControlItemInfo*>(Header.Item.get())) {
+            ReadControlRecord(P, Header, *Control, Name);
         } else if (Header.Item->ReadDVFHeaderExtra(P, &FData) &&
                    Header.Item->GetBoolProperty(dvbpReadsDVFLines)) {
             ReadItemLines(Header, Name);
@@ -271,6 +335,181 @@ private:
             SkipRecordLines(Header, Header.BodyFormat == 2);
         }
         InsertItem(std::move(Header.Item), std::move(Name), Header.ParaNo);
+    }
+
+    // ListNo, Level, StartFrom and Reset; each one must be there.
+    static void ReadMarkerFields(std::string_view P, TDVMarkerItemInfo& Marker)
+    {
+        int32_t Reset = 0;
+        for (int32_t* Field : {&Marker.ListNo, &Marker.Level, &Marker.StartFrom, &Reset}) {
+            if (P.empty())
+                RecordError();
+            ReadNumber(P, *Field);
+        }
+        if (Marker.ListNo < 0 || Marker.Level < 0)
+            RecordError();
+        Marker.Reset = Reset != 0;
+    }
+
+    // The image list comes from the application by its tag; an image index beyond the list is an
+    // error unless the options turn it into 0. A hotspot without its hot index shows the same image.
+    void ReadBulletRecord(std::string_view P, TDVFHeader& Header, TDVBulletItemInfo& Bullet,
+                          std::string& Name)
+    {
+        int32_t ImageListTag = 0;
+        ReadNumber(P, ImageListTag);
+        ReadNumber(P, Bullet.ImageIndex);
+        auto* Hotspot = dynamic_cast<TDVHotspotItemInfo*>(&Bullet);
+        if (Hotspot) {
+            Hotspot->HotImageIndex = Bullet.ImageIndex;
+            if (!P.empty())
+                ReadNumber(P, Hotspot->HotImageIndex);
+        }
+        if (Header.LineCount < 1)
+            RecordError();
+        Name = std::string(FLines.ReadLine());
+        for (int32_t LineNo = 1; LineNo < Header.LineCount; ++LineNo)
+            ReadExtraLine(FLines.ReadLine(), Bullet);
+        // Without its image list the item is not valid and is left out.
+        Bullet.ImageList = FData.DVFImageListNeeded(ImageListTag);
+        if (!Bullet.ImageList)
+            return;
+        CheckImageIndex(Bullet.ImageIndex, Bullet.ImageList->Count());
+        if (Hotspot)
+            CheckImageIndex(Hotspot->HotImageIndex, Bullet.ImageList->Count());
+    }
+
+    void CheckImageIndex(int32_t& Index, int32_t Count)
+    {
+        if (Index >= 0 && Index < Count)
+            return;
+        AddWarning(dvflwImageIndexOutOfRange);
+        if (!FOptions.Contains(dvfoConvLargeImageIdxToZero))
+            RecordError();
+        Index = 0;
+    }
+
+    // A control comes from the application (no body) or from its component stream, and only of a
+    // class the application allowed; nothing else is made from the data.
+    void ReadControlRecord(std::string_view P, TDVFHeader& Header, TDVControlItemInfo& Control,
+                           std::string& Name)
+    {
+        int32_t VAlign = 0;
+        ReadNumber(P, VAlign);
+        Control.VAlign = VAlign == dvvaMiddle ? dvvaMiddle : dvvaBaseline;
+        const bool WithBody = Header.BodyFormat != 1;
+        if (Header.LineCount < (WithBody ? 3 : 1))
+            RecordError();
+        Name = std::string(FLines.ReadLine());
+        std::string ClassName;
+        if (WithBody)
+            ClassName = std::string(FLines.ReadLine());
+        const int32_t ExtraLines = Header.LineCount - (WithBody ? 3 : 1);
+        for (int32_t LineNo = 0; LineNo < ExtraLines; ++LineNo)
+            ReadExtraLine(FLines.ReadLine(), Control);
+        std::unique_ptr<TControl> Made;
+        if (!WithBody) {
+            Made = FData.DVFControlNeeded(Name, Header.Tag);
+        } else {
+            const std::string_view Body = Header.BodyFormat == 2 ? FLines.ReadBinary() : FLines.ReadLine();
+            Made = FData.ReadDVFControl(ClassName, Body, Header.BodyFormat == 2);
+        }
+        if (!Made) {
+            AddWarning(dvflwUnknownControl);
+            if (!FOptions.Contains(dvfoIgnoreUnknownCtrls))
+                RecordError();
+            return;
+        }
+        Control.Control = std::move(Made);
+    }
+
+    // ----- Style collections -----
+
+    void ReadStyleRecord(std::string_view P, TDVFHeader& Header)
+    {
+        int32_t Kind = 0;
+        ReadNumber(P, Kind);
+        if (Header.LineCount != 2) {
+            SkipRecordLines(Header, true);
+            return;
+        }
+        FLines.ReadLine();
+        const std::string_view Body = Header.BodyFormat == 2 ? FLines.ReadBinary() : FLines.ReadLine();
+        const int32_t Slot = Kind == 1 ? 0 : Kind == 2 ? 1 : Kind == 4 ? 2 : -1;
+        const TDVFReaderStyleMode Mode =
+            Kind == 1 ? FData.GetDVFTextStylesReadMode() : FData.GetDVFParaStylesReadMode();
+        if (Slot < 0 || Mode == dvf_sIgnore || !FStyle)
+            return;
+        std::string Bytes;
+        if (Header.BodyFormat == 2)
+            Bytes = std::string(Body);
+        else if (!HexDecodeString(Body, Bytes))
+            RecordError();
+        if (Bytes.empty() || Bytes[0] != 14)
+            RecordError();
+        TCustomDVInfos& Target = SheetCollection(Slot);
+        std::unique_ptr<TCustomDVInfos> Read = NewCollection(Slot);
+        TMemoryStream Stream(std::move(Bytes));
+        ReadCollection(Stream, Read.get());
+        std::optional<TDVIntegerList>& Map = MapOf(Slot);
+        if (Read->Count() == 0 || Map)
+            return;
+        if (FLoadWhole) {
+            std::unique_ptr<TCollection>& Kept = FScope.Context().Replaced[Slot];
+            if (!Kept) {
+                Kept = NewCollection(Slot);
+                Kept->Assign(&Target);
+            }
+            Target.Assign(Read.get());
+            return;
+        }
+        Map.emplace();
+        TCustomDVInfos::MergeStyles(Target, *Read, Mode == dvf_sInsertMap ? dvsmMap : dvsmMerge, *Map);
+    }
+
+    TCustomDVInfos& SheetCollection(int32_t Slot)
+    {
+        if (Slot == 0)
+            return *FStyle->TextStyles();
+        if (Slot == 1)
+            return *FStyle->ParaStyles();
+        return *FStyle->ListStyles();
+    }
+
+    std::unique_ptr<TCustomDVInfos> NewCollection(int32_t Slot)
+    {
+        if (Slot == 0)
+            return std::make_unique<TFontInfos>(FStyle);
+        if (Slot == 1)
+            return std::make_unique<TParaInfos>(FStyle);
+        return std::make_unique<TDVListInfos>(FStyle);
+    }
+
+    std::optional<TDVIntegerList>& MapOf(int32_t Slot)
+    {
+        TDVFReadContext& Context = FScope.Context();
+        return Slot == 0 ? Context.TextMap : Slot == 1 ? Context.ParaMap : Context.ListMap;
+    }
+
+    // A failed whole load gives the sheet back the collections it replaced.
+    void RestoreReplacedCollections()
+    {
+        for (int32_t Slot = 0; Slot < 3; ++Slot)
+            if (std::unique_ptr<TCollection>& Kept = FScope.Context().Replaced[Slot])
+                SheetCollection(Slot).Assign(Kept.get());
+    }
+
+    // A style number through the map of a merged collection: beyond the map is an error; a style the
+    // merge left without a place becomes 0.
+    int32_t MappedStyle(const std::optional<TDVIntegerList>& Map, int32_t StyleNo)
+    {
+        if (!Map)
+            return StyleNo;
+        if (StyleNo >= Map->Count()) {
+            AddWarning(dvflwUnknownStyle);
+            RecordError();
+        }
+        return std::max((*Map)[StyleNo], 0);
     }
 
     // A break without its three numbers keeps no colour, style 0 and width 1.
@@ -395,7 +634,8 @@ private:
 
     void ReadStyleField(std::string_view& P, TDVFHeader& Header)
     {
-        if (!P.empty() && P.front() == '"')
+        Header.StyleNamed = !P.empty() && P.front() == '"';
+        if (Header.StyleNamed)
             Header.StyleNo = StyleByName(P, true);
         else
             ReadNumber(P, Header.StyleNo);
@@ -411,7 +651,8 @@ private:
         if (Header.ParaNo < -1)
             RecordError();
         if (Header.ParaNo >= 0)
-            Header.ParaNo = CheckedStyle(Header.ParaNo, ParaStyleCount());
+            Header.ParaNo =
+                CheckedStyle(MappedStyle(FScope.Context().ParaMap, Header.ParaNo), ParaStyleCount());
     }
 
     // A quoted name: the first style with it, or 0 with a warning when none has it.
@@ -496,6 +737,10 @@ private:
             Item->ParaNo = HeaderParaNo < 0 ? 0 : HeaderParaNo;
         }
         TCustomDVItemInfo* Raw = Item.get();
+        auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Raw);
+        const int32_t ReadListNo = Marker ? Marker->ListNo : -1;
+        if (Marker)
+            Marker->ListNo = MappedListNo(Marker->ListNo);
         int32_t ItemNo = FIndex;
         if (FFirstIndex < 0) {
             int32_t ListNo = -1;
@@ -509,6 +754,8 @@ private:
                 return;
             FFirstIndex = ItemNo;
             FWidthChanged = WidthChanged;
+            if (Marker && ListNo >= 0)
+                EnterListMap(ReadListNo, ListNo);
         } else {
             Raw->Inserting(&FData, Text, false);
             FData.Items->InsertItem(ItemNo, Text, Item.release());
@@ -521,6 +768,35 @@ private:
         AttachWaitingCheckpoint(Raw);
         if (Raw->StyleNo == dvsComponent)
             FData.ControlAction(dvcaAfterInsert, ItemNo, Raw);
+        if (!(FData.State & dvstLoadingDVFBlock))
+            Raw->AfterLoading(dvlfDVF);
+    }
+
+    int32_t MappedListNo(int32_t ListNo)
+    {
+        const std::optional<TDVIntegerList>& Map = FScope.Context().ListMap;
+        if (!Map)
+            return ListNo;
+        if (ListNo >= Map->Count()) {
+            AddWarning(dvflwUnknownStyle);
+            return 0;
+        }
+        return std::max((*Map)[ListNo], 0);
+    }
+
+    // The editor placed the first marker in another list (to continue a numbering): the markers of the
+    // same read list follow it.
+    void EnterListMap(int32_t ReadListNo, int32_t ListNo)
+    {
+        std::optional<TDVIntegerList>& Map = FScope.Context().ListMap;
+        if (!Map) {
+            const int32_t Count = FStyle ? FStyle->ListStyles()->Count() : 0;
+            Map.emplace();
+            for (int32_t Index = 0; Index < std::max(Count, ReadListNo + 1); ++Index)
+                Map->Add(Index);
+        }
+        if (ReadListNo >= 0 && ReadListNo < Map->Count())
+            Map->SetItem(ReadListNo, ListNo);
     }
 
     // ----- Checkpoints -----
@@ -576,9 +852,11 @@ private:
 
     static constexpr int32_t dvsVersion = -8;
 
+    TDVFReadScope FScope;
     TCustomDVData& FData;
     TDVFLineSource FLines;
     bool FEditorInsert;
+    bool FLoadWhole;
     TDVStyle* FStyle;
     TDVFOptions FOptions;
     bool FTagsArePChars;
@@ -635,7 +913,7 @@ bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color)
 {
     const std::string Data = ReadRest(Stream);
     TDVFLoadDocument Fresh(DVData);
-    TDVFReader Reader(Fresh, Data, false);
+    TDVFReader Reader(Fresh, Data, false, true);
     TDVFInsertResult Result;
     if (!Reader.Read(Result) || Result.NotCompleted)
         return false;
@@ -644,4 +922,24 @@ bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color)
     if (Reader.ColorRead)
         Color = Reader.Color;
     return true;
+}
+
+bool LoadDVFBlock(TCustomDVData& DVData, TStream& Stream)
+{
+    uint8_t Count[4] = {};
+    if (Stream.Read(Count, 4) != 4)
+        return false;
+    const uint32_t Size = Count[0] | Count[1] << 8 | Count[2] << 16 | static_cast<uint32_t>(Count[3]) << 24;
+    if (Size > static_cast<uint64_t>(std::max<int64_t>(Stream.Size() - Stream.Position(), 0)))
+        return false;
+    std::string Data(Size, '\0');
+    if (Size > 0 && Stream.Read(Data.data(), static_cast<int32_t>(Size)) != static_cast<int32_t>(Size))
+        return false;
+    DVData.Clear();
+    const uint32_t OldState = DVData.State;
+    DVData.State |= dvstLoadingDVFBlock;
+    TDVFInsertResult Result;
+    const bool Read = TDVFReader(DVData, Data, false).Read(Result) && !Result.NotCompleted;
+    DVData.State = (DVData.State & ~dvstLoadingDVFBlock) | (OldState & dvstLoadingDVFBlock);
+    return Read;
 }

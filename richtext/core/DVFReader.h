@@ -28,3 +28,11 @@ bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResul
 // Replaces the document by the DVF in Stream. The items are read aside first: only a successful read
 // replaces the items (and, under dvfoLoadBack, Color); a failed read changes nothing.
 bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color);
+
+// Embedded blocks (a table cell's content) nest at most this deep.
+inline constexpr int32_t MaxDVFBlockNesting = 64;
+
+// Reads an embedded block (a 32-bit little-endian byte count and that much DVF) into the emptied
+// DVData. False when the count passes the stream's end, the blocks nest too deep or the DVF fails;
+// the stream is then left after what was taken. Style maps of an enclosing read apply.
+bool LoadDVFBlock(TCustomDVData& DVData, TStream& Stream);

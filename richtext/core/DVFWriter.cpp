@@ -1,51 +1,128 @@
 #include "richtext/core/DVFWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/object/Writer.h"
 #include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/BulletItemInfo.h"
+#include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVBackground.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFText.h"
 #include "richtext/support/DVFFields.h"
 #include "richtext/support/DVFObjects.h"
+#include "richtext/support/HexCodec.h"
 
 namespace {
 
 constexpr TDVItemOptions DVFItemOptionBits = 0x0F;
 constexpr TDVItemOptions LineFlags = dvioContinuesPara | dvioPageBreakBefore | dvioLineBreakBefore;
 
+// The kinds of style collection records.
+constexpr int32_t dvfkTextStyles = 1;
+constexpr int32_t dvfkParaStyles = 2;
+constexpr int32_t dvfkListStyles = 4;
+
+// The characters From..To-1 (1-based) of a text.
+std::string_view DVFCharRange(std::string_view Text, int32_t From, int32_t To, bool TwoByte)
+{
+    const size_t Unit = TwoByte ? 2 : 1;
+    const size_t Begin = std::min(Text.size(), static_cast<size_t>(std::max(From, 1) - 1) * Unit);
+    const size_t End = std::min(Text.size(), static_cast<size_t>(std::max(To, 1) - 1) * Unit);
+    return End > Begin ? Text.substr(Begin, End - Begin) : std::string_view();
+}
+
 class TDVFWriter {
 public:
-    TDVFWriter(TCustomDVData& DVData, TStream& Out) : FData(DVData), FOut(Out) {}
+    TDVFWriter(TCustomDVData& DVData, TStream& Out, const TDVFSaveSettings& Settings)
+        : FData(DVData), FOut(Out), FSettings(Settings)
+    {
+    }
 
     void WriteDocument()
     {
         DVFWriteLn(FOut, "-8 1 2");
-        const int32_t Count = FData.ItemCount();
-        for (int32_t ItemNo = 0; ItemNo < Count;) {
-            const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
-            if (Item->Checkpoint)
-                WriteCheckpoint(*Item->Checkpoint);
-            if (Item->StyleNo >= 0) {
-                const int32_t Last = LastOfTextGroup(ItemNo);
-                WriteTextRecord(ItemNo, Last);
-                ItemNo = Last + 1;
-            } else {
-                WriteNonTextRecord(ItemNo);
-                ++ItemNo;
+        const TDVFOptions Options = FData.GetDVFOptions();
+        if (!FSettings.SelectionOnly && Options.Contains(dvfoSaveBack) && FSettings.Background)
+            WriteBackground(*FSettings.Background);
+        if (FData.GetRootData() == &FData)
+            WriteStyleRecords(Options);
+        if (FSettings.SelectionOnly) {
+            if (TCustomDVData* Sub = FData.GetActiveSubData()) {
+                TDVFWriter(*Sub, FOut, FSettings).WriteDocument();
+                return;
             }
         }
-        if (FData.PendingCheckpoint)
-            WriteCheckpoint(*FData.PendingCheckpoint);
+        WriteRange();
     }
 
 private:
     bool TagsArePChars() { return FData.GetOptions().Contains(dvoTagsArePChars); }
+    bool IsText(int32_t ItemNo) const { return FData.GetItemStyle(ItemNo) >= 0; }
+    int32_t BodyFormat() { return FData.GetDVFOptions().Contains(dvfoSaveBinary) ? 2 : 0; }
+
+    void WriteBody(const std::string& Bytes, int32_t Format)
+    {
+        if (Format == 2) {
+            const auto Size = static_cast<uint32_t>(Bytes.size());
+            const char Count[4] = {static_cast<char>(Size), static_cast<char>(Size >> 8),
+                                   static_cast<char>(Size >> 16), static_cast<char>(Size >> 24)};
+            FOut.WriteBuffer(Count, 4);
+            FOut.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+        } else {
+            DVFWriteLn(FOut, HexEncodeString(Bytes));
+        }
+    }
+
+    // ----- Records before the items -----
+
+    void WriteBackground(const TDVBackground& Background)
+    {
+        const std::string Tail = " 0 " + std::to_string(static_cast<int32_t>(Background.Style())) + " " +
+                                 std::to_string(static_cast<int32_t>(FSettings.Color));
+        if (!Background.HasImage() || Background.Style() == bsNoBitmap) {
+            DVFWriteLn(FOut, "-7 0 -1 0 0" + Tail);
+            return;
+        }
+        const int32_t Format = BodyFormat();
+        DVFWriteLn(FOut, "-7 2 0 0 " + std::to_string(Format) + Tail);
+        DVFWriteLn(FOut, Background.Image()->ClassName());
+        TMemoryStream Bytes;
+        Background.Image()->SaveToStream(Bytes);
+        WriteBody(Bytes.Bytes(), Format);
+    }
+
+    void WriteStyleRecords(const TDVFOptions& Options)
+    {
+        TDVStyle* Style = FData.GetDVStyle();
+        if (!Style)
+            return;
+        if (Options.Contains(dvfoSaveTextStyles))
+            WriteCollectionRecord(*Style, dvfkTextStyles, Style->TextStyles());
+        if (Options.Contains(dvfoSaveParaStyles)) {
+            WriteCollectionRecord(*Style, dvfkParaStyles, Style->ParaStyles());
+            WriteCollectionRecord(*Style, dvfkListStyles, Style->ListStyles());
+        }
+    }
+
+    void WriteCollectionRecord(const TDVStyle& Style, int32_t Kind, TCollection* Collection)
+    {
+        const int32_t Format = BodyFormat();
+        DVFWriteLn(FOut, "-9 2 0 0 " + std::to_string(Format) + " 0 " + std::to_string(Kind));
+        DVFWriteLn(FOut, Style.Name());
+        TMemoryStream Bytes;
+        WriteCollection(Bytes, Collection);
+        WriteBody(Bytes.Bytes(), Format);
+    }
 
     void WriteCheckpoint(const TDVCPInfo& CP)
     {
@@ -54,15 +131,94 @@ private:
         DVFWriteLn(FOut, DVFSafeLineText(CP.CPName, false));
     }
 
+    // ----- The items of the range -----
+
+    void WriteRange()
+    {
+        int32_t StartNo = 0, StartOffs = 0, EndNo = -1, EndOffs = 0;
+        FData.GetSelectionRange(FSettings.SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
+        if (StartNo < 0 || EndNo < StartNo)
+            return;
+        // A selection that starts inside a list paragraph takes the paragraph's marker along.
+        bool ContinueFirst = FSettings.SelectionOnly && WriteMarkerBefore(StartNo);
+        const bool LastWhole = IsText(EndNo) ? EndOffs >= FData.GetOffsAfterItem(EndNo) : EndOffs >= 1;
+        if (StartNo == EndNo && IsText(StartNo)) {
+            WriteTextPart(StartNo, StartOffs, EndOffs, ContinueFirst);
+        } else {
+            int32_t First = StartNo;
+            if (IsText(StartNo) ? StartOffs > FData.GetOffsBeforeItem(StartNo) : StartOffs >= 1) {
+                if (IsText(StartNo))
+                    WriteTextPart(StartNo, StartOffs, FData.GetOffsAfterItem(StartNo), ContinueFirst);
+                ContinueFirst = false;
+                ++First;
+            }
+            const int32_t Last = LastWhole ? EndNo : EndNo - 1;
+            WriteWholeItems(First, Last, ContinueFirst);
+            if (!LastWhole && EndNo >= First && IsText(EndNo))
+                WriteTextPart(EndNo, FData.GetOffsBeforeItem(EndNo), EndOffs,
+                              ContinueFirst && First == EndNo);
+        }
+        if (FData.PendingCheckpoint && EndNo == FData.ItemCount() - 1 && LastWhole)
+            WriteCheckpoint(*FData.PendingCheckpoint);
+    }
+
+    // The marker that starts the paragraph of ItemNo when it lies before ItemNo.
+    bool WriteMarkerBefore(int32_t ItemNo)
+    {
+        int32_t Start = ItemNo;
+        while (Start > 0 && FData.GetItem(Start)->ContinuesPara())
+            --Start;
+        if (Start == ItemNo || FData.GetItemStyle(Start) != dvsListMarker)
+            return false;
+        WriteNonTextRecord(Start, false);
+        return true;
+    }
+
+    // Characters From..To-1 of a text item as a one-line record. It starts a paragraph only when it
+    // begins at the item's start and the item does; an empty part that would continue a line is left
+    // out.
+    void WriteTextPart(int32_t ItemNo, int32_t From, int32_t To, bool ForceContinue)
+    {
+        const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
+        const bool AtStart = From <= FData.GetOffsBeforeItem(ItemNo);
+        const bool Continues = ForceContinue || !AtStart || Item->ContinuesPara();
+        const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
+        const std::string Part(DVFCharRange(FData.GetItemText(ItemNo), From, To, TwoByte));
+        if (Part.empty() && Continues)
+            return;
+        if (AtStart && Item->Checkpoint)
+            WriteCheckpoint(*Item->Checkpoint);
+        DVFWriteLn(FOut, DVFItemHeader(FData, *Item, 1, Continues, 0));
+        DVFWriteTextLine(FOut, DVFSafeLineText(Part, TwoByte), TwoByte);
+    }
+
+    void WriteWholeItems(int32_t First, int32_t Last, bool ContinueFirst)
+    {
+        for (int32_t ItemNo = First; ItemNo <= Last;) {
+            const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
+            const bool ForceContinue = ContinueFirst && ItemNo == First;
+            if (Item->Checkpoint)
+                WriteCheckpoint(*Item->Checkpoint);
+            if (Item->StyleNo >= 0) {
+                const int32_t GroupLast = ForceContinue ? ItemNo : LastOfTextGroup(ItemNo, Last);
+                WriteTextRecord(ItemNo, GroupLast, ForceContinue);
+                ItemNo = GroupLast + 1;
+            } else {
+                WriteNonTextRecord(ItemNo, ForceContinue);
+                ++ItemNo;
+            }
+        }
+    }
+
     // Items after First join its record when none continues a line, they share style, paragraph,
     // options and tag, and carry no checkpoint of their own.
-    int32_t LastOfTextGroup(int32_t First)
+    int32_t LastOfTextGroup(int32_t First, int32_t Limit)
     {
         const TCustomDVItemInfo* Head = FData.GetItem(First);
         int32_t Last = First;
         if (Head->ContinuesPara())
             return Last;
-        while (Last + 1 < FData.ItemCount()) {
+        while (Last + 1 <= Limit) {
             const TCustomDVItemInfo* Next = FData.GetItem(Last + 1);
             if (Next->StyleNo != Head->StyleNo || Next->ParaNo != Head->ParaNo || Next->Checkpoint ||
                 (Next->ItemOptions & DVFItemOptionBits) != (Head->ItemOptions & DVFItemOptionBits) ||
@@ -73,10 +229,11 @@ private:
         return Last;
     }
 
-    void WriteTextRecord(int32_t First, int32_t Last)
+    void WriteTextRecord(int32_t First, int32_t Last, bool ForceContinue)
     {
         const TCustomDVItemInfo* Head = FData.GetItem(First);
-        DVFWriteLn(FOut, DVFItemHeader(FData, *Head, Last - First + 1, Head->ContinuesPara(), 0));
+        DVFWriteLn(FOut,
+                   DVFItemHeader(FData, *Head, Last - First + 1, ForceContinue || Head->ContinuesPara(), 0));
         const bool TwoByte = (Head->ItemOptions & dvioUnicode) != 0;
         for (int32_t ItemNo = First; ItemNo <= Last; ++ItemNo) {
             // Nearly every text is safe as it stands and is written without a copy.
@@ -88,16 +245,67 @@ private:
         }
     }
 
-    void WriteNonTextRecord(int32_t ItemNo)
+    void WriteNonTextRecord(int32_t ItemNo, bool ForceContinue)
     {
         TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
+        const bool Continues = ForceContinue || Item->ContinuesPara();
         if (auto* Break = dynamic_cast<TDVBreakItemInfo*>(Item))
             WriteBreak(*Break);
         else if (auto* Picture = dynamic_cast<TDVGraphicItemInfo*>(Item))
-            WritePicture(ItemNo, *Picture);
+            WritePicture(ItemNo, *Picture, Continues);
+        else if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Item))
+            WriteMarker(*Marker, Continues);
+        else if (auto* Bullet = dynamic_cast<TDVBulletItemInfo*>(Item))
+            WriteBullet(ItemNo, *Bullet, Continues);
+        else if (auto* Control = dynamic_cast<TDVControlItemInfo*>(Item))
+            WriteControl(ItemNo, *Control, Continues);
         else
-            Item->SaveDVF(FOut, &FData, Item->ContinuesPara(), FData.GetItemText(ItemNo), Item->ParaNo,
-                          ItemNo);
+            Item->SaveDVF(FOut, &FData, Continues, FData.GetItemText(ItemNo), Item->ParaNo, ItemNo);
+    }
+
+    void WriteMarker(const TDVMarkerItemInfo& Marker, bool Continues)
+    {
+        DVFWriteLn(FOut, DVFItemHeader(FData, Marker, 0, Continues, 0) + " " + std::to_string(Marker.ListNo) +
+                             " " + std::to_string(Marker.Level) + " " + std::to_string(Marker.StartFrom) +
+                             " " + (Marker.Reset ? "1" : "0"));
+    }
+
+    // A bullet's header carries its image list's tag and image index, a hotspot's also the hot index.
+    void WriteBullet(int32_t ItemNo, const TDVBulletItemInfo& Bullet, bool Continues)
+    {
+        const std::vector<std::string> Lines = ExtraLines(Bullet);
+        std::string Extra = std::to_string(Bullet.ImageList ? Bullet.ImageList->Tag() : 0) + " " +
+                            std::to_string(Bullet.ImageIndex);
+        if (auto* Hotspot = dynamic_cast<const TDVHotspotItemInfo*>(&Bullet))
+            Extra += " " + std::to_string(Hotspot->HotImageIndex);
+        DVFWriteLn(FOut, DVFItemHeader(FData, Bullet, 1 + static_cast<int32_t>(Lines.size()), Continues, 0) +
+                             " " + Extra);
+        DVFWriteLn(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), false));
+        for (const std::string& Line : Lines)
+            DVFWriteLn(FOut, Line);
+    }
+
+    void WriteControl(int32_t ItemNo, TDVControlItemInfo& Control, bool Continues)
+    {
+        const bool WithBody = FData.GetDVFOptions().Contains(dvfoSaveControlsBody) && Control.Control;
+        const int32_t Format = !WithBody ? 1 : BodyFormat();
+        const std::vector<std::string> Lines = ExtraLines(Control);
+        const int32_t LineCount = static_cast<int32_t>(Lines.size()) + (WithBody ? 3 : 1);
+        DVFWriteLn(FOut, DVFItemHeader(FData, Control, LineCount, Continues, Format) + " " +
+                             std::to_string(static_cast<int32_t>(Control.VAlign)));
+        DVFWriteLn(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), false));
+        if (WithBody)
+            DVFWriteLn(FOut, Control.Control->ClassName());
+        for (const std::string& Line : Lines)
+            DVFWriteLn(FOut, Line);
+        if (!WithBody)
+            return;
+        FData.ControlAction(dvcaBeforeDVFSave, ItemNo, &Control);
+        if (Format == 2)
+            DVFWriteComponentBinary(FOut, Control.Control.get());
+        else
+            DVFWriteLn(FOut, DVFComponentToHex(Control.Control.get()));
+        FData.ControlAction(dvcaAfterDVFSave, ItemNo, &Control);
     }
 
     void WriteBreak(const TDVBreakItemInfo& Break)
@@ -107,19 +315,19 @@ private:
                              std::to_string(Break.BreakStyle) + " " + std::to_string(Break.LineWidth));
     }
 
-    void WritePicture(int32_t ItemNo, TDVGraphicItemInfo& Picture)
+    void WritePicture(int32_t ItemNo, TDVGraphicItemInfo& Picture, bool Continues)
     {
         const TDVFOptions Options = FData.GetDVFOptions();
         const bool WithBody = Options.Contains(dvfoSavePicturesBody) && Picture.Graphic;
         const int32_t BodyFormat = !WithBody ? 1 : Options.Contains(dvfoSaveBinary) ? 2 : 0;
-        const std::vector<std::string> ExtraLines = PictureExtraLines(Picture);
-        const int32_t LineCount = static_cast<int32_t>(ExtraLines.size()) + (WithBody ? 3 : 1);
-        DVFWriteLn(FOut, DVFItemHeader(FData, Picture, LineCount, Picture.ContinuesPara(), BodyFormat) + " " +
+        const std::vector<std::string> Lines = ExtraLines(Picture);
+        const int32_t LineCount = static_cast<int32_t>(Lines.size()) + (WithBody ? 3 : 1);
+        DVFWriteLn(FOut, DVFItemHeader(FData, Picture, LineCount, Continues, BodyFormat) + " " +
                              std::to_string(static_cast<int32_t>(Picture.VAlign)));
         DVFWriteLn(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), false));
         if (WithBody)
             DVFWriteLn(FOut, Picture.Graphic->ClassName());
-        for (const std::string& Line : ExtraLines)
+        for (const std::string& Line : Lines)
             DVFWriteLn(FOut, Line);
         if (!WithBody)
             return;
@@ -129,9 +337,9 @@ private:
             DVFWriteLn(FOut, GraphicToHex(*Picture.Graphic));
     }
 
-    // "key=value" for the properties set: shifts and sizes that are not 0, and for a transparent
-    // bitmap its mode, with the colour when the mode is fixed.
-    static std::vector<std::string> PictureExtraLines(const TDVGraphicItemInfo& Picture)
+    // "key=value" for the properties the item has and that are set: shifts and sizes that are not 0,
+    // and for a transparent bitmap its mode, with the colour when the mode is fixed.
+    static std::vector<std::string> ExtraLines(const TCustomDVItemInfo& Picture)
     {
         static constexpr std::array Keys = {dvepVShift,           dvepVShiftAbs,      dvepImageWidth,
                                             dvepImageHeight,      dvepTransparent,    dvepTransparentMode,
@@ -156,6 +364,7 @@ private:
 
     TCustomDVData& FData;
     TStream& FOut;
+    const TDVFSaveSettings& FSettings;
 };
 
 } // namespace
@@ -207,10 +416,29 @@ std::string DVFSafeLineText(const std::string& Text, bool TwoByte)
     return Result;
 }
 
-bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream)
+bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream, const TDVFSaveSettings& Settings)
 {
     if (DVData.ItemCount() == 0 && !DVData.PendingCheckpoint)
         return true;
-    return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2,
-                             [&](TStream& Records) { TDVFWriter(DVData, Records).WriteDocument(); });
+    return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2, [&](TStream& Records) {
+        TDVFWriter(DVData, Records, Settings).WriteDocument();
+    });
+}
+
+bool SaveDVFBlock(TCustomDVData& DVData, TStream& Stream)
+{
+    return SaveDVFBlockWith(DVData, Stream, {});
+}
+
+bool SaveDVFBlockWith(TCustomDVData& DVData, TStream& Stream, const TDVFSaveSettings& Settings)
+{
+    TMemoryStream Block;
+    if (!SaveDVFToStream(DVData, Block, Settings))
+        return false;
+    const auto Size = static_cast<uint32_t>(Block.Size());
+    const char Count[4] = {static_cast<char>(Size), static_cast<char>(Size >> 8),
+                           static_cast<char>(Size >> 16), static_cast<char>(Size >> 24)};
+    Stream.WriteBuffer(Count, 4);
+    Stream.WriteBuffer(Block.Bytes().data(), static_cast<int32_t>(Block.Bytes().size()));
+    return true;
 }

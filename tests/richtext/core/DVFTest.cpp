@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,11 +12,17 @@
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
 #include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/BulletItemInfo.h"
+#include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/ListInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/ParaInfo.h"
 
 using namespace std::string_literals;
 
@@ -28,6 +38,30 @@ public:
     int32_t RefuseFromCall = -1;
     int32_t InsertCalls = 0;
 
+    // The selection an export of "selection only" covers (none: the whole document).
+    std::optional<std::array<int32_t, 4>> Selection;
+    TCustomImageList* ImageList = nullptr;
+    TDVFReaderStyleMode TextMode = dvf_sInsertMerge;
+    TDVFReaderStyleMode ParaMode = dvf_sInsertMerge;
+
+    void GetSelectionRange(bool SelectionOnly, int32_t& StartNo, int32_t& StartOffs, int32_t& EndNo,
+                           int32_t& EndOffs) override
+    {
+        if (!SelectionOnly || !Selection) {
+            TTestDVData::GetSelectionRange(SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
+            return;
+        }
+        StartNo = (*Selection)[0];
+        StartOffs = (*Selection)[1];
+        EndNo = (*Selection)[2];
+        EndOffs = (*Selection)[3];
+    }
+    TCustomImageList* DVFImageListNeeded(int32_t ImageListTag) override
+    {
+        return ImageList && ImageList->Tag() == ImageListTag ? ImageList : nullptr;
+    }
+    TDVFReaderStyleMode GetDVFTextStylesReadMode() override { return TextMode; }
+    TDVFReaderStyleMode GetDVFParaStylesReadMode() override { return ParaMode; }
     TDVFOptions GetDVFOptions() override { return DVFOptions; }
     void SetDVFOptions(TDVFOptions Value) override { DVFOptions = Value; }
     TDVFLoadWarnings GetLoadWarnings() override { return Warnings; }
@@ -404,4 +438,214 @@ TEST_F(DVFTest, HostileDataFailsCleanly)
         EXPECT_FALSE(Reads) << Name;
         EXPECT_TRUE(Result.NotCompleted) << Name;
     }
+}
+
+TEST_F(DVFTest, ListMarkerWritesItsListAndLevelAndReadsBack)
+{
+    TDVListInfo* List = Sheet.ListStyles()->Add();
+    List->Levels()->Add();
+    List->Levels()->Add();
+    Doc.AddItem("", new TDVMarkerItemInfo(nullptr, 0, 1, 1, false));
+    Doc.AddTextItem("item", 0, -1);
+    const std::string Bytes = Save(Doc);
+    EXPECT_EQ(Bytes, Lines({"-8 1 2", "-11 0 0 0 0 0 0 1 1 0", "0 1 -1 1 0 0", "item"}));
+
+    TDVFTestData Loaded(&Sheet);
+    ASSERT_TRUE(Load(Loaded, Bytes));
+    ASSERT_EQ(Loaded.ItemCount(), 2);
+    const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Loaded.GetItem(0));
+    ASSERT_NE(Marker, nullptr);
+    EXPECT_EQ(Marker->Level, 1);
+    EXPECT_EQ(Save(Loaded), Bytes);
+
+    // A marker header without its four numbers cannot be read.
+    TDVFTestData Broken(&Sheet);
+    TDVFInsertResult Result;
+    EXPECT_FALSE(Insert(Broken, Lines({"-11 0 0 0 0 0 0 1"}), Result));
+}
+
+TEST_F(DVFTest, StyleCollectionsAreWrittenAsTheOptionsAsk)
+{
+    Doc.DVFOptions = {dvfoSaveBinary, dvfoSaveTextStyles, dvfoSaveParaStyles};
+    Doc.AddTextItem("x", 0, 0);
+    const std::string Bytes = Save(Doc);
+    const size_t Text = Bytes.find("-9 2 0 0 2 0 1\r\n\r\n");
+    const size_t Para = Bytes.find("-9 2 0 0 2 0 2\r\n\r\n");
+    const size_t List = Bytes.find("-9 2 0 0 2 0 4\r\n\r\n");
+    ASSERT_NE(Text, std::string::npos);
+    ASSERT_NE(Para, std::string::npos);
+    ASSERT_NE(List, std::string::npos);
+    EXPECT_LT(Text, Para);
+    EXPECT_LT(Para, List);
+    // An empty collection is its tag and the end of the list.
+    EXPECT_EQ(Bytes.substr(List + 18, 6), LE32(2) + "\x0E\x00"s);
+    EXPECT_EQ(Bytes.find("-9 "), Bytes.find("-9 2 0 0 2 0 1"));
+
+    // Without the options none are written; the hex form decodes the same way.
+    Doc.DVFOptions = {dvfoSaveTextStyles};
+    EXPECT_NE(Save(Doc).find("-9 2 0 0 0 0 1\r\n\r\n0E"), std::string::npos);
+    Doc.DVFOptions = {};
+    EXPECT_EQ(Save(Doc).find("-9 "), std::string::npos);
+}
+
+TEST_F(DVFTest, ReadStylesAreMergedIntoTheSheetAndTheItemsFollowThem)
+{
+    // The writer's sheet has a red bold style 2 that the reader's sheet does not know.
+    TDVStyle Source{nullptr};
+    TFontInfo* Red = Source.TextStyles()->Add();
+    Red->SetColor(clRed);
+    Red->SetStyle({fsBold});
+    TDVFTestData Written(&Source);
+    Written.DVFOptions = {dvfoSaveTextStyles};
+    Written.AddTextItem("red", Red->Index(), 0);
+    const std::string Bytes = Save(Written);
+
+    TDVStyle Target{nullptr};
+    const int32_t Before = Target.TextStyles()->Count();
+    TDVFTestData Pasted(&Target);
+    TDVFInsertResult Result;
+    ASSERT_TRUE(Insert(Pasted, Bytes, Result, true));
+    ASSERT_EQ(Pasted.ItemCount(), 1);
+    ASSERT_EQ(Target.TextStyles()->Count(), Before + 1);
+    const int32_t StyleNo = Pasted.GetItem(0)->StyleNo;
+    EXPECT_EQ(Target.TextStyles()->Items(StyleNo)->Color(), clRed);
+
+    // Mapped to the closest style, the sheet does not grow.
+    TDVStyle Closest{nullptr};
+    TDVFTestData Mapped(&Closest);
+    Mapped.TextMode = dvf_sInsertMap;
+    ASSERT_TRUE(Insert(Mapped, Bytes, Result, true));
+    EXPECT_EQ(Closest.TextStyles()->Count(), Before);
+    EXPECT_LT(Mapped.GetItem(0)->StyleNo, Before);
+
+    // Ignored: the number is taken as it stands, here beyond the sheet.
+    TDVStyle Ignoring{nullptr};
+    TDVFTestData Ignored(&Ignoring);
+    Ignored.TextMode = dvf_sIgnore;
+    ASSERT_LE(Ignoring.TextStyles()->Count(), Red->Index());
+    EXPECT_FALSE(Insert(Ignored, Bytes, Result, true));
+}
+
+TEST_F(DVFTest, WholeLoadReplacesTheSheetOnlyWhenTheReadSucceeds)
+{
+    TDVStyle Source{nullptr};
+    TFontInfo* Red = Source.TextStyles()->Add();
+    Red->SetColor(clRed);
+    const int32_t RedNo = Red->Index();
+    TDVFTestData Written(&Source);
+    Written.DVFOptions = {dvfoSaveTextStyles};
+    Written.AddTextItem("red", RedNo, 0);
+    const std::string Bytes = Save(Written);
+
+    TDVStyle Target{nullptr};
+    const int32_t Before = Target.TextStyles()->Count();
+    TDVFTestData Loaded(&Target);
+    Loaded.AddTextItem("old", 0, 0);
+    EXPECT_FALSE(Load(Loaded, Bytes + Lines({"0 1 0 x 0", "broken"})));
+    EXPECT_EQ(Target.TextStyles()->Count(), Before);
+    EXPECT_EQ(Describe(Loaded), (std::vector<std::string>{"0/0/0/old"}));
+
+    ASSERT_TRUE(Load(Loaded, Bytes));
+    EXPECT_EQ(Target.TextStyles()->Count(), Source.TextStyles()->Count());
+    EXPECT_EQ(Target.TextStyles()->Items(RedNo)->Color(), clRed);
+    EXPECT_EQ(Describe(Loaded), (std::vector<std::string>{std::to_string(RedNo) + "/0/0/red"}));
+}
+
+TEST_F(DVFTest, SelectionWritesThePartsOfItsEndItemsAndTheMarkerOfItsParagraph)
+{
+    TDVListInfo* List = Sheet.ListStyles()->Add();
+    List->Levels()->Add();
+    Doc.AddItem("", new TDVMarkerItemInfo(nullptr, 0, 0, 1, false));
+    Doc.AddTextItem("abcdefg", 0, -1);
+    Doc.AddTextItem("xyz", 1, 0);
+    TMemoryStream Stream;
+    TDVFSaveSettings Settings;
+    Settings.SelectionOnly = true;
+
+    // "cde" of "abcdefg": the marker first, the part continuing its paragraph.
+    Doc.Selection = {1, 3, 1, 6};
+    ASSERT_TRUE(SaveDVFToStream(Doc, Stream, Settings));
+    EXPECT_EQ(Stream.Bytes(), Lines({"-8 1 2", "-11 0 0 0 0 0 0 0 1 0", "0 1 -1 1 0 0", "cde"}));
+
+    // From "fg" to "xy": the tail of the first item, the head of the last one.
+    TMemoryStream Across;
+    Doc.Selection = {1, 6, 2, 3};
+    ASSERT_TRUE(SaveDVFToStream(Doc, Across, Settings));
+    EXPECT_EQ(Across.Bytes(),
+              Lines({"-8 1 2", "-11 0 0 0 0 0 0 0 1 0", "0 1 -1 1 0 0", "fg", "1 1 0 0 0 0", "xy"}));
+
+    // The block form of the clipboard: its byte count first.
+    TMemoryStream Block;
+    ASSERT_TRUE(SaveDVFBlockWith(Doc, Block, Settings));
+    EXPECT_EQ(Block.Bytes(), LE32(static_cast<uint32_t>(Across.Bytes().size())) + Across.Bytes());
+}
+
+TEST_F(DVFTest, EmbeddedBlockRoundTripsAndRefusesACountBeyondTheData)
+{
+    Doc.AddTextItem("cell", 1, 0);
+    Doc.AddTextItem("text", 0, -1);
+    TMemoryStream Block;
+    ASSERT_TRUE(SaveDVFBlock(Doc, Block));
+    Block.SetPosition(0);
+    TDVFTestData Cell(&Sheet);
+    Cell.AddTextItem("old", 0, 0);
+    ASSERT_TRUE(LoadDVFBlock(Cell, Block));
+    EXPECT_EQ(Describe(Cell), Describe(Doc));
+    EXPECT_EQ(Block.Position(), Block.Size());
+
+    TMemoryStream Cut(Block.Bytes().substr(0, Block.Bytes().size() - 1));
+    EXPECT_FALSE(LoadDVFBlock(Cell, Cut));
+    TMemoryStream NoCount("\x01\x00"s);
+    EXPECT_FALSE(LoadDVFBlock(Cell, NoCount));
+}
+
+TEST_F(DVFTest, BulletsAndHotspotsTakeTheirImageListFromTheApplication)
+{
+    TCustomImageList Images(nullptr, 16, 16);
+    Images.SetTag(7);
+    const QImage Image(16, 16, QImage::Format_ARGB32);
+    Images.AddImage(Image);
+    Images.AddImage(Image);
+    ASSERT_EQ(Images.Count(), 2);
+    Doc.ImageList = &Images;
+    Doc.AddTextItem("see", 0, 0);
+    Doc.AddItem("bullet", new TDVBulletItemInfo(nullptr, &Images, 1, dvvaBaseline));
+    Doc.GetItem(1)->SetContinuesPara(true);
+    Doc.AddItem("hot", new TDVHotspotItemInfo(nullptr, &Images, 0, 1, dvvaBaseline));
+    Doc.GetItem(2)->SetContinuesPara(true);
+    const std::string Bytes = Save(Doc);
+    EXPECT_NE(Bytes.find("-6 1 -1 1 0 0 7 1\r\nbullet\r\n"), std::string::npos);
+    EXPECT_NE(Bytes.find("-4 1 -1 1 0 0 7 0 1\r\nhot\r\n"), std::string::npos);
+
+    TDVFTestData Loaded(&Sheet);
+    Loaded.ImageList = &Images;
+    ASSERT_TRUE(Load(Loaded, Bytes));
+    EXPECT_EQ(Save(Loaded), Bytes);
+
+    // An index beyond the list fails, unless the options turn it into 0.
+    const std::string Beyond = Lines({"-8 1 2", "-6 1 0 0 0 0 7 5", "b"});
+    TDVFInsertResult Result;
+    TDVFTestData Strict(&Sheet);
+    Strict.ImageList = &Images;
+    EXPECT_FALSE(Insert(Strict, Beyond, Result));
+    TDVFTestData Lenient(&Sheet);
+    Lenient.ImageList = &Images;
+    Lenient.DVFOptions = {dvfoConvLargeImageIdxToZero};
+    ASSERT_TRUE(Insert(Lenient, Beyond, Result));
+    EXPECT_EQ(dynamic_cast<TDVBulletItemInfo*>(Lenient.GetItem(0))->ImageIndex, 0);
+    EXPECT_TRUE(Lenient.Warnings.Contains(dvflwImageIndexOutOfRange));
+}
+
+TEST_F(DVFTest, ControlsAreMadeOnlyOfClassesTheApplicationAllowed)
+{
+    // A control body naming a class nobody registered is an unknown control.
+    const std::string Record = Lines({"-8 1 2", "-5 3 0 0 0 0 0", "ctl", "TButton", "FF0A"});
+    TDVFInsertResult Result;
+    TDVFTestData Strict(&Sheet);
+    EXPECT_FALSE(Insert(Strict, Record, Result));
+    EXPECT_TRUE(Strict.Warnings.Contains(dvflwUnknownControl));
+    TDVFTestData Lenient(&Sheet);
+    Lenient.DVFOptions = {dvfoIgnoreUnknownCtrls};
+    EXPECT_TRUE(Insert(Lenient, Record, Result));
+    EXPECT_EQ(Lenient.ItemCount(), 0);
 }
