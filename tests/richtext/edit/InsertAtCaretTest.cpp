@@ -1,0 +1,270 @@
+// Typing and inserting items, text, DVF and RTF at the caret of the editing data.
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Stream.h"
+#include "richtext/core/BreakItemInfo.h"
+#include "richtext/core/DVFWriter.h"
+#include "richtext/core/DVRTFReading.h"
+#include "richtext/edit/DVUndoList.h"
+#include "richtext/support/DocViewError.h"
+#include "tests/richtext/edit/EditTestData.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Reads nothing: reports the code it was given, after adding Items text items at the index.
+class TFakeRTFReading : public TDVRTFReading {
+public:
+    static inline int32_t Code = 0;
+    static inline int32_t Items = 0;
+    int32_t ReadRTFFromStream(TStream& Stream, TCustomDVData* DVData, int32_t& ItemNo) override
+    {
+        for (int32_t i = 0; i < Items; ++i) {
+            std::string Text = "r" + std::to_string(i);
+            TCustomDVItemInfo* Item = new TDVTextItemInfo(DVData);
+            int32_t ListNo = -1, Index = ItemNo + i;
+            bool WidthChanged = false;
+            DVData->InsertItemAt(Index, Text, ListNo, WidthChanged, true, Item);
+        }
+        return Code;
+    }
+};
+
+// Registers the fake reader for one test.
+class TFakeReaderScope {
+public:
+    TFakeReaderScope() : FOld(SetRTFReadingFactory([] { return std::make_unique<TFakeRTFReading>(); })) {}
+    ~TFakeReaderScope() { SetRTFReadingFactory(FOld); }
+
+private:
+    TDVRTFReadingFactory FOld;
+};
+
+std::u16string U(const char16_t* Text)
+{
+    return Text;
+}
+
+} // namespace
+
+using InsertAtCaret = EditDataFixture;
+
+TEST_F(InsertAtCaret, TypingIntoConcatProtectedTextSplitsIt)
+{
+    const int32_t Protected = AddProtectedStyle({dvprConcateProtect});
+    Add("abcd", Protected);
+    Format();
+    Caret(0, 3);
+    Data->TypeChar(u'x');
+    EXPECT_EQ(Texts(), (Strings{"ab", "x", "cd"}));
+    EXPECT_EQ(Starts(), "|--");
+    EXPECT_EQ(CaretPos(), std::make_pair(1, 2));
+}
+
+TEST_F(InsertAtCaret, ModifyProtectedTextTakesTypingOnlyBesideIt)
+{
+    const int32_t Protected = AddProtectedStyle({dvprModifyProtect});
+    Add("abcd", Protected);
+    Format();
+    Caret(0, 3);
+    const uint32_t Before = Beeps();
+    Data->TypeChar(u'x');
+    EXPECT_EQ(Beeps(), Before + 1);
+    EXPECT_EQ(Texts(), (Strings{"abcd"}));
+    Caret(0, 5);
+    Data->TypeChar(u'x');
+    EXPECT_EQ(Texts(), (Strings{"abcd", "x"}));
+}
+
+TEST_F(InsertAtCaret, TypingMergesIntoOneUndoItemUntilTheCaretMoves)
+{
+    Add("abc");
+    Format();
+    Caret(0, 4);
+    Data->TypeChar(u'x');
+    Data->TypeChar(u'y');
+    EXPECT_EQ(Texts(), (Strings{"abcxy"}));
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 1);
+    Caret(0, 1);
+    Data->TypeChar(u'z');
+    EXPECT_EQ(Texts(), (Strings{"zabcxy"}));
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 2);
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"abcxy"}));
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"abcx"}));
+}
+
+TEST_F(InsertAtCaret, InsertingBetweenStickingItemsBeepsAndInsertsNothing)
+{
+    const int32_t Sticking = AddProtectedStyle({dvprSticking});
+    Add("ab", Sticking);
+    Add("cd", Sticking, -1);
+    Format();
+    Caret(0, 3);
+    const uint32_t Before = Beeps();
+    Data->BeginUndoSequence(gkInsert, true);
+    EXPECT_FALSE(Data->InsertItemAtCaretAndFormat(new TDVBreakItemInfo(Data), "", false, false));
+    EXPECT_GT(Beeps(), Before);
+    EXPECT_EQ(Texts(), (Strings{"ab", "cd"}));
+}
+
+TEST_F(InsertAtCaret, AnItemBeforeAParagraphsFirstItemStartsTheParagraph)
+{
+    Add("ab");
+    Add("cd");
+    Format();
+    Caret(1, 1);
+    Data->SetCurTextStyleNo(AddProtectedStyle({}));
+    Data->BeginUndoSequence(gkInsert, true);
+    TCustomDVItemInfo* Item = new TDVTextItemInfo(Data);
+    Item->StyleNo = Data->CurTextStyleNo();
+    ASSERT_TRUE(Data->InsertItemAtCaretAndFormat(Item, "x", false, false));
+    EXPECT_EQ(Texts(), (Strings{"ab", "x", "cd"}));
+    EXPECT_EQ(Starts(), "||-");
+}
+
+TEST_F(InsertAtCaret, TwoLinesIntoAListParagraphGiveTwoListParagraphs)
+{
+    AddMarker();
+    Add("ab", 0, -1);
+    Format();
+    Caret(1, 3);
+    ASSERT_TRUE(Data->InsertTextAtCaret("x\r\ny", false));
+    ASSERT_EQ(Data->ItemCount(), 4);
+    EXPECT_EQ(Data->GetItemStyle(0), dvsListMarker);
+    EXPECT_EQ(Data->GetItemStyle(2), dvsListMarker);
+    EXPECT_EQ(Texts()[1], "abx");
+    EXPECT_EQ(Texts()[3], "y");
+    EXPECT_EQ(Starts(), "|-|-");
+    EXPECT_EQ(CaretPos(), std::make_pair(3, 2));
+}
+
+TEST_F(InsertAtCaret, TwoByteSeparatorsStartLinesParagraphsAndPages)
+{
+    Add("");
+    Format();
+    Caret(0, 1);
+    ASSERT_TRUE(Data->InsertTextWAtCaret(U(u"a\u000Cb\u2028c\r\nd\n\re"), false));
+    EXPECT_EQ(Texts(), (Strings{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(Starts(), "||P/||");
+}
+
+TEST_F(InsertAtCaret, InsertedTextIsUndoneAsOneGroup)
+{
+    Add("abcd");
+    Format();
+    Caret(0, 3);
+    ASSERT_TRUE(Data->InsertTextAtCaret("x\ny\tz", false));
+    EXPECT_EQ(Texts(), (Strings{"abx", std::string("y") + std::string(Sheet->SpacesInTab(), ' ') + "zcd"}));
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 1);
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"abcd"}));
+    EXPECT_EQ(Starts(), "|");
+}
+
+TEST_F(InsertAtCaret, TextInAReadOnlyParagraphIsRefused)
+{
+    const int32_t ReadOnly = AddParaStyle({dvpaoReadOnly});
+    Add("abc", 0, ReadOnly);
+    Format();
+    Caret(0, 2);
+    const uint32_t Before = Beeps();
+    Data->TypeChar(u'x');
+    EXPECT_GT(Beeps(), Before);
+    EXPECT_EQ(Texts(), (Strings{"abc"}));
+}
+
+TEST_F(InsertAtCaret, ACharacterThe8BitStyleCannotHoldSwitchesToTheUnicodeStyleOrBeeps)
+{
+    Add("ab");
+    Format();
+    Caret(0, 3);
+    const uint32_t Before = Beeps();
+    Data->TypeChar(u'\u4E2D');
+    EXPECT_EQ(Beeps(), Before + 1);
+    EXPECT_EQ(Texts(), (Strings{"ab"}));
+    const int32_t Unicode = AddUnicodeStyle();
+    Sheet->SetDefUnicodeStyle(Unicode);
+    Data->TypeChar(u'\u4E2D');
+    ASSERT_EQ(Data->ItemCount(), 2);
+    EXPECT_EQ(Data->GetItemStyle(1), Unicode);
+    EXPECT_EQ(Data->GetItemText(1), std::string("\x2D\x4E", 2));
+}
+
+TEST_F(InsertAtCaret, DVFFailingPartWayKeepsWhatWasReadAsOneUndoableInsertion)
+{
+    // Two paragraphs as DVF, then a record that cannot be read.
+    View->SetDVFOptions({});
+    Add("xy");
+    Add("zw");
+    TMemoryStream Saved;
+    ASSERT_TRUE(SaveDVFToStream(*Data, Saved));
+    const std::string Dvf = Saved.Bytes() + "-1234 junk\r\n";
+    Data->Clear();
+    Add("ab");
+    Format();
+    Caret(0, 3);
+    TMemoryStream Stream;
+    Stream.Write(Dvf.data(), static_cast<int32_t>(Dvf.size()));
+    Stream.SetPosition(0);
+    const uint32_t Before = Beeps();
+    EXPECT_FALSE(Data->InsertDVFAtCaret(Stream));
+    EXPECT_GT(Beeps(), Before);
+    EXPECT_EQ(Texts(), (Strings{"ab", "xy", "zw"}));
+    EXPECT_EQ(Starts(), "|||");
+    ASSERT_EQ(Data->UndoList()->GroupCount(), 1);
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"ab"}));
+    EXPECT_EQ(Starts(), "|");
+}
+
+TEST_F(InsertAtCaret, RTFWithoutAReaderIsRefusedWithABeep)
+{
+    TFakeReaderScope Reader;
+    SetRTFReadingFactory(nullptr);
+    Add("ab");
+    Format();
+    TMemoryStream Stream;
+    const uint32_t Before = Beeps();
+    EXPECT_FALSE(Data->InsertRTFAtCaret(Stream));
+    EXPECT_GT(Beeps(), Before);
+    EXPECT_EQ(Texts(), (Strings{"ab"}));
+}
+
+TEST_F(InsertAtCaret, RTFReadPartWayIsFinishedRecordedAndReported)
+{
+    TFakeReaderScope Reader;
+    TFakeRTFReading::Code = 3;
+    TFakeRTFReading::Items = 2;
+    Add("ab");
+    Format();
+    Caret(0, 3);
+    TMemoryStream Stream;
+    const uint32_t Before = Beeps();
+    EXPECT_FALSE(Data->InsertRTFAtCaret(Stream));
+    EXPECT_GT(Beeps(), Before);
+    EXPECT_EQ(Data->ItemCount(), 3);
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"ab"}));
+    TFakeRTFReading::Code = 0;
+    TFakeRTFReading::Items = 0;
+}
+
+TEST_F(InsertAtCaret, AnExceptionInACommandTakesBackWhatItRecorded)
+{
+    Add("abcd");
+    Format();
+    Caret(0, 3);
+    EXPECT_THROW(Data->RunEditCommand([&] {
+        Data->InsertTextAtCaret("x\ny", false);
+        throw EDocViewError("boom");
+    }),
+                 EDocViewError);
+    EXPECT_EQ(Texts(), (Strings{"abcd"}));
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
+    EXPECT_EQ(Data->RedoList()->GroupCount(), 0);
+}
