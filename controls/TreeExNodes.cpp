@@ -374,7 +374,7 @@ void TTreeExNodes::WriteData(TStream& Stream)
     }
 }
 
-void TTreeExNodes::ReadData(TStream& Stream)
+void TTreeExNodes::ReadData(TStream& Stream, bool WholeStream)
 {
     // All of it is read and checked first: a damaged stream leaves the tree as it was.
     const uint8_t checkType = Stream.ReadUInt8();
@@ -404,6 +404,8 @@ void TTreeExNodes::ReadData(TStream& Stream)
         if (count > 0)
             frames.push_back({static_cast<int32_t>(parsed.size()) - 1, count});
     }
+    if (WholeStream && Stream.Remaining() != 0)
+        DataError("bytes after the last node");
 
     Clear();
     BeginUpdate();
@@ -448,11 +450,6 @@ void TTreeExNodes::DefineProperties(TFiler& Filer)
     TPersistent::DefineProperties(Filer);
     const bool hasData = FRoot->GetCount() > 0 || FRoot->FCheckType != 0;
     Filer.DefineBinaryProperty(
-        "Data",
-        [this](TStream& Stream) {
-            ReadData(Stream);
-            if (Stream.Remaining() != 0)
-                DataError("bytes after the last node");
-        },
+        "Data", [this](TStream& Stream) { ReadData(Stream, true); },
         [this](TStream& Stream) { WriteData(Stream); }, hasData);
 }

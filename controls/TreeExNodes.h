@@ -67,9 +67,11 @@ public:
     int32_t SelectionLevel() const { return FSelectionLevel; }
 
     // The whole tree in the "Data" form, and back. Reading checks every length and count and builds
-    // the tree only when all of it is sound (EReadError otherwise, the store unchanged).
+    // the tree only when all of it is sound (EReadError otherwise, the store unchanged). With
+    // WholeStream the stream holds the tree and nothing else: bytes after the last node are damage
+    // too.
     void WriteData(TStream& Stream);
-    void ReadData(TStream& Stream);
+    void ReadData(TStream& Stream, bool WholeStream = false);
 
     void Assign(TPersistent* Source) override;
     // Drops the flat list after a change of the tree's shape.

@@ -242,17 +242,33 @@ TEST_F(TreeExStreamTest, TheDataPropertyTravelsWithTheComponentStream)
     EXPECT_EQ(other.Items()->CheckType(), ctRadioButton);
 }
 
-TEST_F(TreeExStreamTest, BytesAfterTheLastNodeSpoilTheDataProperty)
+TEST_F(TreeExStreamTest, BytesAfterTheLastNodeSpoilTheDataPropertyAndLeaveTheTreeAsItWas)
 {
     Items().AddChild(nullptr, "A");
+    Tree->SetName("Tree1");
     TMemoryStream stream;
-    Items().WriteData(stream);
-    std::string bytes = stream.Bytes() + "junk";
-    // The property's reader gets exactly its bytes; the tree's stream must fill them.
-    TMemoryStream spoiled(bytes);
+    WriteComponent(stream, Tree);
+    // The property's bytes, after their length, get four more.
+    const std::string data = Bytes(Items());
+    std::string bytes = stream.Bytes();
+    const size_t at = bytes.find(data);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.substr(at - 4, 4), Le32(static_cast<uint32_t>(data.size())));
+    bytes.replace(at - 4, 4, Le32(static_cast<uint32_t>(data.size() + 4)));
+    bytes.insert(at + data.size(), "junk");
+
     TTestTree other(nullptr);
-    EXPECT_NO_THROW(other.Items()->ReadData(spoiled));
-    EXPECT_EQ(spoiled.Remaining(), 4);
+    other.Items()->AddChild(nullptr, "old");
+    TMemoryStream spoiled(bytes);
+    EXPECT_THROW(ReadComponent(spoiled, &other), EReadError);
+    ASSERT_EQ(other.Items()->GetCount(), 1);
+    EXPECT_EQ(other.Items()->GetItem(0)->Text(), "old");
+
+    // A stream that goes on after the tree is no damage when it is not the tree's alone.
+    TMemoryStream longer(data + "next");
+    ASSERT_NO_THROW(other.Items()->ReadData(longer));
+    EXPECT_EQ(other.Items()->GetItem(0)->Text(), "A");
+    EXPECT_EQ(longer.Remaining(), 4);
 }
 
 TEST_F(TreeExStreamTest, AssignCopiesTheWholeTree)
