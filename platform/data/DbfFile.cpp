@@ -341,6 +341,39 @@ void TDbfFile::Flush()
         file->Flush();
 }
 
+void TDbfFile::WriteCompactCopy(const std::string& SourceTable, const std::string& SourceMemo,
+                                const std::string& TargetTable, const std::string& TargetMemo)
+{
+    TDbfFile source(std::make_unique<TFileStream>(SourceTable, fmOpenRead), SourceTable, true);
+    if (source.NeedsMemo())
+        source.AttachMemo(std::make_unique<TFileStream>(SourceMemo, fmOpenRead), SourceMemo);
+    if (!CopyFile(SourceTable, TargetTable, false))
+        throw EDBEngineError(Format(ResourceStrings::STableWriteError, {TargetTable}));
+    {
+        TFileStream memo(TargetMemo, fmCreate);
+        const std::string header =
+            TDbtFile::NewFileBytes(AnsiUpperCase(ExtractFileName(ChangeFileExt(SourceTable, ""))));
+        memo.WriteBuffer(header.data(), static_cast<int32_t>(header.size()));
+    }
+    TDbfFile target(std::make_unique<TFileStream>(TargetTable, fmOpenReadWrite), TargetTable, false);
+    target.AttachMemo(std::make_unique<TFileStream>(TargetMemo, fmOpenReadWrite), TargetMemo);
+    std::string record;
+    for (int32_t i = 0; i < source.PhysicalCount(); ++i) {
+        const bool deleted = source.ReadPhysical(i, record);
+        bool hasMemo = false;
+        for (size_t f = 0; f < source.Fields().size(); ++f) {
+            if (source.Fields()[f].Storage != TFieldStorage::fsBlockRef)
+                continue;
+            hasMemo = true;
+            const int32_t field = static_cast<int32_t>(f);
+            target.WriteBlob(record, field, deleted ? std::string() : source.ReadBlob(record, field));
+        }
+        if (hasMemo)
+            target.WriteAt(target.RecordOffset(i), record.data(), record.size());
+    }
+    target.Flush();
+}
+
 std::string TDbfFile::MemoFileName(const std::string& TableFileName)
 {
     return ChangeFileExt(TableFileName, ".DBT");

@@ -54,6 +54,15 @@ public:
     // an unknown type, or a length or decimals its type does not allow; also for no fields at all
     // or more than a header or record can describe.
     static void CheckFieldDefs(const std::vector<TDbfFieldDef>& Fields);
+    // Writes a copy of the table SourceTable with its memo file SourceMemo to TargetTable and
+    // TargetMemo (created or replaced, then flushed to disk) whose memo file holds only the memos of
+    // the live records, each once: memos that edits left behind and those of deleted records are
+    // not copied, and deleted records keep their place without memo references. The sources do not
+    // change. EDBEngineError when a source cannot be read whole or a target cannot be written (the
+    // stream's own error when a file cannot be opened or made); the targets are then in no usable
+    // state.
+    static void WriteCompactCopy(const std::string& SourceTable, const std::string& SourceMemo,
+                                 const std::string& TargetTable, const std::string& TargetMemo);
     // The memo file's name: the table's with the extension ".DBT", exactly.
     static std::string MemoFileName(const std::string& TableFileName);
     // That name, or an existing file in the same folder whose name differs from it only in letter

@@ -427,6 +427,69 @@ TEST(DbfFile, DamagedMemosRaiseErrorsAndLeaveTheRestReadable)
     }
 }
 
+TEST(DbfFile, ACompactCopyHoldsOnlyTheMemosOfLiveRecords)
+{
+    TTableFolder folder;
+    TTable table(nullptr);
+    DefineSmallTable(table, folder / "Work_a1.db1");
+    table.CreateTable();
+    table.Open();
+    AppendRow(table, "a", 1, "first");
+    AppendRow(table, "b", 2, std::string(600, 'x') + Zlutoucky); // two blocks
+    AppendRow(table, "c", 3, "of a deleted record");
+    AppendRow(table, "d", 4, "");
+    // Each edit leaves the old memo behind.
+    table.First();
+    for (const char* note : {"v1", "v2", "v3"}) {
+        table.Edit();
+        table.FieldByName("Note")->SetAsString(note);
+        table.Post();
+    }
+    table.Next();
+    table.Next();
+    table.Delete();
+    table.Close();
+    const std::string sourceTable = ReadFileBytes(folder / "Work_a1.db1");
+    const std::string sourceMemo = ReadFileBytes(folder / "Work_a1.DBT");
+
+    TDbfFile::WriteCompactCopy(folder / "Work_a1.db1", folder / "Work_a1.DBT", folder / "copy.db1",
+                               folder / "copy.DBT");
+    EXPECT_EQ(ReadFileBytes(folder / "Work_a1.db1"), sourceTable);
+    EXPECT_EQ(ReadFileBytes(folder / "Work_a1.DBT"), sourceMemo);
+    // The header, "v3" in one block and the long note in two: the next free block is 4.
+    const std::string memo = ReadFileBytes(folder / "copy.DBT");
+    EXPECT_EQ(LittleEndian(memo, 0, 4), 4u);
+    EXPECT_LE(memo.size(), 4u * 512);
+    EXPECT_GT(sourceMemo.size(), 6u * 512);
+
+    // Same records in the same places, the deleted one without its memo.
+    const std::string copy = ReadFileBytes(folder / "copy.db1");
+    ASSERT_EQ(copy.size(), sourceTable.size());
+    const uint32_t header = LittleEndian(copy, 8, 2), recordSize = LittleEndian(copy, 10, 2);
+    const std::string deleted = copy.substr(header + 2 * recordSize, recordSize);
+    EXPECT_EQ(deleted[0], '*');
+    EXPECT_EQ(deleted.substr(0, 1 + 20 + 11), sourceTable.substr(header + 2 * recordSize, 1 + 20 + 11));
+    EXPECT_EQ(deleted.substr(1 + 20 + 11), std::string(10, ' '));
+    table.SetTableName(folder / "copy.db1");
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 3);
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        rows.push_back(table.FieldByName("Name")->AsString() + "=" + table.FieldByName("Note")->AsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"a=v3", "b=" + std::string(600, 'x') + Zlutoucky, "d="}));
+}
+
+TEST(DbfFile, ACompactCopyOfADamagedMemoFileFails)
+{
+    TTableFolder folder;
+    WriteFileBytes(folder / "bad.dbf", RawDbf(0x8B, {{"NAME", 'C', 10}, {"NOTE", 'M', 10}},
+                                              {Padded("first", 10) + "         9"}));
+    WriteFileBytes(folder / "bad.DBT", TDbtFile::NewFileBytes("BAD"));
+    EXPECT_THROW(TDbfFile::WriteCompactCopy(folder / "bad.dbf", folder / "bad.DBT", folder / "copy.dbf",
+                                            folder / "copy.DBT"),
+                 EDBEngineError);
+}
+
 TEST(DbfFile, ReadsTablesFromStreams)
 {
     // The reader works on any stream, as the fuzzer feeds it.
