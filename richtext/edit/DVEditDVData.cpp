@@ -158,7 +158,7 @@ void TDVEditDVData::AfterSelectionChanged()
 void TDVEditDVData::GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs,
                                            int32_t& EndOffs, bool Normalize) const
 {
-    if (Selection.SelStartNo >= 0) {
+    if (Selection.SelStartNo >= 0 && !Selection.IsEmpty()) {
         TDocViewDVData::GetDrawSelectionBounds(StartNo, EndNo, StartOffs, EndOffs, Normalize);
         return;
     }

@@ -371,5 +371,4 @@ private:
     bool FHyperlinkMode = false;
     // The pieces were formatted after the stops were built.
     bool FStopsStale = false;
-    int32_t FLastMinDocumentWidth = -1;
 };

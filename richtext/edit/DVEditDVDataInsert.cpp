@@ -6,8 +6,10 @@
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVRTFReading.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/ParaInfo.h"
 #include "richtext/edit/DVEditDVData.h"
+#include "richtext/support/DVList.h"
 #include "richtext/support/UnicodeText.h"
 
 namespace {
@@ -493,6 +495,15 @@ bool TDVEditDVData::InsertPieces(const std::vector<std::pair<std::string, uint8_
         ++Last;
     }
     FinishInsertion(First, Last, OldCount, FirstDraw, LastDraw, WidthChanged, CaretBefore, false);
+    if (ListPara && Last > First) {
+        // Later paragraphs of the list show new numbers.
+        TDVIntegerList Lists;
+        Lists.Add(static_cast<const TDVMarkerItemInfo*>(GetItem(GetParaStartItem(First)))->ListNo);
+        const int32_t CaretItem = GetCaretItemNo();
+        const int32_t CaretOffs = GetCaretItemOffs();
+        RenumberLists(GetParaStartItem(First), Lists);
+        SetCaretAtItem(CaretItem, CaretOffs);
+    }
     return true;
 }
 

@@ -662,18 +662,10 @@ void TDVEditDVData::RenumberLists(int32_t First, const TDVIntegerList& ListNos)
 
 void TDVEditDVData::ReformatAfterEdit(bool Full, int32_t FirstDraw, int32_t LastDraw, int32_t ItemDelta)
 {
-    if (Full) {
-        TCanvas* Canvas = GetFormatCanvas();
-        const int32_t MinWidth = Canvas ? CalcMinDocumentWidth(GetScreenAndDevicePPI(*Canvas), *Canvas) : 0;
-        if (MinWidth != FLastMinDocumentWidth || DrawItems.Count() == 0) {
-            FLastMinDocumentWidth = MinWidth;
-            FormatDocument(false, true, true, false, nullptr);
-            InvalidateControl();
-            return;
-        }
-    }
-    if (DrawItems.Count() == 0) {
+    // A paragraph that reaches past the formatted width (or did) changes the document's width.
+    if (Full || DrawItems.Count() == 0) {
         FormatDocument(false, true, true, false, nullptr);
+        InvalidateControl();
         return;
     }
     FormatDrawLines(std::max(FirstDraw, 0), std::max(LastDraw, FirstDraw), true, ItemDelta);
