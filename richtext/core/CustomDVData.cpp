@@ -4,6 +4,7 @@
 
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/ui/Window.h"
 #include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/DVStyle.h"
@@ -178,6 +179,12 @@ TCustomImageList* TCustomDVData::DVFImageListNeeded(int32_t ImageListTag)
 {
     TCustomDVData* Root = GetRootData();
     return Root != this ? Root->DVFImageListNeeded(ImageListTag) : nullptr;
+}
+
+std::unique_ptr<TGraphic> TCustomDVData::DVFPictureNeeded(const std::string& Name, const TDVTag& Tag)
+{
+    TCustomDVData* Root = GetRootData();
+    return Root != this ? Root->DVFPictureNeeded(Name, Tag) : nullptr;
 }
 
 std::unique_ptr<TControl> TCustomDVData::DVFControlNeeded(const std::string& Name, const TDVTag& Tag)

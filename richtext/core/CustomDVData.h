@@ -14,6 +14,7 @@
 #include "richtext/support/DrawLines.h"
 
 class TCustomImageList;
+class TGraphic;
 
 class TBitmap;
 class TComponent;
@@ -159,11 +160,14 @@ public:
 
     // The image list of bullets and hotspots with that tag.
     virtual TCustomImageList* DVFImageListNeeded(int32_t ImageListTag);
+    // The picture of a picture record saved without its body.
+    virtual std::unique_ptr<TGraphic> DVFPictureNeeded(const std::string& Name, const TDVTag& Tag);
     // The control of a control record saved without its body.
     virtual std::unique_ptr<TControl> DVFControlNeeded(const std::string& Name, const TDVTag& Tag);
     // A control read from its component stream (hex or the raw bytes), of a class registered with
     // RegisterDVFControlClass only, with the owner control as its parent; null when none results.
-    std::unique_ptr<TControl> ReadDVFControl(const std::string& ClassName, std::string_view Body, bool Binary);
+    std::unique_ptr<TControl> ReadDVFControl(const std::string& ClassName, std::string_view Body,
+                                             bool Binary);
 
     // ----- Export hooks (events of the control: the root answers; neutral here) -----
 

@@ -546,8 +546,10 @@ private:
         const int32_t ExtraLines = Header.LineCount - (WithBody ? 3 : 1);
         for (int32_t LineNo = 0; LineNo < ExtraLines; ++LineNo)
             ReadExtraLine(FLines.ReadLine(), Picture);
-        if (!WithBody)
+        if (!WithBody) {
+            Picture.Graphic = FData.DVFPictureNeeded(Name, Header.Tag);
             return;
+        }
         const std::string_view Body = Header.BodyFormat == 2 ? FLines.ReadBinary() : FLines.ReadLine();
         LoadPicture(Picture, ClassName, Body, Header.BodyFormat == 2);
     }

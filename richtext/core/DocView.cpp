@@ -5,6 +5,7 @@
 #include "platform/base/Format.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Window.h"
@@ -265,6 +266,30 @@ void TDocViewDVData::DoControlAction(TDVControlAction Action, int32_t ItemNo, TC
 std::unique_ptr<TBitmap> TDocViewDVData::PaintControlToBitmap(TControl& Control)
 {
     return DrawControlToBitmap(Control);
+}
+
+std::unique_ptr<TGraphic> TDocViewDVData::DVFPictureNeeded(const std::string& Name, const TDVTag& Tag)
+{
+    std::unique_ptr<TGraphic> Graphic;
+    if (FOwner->OnDVFPictureNeeded)
+        FOwner->OnDVFPictureNeeded(FOwner, Name, Tag, Graphic);
+    return Graphic;
+}
+
+std::unique_ptr<TControl> TDocViewDVData::DVFControlNeeded(const std::string& Name, const TDVTag& Tag)
+{
+    std::unique_ptr<TControl> Control;
+    if (FOwner->OnDVFControlNeeded)
+        FOwner->OnDVFControlNeeded(FOwner, Name, Tag, Control);
+    return Control;
+}
+
+TCustomImageList* TDocViewDVData::DVFImageListNeeded(int32_t ImageListTag)
+{
+    TCustomImageList* ImageList = nullptr;
+    if (FOwner->OnDVFImageListNeeded)
+        FOwner->OnDVFImageListNeeded(FOwner, ImageListTag, ImageList);
+    return ImageList;
 }
 
 void TDocViewDVData::DoURLNeeded(int32_t Id, std::string& URL)
@@ -669,6 +694,9 @@ void TCustomDocView::AssignEvents(const TCustomDocView* Source)
         return;
     OnSaveComponentToFile = Source->OnSaveComponentToFile;
     OnURLNeeded = Source->OnURLNeeded;
+    OnDVFPictureNeeded = Source->OnDVFPictureNeeded;
+    OnDVFControlNeeded = Source->OnDVFControlNeeded;
+    OnDVFImageListNeeded = Source->OnDVFImageListNeeded;
     OnSelect = Source->OnSelect;
     OnDVRightClick = Source->OnDVRightClick;
     OnDVDblClick = Source->OnDVDblClick;

@@ -13,6 +13,8 @@
 #include "richtext/core/FormattedData.h"
 
 class TBitmap;
+class TCustomImageList;
+class TGraphic;
 class TCustomDocView;
 class TDVStyle;
 
@@ -49,6 +51,14 @@ using TDVSaveComponentToFileEvent =
     std::function<void(TCustomDocView* Sender, const std::string& Path, TComponent* SaveMe,
                        TDVSaveFormat SaveFormat, std::string& OutStr)>;
 using TDVURLNeededEvent = std::function<void(TCustomDocView* Sender, int32_t id, std::string& url)>;
+// What DVF reading asks for: the picture or control of a record saved without its body, the image
+// list of bullets by its tag.
+using TDVFPictureNeededEvent = std::function<void(TCustomDocView* Sender, const std::string& Name,
+                                                  const TDVTag& Tag, std::unique_ptr<TGraphic>& gr)>;
+using TDVFControlNeededEvent = std::function<void(TCustomDocView* Sender, const std::string& Name,
+                                                  const TDVTag& Tag, std::unique_ptr<TControl>& ctrl)>;
+using TDVFImageListNeededEvent =
+    std::function<void(TCustomDocView* Sender, int32_t ImageListTag, TCustomImageList*& il)>;
 using TDVSaveRTFExtraEvent =
     std::function<void(TCustomDocView* Sender, TDVRTFSaveArea Area, TObject* Obj, int32_t Index1,
                        int32_t Index2, bool InStyleSheet, std::string& RTFCode)>;
@@ -123,6 +133,9 @@ public:
     std::unique_ptr<TBitmap> PaintControlToBitmap(TControl& Control) override;
     // The export hooks fire the control's events with empty answers (and DoDefault true) to begin with.
     void DoURLNeeded(int32_t Id, std::string& URL) override;
+    std::unique_ptr<TGraphic> DVFPictureNeeded(const std::string& Name, const TDVTag& Tag) override;
+    std::unique_ptr<TControl> DVFControlNeeded(const std::string& Name, const TDVTag& Tag) override;
+    TCustomImageList* DVFImageListNeeded(int32_t ImageListTag) override;
     void DoSaveRTFExtra(TDVRTFSaveArea Area, TObject* Obj, int32_t Index1, int32_t Index2, bool InStyleSheet,
                         std::string& RTFCode) override;
     void DoSaveHTMLExtra(TDVHTMLSaveArea Area, bool CSSVersion, std::string& HTMLCode) override;
@@ -298,6 +311,9 @@ public:
     TDVSaveComponentToFileEvent OnSaveComponentToFile;
     TNotifyEvent OnSelect;
     TDVURLNeededEvent OnURLNeeded;
+    TDVFPictureNeededEvent OnDVFPictureNeeded;
+    TDVFControlNeededEvent OnDVFControlNeeded;
+    TDVFImageListNeededEvent OnDVFImageListNeeded;
     TDVSaveRTFExtraEvent OnSaveRTFExtra;
     TDVSaveHTMLExtraEvent OnSaveHTMLExtra;
     TDVHTMLSaveImageEvent OnHTMLSaveImage;

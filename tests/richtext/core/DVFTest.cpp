@@ -60,6 +60,14 @@ public:
     {
         return ImageList && ImageList->Tag() == ImageListTag ? ImageList : nullptr;
     }
+    std::unique_ptr<TGraphic> DVFPictureNeeded(const std::string& Name, const TDVTag& Tag) override
+    {
+        if (Name != "logo")
+            return nullptr;
+        auto Picture = std::make_unique<TBitmap>();
+        Picture->SetSize(4, 3);
+        return Picture;
+    }
     TDVFReaderStyleMode GetDVFTextStylesReadMode() override { return TextMode; }
     TDVFReaderStyleMode GetDVFParaStylesReadMode() override { return ParaMode; }
     TDVFOptions GetDVFOptions() override { return DVFOptions; }
@@ -648,4 +656,16 @@ TEST_F(DVFTest, ControlsAreMadeOnlyOfClassesTheApplicationAllowed)
     Lenient.DVFOptions = {dvfoIgnoreUnknownCtrls};
     EXPECT_TRUE(Insert(Lenient, Record, Result));
     EXPECT_EQ(Lenient.ItemCount(), 0);
+}
+
+TEST_F(DVFTest, PictureSavedWithoutItsBodyComesFromTheApplication)
+{
+    const std::string Records = Lines({"-8 1 2", "-3 1 0 0 1 0 0", "logo", "-3 1 0 0 1 0 0", "unknown"});
+    TDVFInsertResult Result;
+    ASSERT_TRUE(Insert(Doc, Records, Result));
+    // The picture nobody supplies is not valid and is left out.
+    ASSERT_EQ(Doc.ItemCount(), 1);
+    const TGraphic* Graphic = Doc.GetItem(0)->GetImage();
+    ASSERT_NE(Graphic, nullptr);
+    EXPECT_EQ(Graphic->Width(), 4);
 }
