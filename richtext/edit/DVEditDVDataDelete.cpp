@@ -165,7 +165,7 @@ int32_t CharsBefore(TEditData& Data, int32_t ItemNo, int32_t Offs, bool Ctrl, bo
     if (Ctrl) {
         // Back to the nearest word start: a blank before it and none at it.
         int32_t Pos = Offs - 1;
-        while (Pos > 1 && !(IsBlankAt(Data, ItemNo, Pos - 2) && !IsBlankAt(Data, ItemNo, Pos - 1)))
+        while (Pos > 1 && !(IsBlankAt(Data, ItemNo, Pos - 1) && !IsBlankAt(Data, ItemNo, Pos)))
             --Pos;
         return std::max(Offs - Pos, 1);
     }
@@ -471,13 +471,9 @@ void TDVEditDVData::BackspaceKey(bool Ctrl, bool WholeChar)
             CaretLeft(false, false);
             return;
         }
-        if (GetItem(ItemNo)->ContinuesPara() && !IsMarker(*this, ItemNo - 1)) {
-            // A wrapped line: the character before the caret ends the line above.
-            PlaceCaret(*this, ItemNo - 1, GetOffsAfterItem(ItemNo - 1));
-            BackspaceKey(Ctrl, WholeChar);
-            return;
-        }
     }
+    // At an item's start inside a paragraph (also a wrapped line's start) the character before the
+    // caret ends the previous item.
     if (AtItemStart && ItemNo > 0 && GetItem(ItemNo)->ContinuesPara() && !IsMarker(*this, ItemNo - 1)) {
         --ItemNo;
         Offs = GetOffsAfterItem(ItemNo);
@@ -601,14 +597,9 @@ void TDVEditDVData::DeleteForwardKey(bool Ctrl)
                 BackspaceKey(false, false);
             return;
         }
-        if (GetItem(ItemNo + 1)->ContinuesPara()) {
-            // A wrapped line: the next character starts the line below.
-            PlaceCaret(*this, ItemNo + 1, GetOffsBeforeItem(ItemNo + 1));
-            DeleteForwardKey(Ctrl);
-            return;
-        }
     }
-    // Inside an item, or at an item's end inside a line: Backspace after the next character.
+    // Inside an item, or at an item's end inside a paragraph (also a wrapped line's end): Backspace
+    // after the next character.
     int32_t Target = ItemNo, TargetOffs = Offs;
     if (AtItemEnd && ItemNo + 1 < ItemCount() && GetItem(ItemNo + 1)->ContinuesPara() &&
         !IsEmptyText(*this, ItemNo + 1)) {
@@ -909,6 +900,8 @@ void TDVEditDVData::ApplyTextStyleConversion(int32_t UserData, const TDVStyleCon
     if (IsText(*this, StartNo) && StartOffs > GetOffsBeforeItem(StartNo) &&
         StartOffs < GetOffsAfterItem(StartNo)) {
         SplitForStyle(*this, StartNo, StartOffs, WidthChanged);
+        if (EndNo == StartNo)
+            EndOffs -= StartOffs - GetOffsBeforeItem(StartNo);
         ++StartNo;
         ++EndNo;
         StartOffs = GetOffsBeforeItem(StartNo);

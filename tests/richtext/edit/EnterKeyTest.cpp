@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "richtext/core/FontInfo.h"
+#include "richtext/core/ParaInfo.h"
+#include "tests/richtext/edit/UndoTestSupport.h"
+
+using EnterKey = EditingFixture;
+
+TEST_F(EnterKey, SplitsParagraphsAndLinesWhereTheCaretIs)
+{
+    struct Case {
+        const char* Name;
+        int32_t Offs;
+        bool Shift;
+        const char* Expected;
+        int32_t CaretItem;
+    };
+    for (const Case& C : {Case{"Middle", 3, false, "ab|cd", 1}, Case{"ShiftMiddle", 3, true, "ab/cd", 1},
+                          Case{"End", 5, false, "abcd|", 1}, Case{"Start", 1, false, "|abcd", 1},
+                          Case{"ShiftEnd", 5, true, "abcd/", 1}}) {
+        SCOPED_TRACE(C.Name);
+        Data().Clear();
+        Load({"abcd"});
+        const std::string Before = Dvf();
+        Caret(0, C.Offs);
+        Data().EnterKey(C.Shift);
+        EXPECT_EQ(Items(), C.Expected);
+        EXPECT_EQ(Data().GetCaretItemNo(), C.CaretItem);
+        ASSERT_EQ(UndoList().GroupCount(), 1);
+        EXPECT_EQ(UndoList().LastGroup()->GroupKind, gkNewPara);
+        Undo();
+        EXPECT_EQ(Dvf(), Before);
+    }
+}
+
+TEST_F(EnterKey, ShiftEnterKeepsOneParagraph)
+{
+    Load({"abcd"});
+    Caret(0, 3);
+    Data().EnterKey(true);
+    ASSERT_EQ(Data().ItemCount(), 2);
+    EXPECT_TRUE(Data().GetItem(1)->LineBreakBefore());
+    EXPECT_EQ(Data().GetParaStartItem(1), 0);
+    EXPECT_EQ(Data().GetItemPara(1), Data().GetItemPara(0));
+}
+
+TEST_F(EnterKey, NextStyleNoGivesTheNewLineItsStyle)
+{
+    Sheet->TextStyles()->Items(1)->SetNextStyleNo(3);
+    Load({"ab"}, 1);
+    Caret(0, 3);
+    Data().EnterKey(false);
+    ASSERT_EQ(Data().ItemCount(), 2);
+    EXPECT_EQ(Data().GetItemStyle(1), 3);
+    EXPECT_EQ(Data().CurTextStyleNo(), 3);
+}
+
+TEST_F(EnterKey, NextParaNoGivesTheNewParagraphItsStyle)
+{
+    Sheet->ParaStyles()->Items(1)->SetNextParaNo(0);
+    Data().AddTextItem("title", 0, 1);
+    Reformat();
+    Caret(0, 6);
+    Data().EnterKey(false);
+    ASSERT_EQ(Data().ItemCount(), 2);
+    EXPECT_EQ(Data().GetItemPara(0), 1);
+    EXPECT_EQ(Data().GetItemPara(1), 0);
+}
+
+TEST_F(EnterKey, ParagraphThatWantsNoReturnsBeeps)
+{
+    TParaInfo& NoReturns = *Sheet->ParaStyles()->Add();
+    NoReturns.SetOptions({dvpaoDoNotWantReturns});
+    Data().AddTextItem("abcd", 0, 2);
+    Reformat();
+    Caret(0, 3);
+    const std::string Before = Dvf();
+    const uint32_t Beeps = MessageBeepCount();
+    Data().EnterKey(false);
+    EXPECT_EQ(MessageBeepCount(), Beeps + 1);
+    EXPECT_EQ(Dvf(), Before);
+    EXPECT_EQ(UndoList().GroupCount(), 0);
+}
+
+TEST_F(EnterKey, ParaStartProtectionRefusesASplit)
+{
+    Sheet->TextStyles()->Items(1)->SetProtection({dvprParaStartProtect});
+    Load({"abcd"}, 1);
+    Caret(0, 3);
+    const uint32_t Beeps = MessageBeepCount();
+    Data().EnterKey(false);
+    EXPECT_EQ(Items(), "abcd");
+    EXPECT_EQ(MessageBeepCount(), Beeps + 1);
+}
