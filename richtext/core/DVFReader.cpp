@@ -890,6 +890,29 @@ std::string ReadRest(TStream& Stream)
     return Data;
 }
 
+// The rest of a stream as one piece of memory: a memory stream's own bytes, else a copy.
+class TDVFStreamData {
+public:
+    explicit TDVFStreamData(TStream& Stream)
+    {
+        if (auto* Memory = dynamic_cast<TMemoryStream*>(&Stream)) {
+            const std::string& Bytes = Memory->Bytes();
+            const auto Position =
+                static_cast<size_t>(std::clamp<int64_t>(Memory->Position(), 0, Memory->Size()));
+            FView = std::string_view(Bytes).substr(Position);
+            Memory->SetPosition(Memory->Size());
+            return;
+        }
+        FCopy = ReadRest(Stream);
+        FView = FCopy;
+    }
+    std::string_view View() const { return FView; }
+
+private:
+    std::string FCopy;
+    std::string_view FView;
+};
+
 // A document that reads aside for LoadDVF: options, sheet and warnings are the target's.
 class TDVFLoadDocument : public TCustomDVData {
 public:
@@ -907,15 +930,15 @@ private:
 
 bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResult& Result, bool EditorInsert)
 {
-    const std::string Data = ReadRest(Stream);
-    return TDVFReader(DVData, Data, EditorInsert).Read(Result);
+    TDVFStreamData Data(Stream);
+    return TDVFReader(DVData, Data.View(), EditorInsert).Read(Result);
 }
 
 bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color)
 {
-    const std::string Data = ReadRest(Stream);
+    TDVFStreamData Data(Stream);
     TDVFLoadDocument Fresh(DVData);
-    TDVFReader Reader(Fresh, Data, false, true);
+    TDVFReader Reader(Fresh, Data.View(), false, true);
     TDVFInsertResult Result;
     if (!Reader.Read(Result) || Result.NotCompleted)
         return false;
