@@ -13,6 +13,7 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/ui/Button.h"
 #include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/BulletItemInfo.h"
 #include "richtext/core/ControlItemInfo.h"
@@ -668,4 +669,33 @@ TEST_F(DVFTest, PictureSavedWithoutItsBodyComesFromTheApplication)
     const TGraphic* Graphic = Doc.GetItem(0)->GetImage();
     ASSERT_NE(Graphic, nullptr);
     EXPECT_EQ(Graphic->Width(), 4);
+}
+
+TEST_F(DVFTest, RegisteredControlRoundTripsWithItsProperties)
+{
+    RegisterDVFControlClass(TButton::StaticClass());
+    for (const bool Binary : {false, true}) {
+        auto Button = std::make_unique<TButton>(nullptr);
+        Button->SetCaption("Press");
+        Button->SetBounds(0, 0, 75, 25);
+        TDVFTestData Written(&Sheet);
+        Written.DVFOptions = {dvfoSaveControlsBody};
+        if (Binary)
+            Written.DVFOptions += dvfoSaveBinary;
+        Written.AddItem("ctl", new TDVControlItemInfo(nullptr, std::move(Button), dvvaMiddle));
+        const std::string Bytes = Save(Written);
+        EXPECT_NE(Bytes.find(Binary ? "-5 3 0 0 2 0 1\r\nctl\r\nTButton\r\n"
+                                    : "-5 3 0 0 0 0 1\r\nctl\r\nTButton\r\n"),
+                  std::string::npos);
+
+        TDVFTestData Loaded(&Sheet);
+        Loaded.DVFOptions = Written.DVFOptions;
+        ASSERT_TRUE(Load(Loaded, Bytes)) << Binary;
+        auto* Control = dynamic_cast<TDVControlItemInfo*>(Loaded.GetItem(0));
+        ASSERT_NE(Control, nullptr);
+        auto* Read = dynamic_cast<TButton*>(Control->Control.get());
+        ASSERT_NE(Read, nullptr);
+        EXPECT_EQ(Read->Caption(), "Press");
+        EXPECT_EQ(Save(Loaded), Bytes);
+    }
 }
