@@ -577,3 +577,84 @@ TEST_F(DocViewEditTest, UnicodeTextPastesIntoAnEightBitStyleThroughItsCodePage)
     ASSERT_EQ(Data().ItemCount(), 2);
     EXPECT_EQ(Data().GetItemText(1), std::string("\xA9\x03", 2));
 }
+
+TEST_F(DocViewEditTest, UndoLimitKeepsTheLastGroups)
+{
+    Load({"text"});
+    Editor->SetUndoLimit(3);
+    for (const int QtKey : {Qt::Key_Return, Qt::Key_Return, Qt::Key_Return, Qt::Key_Return})
+        Key(QtKey, Qt::NoModifier, "\r");
+    EXPECT_EQ(Items(), "||||text");
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Items(), "|text") << "the first group was dropped";
+}
+
+TEST_F(DocViewEditTest, TypingIntoConcatProtectedTextMakesItsOwnItem)
+{
+    TFontInfo* Protected = Sheet->TextStyles()->Add();
+    Protected->Assign(Sheet->TextStyles()->Items(0));
+    Protected->SetProtection({dvprConcateProtect});
+    Load({"abcd"}, Protected->Index());
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type("x");
+    EXPECT_EQ(Items(), "ab^x^cd");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Items(), "abcd");
+}
+
+TEST_F(DocViewEditTest, StyleConversionSplitsAndRejoins)
+{
+    Load({"abcdefg"});
+    Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool,
+                                   int32_t& NewStyleNo) { NewStyleNo = UserData; };
+    Editor->SetSelectionBounds(0, 3, 0, 6);
+    Editor->ApplyStyleConversion(1);
+    EXPECT_EQ(Items(), "ab^cde^fg");
+    EXPECT_EQ(Data().GetItem(1)->StyleNo, 1);
+    Editor->SetSelectionBounds(1, 1, 1, 4);
+    Editor->ApplyStyleConversion(0);
+    EXPECT_EQ(Items(), "abcdefg");
+}
+
+TEST_F(DocViewEditTest, CommandFailingHalfWayLeavesDocumentAndListsAsBefore)
+{
+    Load({"one", "two", "three"});
+    Type("x");
+    Editor->SelectAll();
+    const std::string Before = Dvf();
+    int Asked = 0;
+    Editor->OnStyleConversion = [&](TCustomDocViewEdit*, int32_t, int32_t, bool AppliedToText,
+                                    int32_t& NewStyleNo) {
+        if (AppliedToText && ++Asked == 2)
+            throw Exception("conversion failed");
+        NewStyleNo = 1;
+    };
+    EXPECT_THROW(Editor->ApplyStyleConversion(0), Exception);
+    EXPECT_EQ(Dvf(), Before);
+    EXPECT_FALSE(Editor->CanRedo()) << "a rollback leaves nothing to redo";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Items(), "one|two|three") << "the typing before stays undoable";
+}
+
+TEST_F(DocViewEditTest, CtrlHeldWithCtrlJumpsEntersHyperlinkMode)
+{
+    Load({"text"});
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QCoreApplication::sendEvent(Widget(), &Press);
+    EXPECT_FALSE(Data().HyperlinkMode()) << "only with the option";
+    QCoreApplication::sendEvent(Widget(), &Release);
+    Editor->SetEditorOptions({dvoCtrlJumps});
+    QCoreApplication::sendEvent(Widget(), &Press);
+    EXPECT_TRUE(Data().HyperlinkMode());
+    EXPECT_TRUE(Editor->DVDataFlags & dvflUseJumps);
+    QCoreApplication::sendEvent(Widget(), &Release);
+    EXPECT_FALSE(Data().HyperlinkMode());
+    // Read-only keeps the mode on.
+    Editor->SetReadOnly(true);
+    EXPECT_TRUE(Data().HyperlinkMode());
+    Editor->SetReadOnly(false);
+    EXPECT_FALSE(Data().HyperlinkMode());
+}
