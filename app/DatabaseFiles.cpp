@@ -23,16 +23,30 @@ bool HookAllows(TDatabaseCopyStep Step, int32_t Index)
     return !hook || hook(Step, Index);
 }
 
-// Names of the copy's own files beside the target: the new file waiting to be moved into place and
-// the old file kept until the whole set is in place.
+// The copy's own files beside the targets: each new file complete under its pending name, and the
+// marker that commits the set.
 std::string PendingName(const std::string& Folder, const std::string& Name)
 {
     return Folder + "/." + Name + ".new";
 }
 
-std::string SetAsideName(const std::string& Folder, const std::string& Name)
+std::string CommitMarkerName(const std::string& Folder, int32_t N)
 {
-    return Folder + "/." + Name + ".old";
+    return Folder + "/.Work" + std::to_string(N) + ".commit";
+}
+
+// Temporaries that a copy cut off inside the file layer leaves beside Target.
+void DeleteTemporariesOf(const std::string& Target)
+{
+    const std::string folder = ExtractFileDir(Target);
+    for (const std::string& name : FindFiles(folder, "." + ExtractFileName(Target) + ".*.tmp"))
+        DeleteFile(folder + "/" + name);
+}
+
+// Puts a pending file in the place of its target in one step (RenameFile never replaces a file).
+bool ReplaceFile(const std::string& Pending, const std::string& Target)
+{
+    return ::rename(Pending.c_str(), Target.c_str()) == 0;
 }
 
 void SyncFolder(const std::string& Folder)
@@ -108,31 +122,55 @@ int32_t CheckFileAccess(const std::string& FileName)
     return access == TFileAccess::ReadOnly ? 1 : 0;
 }
 
+bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N)
+{
+    if (!IsDatabaseNumber(N))
+        return false;
+    const std::string marker = CommitMarkerName(Folder, N);
+    DeleteTemporariesOf(marker);
+    const bool committed = FileExists(marker);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
+        const std::string name = DatabaseFileName(N, i);
+        const std::string pending = PendingName(Folder, name);
+        DeleteTemporariesOf(pending);
+        if (!FileExists(pending))
+            continue; // never copied, or already in place
+        if (!committed)
+            DeleteFile(pending);
+        else if (!ReplaceFile(pending, Folder + "/" + name))
+            return false;
+    }
+    SyncFolder(Folder);
+    if (committed && !DeleteFile(marker))
+        return false;
+    SyncFolder(Folder);
+    return true;
+}
+
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
                          bool& SourceReadOnly)
 {
     if (!IsDatabaseNumber(N) || !DirectoryExists(SourceFolder) || !DirectoryExists(TargetFolder))
         return false;
+    // A copy cut off earlier is settled first in both folders, so neither holds a mixed set.
+    if (!RecoverDatabaseFileSet(SourceFolder, N) || !RecoverDatabaseFileSet(TargetFolder, N))
+        return false;
 
-    std::array<std::string, DatabaseFileCount> names, targets, pending, setAside;
+    std::array<std::string, DatabaseFileCount> targets, pending;
     for (int32_t i = 0; i < DatabaseFileCount; ++i) {
-        names[i] = DatabaseFileName(N, i);
-        targets[i] = TargetFolder + "/" + names[i];
-        pending[i] = PendingName(TargetFolder, names[i]);
-        setAside[i] = SetAsideName(TargetFolder, names[i]);
-        // Left over from an interrupted run.
-        DeleteFile(pending[i]);
-        DeleteFile(setAside[i]);
+        targets[i] = TargetFolder + "/" + DatabaseFileName(N, i);
+        pending[i] = PendingName(TargetFolder, DatabaseFileName(N, i));
     }
     const auto discardPending = [&] {
         for (const std::string& name : pending)
             DeleteFile(name);
+        SyncFolder(TargetFolder);
     };
 
-    // Every file to its temporary name first; the targets stay untouched.
+    // Every file complete and on disk under its pending name first; the targets stay untouched.
     bool readOnly = false;
     for (int32_t i = 0; i < DatabaseFileCount; ++i) {
-        const std::string source = SourceFolder + "/" + names[i];
+        const std::string source = SourceFolder + "/" + DatabaseFileName(N, i);
         bool copied = FileExists(source) && CheckAccess(targets[i]) != TFileAccess::ReadOnly;
         if (copied) {
             const int32_t access = CheckFileAccess(source);
@@ -149,32 +187,19 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
         }
     }
 
-    // All four copied: move them into place, the old files aside until the whole set stands.
-    std::array<bool, DatabaseFileCount> movedAside{}, placed{};
-    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
-        bool done = true;
-        if (FileExists(targets[i])) {
-            done = RenameFile(targets[i], setAside[i]);
-            movedAside[i] = done;
-        }
-        if (done)
-            done = HookAllows(TDatabaseCopyStep::Place, i) && RenameFile(pending[i], targets[i]);
-        placed[i] = done;
-        if (!done) {
-            for (int32_t j = i; j >= 0; --j) {
-                if (placed[j])
-                    DeleteFile(targets[j]);
-                if (movedAside[j])
-                    RenameFile(setAside[j], targets[j]);
-            }
-            discardPending();
-            SyncFolder(TargetFolder);
-            return false;
-        }
-    }
-    for (const std::string& name : setAside)
-        DeleteFile(name);
+    // The marker commits the set: from here on the new files are what the folder holds.
     SyncFolder(TargetFolder);
+    if (!HookAllows(TDatabaseCopyStep::Mark, 0) || !AtomicWriteFile(CommitMarkerName(TargetFolder, N), "")) {
+        discardPending();
+        return false;
+    }
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        if (!HookAllows(TDatabaseCopyStep::Place, i) || !ReplaceFile(pending[i], targets[i]))
+            return false; // committed: the next copy or open finishes the swap
+    SyncFolder(TargetFolder);
+    // The set is saved; a marker left behind only makes the next recovery remove it.
+    if (HookAllows(TDatabaseCopyStep::Unmark, 0) && DeleteFile(CommitMarkerName(TargetFolder, N)))
+        SyncFolder(TargetFolder);
     if (readOnly)
         SourceReadOnly = true;
     return true;
@@ -184,8 +209,12 @@ void DeleteDatabaseFiles(int32_t N, const std::string& Folder)
 {
     if (!IsDatabaseNumber(N))
         return;
+    const std::string folder = ExcludeTrailingPathDelimiter(Folder);
+    // The marker first: without it no later recovery would move a pending file into place.
+    DeleteFile(CommitMarkerName(folder, N));
     for (int32_t i = 0; i < DatabaseFileCount; ++i) {
-        const std::string name = IncludeTrailingPathDelimiter(Folder) + DatabaseFileName(N, i);
+        const std::string name = folder + "/" + DatabaseFileName(N, i);
+        DeleteFile(PendingName(folder, DatabaseFileName(N, i)));
         if (FileExists(name))
             DeleteFile(name);
     }

@@ -32,20 +32,31 @@ int32_t GetTableFileSize(const std::string& FileName);
 // but not writable, 0 writable. Nothing about the file changes.
 int32_t CheckFileAccess(const std::string& FileName);
 
-// Copies the four files of N from one folder to the other (both must exist). Every file is first
-// copied under a temporary name in the target folder; only when all four copied are they moved into
-// place, so a failure leaves the old set in the target whole and no temporary file behind. A target
-// file that is read-only makes the copy fail. SourceReadOnly is set when a source file was
-// read-only; its copy is made writable. False for a number outside 1 to 999.
+// Copies the four files of N from one folder to the other (both must exist) as one transaction:
+// every file is first copied complete and flushed to disk under a pending name in the target folder,
+// then a commit marker is written, then the pending files replace the targets and the marker goes.
+// A failure before the marker leaves the old set in the target whole and no pending file behind;
+// after the marker the new set is complete on disk and RecoverDatabaseFileSet finishes the swap
+// (each copy runs it on both folders first). A target file that is read-only makes the copy fail.
+// SourceReadOnly is set when a source file was read-only; its copy is made writable. False for a
+// number outside 1 to 999.
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
                          bool& SourceReadOnly);
 
-// Deletes each existing file of N in the folder; nothing for a number outside 1 to 999.
+// Settles a copy of N into Folder that was cut off: with its commit marker the pending files replace
+// the targets (forward), without it they are discarded (back). False when a committed swap cannot be
+// finished; the folder then keeps the marker and the pending files for the next try.
+bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N);
+
+// Deletes each existing file of N in the folder, with the leftovers of a cut-off copy; nothing for a
+// number outside 1 to 999.
 void DeleteDatabaseFiles(int32_t N, const std::string& Folder);
 
-// Lets tests interrupt a copy: called before file Index (0 to 3) is copied to its temporary name
-// (Copy) and before it is moved into place (Place); returning false makes that step fail as a full
-// disk would. Returns the hook it replaced.
-enum class TDatabaseCopyStep { Copy, Place };
+// Lets tests interrupt a copy at each step that touches the target folder: before file Index (0 to
+// 3) is copied to its pending name (Copy), before the commit marker is written (Mark), before pending
+// file Index replaces its target (Place) and before the marker is removed (Unmark; Index 0).
+// Returning false makes that step fail as a full disk would; throwing stops the copy where it is, as
+// a crash would. Returns the hook it replaced.
+enum class TDatabaseCopyStep { Copy, Mark, Place, Unmark };
 using TDatabaseCopyHook = std::function<bool(TDatabaseCopyStep Step, int32_t Index)>;
 TDatabaseCopyHook SetDatabaseCopyHook(TDatabaseCopyHook Hook);

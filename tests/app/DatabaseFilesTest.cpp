@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <utility>
+
 #include "app/DatabaseFiles.h"
 #include "platform/base/Cp1250Literal.h"
 #include "tests/app/DataFolderFixture.h"
@@ -150,32 +153,114 @@ TEST_F(DatabaseFilesTest, AMissingSourceFileLeavesTheTargetAsItWas)
     EXPECT_TRUE(answers.Messages.empty());
 }
 
-TEST_F(DatabaseFilesTest, ASaveInterruptedAfterTwoFilesLeavesTheSavedSetAsItWas)
+// Stands for the program being killed: thrown from the copy hook, it stops the copy where it is.
+struct TCrash {};
+
+// Every step of a save of database 5 from the work folder into the saved folder, in order.
+std::vector<std::pair<TDatabaseCopyStep, int32_t>> SaveSteps(const std::function<bool()>& Save)
 {
-    // Saving goes from the work folder to the saved folder.
-    std::swap(FSource, FTarget);
-    for (TDatabaseCopyStep step : {TDatabaseCopyStep::Copy, TDatabaseCopyStep::Place}) {
+    std::vector<std::pair<TDatabaseCopyStep, int32_t>> steps;
+    SetDatabaseCopyHook([&](TDatabaseCopyStep Step, int32_t Index) {
+        steps.emplace_back(Step, Index);
+        return true;
+    });
+    Save();
+    SetDatabaseCopyHook(nullptr);
+    return steps;
+}
+
+TEST_F(DatabaseFilesTest, ASaveCutOffAtAnyStepLeavesTheOldOrTheNewSetWholeAtTheNextOpen)
+{
+    const std::vector<std::string> saved{"saved0", "saved1", "saved2", "saved3"};
+    const std::vector<std::string> edited{"edited0", "edited1", "edited2", "edited3"};
+    const std::vector<std::string> fourFiles{"Work_a5.DBT", "Work_a5.db1", "Work_b5.DBT", "Work_b5.db2"};
+    const std::string opened = DataFolder + "/opened";
+    std::filesystem::create_directories(opened);
+    std::swap(FSource, FTarget); // saving goes from the work folder to the saved folder
+    const auto prepare = [&] {
         WriteSet(FSource, 5, "edited");
         WriteSet(FTarget, 5, "saved");
-        int32_t calls = 0;
-        SetDatabaseCopyHook([&](TDatabaseCopyStep Step, int32_t Index) {
-            ++calls;
-            return !(Step == step && Index == 2);
-        });
-        EXPECT_FALSE(Copy(5));
-        EXPECT_GT(calls, 2);
-        EXPECT_EQ(ReadSet(FTarget, 5), (std::vector<std::string>{"saved0", "saved1", "saved2", "saved3"}))
-            << static_cast<int>(step);
+    };
+    prepare();
+    const auto steps = SaveSteps([&] { return Copy(5); });
+    ASSERT_EQ(steps.size(), 10u); // four copies, the marker, four swaps, the marker's removal
+
+    for (bool crash : {true, false})
+        for (size_t cut = 0; cut < steps.size(); ++cut) {
+            SCOPED_TRACE(std::string(crash ? "crash" : "failure") + " at step " + std::to_string(cut));
+            prepare();
+            std::filesystem::remove_all(opened);
+            std::filesystem::create_directories(opened);
+            size_t step = 0;
+            SetDatabaseCopyHook([&](TDatabaseCopyStep, int32_t) {
+                if (step++ != cut)
+                    return true;
+                if (crash)
+                    throw TCrash();
+                return false;
+            });
+            bool saved5 = false;
+            try {
+                saved5 = Copy(5);
+            } catch (const TCrash&) {
+            }
+            SetDatabaseCopyHook(nullptr);
+            // A marker that cannot be removed is the next recovery's to remove: the set is saved.
+            EXPECT_EQ(saved5, !crash && cut == steps.size() - 1);
+            // Committed once the marker is written (step 4 is writing it).
+            const bool committed = cut > 4;
+
+            // The next open copies the saved set out whole, old or new.
+            bool readOnly = false;
+            ASSERT_TRUE(CopyDatabaseFileSet(FTarget, opened, 5, readOnly));
+            EXPECT_EQ(ReadSet(opened, 5), committed ? edited : saved);
+            EXPECT_EQ(ReadSet(FTarget, 5), committed ? edited : saved);
+            EXPECT_EQ(FolderNames(FTarget), fourFiles);
+            EXPECT_EQ(FolderNames(opened), fourFiles);
+            // The work copy is untouched and the save can be made again.
+            EXPECT_EQ(ReadSet(FSource, 5), edited);
+            ASSERT_TRUE(Copy(5));
+            EXPECT_EQ(ReadSet(FTarget, 5), edited);
+            EXPECT_EQ(FolderNames(FTarget), fourFiles);
+        }
+}
+
+TEST_F(DatabaseFilesTest, RecoveryRollsForwardWithTheMarkerAndBackWithoutIt)
+{
+    struct Case {
+        bool marker;
+        std::vector<std::string> expected;
+    };
+    for (const auto& [marker, expected] : std::initializer_list<Case>{
+             {true, {"new0", "new1", "new2", "new3"}}, {false, {"old0", "new1", "old2", "old3"}}}) {
+        SCOPED_TRACE(marker);
+        std::filesystem::remove_all(FTarget);
+        std::filesystem::create_directories(FTarget);
+        WriteSet(FTarget, 7, "old");
+        // File 1 already swapped, the other three pending, and a temporary the file layer left.
+        WriteBytes(FTarget + "/" + DatabaseFileName(7, 1), "new1");
+        for (int32_t i : {0, 2, 3})
+            WriteBytes(FTarget + "/." + DatabaseFileName(7, i) + ".new", "new" + std::to_string(i));
+        WriteBytes(FTarget + "/.." + DatabaseFileName(7, 3) + ".new.Ab12Cd.tmp", "cut");
+        if (marker)
+            WriteBytes(FTarget + "/.Work7.commit", "");
+        // Database 17's pending file is none of 7's business.
+        WriteBytes(FTarget + "/.Work_a17.db1.new", "other");
+        EXPECT_TRUE(RecoverDatabaseFileSet(FTarget, 7));
+        EXPECT_EQ(ReadSet(FTarget, 7), expected);
         EXPECT_EQ(FolderNames(FTarget),
-                  (std::vector<std::string>{"Work_a5.DBT", "Work_a5.db1", "Work_b5.DBT", "Work_b5.db2"}));
-        // The work copy is untouched and a later save goes through.
-        EXPECT_EQ(ReadSet(FSource, 5),
-                  (std::vector<std::string>{"edited0", "edited1", "edited2", "edited3"}));
-        SetDatabaseCopyHook(nullptr);
-        ASSERT_TRUE(Copy(5));
-        EXPECT_EQ(ReadSet(FTarget, 5),
-                  (std::vector<std::string>{"edited0", "edited1", "edited2", "edited3"}));
+                  (std::vector<std::string>{".Work_a17.db1.new", "Work_a7.DBT", "Work_a7.db1", "Work_b7.DBT",
+                                            "Work_b7.db2"}));
     }
+}
+
+TEST_F(DatabaseFilesTest, DeleteTakesTheLeftoversOfACutOffCopyWithIt)
+{
+    WriteSet(FTarget, 2, "x");
+    WriteBytes(FTarget + "/.Work_b2.DBT.new", "pending");
+    WriteBytes(FTarget + "/.Work2.commit", "");
+    DeleteDatabaseFiles(2, FTarget + "/");
+    EXPECT_TRUE(FolderNames(FTarget).empty());
 }
 
 TEST_F(DatabaseFilesTest, ReadOnlySourceGivesAWritableCopyAndSaysSo)
