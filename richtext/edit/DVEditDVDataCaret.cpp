@@ -37,8 +37,12 @@ TDVCharPos* TDVEditDVData::CaretStop() const
 {
     if (CaretDrawItemNo < 0 || CaretCharPos < 0 || CaretCharPos >= CharPositions->Count())
         return nullptr;
+    // Items may have changed since the pieces were formatted.
     TDVCharPos* Stop = CharPositions->Items(CaretCharPos);
-    return Stop->DrawItemNo < DrawItems.Count() ? Stop : nullptr;
+    if (Stop->DrawItemNo < 0 || Stop->DrawItemNo >= DrawItems.Count() ||
+        DrawItems[Stop->DrawItemNo]->ItemNo >= ItemCount())
+        return nullptr;
+    return Stop;
 }
 
 void TDVEditDVData::EnsureItemExists()
@@ -61,7 +65,8 @@ int32_t TDVEditDVData::GetCaretItemNo()
         return GetItemNo(Partial);
     if (TCustomDVItemInfo* Sub = GetActiveSubItem())
         return GetItemNo(Sub);
-    if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems.Count())
+    if (CaretDrawItemNo < 0 || CaretDrawItemNo >= DrawItems.Count() ||
+        DrawItems[CaretDrawItemNo]->ItemNo >= ItemCount())
         return -1;
     return DrawItems[CaretDrawItemNo]->ItemNo;
 }
