@@ -5,6 +5,7 @@
 #include "app/DatabaseFiles.h"
 #include "app/Globals.h"
 #include "platform/base/AnsiText.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/DateTime.h"
 #include "platform/base/Files.h"
@@ -15,6 +16,53 @@ namespace {
 
 constexpr const char* SectionPrefix = "rec";
 constexpr size_t MaxMemoLength = 1000;
+// 999 sections with their longest notes take about 1.3 MB; a larger file is no list of ours.
+constexpr int64_t MaxListFileSize = 4 * 1024 * 1024;
+
+// The file system's names are UTF-8, the messages code page 1250.
+std::string ListError(const char* Format, const std::string& ListFile)
+{
+    std::string text = Format;
+    text.replace(text.find("%s"), 2, Utf8ToCp1250(ListFile));
+    return text;
+}
+
+[[noreturn]] void ThrowUnreadable(const std::string& ListFile)
+{
+    throw EDatabaseListError(ListError("Seznam databází \"%s\" nelze přečíst"_cp1250, ListFile));
+}
+
+[[noreturn]] void ThrowUnwritable(const std::string& ListFile)
+{
+    throw EDatabaseListError(ListError("Seznam databází \"%s\" nelze zapsat"_cp1250, ListFile));
+}
+
+// The list's bytes; empty when there is no list yet.
+std::string ReadListBytes(const std::string& ListFile)
+{
+    std::string bytes;
+    if (ReadWholeFile(ListFile, MaxListFileSize, bytes) == TFileReadResult::Unreadable)
+        ThrowUnreadable(ListFile);
+    return bytes;
+}
+
+// The profile reader on a list that it can read whole, never one it would take as empty.
+TIniFile ReadableList(const std::string& ListFile)
+{
+    ReadListBytes(ListFile);
+    return TIniFile(ListFile);
+}
+
+// Runs the writes of one change of the list, turning the INI file's failure into the list's.
+template <typename TWrites> void WriteList(TWrites Writes)
+{
+    TIniFile ini(DatabaseListFile());
+    try {
+        Writes(ini);
+    } catch (const EIniFileException&) {
+        ThrowUnwritable(DatabaseListFile());
+    }
+}
 
 // One line of the list file holds a value: line breaks become blanks.
 std::string OneLine(const std::string& Value)
@@ -65,7 +113,7 @@ std::vector<TDatabaseListEntry> ReadDatabaseList()
     std::vector<TDatabaseListEntry> entries;
     if (!FileExists(DatabaseListFile()))
         return entries;
-    TIniFile ini(DatabaseListFile());
+    TIniFile ini = ReadableList(DatabaseListFile());
     TStringList sections;
     ini.ReadSections(sections);
     std::set<std::string> present;
@@ -83,7 +131,7 @@ std::vector<TDatabaseListEntry> ReadDatabaseList()
 
 int32_t FindFreeRecordNumber(const std::string& Prefix, const std::string& ListFile)
 {
-    TIniFile ini(ListFile);
+    TIniFile ini = ReadableList(ListFile);
     TStringList sections;
     if (FileExists(ListFile))
         ini.ReadSections(sections);
@@ -99,20 +147,38 @@ int32_t FindFreeRecordNumber(const std::string& Prefix, const std::string& ListF
 int32_t CreateDatabaseRecord(const std::string& DataFolderPath)
 {
     const std::string listFile = DataFolderPath + "/list.nf";
-    const int32_t n = FindFreeRecordNumber("Rec", listFile);
+    std::string list;
+    int32_t n = -1;
+    try {
+        list = ReadListBytes(listFile);
+        n = FindFreeRecordNumber("Rec", listFile);
+    } catch (const EDatabaseListError&) {
+        return -1;
+    }
     if (!IsDatabaseNumber(n) || n > DatabaseListLimit)
         return -1;
+
+    std::vector<std::string> made;
+    const auto undo = [&] {
+        for (const std::string& name : made)
+            DeleteFile(name);
+        return -1;
+    };
     for (int32_t i = 0; i < DatabaseFileCount; ++i) {
         const std::string name = FolderOf(DataFolderPath) + "/" + DatabaseFileName(n, i);
-        if (!FileExists(name) && !AtomicWriteFile(name, ""))
-            return -1;
+        if (FileExists(name))
+            continue;
+        if (!AtomicWriteFile(name, ""))
+            return undo();
+        made.push_back(name);
     }
-    TIniFile ini(listFile);
-    const std::string section = DatabaseSection(n);
-    ini.WriteString(section, "Name", "Záznam"_cp1250 + std::to_string(n));
-    ini.WriteString(section, "Memo", "memo" + std::to_string(n));
-    ini.WriteString(section, "Time", DatabaseTimeText());
-    ini.WriteInteger(section, "Link", n);
+    // The whole entry in one write, so the list never holds half of it.
+    if (!list.empty() && list.back() != '\n' && list.back() != '\r')
+        list += "\r\n";
+    list += "[" + DatabaseSection(n) + "]\r\nName=" + "Záznam"_cp1250 + std::to_string(n) + "\r\nMemo=memo" +
+            std::to_string(n) + "\r\nTime=" + DatabaseTimeText() + "\r\nLink=" + std::to_string(n) + "\r\n";
+    if (!AtomicWriteFile(listFile, list))
+        return undo();
     return n;
 }
 
@@ -127,9 +193,10 @@ void StampDatabaseTime(int32_t N)
 {
     if (!IsDatabaseNumber(N) || !FileExists(DatabaseListFile()))
         return;
-    TIniFile ini(DatabaseListFile());
-    if (ini.SectionExists(DatabaseSection(N)))
-        ini.WriteString(DatabaseSection(N), "Time", DatabaseTimeText());
+    WriteList([N](TIniFile& Ini) {
+        if (Ini.SectionExists(DatabaseSection(N)))
+            Ini.WriteString(DatabaseSection(N), "Time", DatabaseTimeText());
+    });
 }
 
 std::string RenameDatabase(int32_t N, const std::string& Name)
@@ -137,9 +204,10 @@ std::string RenameDatabase(int32_t N, const std::string& Name)
     const std::string time = DatabaseTimeText();
     if (!IsDatabaseNumber(N))
         return time;
-    TIniFile ini(DatabaseListFile());
-    ini.WriteString(DatabaseSection(N), "Name", IniValue(OneLine(Name)));
-    ini.WriteString(DatabaseSection(N), "Time", time);
+    WriteList([&](TIniFile& Ini) {
+        Ini.WriteString(DatabaseSection(N), "Name", IniValue(OneLine(Name)));
+        Ini.WriteString(DatabaseSection(N), "Time", time);
+    });
     return time;
 }
 
@@ -154,18 +222,18 @@ void SetDatabaseMemo(int32_t N, const std::string& Memo)
 {
     if (!IsDatabaseNumber(N))
         return;
-    TIniFile(DatabaseListFile())
-        .WriteString(DatabaseSection(N), "Memo", IniValue(OneLine(Memo).substr(0, MaxMemoLength)));
+    WriteList([&](TIniFile& Ini) {
+        Ini.WriteString(DatabaseSection(N), "Memo", IniValue(OneLine(Memo).substr(0, MaxMemoLength)));
+    });
 }
 
 void DeleteDatabaseRecord(int32_t N)
 {
     if (!IsDatabaseNumber(N) || !FileExists(DatabaseListFile()))
         return;
-    TIniFile ini(DatabaseListFile());
     const std::string section = DatabaseSection(N);
-    const int32_t link = ini.ReadInteger(section, "Link", -1);
-    ini.EraseSection(section);
+    const int32_t link = ReadableList(DatabaseListFile()).ReadInteger(section, "Link", -1);
+    WriteList([&](TIniFile& Ini) { Ini.EraseSection(section); });
     // Only the files of this very database: a Link naming another number is no licence to delete
     // that database's files.
     if (link == N)

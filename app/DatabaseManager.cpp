@@ -10,6 +10,7 @@
 #include "app/NamedControl.h"
 #include "app/PlaceControl.h"
 #include "controls/FormStorage.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -162,9 +163,16 @@ bool TOpenDialogForm::MemoUnlocked() const
 void TOpenDialogForm::FillDatabaseList(int32_t Select)
 {
     TListItems* items = ListView1->Items();
+    std::vector<TDatabaseListEntry> entries;
+    try {
+        entries = ReadDatabaseList();
+    } catch (const EDatabaseListError& Error) {
+        // Shown, never an empty list in silence; the file stays as it is.
+        ShowMessageDialog(Error.Message(), mkError, TMsgDlgButtons{mbOK}, 500);
+    }
     items->BeginUpdate();
     items->Clear();
-    for (const TDatabaseListEntry& entry : ReadDatabaseList()) {
+    for (const TDatabaseListEntry& entry : entries) {
         TListItem* item = items->Add();
         item->SetCaption(entry.Name);
         item->SetIndent(entry.Number);
@@ -225,7 +233,7 @@ void TOpenDialogForm::FormShow(TObject* Sender)
     if (ForceFolder(DataFolder))
         FillDatabaseList(-1);
     else
-        InformationMessage("Nelze vytvořit adresář "_cp1250 + DataFolder);
+        InformationMessage("Nelze vytvořit adresář "_cp1250 + Utf8ToCp1250(DataFolder));
 }
 
 void TOpenDialogForm::FormClose(TObject* Sender, TCloseAction& Action)

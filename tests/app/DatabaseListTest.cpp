@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
 #include "platform/base/Cp1250Literal.h"
@@ -173,6 +177,68 @@ TEST_F(DatabaseListTest, DeleteRemovesOnlyItsOwnFiles)
     DeleteDatabaseRecord(3);
     EXPECT_FALSE(ini.SectionExists("rec3"));
     EXPECT_EQ(ReadBytes(Saved(3, 0)), "data3");
+}
+
+TEST_F(DatabaseListTest, AListThatCannotBeWrittenGetsNoEntryAndNoFiles)
+{
+    const std::string list = "[rec1]\r\nName=A\r\nMemo=m\r\nLink=1\r\n";
+    WriteBytes(DatabaseListFile(), list);
+    ::chmod(DatabaseListFile().c_str(), 0444);
+    EXPECT_EQ(CreateDatabaseRecord(DataFolder), -1);
+    EXPECT_TRUE(FolderNames(DataFolder + "/QVX_data").empty());
+
+    // The other writers say so in Czech and change nothing.
+    const std::string message = "Seznam databází \""_cp1250 + DatabaseListFile() + "\" nelze zapsat";
+    for (const std::function<void()>& write : std::initializer_list<std::function<void()>>{
+             [] { RenameDatabase(1, "B"); }, [] { SetDatabaseMemo(1, "n"); }, [] { StampDatabaseTime(1); },
+             [] { DeleteDatabaseRecord(1); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseListError& Error) {
+            EXPECT_EQ(Error.Message(), message);
+        }
+    }
+    EXPECT_EQ(ReadBytes(DatabaseListFile()), list);
+}
+
+TEST_F(DatabaseListTest, AFileThatCannotBeMadeTakesTheOthersBackAndWritesNoEntry)
+{
+    // A folder where the establishments' memo file should go.
+    std::filesystem::create_directories(Saved(1, 2));
+    EXPECT_EQ(CreateDatabaseRecord(DataFolder), -1);
+    EXPECT_EQ(FolderNames(DataFolder + "/QVX_data"), std::vector<std::string>{DatabaseFileName(1, 2)});
+    EXPECT_FALSE(Exists(DatabaseListFile()));
+}
+
+TEST_F(DatabaseListTest, AnOversizedListIsAnErrorNotAnEmptyList)
+{
+    const std::string list = "[rec1]\r\nName=A\r\nLink=1\r\n;" + std::string(5 * 1024 * 1024, 'x') + "\r\n";
+    WriteBytes(DatabaseListFile(), list);
+    const std::string message = "Seznam databází \""_cp1250 + DatabaseListFile() + "\" nelze přečíst"_cp1250;
+    try {
+        ReadDatabaseList();
+        ADD_FAILURE() << "read as a list";
+    } catch (const EDatabaseListError& Error) {
+        EXPECT_EQ(Error.Message(), message);
+    }
+    EXPECT_THROW(FindFreeRecordNumber("Rec", DatabaseListFile()), EDatabaseListError);
+    // Nothing is added to a list that could not be read (and would be written back without it).
+    EXPECT_EQ(CreateDatabaseRecord(DataFolder), -1);
+    EXPECT_THROW(DeleteDatabaseRecord(1), EDatabaseListError);
+    EXPECT_TRUE(FolderNames(DataFolder + "/QVX_data").empty());
+    EXPECT_EQ(ReadBytes(DatabaseListFile()).size(), list.size());
+}
+
+TEST_F(DatabaseListTest, ANewEntryFollowsAListWithoutAFinalLineBreak)
+{
+    WriteBytes(DatabaseListFile(), "[rec1]\nName=A");
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 2);
+    const std::vector<TDatabaseListEntry> list = ReadDatabaseList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Name, "A");
+    EXPECT_EQ(list[1].Name, "Záznam2"_cp1250);
+    EXPECT_EQ(TIniFile(DatabaseListFile()).ReadInteger("rec2", "Link", -1), 2);
 }
 
 } // namespace

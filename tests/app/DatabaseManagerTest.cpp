@@ -119,14 +119,28 @@ TEST_F(DatabaseManagerTest, NewTakesTheFreeNumberAndSelectsItsRow)
 
 TEST_F(DatabaseManagerTest, AFolderThatCannotBeMadeIsReported)
 {
-    // The data folder's place is taken by a file.
-    std::filesystem::create_directories(std::filesystem::path(DataFolder).parent_path());
+    // The data folder's place is taken by a file; its name, UTF-8 on disk, is shown in code page 1250.
+    const std::string parent = DataFolder;
+    DataFolder = parent + "/Složka";
+    std::filesystem::create_directories(parent);
     WriteBytes(DataFolder, "not a folder");
     ShowManager();
     Manager->Createbutton->Click();
-    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{"Nelze vytvořit adresář "_cp1250 + DataFolder,
-                                                           "Nemohu vytvořit nový záznam"_cp1250}));
+    EXPECT_EQ(Answers->Messages,
+              (std::vector<std::string>{"Nelze vytvořit adresář "_cp1250 + parent + "/Složka"_cp1250,
+                                        "Nemohu vytvořit nový záznam"_cp1250}));
     EXPECT_EQ(Answers->Kinds, (std::vector<std::string>{"Informace", "Informace"}));
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(DatabaseManagerTest, AListThatCannotBeReadIsReported)
+{
+    WriteList("[rec1]\r\nName=A\r\n;" + std::string(5 * 1024 * 1024, 'x') + "\r\n");
+    ShowManager();
+    ASSERT_EQ(Answers->Messages.size(), 1u);
+    EXPECT_EQ(Answers->Messages[0],
+              "Seznam databází \""_cp1250 + DatabaseListFile() + "\" nelze přečíst"_cp1250);
+    EXPECT_EQ(Answers->Kinds[0], "Chyba");
     EXPECT_TRUE(Rows().empty());
 }
 
