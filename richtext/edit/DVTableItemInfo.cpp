@@ -37,7 +37,13 @@ TDVTableItemInfo::TDVTableItemInfo(int32_t nRows, int32_t nCols, TCustomDVData* 
     FRows.Reset(nRows, nCols);
 }
 
-TDVTableItemInfo::~TDVTableItemInfo() = default;
+TDVTableItemInfo::~TDVTableItemInfo()
+{
+    // The cells are freed as documents of their own: the host may be going too.
+    FRows.MainDVData = nullptr;
+    FCreatorData = nullptr;
+    FRows.Reset(0, 0);
+}
 
 void TDVTableItemInfo::DeclareProperties(TProperties<TDVTableItemInfo>& P)
 {

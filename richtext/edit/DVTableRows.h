@@ -25,6 +25,8 @@ inline constexpr int32_t MaxTableNesting = 64;
 class TDVTableRow : public TDVDataList {
 public:
     explicit TDVTableRow(TDVTableRows* ARows) : FRows(ARows) {}
+    // The cells go while the row still answers for them.
+    ~TDVTableRow() override { Clear(); }
 
     TDVCellVAlign VAlign = dvcTop;
 

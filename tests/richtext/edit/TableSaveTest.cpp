@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/Stream.h"
+#include "platform/object/Writer.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/RTFWriter.h"
+#include "richtext/edit/DVTableSW.h"
+#include "richtext/support/HexCodec.h"
+#include "tests/richtext/edit/TableTestData.h"
+
+namespace {
+
+class TableSave : public ::testing::Test {
+protected:
+    std::string RTF()
+    {
+        TMemoryStream Stream;
+        EXPECT_TRUE(WriteRTFBody(Doc, Stream, clNone, false));
+        return Stream.Bytes();
+    }
+
+    TFixedMetricsScope Fixed;
+    TTableTestDocument Doc;
+};
+
+TEST_F(TableSave, DVFRecordHeaderEndsWithABlank)
+{
+    Doc.Add(Doc.NewTable(1, 1));
+    const std::string Dvf = Doc.SaveDVF();
+    EXPECT_NE(Dvf.find("-60 3 0 0 0 0 \r\n\r\n1\r\n"), std::string::npos) << Dvf;
+}
+
+TEST_F(TableSave, NeverLaidOutTableWritesRTFForSixHundredPixels)
+{
+    Doc.Add(Doc.NewTable(1, 1));
+    const std::string Rtf = RTF();
+    EXPECT_NE(Rtf.find("{\\trowd\\trgaph30\\trleft0\\itap1"), std::string::npos) << Rtf;
+    EXPECT_NE(Rtf.find("\\cellx8955"), std::string::npos) << Rtf;
+}
+
+TEST_F(TableSave, RTFOfMergedCells)
+{
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(2, 2));
+    Table->MergeCells(0, 0, 1, 2, true);
+    const std::string Rtf = RTF();
+    EXPECT_NE(Rtf.find("\\clvmgf"), std::string::npos);
+    EXPECT_NE(Rtf.find("\\clvmrg"), std::string::npos);
+}
+
+TEST_F(TableSave, PlainTextJoinsCellsWithSeparators)
+{
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(2, 2));
+    const char* Texts[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i)
+        SetCellText(*Table->GetCell(i / 2, i % 2), Texts[i]);
+    EXPECT_EQ(Table->AsText(80, &Doc, "", "", false, false), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+TEST_F(TableSave, HTMLLeavesDefaultsOut)
+{
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(1, 1));
+    Table->GetCell(0, 0)->BestWidth = -30;
+    TMemoryStream Stream;
+    TDVHTMLWriteState State;
+    State.DVStyle = Doc.Style.get();
+    Table->SaveToHTML(Stream, State, &Doc, 0);
+    const std::string Html = Stream.Bytes();
+    EXPECT_NE(Html.find("<TR valign=\"top\">"), std::string::npos) << Html;
+    EXPECT_NE(Html.find("width=\"30%\""), std::string::npos) << Html;
+    EXPECT_EQ(Html.find("cellpadding"), std::string::npos) << Html;
+    EXPECT_NE(Html.find("&nbsp;"), std::string::npos) << Html;
+}
+
+// A table with merges, a nested table, changed properties and row alignments.
+TDVTableItemInfo* BuildRichTable(TTableTestDocument& Doc)
+{
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(3, 3));
+    Table->MergeCells(0, 0, 2, 1, true);
+    Table->MergeCells(1, 2, 1, 2, true);
+    Table->BorderWidth = 2;
+    Table->CellPadding = 4;
+    Table->BorderStyle = dvtbColor;
+    Table->Options = Table->Options + dvtoHideGridLines;
+    Table->TextColSeparator = "|";
+    Table->Rows().GetRow(1)->VAlign = dvcBottom;
+    TDVTableCellData& Cell = *Table->GetCell(1, 0);
+    Cell.Color = clYellow;
+    Cell.BestWidth = -25;
+    Cell.VisibleBorders()->SetLeft(false);
+    SetCellText(*Table->GetCell(2, 1), "text");
+    auto Nested = std::make_unique<TDVTableItemInfo>(1, 2, Table->GetCell(0, 0));
+    SetCellText(*Nested->GetCell(0, 1), "inner");
+    Nested->ParaNo = 0;
+    Table->GetCell(0, 0)->AddItem("", Nested.release());
+    return Table;
+}
+
+TEST_F(TableSave, DVFRoundTripsHexAndBinary)
+{
+    for (bool Binary : {false, true}) {
+        TTableTestDocument Source;
+        if (Binary)
+            Source.DVFOptions = Source.DVFOptions + dvfoSaveBinary;
+        BuildRichTable(Source);
+        const std::string Saved = Source.SaveDVF();
+        TTableTestDocument Target;
+        Target.DVFOptions = Source.DVFOptions;
+        ASSERT_TRUE(Target.LoadDVF(Saved)) << Binary;
+        ASSERT_EQ(Target.ItemCount(), 1);
+        auto* Read = dynamic_cast<TDVTableItemInfo*>(Target.GetItem(0));
+        ASSERT_NE(Read, nullptr);
+        EXPECT_TRUE(Read->Rows().IsWellFormed());
+        EXPECT_EQ(Read->GetCell(0, 0)->ColSpan, 2);
+        EXPECT_EQ(Read->GetCell(1, 2)->RowSpan, 2);
+        EXPECT_EQ(Read->Rows().GetRow(1)->VAlign, dvcBottom);
+        EXPECT_EQ(Read->GetCell(1, 0)->Color, clYellow);
+        EXPECT_FALSE(Read->GetCell(1, 0)->VisibleBorders()->Left());
+        EXPECT_EQ(Read->TextColSeparator, "|");
+        EXPECT_EQ(Target.SaveDVF(), Saved) << Binary;
+    }
+}
+
+TEST_F(TableSave, DefaultTableWritesOnlyTheSeparators)
+{
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(1, 1));
+    TMemoryStream Stream;
+    WriteTableComponent(Stream, *Table);
+    const std::string& Bytes = Stream.Bytes();
+    EXPECT_NE(Bytes.find("T.TextRowSeparator"), std::string::npos);
+    EXPECT_NE(Bytes.find("T.TextColSeparator"), std::string::npos);
+    EXPECT_EQ(Bytes.find("T.Options"), std::string::npos);
+    EXPECT_EQ(Bytes.find("RowVAlign"), std::string::npos);
+    EXPECT_EQ(Bytes.find("Data"), std::string::npos);
+}
+
+// A table stream whose "C" value holds Cells cell records for a 1 x 2 grid.
+std::string StreamWithCells(int Cells)
+{
+    TMemoryStream Stream;
+    TWriter Writer(Stream);
+    Writer.WriteSignature();
+    Writer.WriteStr("TDVTableSW");
+    Writer.WriteStr("");
+    Writer.WriteStr("C");
+    Writer.WriteInteger(1);
+    Writer.WriteInteger(2);
+    Writer.WriteListBegin();
+    for (int i = 0; i < Cells; ++i) {
+        Writer.WriteInteger(1);
+        Writer.WriteInteger(1);
+        Writer.WriteStr("TD");
+        Writer.WriteStr("");
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+    }
+    Writer.WriteListEnd();
+    Writer.WriteListEnd();
+    Writer.WriteListEnd();
+    return Stream.Bytes();
+}
+
+TEST_F(TableSave, WrongNumberOfCellRecordsFailsTheRead)
+{
+    for (int Cells : {1, 3}) {
+        auto Table = Doc.NewTable(1, 1);
+        try {
+            ReadTableComponent(StreamWithCells(Cells), *Table);
+            ADD_FAILURE() << Cells;
+        } catch (const EReadError& E) {
+            EXPECT_NE(std::string(E.Message()).find("Wrong end of cells list"), std::string::npos)
+                << E.Message();
+        }
+    }
+    auto Table = Doc.NewTable(1, 1);
+    ReadTableComponent(StreamWithCells(2), *Table);
+    EXPECT_EQ(Table->ColCount(), 2);
+}
+
+TEST_F(TableSave, HostileTableDVFLeavesTheDocumentUnchanged)
+{
+    Doc.AddTextItem("kept", 0, 0);
+    const std::string Before = Doc.SaveDVF();
+    const std::string Header = "-60 3 0 0 0 0 \r\n\r\n1\r\n";
+    const std::string Bad[] = {
+        Header + "ZZ\r\n",
+        Header + HexEncodeString(StreamWithCells(3)) + "\r\n",
+        Header + HexEncodeString("TPF0\x02TD\x00\x00\x00") + "\r\n",
+    };
+    for (const std::string& Dvf : Bad) {
+        EXPECT_FALSE(Doc.LoadDVF(Dvf));
+        EXPECT_EQ(Doc.SaveDVF(), Before);
+    }
+}
+
+TEST_F(TableSave, EventsAndUnknownPropertiesAreRefused)
+{
+    for (const char* Name : {"T.OnCellEditing", "T.Nonsense"}) {
+        TMemoryStream Stream;
+        TWriter Writer(Stream);
+        Writer.WriteSignature();
+        Writer.WriteStr("TDVTableSW");
+        Writer.WriteStr("");
+        Writer.WriteStr(Name);
+        Writer.WriteIdent("nil");
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+        auto Table = Doc.NewTable(1, 1);
+        EXPECT_THROW(ReadTableComponent(Stream.Bytes(), *Table), EReadError) << Name;
+    }
+}
+
+TEST_F(TableSave, DeepNestingIsRefused)
+{
+    // Tables 70 deep (binary: hexadecimal text doubles with every level): the reader stops at 64.
+    Doc.DVFOptions = Doc.DVFOptions + dvfoSaveBinary;
+    auto Outer = Doc.NewTable(1, 1);
+    TDVTableItemInfo* Current = Outer.get();
+    for (int i = 0; i < 70; ++i) {
+        auto Inner = std::make_unique<TDVTableItemInfo>(1, 1, Current->GetCell(0, 0));
+        TDVTableItemInfo* Next = Inner.get();
+        Inner->ParaNo = 0;
+        Current->GetCell(0, 0)->AddItem("", Inner.release());
+        Current = Next;
+    }
+    Doc.Add(std::move(Outer));
+    const std::string Saved = Doc.SaveDVF();
+    TTableTestDocument Target;
+    Target.DVFOptions = Doc.DVFOptions;
+    EXPECT_FALSE(Target.LoadDVF(Saved));
+    EXPECT_EQ(Target.ItemCount(), 0);
+}
+
+} // namespace
