@@ -1,7 +1,9 @@
 #include "app/DatabaseFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/Globals.h"
@@ -62,6 +64,22 @@ void SyncFolder(const std::string& Folder)
 std::string ShownFileName(const std::string& FileName)
 {
     return Utf8ToCp1250(FileName);
+}
+
+bool SameFileContents(const std::string& A, const std::string& B)
+{
+    if (FileSize(A) != FileSize(B))
+        return false;
+    std::ifstream a(A, std::ios::binary), b(B, std::ios::binary);
+    std::array<char, 64 * 1024> bufferA{}, bufferB{};
+    while (a && b) {
+        a.read(bufferA.data(), bufferA.size());
+        b.read(bufferB.data(), bufferB.size());
+        if (a.gcount() != b.gcount() ||
+            !std::equal(bufferA.begin(), bufferA.begin() + a.gcount(), bufferB.begin()))
+            return false;
+    }
+    return a.eof() && b.eof();
 }
 
 } // namespace
@@ -203,6 +221,20 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
     if (readOnly)
         SourceReadOnly = true;
     return true;
+}
+
+bool WorkCopyHoldsChanges(int32_t N)
+{
+    if (!RecoverDatabaseFileSet(WorkDatabaseFolder(), N) || !RecoverDatabaseFileSet(SavedDatabaseFolder(), N))
+        return false;
+    bool differs = false;
+    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
+        const std::string work = WorkDatabaseFolder() + "/" + DatabaseFileName(N, i);
+        if (!FileExists(work))
+            return false; // no whole copy, nothing to offer
+        differs = differs || !SameFileContents(work, SavedDatabaseFolder() + "/" + DatabaseFileName(N, i));
+    }
+    return differs;
 }
 
 void DeleteDatabaseFiles(int32_t N, const std::string& Folder)

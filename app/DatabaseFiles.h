@@ -48,6 +48,11 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
 // finished; the folder then keeps the marker and the pending files for the next try.
 bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N);
 
+// True when the work folder holds a whole work copy of N that differs from the saved set: changes an
+// earlier run kept (a save at closing that failed, or a program that ended with the database open).
+// A cut-off copy in either folder is settled first.
+bool WorkCopyHoldsChanges(int32_t N);
+
 // Deletes each existing file of N in the folder, with the leftovers of a cut-off copy; nothing for a
 // number outside 1 to 999.
 void DeleteDatabaseFiles(int32_t N, const std::string& Folder);

@@ -4,6 +4,7 @@
 
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
+#include "app/DatabaseLock.h"
 #include "app/Globals.h"
 #include "app/MenuItems.h"
 #include "app/MessageDialog.h"
@@ -199,9 +200,19 @@ void TOpenDialogForm::DeleteSelectedDatabase()
     if (ShowMessageDialog("Přejete si opravdu smazat záznam \""_cp1250 + selected->Caption() + "\"",
                           mkWarning, TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
         return;
+    const int32_t n = selected->Indent();
+    TDatabaseLock lock;
+    if (lock.Acquire(n) == TDatabaseLock::HeldElsewhere) {
+        ShowMessageDialog("Databáze \""_cp1250 + selected->Caption() +
+                              "\" je otevřena v jiném okně programu"_cp1250,
+                          mkWarning, TMsgDlgButtons{mbOK}, 400);
+        return;
+    }
     Memo1->Clear();
     FMemoNumber = -1;
-    DeleteDatabaseRecord(selected->Indent());
+    DeleteDatabaseRecord(n);
+    // Changes kept from an earlier run go with their database, never to a later one of its number.
+    DeleteDatabaseFiles(n, WorkDatabaseFolder());
 }
 
 void TOpenDialogForm::SelectionChanged()

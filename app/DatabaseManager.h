@@ -51,7 +51,8 @@ public:
     // Refills the list from the list file; Select (-1 for none) names the database whose row
     // becomes selected.
     void FillDatabaseList(int32_t Select);
-    // After confirmation, removes the selected database from the list with its saved files.
+    // After confirmation, removes the selected database from the list with its saved files and its
+    // work copy; a database open in another window is left as it is, with a message.
     void DeleteSelectedDatabase();
 
     void FormShow(TObject* Sender);

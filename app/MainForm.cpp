@@ -355,10 +355,9 @@ void TMainForm::Nov1Click(TObject* Sender)
 
 void TMainForm::Load1Click(TObject* Sender)
 {
-    // Only a database that was opened is marked saved: when the user kept the open one, its changes
+    // Only a database that was opened sets DatabaseSaved: when the user kept the open one, its changes
     // are still to be saved.
     if (OpenDatabaseFiles(odChoose)) {
-        DatabaseSaved = true;
         if (TreeIsEmpty() && !TreeHasSelection())
             InsertProvoz->SetEnabled(true);
     }
@@ -454,6 +453,34 @@ void TMainForm::SaveDatabaseFiles()
     }
 }
 
+TMainForm::TKeptChanges TMainForm::OfferKeptChanges()
+{
+    if (!WorkCopyHoldsChanges(CurrentDatabaseNumber))
+        return kcNone;
+    switch (ShowMessageDialog("Databáze \""_cp1250 + CurrentDatabaseName +
+                                  "\" má neuložené změny z minulé práce.\rPřejete si v nich pokračovat?\r\r"
+                                  "Ano - pokračovat se změnami\rNe - změny zahodit a otevřít uloženou "
+                                  "databázi"_cp1250,
+                              mkConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 500)) {
+    case mrYes:
+        return kcResume;
+    case mrNo:
+        return kcReplace;
+    default:
+        return kcCancel;
+    }
+}
+
+void TMainForm::ForgetOpeningDatabase()
+{
+    SetCaption("QVX");
+    DatabaseOpen = false;
+    ReadOnlyDatabase = false;
+    CurrentDatabaseNumber = -1;
+    CurrentDatabaseName.clear();
+    DatabaseLock.Release();
+}
+
 bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
 {
     TBusyCursor busy;
@@ -479,11 +506,23 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             break;
         }
         if (CurrentDatabaseNumber != -1) {
-            DatabaseOpen = true;
             CurrentDatabaseName = GetDatabaseName(CurrentDatabaseNumber);
+            // Another program working on the same copy would lose records: its files are not touched.
+            if (DatabaseLock.Acquire(CurrentDatabaseNumber) == TDatabaseLock::HeldElsewhere) {
+                ShowMessageDialog("Databáze \""_cp1250 + CurrentDatabaseName +
+                                      "\" je otevřena v jiném okně programu"_cp1250,
+                                  mkWarning, TMsgDlgButtons{mbOK}, 400);
+                ForgetOpeningDatabase();
+            }
+        }
+        if (CurrentDatabaseNumber != -1) {
+            DatabaseOpen = true;
             SetCaption("QVX - " + CurrentDatabaseName);
-            bool ready =
-                CopyDatabaseFiles(SavedDatabaseFolder(), WorkDatabaseFolder(), CurrentDatabaseNumber);
+            // A new database's number has no earlier run: its work folder holds nothing of its own.
+            const TKeptChanges kept = Mode == odNew ? kcNone : OfferKeptChanges();
+            bool ready = kept == kcResume ||
+                         (kept != kcCancel && CopyDatabaseFiles(SavedDatabaseFolder(), WorkDatabaseFolder(),
+                                                                CurrentDatabaseNumber));
             if (ready) {
                 try {
                     OpenEstablishmentTable(*Table1, CurrentDatabaseNumber);
@@ -507,16 +546,21 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
                 PridatProvozovnu1->SetEnabled(true);
                 PanelTlacitek->SetEnabled(true);
                 opened = true;
+                DatabaseSaved = kept != kcResume;
+                // The work copy was not made from the saved files now, so ask them directly.
+                if (kept == kcResume)
+                    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+                        if (CheckAccess(SavedDatabaseFolder() + "/" +
+                                        DatabaseFileName(CurrentDatabaseNumber, i)) == TFileAccess::ReadOnly)
+                            ReadOnlyDatabase = true;
+            } else if (kept == kcCancel) {
+                ForgetOpeningDatabase();
             } else {
                 ShowMessageDialog("Soubory databáze \""_cp1250 + CurrentDatabaseName +
                                       "\" jsou poškozené nebo byly odstraněny"_cp1250,
                                   mkError, TMsgDlgButtons{mbOK}, 300);
-                SetCaption("QVX");
                 RemoveRecentDatabase(CurrentDatabaseName);
-                DatabaseOpen = false;
-                ReadOnlyDatabase = false;
-                CurrentDatabaseNumber = -1;
-                CurrentDatabaseName.clear();
+                ForgetOpeningDatabase();
             }
         }
     }
@@ -573,11 +617,19 @@ void TMainForm::CloseDatabase()
         Confirmed("Databáze \""_cp1250 + CurrentDatabaseName + "\" není uložena přejete si ji uložit?"_cp1250,
                   500)) {
         SaveDatabaseFiles();
-        // A failed save keeps the work copy: it holds the only copy of the changes.
+        // A failed save keeps the work copy: it holds the only copy of the changes, offered back at
+        // the next open.
         keepWorkCopy = !DatabaseSaved;
+        if (keepWorkCopy)
+            ShowMessageDialog(
+                "Změny databáze \""_cp1250 + CurrentDatabaseName +
+                    "\" zůstávají uchovány v pracovní kopii. Při příštím otevření databáze budou "
+                    "nabídnuty k obnovení."_cp1250,
+                mkInformation, TMsgDlgButtons{mbOK}, 500);
     }
     if (!keepWorkCopy)
         DeleteDatabaseFiles(CurrentDatabaseNumber, WorkDatabaseFolder() + "/");
+    DatabaseLock.Release();
 
     AddRecentDatabase(CurrentDatabaseName, CurrentDatabaseNumber);
     CurrentDatabaseNumber = -1;
@@ -613,7 +665,6 @@ void TMainForm::MRUManager1Click(TObject* Sender, const std::string& RecentName,
         return;
     }
     if (OpenDatabaseFiles(odGiven, UserData)) {
-        DatabaseSaved = true;
         if (TreeIsEmpty())
             InsertProvoz->SetEnabled(true);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DatabaseLock.h"
 #include "app/WizardServices.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StdCtrls.h"
@@ -171,6 +172,8 @@ public:
     bool DatabaseSaved = true;
     // A saved file of the open database was read-only: changes cannot be saved.
     bool ReadOnlyDatabase = false;
+    // Held on the work copy while a database is open.
+    TDatabaseLock DatabaseLock;
     bool FieldEditing = false;
     bool AnswersCopied = false;
     std::unique_ptr<TStringList> CopiedAnswersMemo;
@@ -187,8 +190,15 @@ public:
     // Copies the work copy back to the saved folder and says how it went.
     void SaveDatabaseFiles();
     // Opens a database: chosen in the database manager, made anew, or the given number. True when
-    // a database was opened.
+    // a database was opened; DatabaseSaved is then false only when changes kept from an earlier run
+    // were taken up. A database open in another window is not touched.
     bool OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N = -1);
+    // Offers the changes an earlier run kept in the work copy of the current database. Resume: work
+    // on with them; Replace: the saved copy is to replace them; Cancel: open nothing.
+    enum TKeptChanges { kcNone, kcResume, kcReplace, kcCancel };
+    TKeptChanges OfferKeptChanges();
+    // Forgets the database being opened: no number, name or lock.
+    void ForgetOpeningDatabase();
     // Closes the open database, offering to save it, and deletes its work copy.
     void CloseDatabase();
     // Asks whether to stop working with the database; on yes closes it.

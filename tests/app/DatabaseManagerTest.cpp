@@ -10,6 +10,7 @@
 
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
+#include "app/DatabaseLock.h"
 #include "app/DatabaseManager.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
@@ -175,6 +176,42 @@ TEST_F(DatabaseManagerTest, DeleteAsksAndRemovesTheSelectedDatabase)
     // Without a selected row there is nothing to ask.
     Manager->DeleteButton->Click();
     EXPECT_EQ(Answers->Messages.size(), 2u);
+}
+
+TEST_F(DatabaseManagerTest, DeleteTakesTheWorkCopyAlongButNotOfADatabaseOpenElsewhere)
+{
+    MakeDatabaseFolders();
+    for (int32_t n : {1, 2})
+        ASSERT_EQ(CreateDatabaseRecord(DataFolder), n);
+    for (int32_t n : {1, 2})
+        for (int32_t i = 0; i < DatabaseFileCount; ++i)
+            WriteBytes(DataFolder + "/Temp/" + DatabaseFileName(n, i), "kept");
+    // Another program has database 1 open.
+    TDatabaseLock other;
+    ASSERT_EQ(other.Acquire(1), TDatabaseLock::Taken);
+    ShowManager();
+
+    Select(0);
+    Answers->Replies = {mrYes};
+    Manager->DeleteButton->Click();
+    EXPECT_EQ(Answers->Messages,
+              (std::vector<std::string>{"Přejete si opravdu smazat záznam \"Záznam1\""_cp1250,
+                                        "Databáze \"Záznam1\" je otevřena v jiném okně programu"_cp1250}));
+    EXPECT_EQ(Rows().size(), 2u);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
+        EXPECT_TRUE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(1, i))) << i;
+        EXPECT_TRUE(FileExists(DataFolder + "/Temp/" + DatabaseFileName(1, i))) << i;
+    }
+
+    // Changes kept for database 2 go with it: a later database 2 must not be offered them.
+    Select(1);
+    Answers->Replies = {mrYes};
+    Manager->DeleteButton->Click();
+    EXPECT_EQ(Rows().size(), 1u);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i) {
+        EXPECT_FALSE(FileExists(DataFolder + "/QVX_data/" + DatabaseFileName(2, i))) << i;
+        EXPECT_FALSE(FileExists(DataFolder + "/Temp/" + DatabaseFileName(2, i))) << i;
+    }
 }
 
 TEST_F(DatabaseManagerTest, RenamingInPlaceWritesTheNameAndTime)

@@ -6,6 +6,7 @@
 
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
+#include "app/DatabaseLock.h"
 #include "app/DatabaseManager.h"
 #include "app/MainForm.h"
 #include "platform/base/Cp1250Literal.h"
@@ -39,6 +40,21 @@ std::string ReadOnlyText(const std::string& Name)
 {
     return "Databáze \""_cp1250 + Name +
            "\" je otevřena jen pro čtení, jakékoliv změny nebudou moci být uloženy"_cp1250;
+}
+std::string KeptText(const std::string& Name)
+{
+    return "Změny databáze \""_cp1250 + Name +
+           "\" zůstávají uchovány v pracovní kopii. Při příštím otevření databáze budou nabídnuty k obnovení."_cp1250;
+}
+std::string OfferText(const std::string& Name)
+{
+    return "Databáze \""_cp1250 + Name +
+           "\" má neuložené změny z minulé práce.\rPřejete si v nich pokračovat?\r\rAno - pokračovat se "
+           "změnami\rNe - změny zahodit a otevřít uloženou databázi"_cp1250;
+}
+std::string OpenElsewhereText(const std::string& Name)
+{
+    return "Databáze \""_cp1250 + Name + "\" je otevřena v jiném okně programu"_cp1250;
 }
 const std::string Record1 = "Záznam"
                             "1"_cp1250;
@@ -288,7 +304,8 @@ TEST_F(MainFormTest, AReadOnlySavedDatabaseWarnsAndCannotBeSaved)
     Answers->Messages.clear();
     Answers->Replies = {mrYes, mrOk};
     Form->CloseDatabase();
-    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{SaveQuestion(Record1), SaveFailedText}));
+    EXPECT_EQ(Answers->Messages,
+              (std::vector<std::string>{SaveQuestion(Record1), SaveFailedText, KeptText(Record1)}));
     EXPECT_FALSE(Form->DatabaseOpen);
     for (int32_t i = 0; i < DatabaseFileCount; ++i)
         EXPECT_TRUE(Exists(Work(1, i))) << i;
@@ -387,6 +404,102 @@ TEST_F(MainFormTest, TheDatabaseManagerChoosesAndStampsTheDatabase)
     EXPECT_TRUE(Form->DatabaseSaved);
     EXPECT_TRUE(Form->InsertProvoz->Enabled());
     EXPECT_NE(ini.ReadString("rec2", "Time", ""), "1.1.2001 1:00:00");
+}
+
+// A saved database 1 whose street was changed in a session whose save at closing failed (one saved
+// file read-only meanwhile): the change lies in the kept work copy.
+class KeptChangesTest : public MainFormTest {
+protected:
+    void KeepAChange()
+    {
+        CreateDatabase("Sklad");
+        Answers->Replies = {mrYes, mrOk};
+        Form->CloseDatabase();
+        ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+        Form->Table1->Edit();
+        Form->Table1->FieldByName("Ulice")->SetAsString("Nová"_cp1250);
+        Form->Table1->Post();
+        Form->DatabaseSaved = false;
+        ::chmod(Saved(1, 3).c_str(), 0444);
+        Answers->Messages.clear();
+        Answers->Replies = {mrYes, mrOk, mrOk};
+        Form->CloseDatabase();
+        ASSERT_EQ(Answers->Messages,
+                  (std::vector<std::string>{SaveQuestion(Record1), SaveFailedText, KeptText(Record1)}));
+        ::chmod(Saved(1, 3).c_str(), 0644);
+        Answers->Messages.clear();
+    }
+};
+
+TEST_F(KeptChangesTest, AreOfferedAtTheNextOpenAndNeverOverwrittenUnasked)
+{
+    KeepAChange();
+    Answers->Replies = {mrYes};
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{OfferText(Record1)});
+    EXPECT_EQ(Form->Table1->FieldByName("Ulice")->AsString(), "Nová"_cp1250);
+    // Taken up, they are still to be saved.
+    EXPECT_FALSE(Form->DatabaseSaved);
+    EXPECT_EQ(Form->Caption(), "QVX - " + Record1);
+
+    // Saved now, the next open asks nothing.
+    Answers->Messages.clear();
+    Answers->Replies = {mrYes, mrOk};
+    Form->CloseDatabase();
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{SaveQuestion(Record1), SavedText}));
+    EXPECT_EQ(Form->Table1->FieldByName("Ulice")->AsString(), "Nová"_cp1250);
+    EXPECT_TRUE(Form->DatabaseSaved);
+}
+
+TEST_F(KeptChangesTest, AreReplacedOnlyWhenThePersonSaysSo)
+{
+    KeepAChange();
+    const std::string kept = ReadBytes(Work(1, 0));
+    // Cancel: nothing opens and the kept copy stays as it was.
+    Answers->Replies = {mrCancel};
+    EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, -1);
+    EXPECT_EQ(Form->Caption(), "QVX");
+    EXPECT_EQ(ReadBytes(Work(1, 0)), kept);
+    // It is offered again; no: the saved copy opens.
+    Answers->Replies = {mrNo};
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Answers->Messages, (std::vector<std::string>{OfferText(Record1), OfferText(Record1)}));
+    EXPECT_EQ(Form->Table1->FieldByName("Ulice")->AsString(), "");
+    EXPECT_TRUE(Form->DatabaseSaved);
+}
+
+TEST_F(MainFormTest, ADatabaseOpenInAnotherWindowIsNeitherOpenedNorTouched)
+{
+    CreateDatabase("Sklad");
+    Answers->Replies = {mrYes, mrOk};
+    Form->CloseDatabase();
+    // Another program has database 1 open: its lock, and its work copy with its own changes.
+    TDatabaseLock other;
+    ASSERT_EQ(other.Acquire(1), TDatabaseLock::Taken);
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        WriteBytes(Work(1, i), "other" + std::to_string(i));
+    Answers->Messages.clear();
+
+    EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{OpenElsewhereText(Record1)});
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_EQ(Form->CurrentDatabaseNumber, -1);
+    EXPECT_FALSE(Form->Table1->Active());
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        EXPECT_EQ(ReadBytes(Work(1, i)), "other" + std::to_string(i)) << i;
+
+    // Once the other program is gone, this one opens it and holds the lock in turn.
+    other.Release();
+    for (int32_t i = 0; i < DatabaseFileCount; ++i)
+        std::filesystem::remove(Work(1, i));
+    ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
+    EXPECT_EQ(other.Acquire(1), TDatabaseLock::HeldElsewhere);
+    Form->DatabaseSaved = true;
+    Form->CloseDatabase();
+    EXPECT_EQ(other.Acquire(1), TDatabaseLock::Taken);
 }
 
 } // namespace
