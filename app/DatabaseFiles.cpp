@@ -10,8 +10,12 @@
 #include "app/MessageDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Files.h"
+#include "platform/data/DbfFile.h"
 
 namespace {
+
+// Files 2 and 3 of a set are the memo files of tables 0 and 1.
+constexpr int32_t MemoFileIndex = 2;
 
 TDatabaseCopyHook& CopyHook()
 {
@@ -80,6 +84,20 @@ bool SameFileContents(const std::string& A, const std::string& B)
             return false;
     }
     return a.eof() && b.eof();
+}
+
+// False, with neither target left, when the table cannot be read whole: it is then copied as it is.
+bool WriteCompactCopy(const std::string& SourceTable, const std::string& SourceMemo,
+                      const std::string& TargetTable, const std::string& TargetMemo)
+{
+    try {
+        TDbfFile::WriteCompactCopy(SourceTable, SourceMemo, TargetTable, TargetMemo);
+        return true;
+    } catch (const Exception&) {
+        DeleteFile(TargetTable);
+        DeleteFile(TargetMemo);
+        return false;
+    }
 }
 
 } // namespace
@@ -166,7 +184,7 @@ bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N)
 }
 
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
-                         bool& SourceReadOnly)
+                         bool& SourceReadOnly, bool CompactMemos)
 {
     if (!IsDatabaseNumber(N) || !DirectoryExists(SourceFolder) || !DirectoryExists(TargetFolder))
         return false;
@@ -186,14 +204,20 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
     };
 
     // Every file complete and on disk under its pending name first; the targets stay untouched.
+    std::array<bool, DatabaseFileCount> written{};
     bool readOnly = false;
     for (int32_t i = 0; i < DatabaseFileCount; ++i) {
         const std::string source = SourceFolder + "/" + DatabaseFileName(N, i);
         bool copied = FileExists(source) && CheckAccess(targets[i]) != TFileAccess::ReadOnly;
         if (copied) {
             const int32_t access = CheckFileAccess(source);
-            copied =
-                access != -1 && HookAllows(TDatabaseCopyStep::Copy, i) && CopyFile(source, pending[i], false);
+            copied = access != -1 && HookAllows(TDatabaseCopyStep::Copy, i);
+            // A table (0, 1) and its memo file (2, 3) are written together.
+            if (copied && CompactMemos && i < MemoFileIndex)
+                written[i] = written[i + MemoFileIndex] =
+                    WriteCompactCopy(source, SourceFolder + "/" + DatabaseFileName(N, i + MemoFileIndex),
+                                     pending[i], pending[i + MemoFileIndex]);
+            copied = copied && (written[i] || CopyFile(source, pending[i], false));
             if (copied && access == 1) {
                 readOnly = true;
                 copied = FileSetReadOnly(pending[i], false);

@@ -39,9 +39,10 @@ int32_t CheckFileAccess(const std::string& FileName);
 // after the marker the new set is complete on disk and RecoverDatabaseFileSet finishes the swap
 // (each copy runs it on both folders first). A target file that is read-only makes the copy fail.
 // SourceReadOnly is set when a source file was read-only; its copy is made writable. False for a
-// number outside 1 to 999.
+// number outside 1 to 999. With CompactMemos each table's memo file is written anew with only the
+// memos its live records use (a table that cannot be read whole is copied as it is).
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
-                         bool& SourceReadOnly);
+                         bool& SourceReadOnly, bool CompactMemos = false);
 
 // Settles a copy of N into Folder that was cut off: with its commit marker the pending files replace
 // the targets (forward), without it they are discarded (back). False when a committed swap cannot be

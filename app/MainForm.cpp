@@ -419,7 +419,8 @@ void TMainForm::CloseTables()
     Application->ProcessMessages();
 }
 
-bool TMainForm::CopyDatabaseFiles(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N)
+bool TMainForm::CopyDatabaseFiles(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
+                                  bool CompactMemos)
 {
     const bool active1 = Table1->Active();
     const bool active2 = Table2->Active();
@@ -430,7 +431,7 @@ bool TMainForm::CopyDatabaseFiles(const std::string& SourceFolder, const std::st
     Table1->Close();
     Table2->Close();
     bool readOnly = false;
-    const bool copied = CopyDatabaseFileSet(SourceFolder, TargetFolder, N, readOnly);
+    const bool copied = CopyDatabaseFileSet(SourceFolder, TargetFolder, N, readOnly, CompactMemos);
     if (readOnly)
         ReadOnlyDatabase = true;
     if (active1)
@@ -444,7 +445,7 @@ bool TMainForm::CopyDatabaseFiles(const std::string& SourceFolder, const std::st
 
 void TMainForm::SaveDatabaseFiles()
 {
-    if (CopyDatabaseFiles(WorkDatabaseFolder(), SavedDatabaseFolder(), CurrentDatabaseNumber)) {
+    if (CopyDatabaseFiles(WorkDatabaseFolder(), SavedDatabaseFolder(), CurrentDatabaseNumber, true)) {
         ShowMessageDialog("Uložení proběhlo úspěšně"_cp1250, mkInformation, TMsgDlgButtons{mbOK}, 300);
         DatabaseSaved = true;
     } else {
@@ -521,8 +522,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             // A new database's number has no earlier run: its work folder holds nothing of its own.
             const TKeptChanges kept = Mode == odNew ? kcNone : OfferKeptChanges();
             bool ready = kept == kcResume ||
-                         (kept != kcCancel && CopyDatabaseFiles(SavedDatabaseFolder(), WorkDatabaseFolder(),
-                                                                CurrentDatabaseNumber));
+                         (kept != kcCancel &&
+                          CopyDatabaseFiles(SavedDatabaseFolder(), WorkDatabaseFolder(), CurrentDatabaseNumber));
             if (ready) {
                 try {
                     OpenEstablishmentTable(*Table1, CurrentDatabaseNumber);
@@ -550,8 +551,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
                 // The work copy was not made from the saved files now, so ask them directly.
                 if (kept == kcResume)
                     for (int32_t i = 0; i < DatabaseFileCount; ++i)
-                        if (CheckAccess(SavedDatabaseFolder() + "/" +
-                                        DatabaseFileName(CurrentDatabaseNumber, i)) == TFileAccess::ReadOnly)
+                        if (CheckAccess(SavedDatabaseFolder() + "/" + DatabaseFileName(CurrentDatabaseNumber, i)) ==
+                            TFileAccess::ReadOnly)
                             ReadOnlyDatabase = true;
             } else if (kept == kcCancel) {
                 ForgetOpeningDatabase();
@@ -621,11 +622,10 @@ void TMainForm::CloseDatabase()
         // the next open.
         keepWorkCopy = !DatabaseSaved;
         if (keepWorkCopy)
-            ShowMessageDialog(
-                "Změny databáze \""_cp1250 + CurrentDatabaseName +
-                    "\" zůstávají uchovány v pracovní kopii. Při příštím otevření databáze budou "
-                    "nabídnuty k obnovení."_cp1250,
-                mkInformation, TMsgDlgButtons{mbOK}, 500);
+            ShowMessageDialog("Změny databáze \""_cp1250 + CurrentDatabaseName +
+                                  "\" zůstávají uchovány v pracovní kopii. Při příštím otevření databáze budou "
+                                  "nabídnuty k obnovení."_cp1250,
+                              mkInformation, TMsgDlgButtons{mbOK}, 500);
     }
     if (!keepWorkCopy)
         DeleteDatabaseFiles(CurrentDatabaseNumber, WorkDatabaseFolder() + "/");

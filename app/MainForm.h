@@ -186,8 +186,9 @@ public:
     // ----- Databases -----
     // Copies the four files of N between the folders with both tables closed meanwhile (a pending
     // edit is posted first); see CopyDatabaseFileSet.
-    bool CopyDatabaseFiles(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N);
-    // Copies the work copy back to the saved folder and says how it went.
+    bool CopyDatabaseFiles(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
+                           bool CompactMemos = false);
+    // Copies the work copy back to the saved folder, its memo files compacted, and says how it went.
     void SaveDatabaseFiles();
     // Opens a database: chosen in the database manager, made anew, or the given number. True when
     // a database was opened; DatabaseSaved is then false only when changes kept from an earlier run

@@ -6,7 +6,10 @@
 #include <utility>
 
 #include "app/DatabaseFiles.h"
+#include "app/DatabaseTables.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/base/Files.h"
+#include "platform/data/Table.h"
 #include "tests/app/DataFolderFixture.h"
 #include "tests/app/DialogAnswers.h"
 
@@ -41,10 +44,10 @@ protected:
                               : "<missing>");
         return set;
     }
-    bool Copy(int32_t N)
+    bool Copy(int32_t N, bool CompactMemos = false)
     {
         FReadOnly = false;
-        return CopyDatabaseFileSet(FSource, FTarget, N, FReadOnly);
+        return CopyDatabaseFileSet(FSource, FTarget, N, FReadOnly, CompactMemos);
     }
 
     std::string FSource, FTarget;
@@ -261,6 +264,51 @@ TEST_F(DatabaseFilesTest, DeleteTakesTheLeftoversOfACutOffCopyWithIt)
     WriteBytes(FTarget + "/.Work2.commit", "");
     DeleteDatabaseFiles(2, FTarget + "/");
     EXPECT_TRUE(FolderNames(FTarget).empty());
+}
+
+TEST_F(DatabaseFilesTest, ASaveWritesTheMemoFilesCompacted)
+{
+    std::swap(FSource, FTarget); // from the work folder to the saved folder
+    {
+        TTable establishments(nullptr), sections(nullptr);
+        OpenEstablishmentTable(establishments, 6);
+        OpenSectionTable(sections, 6);
+        sections.Append();
+        sections.FieldByName("NazevPU")->SetAsString("PU1");
+        sections.Post();
+        // Every edit of the protocol leaves the earlier text in the memo file.
+        for (char letter : std::string("abcde")) {
+            sections.Edit();
+            sections.FieldByName("Hodnoceni")->SetAsString(std::string(2000, letter));
+            sections.Post();
+        }
+        CloseDatabaseTable(establishments);
+        CloseDatabaseTable(sections);
+    }
+    bool readOnly = false;
+    ASSERT_TRUE(CopyDatabaseFileSet(FSource, FTarget, 6, readOnly, true));
+    const int64_t work = FileSize(FSource + "/" + DatabaseFileName(6, 3));
+    const int64_t saved = FileSize(FTarget + "/" + DatabaseFileName(6, 3));
+    EXPECT_GT(work, 5 * 2000);
+    EXPECT_LE(saved, 512 + 5 * 512);
+
+    TTable table(nullptr);
+    DefineDatabaseTable(table, FTarget + "/" + DatabaseFileName(6, 1), DefineSectionFields);
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName("NazevPU")->AsString(), "PU1");
+    EXPECT_EQ(table.FieldByName("Hodnoceni")->AsString(), std::string(2000, 'e'));
+}
+
+TEST_F(DatabaseFilesTest, ATableThatCannotBeReadIsSavedAsItIs)
+{
+    std::swap(FSource, FTarget);
+    WriteSet(FSource, 8, "damaged");
+    WriteSet(FTarget, 8, "saved");
+    ASSERT_TRUE(Copy(8, true));
+    EXPECT_EQ(ReadSet(FTarget, 8), (std::vector<std::string>{"damaged0", "damaged1", "damaged2", "damaged3"}));
+    EXPECT_EQ(FolderNames(FTarget),
+              (std::vector<std::string>{"Work_a8.DBT", "Work_a8.db1", "Work_b8.DBT", "Work_b8.db2"}));
 }
 
 TEST_F(DatabaseFilesTest, ReadOnlySourceGivesAWritableCopyAndSaysSo)
