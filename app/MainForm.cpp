@@ -522,8 +522,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             // A new database's number has no earlier run: its work folder holds nothing of its own.
             const TKeptChanges kept = Mode == odNew ? kcNone : OfferKeptChanges();
             bool ready = kept == kcResume ||
-                         (kept != kcCancel &&
-                          CopyDatabaseFiles(SavedDatabaseFolder(), WorkDatabaseFolder(), CurrentDatabaseNumber));
+                         (kept != kcCancel && CopyDatabaseFiles(SavedDatabaseFolder(), WorkDatabaseFolder(),
+                                                                CurrentDatabaseNumber));
             if (ready) {
                 try {
                     OpenEstablishmentTable(*Table1, CurrentDatabaseNumber);
@@ -551,8 +551,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
                 // The work copy was not made from the saved files now, so ask them directly.
                 if (kept == kcResume)
                     for (int32_t i = 0; i < DatabaseFileCount; ++i)
-                        if (CheckAccess(SavedDatabaseFolder() + "/" + DatabaseFileName(CurrentDatabaseNumber, i)) ==
-                            TFileAccess::ReadOnly)
+                        if (CheckAccess(SavedDatabaseFolder() + "/" +
+                                        DatabaseFileName(CurrentDatabaseNumber, i)) == TFileAccess::ReadOnly)
                             ReadOnlyDatabase = true;
             } else if (kept == kcCancel) {
                 ForgetOpeningDatabase();
@@ -622,10 +622,11 @@ void TMainForm::CloseDatabase()
         // the next open.
         keepWorkCopy = !DatabaseSaved;
         if (keepWorkCopy)
-            ShowMessageDialog("Změny databáze \""_cp1250 + CurrentDatabaseName +
-                                  "\" zůstávají uchovány v pracovní kopii. Při příštím otevření databáze budou "
-                                  "nabídnuty k obnovení."_cp1250,
-                              mkInformation, TMsgDlgButtons{mbOK}, 500);
+            ShowMessageDialog(
+                "Změny databáze \""_cp1250 + CurrentDatabaseName +
+                    "\" zůstávají uchovány v pracovní kopii. Při příštím otevření databáze budou "
+                    "nabídnuty k obnovení."_cp1250,
+                mkInformation, TMsgDlgButtons{mbOK}, 500);
     }
     if (!keepWorkCopy)
         DeleteDatabaseFiles(CurrentDatabaseNumber, WorkDatabaseFolder() + "/");
