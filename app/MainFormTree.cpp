@@ -107,6 +107,21 @@ private:
     std::unordered_map<std::string, std::vector<TRecord>> FByName;
 };
 
+// Appends a record, fills it and posts it. A post that fails cancels the new record and the error
+// goes on, so the caller adds its node only for a record that is there.
+template <typename TFill> void PostNewRecord(TTable* Table, TFill Fill)
+{
+    PostPendingEdit(Table);
+    Table->Append();
+    try {
+        Fill();
+        Table->Post();
+    } catch (...) {
+        Table->Cancel();
+        throw;
+    }
+}
+
 } // namespace
 
 int32_t NextFreeNumberedName(TCustomTreeEx* Tree, const std::string& BaseName)
@@ -328,17 +343,17 @@ void TMainForm::BuildTreeFromTables()
 
 void TMainForm::AddEstablishment(const std::string& Name, TTreeExNode* Parent)
 {
+    // The index the node gets as the tree's last.
+    const int32_t position = TreeEx1->Items()->GetCount();
+    PostNewRecord(Table1, [&] {
+        Table1->FieldByName("ParentPos")->SetAsInteger(Parent ? static_cast<int32_t>(Parent->Data()) : -1);
+        Table1->FieldByName("Pos")->SetAsInteger(position);
+        Table1->FieldByName("NazevProv")->SetAsString(Name);
+        // Node handles live only in the tree; stored files never carry one.
+        Table1->FieldByName("PointNode")->SetAsInteger(0);
+    });
     TTreeExNode* node = TreeEx1->Items()->AddChild(Parent, Name);
-    const int32_t position = TreeEx1->Items()->GetCount() - 1;
-    PostPendingEdit(Table1);
-    Table1->Append();
-    Table1->FieldByName("ParentPos")->SetAsInteger(Parent ? static_cast<int32_t>(Parent->Data()) : -1);
-    Table1->FieldByName("Pos")->SetAsInteger(position);
-    Table1->FieldByName("NazevProv")->SetAsString(Name);
-    // Node handles live only in the tree; stored files never carry one.
-    Table1->FieldByName("PointNode")->SetAsInteger(0);
     node->SetData(position);
-    Table1->Post();
     node->SetTag(EstablishmentKind);
     const int32_t image = Parent ? EstablishmentImage : MainEstablishmentImage;
     node->SetImageIndex(image);
@@ -355,18 +370,17 @@ void TMainForm::AddFireSection(const std::string& Name)
         parent = parent->Parent();
     if (!parent)
         return;
+    const int32_t position = TreeEx1->Items()->GetCount();
+    PostNewRecord(Table2, [&] {
+        Table2->FieldByName("ParentPos")->SetAsInteger(static_cast<int32_t>(parent->Data()));
+        Table2->FieldByName("Pos")->SetAsInteger(position);
+        Table2->FieldByName("NazevPU")->SetAsString(Name);
+        Table2->FieldByName("PointNode")->SetAsInteger(0);
+        Table2->FieldByName("ParentProv")->SetAsInteger(Table2->RecNo());
+        Table2->FieldByName("Stav")->SetAsInteger(0);
+    });
     TTreeExNode* node = TreeEx1->Items()->AddChild(parent, Name);
-    const int32_t position = TreeEx1->Items()->GetCount() - 1;
-    PostPendingEdit(Table2);
-    Table2->Append();
-    Table2->FieldByName("ParentPos")->SetAsInteger(static_cast<int32_t>(parent->Data()));
-    Table2->FieldByName("Pos")->SetAsInteger(position);
-    Table2->FieldByName("NazevPU")->SetAsString(Name);
-    Table2->FieldByName("PointNode")->SetAsInteger(0);
-    Table2->FieldByName("ParentProv")->SetAsInteger(Table2->RecNo());
-    Table2->FieldByName("Stav")->SetAsInteger(0);
     node->SetData(position);
-    Table2->Post();
     node->SetTag(SectionKind);
     node->SetImageIndex(SectionImage);
     node->SetSelectedIndex(SectionImage);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "app/MainForm.h"
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/Table.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/ui/Buttons.h"
@@ -185,6 +187,37 @@ TEST_F(MainTreeTest, AddsEstablishmentsAndSectionsWithDensePositions)
     Form->Table2->Last();
     EXPECT_EQ(Form->Table2->FieldByName("Stav")->AsInteger(), 0);
     EXPECT_EQ(Form->Table2->FieldByName("ParentProv")->AsInteger(), 2);
+}
+
+TEST_F(MainTreeTest, ARecordThatCannotBePostedGetsNoNode)
+{
+    CreateDatabase("Main");
+    const std::string before = Shape();
+    const auto failPost = [](TDataSet*) { throw EDatabaseError("disk full"); };
+    struct Case {
+        TTable* table;
+        std::function<void()> add;
+    };
+    for (const Case& c :
+         std::initializer_list<Case>{{Form->Table1, [&] { Form->AddEstablishment("E1", Node("Main")); }},
+                                     {Form->Table2, [&] { Form->AddFireSection("S1"); }}}) {
+        Select("Main");
+        const int32_t records = c.table->RecordCount();
+        c.table->BeforePost = failPost;
+        EXPECT_THROW(c.add(), EDatabaseError);
+        c.table->BeforePost = nullptr;
+        EXPECT_EQ(Shape(), before);
+        EXPECT_EQ(c.table->RecordCount(), records);
+        EXPECT_EQ(c.table->State(), dsBrowse);
+    }
+    // Once posts go through again, both are added with their records.
+    Select("Main");
+    Form->AddEstablishment("E1", Node("Main"));
+    Select("Main");
+    Form->AddFireSection("S1");
+    EXPECT_EQ(Shape(), "Main(E1,S1)");
+    EXPECT_EQ(Places(Form->Table1, "NazevProv")["E1"], std::make_pair(0, 1));
+    EXPECT_EQ(Places(Form->Table2, "NazevPU")["S1"], std::make_pair(0, 2));
 }
 
 TEST_F(MainTreeTest, NoEstablishmentBelowASectionAndNothingWithoutSelection)
