@@ -99,6 +99,8 @@ private:
         bool IsRoot = false;
         // The paragraph style of the paragraph being read; -1 before the first paragraph.
         int32_t ParaNo = -1;
+        // The text item read last, while nothing else followed it.
+        TCustomDVItemInfo* LastText = nullptr;
     };
 
     static TDVStyle& RequireSheet(TCustomDVData& Data)
@@ -304,14 +306,33 @@ private:
         const int32_t ParaNo = StartItem(Position);
         FChosenStyle = FMatcher.TextStyleFor(TextLook(WantUnicode, Link.Valid));
         const bool TwoByte = FSheet.TextStyles()->Items(FChosenStyle)->Unicode();
+        std::string Text = FTarget.Data->ExpandTabs(Converter(TwoByte), FChosenStyle, TwoByte);
+        if (!Link.Valid && Position == TDVRTFPosition::rtf_pos_SamePara && JoinText(Text))
+            return;
         auto Item = std::make_unique<TDVTextItemInfo>(FTarget.Data);
         Item->StyleNo = FChosenStyle;
         if (Link.Valid)
             ReadHyperlink(Link, *Item);
-        std::string Text = FTarget.Data->ExpandTabs(Converter(TwoByte), FChosenStyle, TwoByte);
         if (TwoByte)
             Item->ItemOptions |= dvioUnicode;
+        TCustomDVItemInfo* Added = Item.get();
         Insert(std::move(Item), std::move(Text), Position, ParaNo);
+        if (!Link.Valid)
+            FTarget.LastText = Added;
+    }
+
+    // Text in the style of the text item just read continues that item: runs split only by how RTF
+    // wrote them (a "\u" character, a group) make one item.
+    bool JoinText(const std::string& Text)
+    {
+        TCustomDVItemInfo* Last = FTarget.LastText;
+        if (!Last || Last->StyleNo != FChosenStyle)
+            return false;
+        const int32_t ItemNo = FTarget.IsRoot ? FTarget.Index - 1 : FTarget.Data->ItemCount() - 1;
+        if (ItemNo < 0 || FTarget.Data->GetItem(ItemNo) != Last)
+            return false;
+        FTarget.Data->Items->ItemTextRef(ItemNo) += Text;
+        return true;
     }
 
     // ----- Pictures -----
@@ -353,30 +374,35 @@ private:
         if (Position != TDVRTFPosition::rtf_pos_NewPara)
             return FTarget.ParaNo;
         CompletePendingMarker(false);
-        FTarget.ParaNo = FMatcher.ParaStyleFor(ParaLook());
-        if (AddMarker())
+        std::unique_ptr<TDVMarkerItemInfo> Marker = MakeMarker();
+        TRTFParaLook Look = ParaLook();
+        Look.ListParagraph = Marker != nullptr;
+        FTarget.ParaNo = FMatcher.ParaStyleFor(Look);
+        if (Marker) {
+            InsertMarker(std::move(Marker));
             Position = TDVRTFPosition::rtf_pos_SamePara;
+        }
         return FTarget.ParaNo;
     }
 
-    // The list marker of the paragraph starting now; true when one was added.
-    bool AddMarker()
+    // The list marker of the paragraph starting now, made before the paragraph's style is chosen
+    // (a list paragraph's indents are its level's); null without one.
+    std::unique_ptr<TDVMarkerItemInfo> MakeMarker()
     {
         const TDVRTFParaProperties& Para = FReader.RTFState().ParaProps();
         if (FProps.ParaStyleMode != dvrsAddIfNeeded)
-            return false;
+            return nullptr;
         if (Para.ListOverride >= 0) {
             FLists.MapListTable(FReader.ListTable(), FReader.FontTable());
             TRTFListMapper::TListMarker Marker;
             if (!FLists.MarkerOfOverride(FReader.ListOverrideTable(), Para.ListOverride, Para.ListLevel,
                                          Marker))
-                return false;
-            InsertMarker(std::make_unique<TDVMarkerItemInfo>(FTarget.Data, Marker.ListNo, Marker.Level,
-                                                             Marker.StartFrom, Marker.Reset));
-            return true;
+                return nullptr;
+            return std::make_unique<TDVMarkerItemInfo>(FTarget.Data, Marker.ListNo, Marker.Level,
+                                                       Marker.StartFrom, Marker.Reset);
         }
         if (!Para.Numbering)
-            return false;
+            return nullptr;
         const TDVRTFMarkerProperties& Numbering = *Para.Numbering;
         const bool Restart = !FLists.NumberingLevelMapped(Numbering.Level);
         auto Marker = std::make_unique<TDVMarkerItemInfo>(
@@ -385,8 +411,7 @@ private:
         FPendingMarkerData = FTarget.Data;
         FPendingNumbering = Numbering;
         FPendingPara = Para;
-        InsertMarker(std::move(Marker));
-        return true;
+        return Marker;
     }
 
     void InsertMarker(std::unique_ptr<TDVMarkerItemInfo> Marker)
@@ -427,7 +452,11 @@ private:
             Item->ItemOptions |= dvioPageBreakBefore;
             FPageBreakPending = false;
         }
+        FTarget.LastText = nullptr;
         if (!FTarget.IsRoot) {
+            // Appending takes ParaNo -1 as "continues the paragraph".
+            if (Position == TDVRTFPosition::rtf_pos_SamePara)
+                Item->ParaNo = -1;
             FTarget.Data->AddItem(std::move(Text), Item.release());
             return;
         }

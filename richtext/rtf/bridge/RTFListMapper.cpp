@@ -87,7 +87,9 @@ std::string PlainFirstPlaceholder(std::string_view Format)
 bool SameLevel(const TDVListLevel& Own, const TWantedLevel& Wanted)
 {
     const TDVListLevel& L = *Wanted.Level;
-    if (Own.ListType() != L.ListType() || Own.StartFrom() != L.StartFrom() ||
+    // A bullet's start value means nothing (RTF does not even write it).
+    const bool Numbered = L.HasNumbering();
+    if (Own.ListType() != L.ListType() || (Numbered && Own.StartFrom() != L.StartFrom()) ||
         Own.MarkerAlignment() != L.MarkerAlignment() || Own.LeftIndent() != L.LeftIndent() ||
         Own.MarkerIndent() != L.MarkerIndent() || Own.FirstIndent() != L.FirstIndent() ||
         Own.Options().Contains(dvloLevelReset) != L.Options().Contains(dvloLevelReset) ||
@@ -108,13 +110,15 @@ bool SameLevel(const TDVListLevel& Own, const TWantedLevel& Wanted)
     return Own.FormatString() == L.FormatString() || Own.FormatString() == Wanted.OtherForm;
 }
 
+// Levels beyond the style's own may repeat its last level: that is how a list style with fewer levels
+// than RTF's nine is written.
 bool SameLevels(const TDVListInfo& Own, const std::vector<TWantedLevel>& Wanted)
 {
     const TDVListLevelCollection& Levels = *Own.Levels();
-    if (Levels.Count() < static_cast<int32_t>(Wanted.size()))
+    if (Levels.Count() == 0)
         return false;
     for (size_t i = 0; i < Wanted.size(); ++i)
-        if (!SameLevel(*Levels.Items(static_cast<int32_t>(i)), Wanted[i]))
+        if (!SameLevel(*Levels.Items(std::min(static_cast<int32_t>(i), Levels.Count() - 1)), Wanted[i]))
             return false;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/base/AnsiText.h"
 #include "platform/base/NumberText.h"
+#include "platform/graphics/Color.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/support/Similarity.h"
@@ -72,6 +73,9 @@ TRTFParaLook WithNormalBorder(TRTFParaLook Look)
         Look.BorderColor = clNone;
         Look.BorderSides = {};
     }
+    // A single line has no gap between lines.
+    if (Look.BorderStyle == dvbSingle)
+        Look.BorderInternalWidth = 0;
     return Look;
 }
 
@@ -89,7 +93,8 @@ TRTFParaLook LookOf(const TParaInfo& Style)
     Look.BorderStyle = Border.Style();
     Look.BorderWidth = Border.Width();
     Look.BorderInternalWidth = Border.InternalWidth();
-    Look.BorderColor = Border.Color();
+    // RTF gives border colours as RGB values.
+    Look.BorderColor = ColorToRGB(Border.Color());
     const TDVBooleanRect& Sides = *Border.VisibleBorders();
     Look.BorderSides = {Sides.Left(), Sides.Top(), Sides.Right(), Sides.Bottom()};
     return WithNormalBorder(Look);
@@ -98,6 +103,7 @@ TRTFParaLook LookOf(const TParaInfo& Style)
 // Line spacing is checked among the candidates.
 TRTFParaLook ParaIndexKey(TRTFParaLook Look)
 {
+    Look.BorderColor = ColorToRGB(Look.BorderColor);
     Look = WithNormalBorder(Look);
     Look.LineSpacing = 0;
     return Look;
@@ -173,11 +179,12 @@ int64_t BorderScore(const TParaInfo& Style, const TRTFParaLook& Look)
 
 int64_t ParaScore(const TParaInfo& Style, const TRTFParaLook& Look)
 {
-    int64_t Score = RateIntSimilarity(Look.LeftIndent, Style.LeftIndent(), 1000) +
-                    RateIntSimilarity(Look.RightIndent, Style.RightIndent(), 1000) +
-                    RateIntSimilarity(Look.FirstIndent, Style.FirstIndent(), 1000) +
+    int64_t Score = RateIntSimilarity(Look.RightIndent, Style.RightIndent(), 1000) +
                     RateIntSimilarity(Look.SpaceBefore, Style.SpaceBefore(), 1000) +
                     RateIntSimilarity(Look.SpaceAfter, Style.SpaceAfter(), 1000);
+    if (!Look.ListParagraph)
+        Score += RateIntSimilarity(Look.LeftIndent, Style.LeftIndent(), 1000) +
+                 RateIntSimilarity(Look.FirstIndent, Style.FirstIndent(), 1000);
     if (Style.Alignment() == Look.Alignment)
         Score += 50000;
     Score += RateColorSimilarity(Style.Background()->Color(), Look.BackColor, 10000, 50000);
@@ -363,6 +370,8 @@ int32_t TRTFStyleMatcher::EqualParaStyle(const TRTFParaLook& Look)
             IndexParaStyle(i);
         FParaIndexed = true;
     }
+    if (Look.ListParagraph)
+        return EqualListParaStyle(Look);
     const auto Found = FParaIndex.find(ParaIndexKey(Look));
     if (Found == FParaIndex.end())
         return -1;
@@ -370,6 +379,23 @@ int32_t TRTFStyleMatcher::EqualParaStyle(const TRTFParaLook& Look)
         if (LineSpacingCompatible(*FSheet.ParaStyles()->Items(StyleNo), Look.LineSpacing) &&
             Allowed(true, StyleNo))
             return StyleNo;
+    return -1;
+}
+
+// Few paragraphs are list paragraphs, and their looks are cached: a scan will do.
+int32_t TRTFStyleMatcher::EqualListParaStyle(const TRTFParaLook& Look) const
+{
+    const TParaInfos& Styles = *FSheet.ParaStyles();
+    for (int32_t i = 0; i < Styles.Count(); ++i) {
+        const TParaInfo& Style = *Styles.Items(i);
+        TRTFParaLook Wanted = ParaIndexKey(Look);
+        Wanted.ListParagraph = false;
+        Wanted.LeftIndent = Style.LeftIndent();
+        Wanted.FirstIndent = Style.FirstIndent();
+        if (ParaIndexKey(LookOf(Style)) == Wanted && LineSpacingCompatible(Style, Look.LineSpacing) &&
+            Allowed(true, i))
+            return i;
+    }
     return -1;
 }
 

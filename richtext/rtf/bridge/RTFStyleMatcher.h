@@ -53,6 +53,9 @@ struct TRTFParaLook {
     TColor BorderColor = clNone;
     // Left, top, right, bottom.
     std::array<bool, 4> BorderSides{};
+    // A list paragraph takes its left and first-line indents from its list level, so any style
+    // that agrees in the rest will do.
+    bool ListParagraph = false;
 
     bool operator==(const TRTFParaLook&) const = default;
 };
@@ -91,6 +94,7 @@ private:
     int32_t AddTextStyle(const TRTFTextLook& Look);
     int32_t ClosestParaStyle(const TRTFParaLook& Look) const;
     int32_t EqualParaStyle(const TRTFParaLook& Look);
+    int32_t EqualListParaStyle(const TRTFParaLook& Look) const;
     int32_t AddParaStyle(const TRTFParaLook& Look);
     void IndexTextStyle(int32_t StyleNo);
     void IndexParaStyle(int32_t StyleNo);

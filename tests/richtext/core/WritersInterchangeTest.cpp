@@ -304,16 +304,30 @@ TEST(DVConv, WritesWhatTheWritersWrite)
     EXPECT_NE(ReadFile(Page).find("<SPAN class=DVTS3>druh"), std::string::npos);
 }
 
-TEST(DVConv, RefusesRTFInputWithAClearMessage)
+TEST(DVConv, ReadsRTFAndRefusesBadInputWithAClearMessage)
 {
     TScratch Dir;
-    WriteFile(Dir.Path() / "in.rtf", "{\\rtf1\\ansi hello}");
+    WriteFile(Dir.Path() / "in.rtf", "{\\rtf1\\ansi hello {\\b bold}}");
+    const fs::path Text = Dir.Path() / "out.txt";
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to text --out " + Quoted(Text) + " " +
+                         Quoted(Dir.Path() / "in.rtf") + " 2> /dev/null"),
+              0);
+    EXPECT_NE(ReadFile(Text).find("hello bold"), std::string::npos);
+    // The short form takes the format from the output's extension; the DVF written reads back.
+    const fs::path Dvf = Dir.Path() / "out.dvf";
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " " + Quoted(Dir.Path() / "in.rtf") + " " + Quoted(Dvf) +
+                         " 2> /dev/null"),
+              0);
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to text --out " + Quoted(Text) + " " + Quoted(Dvf) +
+                         " 2> /dev/null"),
+              0);
+    EXPECT_NE(ReadFile(Text).find("hello bold"), std::string::npos);
+    WriteFile(Dir.Path() / "cut.rtf", "{\\rtf1\\ansi hello");
     const fs::path Err = Dir.Path() / "err.txt";
-    EXPECT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to html " + Quoted(Dir.Path() / "in.rtf") + " 2> " +
+    EXPECT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to html " + Quoted(Dir.Path() / "cut.rtf") + " 2> " +
                          Quoted(Err)),
               2);
-    EXPECT_NE(ReadFile(Err).find("is RTF; reading RTF into documents needs the RTF bridge"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(Err).find("is not RTF that can be read"), std::string::npos);
     WriteFile(Dir.Path() / "bad.dvf", "-8 1 2\r\n0 5 0 0 0 0\r\nonly one line\r\n");
     EXPECT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to rtf " + Quoted(Dir.Path() / "bad.dvf") +
                          " 2> /dev/null"),

@@ -1,11 +1,13 @@
 // dvconv --to FORMAT [--out FILE] FILE
+// dvconv IN OUT
 //
-// Reads a DVF document (with its styles, when it carries them) and writes it as FORMAT: "rtf",
-// "html" (font tags), "htmlcss" (a page with its style sheet), "css" (the style sheet only) or
-// "text" (plain text in UTF-8). Pictures of HTML pages are saved beside FILE given by --out, or in
-// the working folder. Without --out the result goes to standard output. RTF input is refused: this
-// build has no reader that turns RTF into documents. Exit status: 0 done, 1 the conversion failed,
-// 2 a bad command line or input.
+// Reads a DVF document (with its styles, when it carries them) or an RTF document (its formatting
+// becoming styles added to the default ones) and writes it as FORMAT: "rtf", "html" (font tags),
+// "htmlcss" (a page with its style sheet), "css" (the style sheet only), "text" (plain text in
+// UTF-8) or "dvf". The second form takes the format from OUT's extension (.rtf, .html, .htm, .css,
+// .txt, .dvf). Pictures of HTML pages are saved beside FILE given by --out, or in the working
+// folder. Without --out the result goes to standard output. Exit status: 0 done, 1 the conversion
+// failed, 2 a bad command line or input.
 
 #include <QGuiApplication>
 
@@ -14,15 +16,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/AnsiText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
 #include "richtext/core/CSSWriter.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVFReader.h"
+#include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/HTMLWriter.h"
 #include "richtext/core/RTFWriter.h"
+#include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 
 namespace {
 
@@ -33,7 +38,11 @@ public:
     ~TConvertedData() override { Clear(); }
 
     TDVStyle* GetDVStyle() override { return &FStyle; }
-    TDVFOptions GetDVFOptions() override { return {dvfoLoadBack, dvfoSavePicturesBody}; }
+    // A DVF written here carries its styles, so that it reads back on its own.
+    TDVFOptions GetDVFOptions() override
+    {
+        return {dvfoLoadBack, dvfoSavePicturesBody, dvfoSaveTextStyles, dvfoSaveParaStyles};
+    }
     TDVRTFOptions GetRTFOptions() override
     {
         return {dvrtfDuplicateUnicode, dvrtfSaveEMFAsWMF, dvrtfSaveJpegAsJpeg};
@@ -47,7 +56,9 @@ private:
 
 int Usage()
 {
-    std::fputs("usage: dvconv --to rtf|html|htmlcss|css|text [--out FILE] FILE\n", stderr);
+    std::fputs("usage: dvconv --to rtf|html|htmlcss|css|text|dvf [--out FILE] FILE\n"
+               "       dvconv IN OUT.rtf|.html|.htm|.css|.txt|.dvf\n",
+               stderr);
     return 2;
 }
 
@@ -62,6 +73,8 @@ bool Convert(TConvertedData& Data, std::string_view Format, TStream& Out, const 
 {
     if (Format == "rtf")
         return WriteRTFBody(Data, Out, Color, false);
+    if (Format == "dvf")
+        return SaveDVFToStream(Data, Out);
     if (Format == "css") {
         WriteCSSToStream(*Data.GetDVStyle(), Out, 0);
         return true;
@@ -78,6 +91,32 @@ bool Convert(TConvertedData& Data, std::string_view Format, TStream& Out, const 
     return Format == "html" ? WriteHTMLToStream(Data, Out, Page) : WriteHTMLToStreamCSS(Data, Out, Page);
 }
 
+// The format an output file's extension names; empty for an unknown one.
+std::string FormatOfFile(const std::string& File)
+{
+    const std::string Ext = LowerCase(ExtractFileExt(File));
+    if (Ext == ".rtf" || Ext == ".css" || Ext == ".dvf" || Ext == ".html")
+        return Ext.substr(1);
+    if (Ext == ".htm")
+        return "html";
+    if (Ext == ".txt")
+        return "text";
+    return {};
+}
+
+// RTF from elsewhere keeps its look: every distinct formatting becomes a style.
+bool ReadRTF(TConvertedData& Data, TStream& In)
+{
+    Data.GetDVStyle()->LoadDefaultTextStyles();
+    Data.GetDVStyle()->LoadDefaultParaStyles();
+    TDVRTFReaderProperties Reading;
+    Reading.UnicodeMode = dvruMixed;
+    Reading.TextStyleMode = dvrsAddIfNeeded;
+    Reading.ParaStyleMode = dvrsAddIfNeeded;
+    int32_t ItemNo = 0;
+    return Reading.ReadRTFFromStream(In, &Data, ItemNo) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,11 +130,13 @@ int main(int argc, char** argv)
             OutFile = argv[++i];
         else if (!Arg.empty() && Arg[0] != '-' && InFile.empty())
             InFile = std::string(Arg);
+        else if (!Arg.empty() && Arg[0] != '-' && OutFile.empty() && Format.empty())
+            Format = FormatOfFile(OutFile = std::string(Arg));
         else
             return Usage();
     }
-    if (InFile.empty() ||
-        (Format != "rtf" && Format != "html" && Format != "htmlcss" && Format != "css" && Format != "text"))
+    if (InFile.empty() || (Format != "rtf" && Format != "html" && Format != "htmlcss" && Format != "css" &&
+                           Format != "text" && Format != "dvf"))
         return Usage();
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -107,16 +148,13 @@ int main(int argc, char** argv)
     std::string Bytes;
     if (ReadWholeFile(InFile, int64_t{1} << 31, Bytes) != TFileReadResult::Loaded)
         return Fail("cannot read \"" + InFile + "\"", 2);
-    if (Bytes.rfind("{\\rtf", 0) == 0)
-        return Fail("\"" + InFile +
-                        "\" is RTF; reading RTF into documents needs the RTF bridge, which this build "
-                        "does not have",
-                    2);
+    const bool IsRTF = Bytes.rfind("{\\rtf", 0) == 0;
     TConvertedData Data;
     TMemoryStream In(std::move(Bytes));
     TColor Color = clNone;
-    if (!LoadDVF(Data, In, Color))
-        return Fail("\"" + InFile + "\" is not a DVF document that can be read", 2);
+    if (IsRTF ? !ReadRTF(Data, In) : !LoadDVF(Data, In, Color))
+        return Fail("\"" + InFile + "\" is not " + (IsRTF ? "RTF" : "a DVF document") + " that can be read",
+                    2);
 
     const std::string Folder = OutFile.empty() ? std::string() : ExtractFilePath(OutFile);
     const std::string Title = ChangeFileExt(ExtractFileName(InFile), "");

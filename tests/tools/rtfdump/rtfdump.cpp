@@ -1,5 +1,7 @@
 // rtfdump FILE          prints the RTF reader's events, one per line, then "result N"
 // rtfdump --text FILE   prints the document's plain text in UTF-8 as it is read, and nothing else
+// rtfdump --doc FILE    prints the document the RTF bridge builds: one item per line (StyleNo,
+//                       ParaNo, options, UTF-8 text), then the styles it added, then "result N"
 //
 // --base DIR sets the folder of pictures named by INCLUDEPICTURE fields. The exit status is 0 when
 // the reader returned 0, 1 when it returned another code, 2 for a bad command line or file.
@@ -8,6 +10,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
 #include "richtext/rtf/reader/RTFReader.h"
+#include "tests/tools/rtfdump/RTFDocumentDump.h"
 #include "tests/tools/rtfdump/RTFEventLog.h"
 #include "tests/tools/rtfdump/RTFPlainText.h"
 
@@ -23,7 +26,7 @@ namespace {
 
 int Usage()
 {
-    std::fputs("usage: rtfdump [--text] [--base DIR] FILE\n", stderr);
+    std::fputs("usage: rtfdump [--text | --doc] [--base DIR] FILE\n", stderr);
     return 2;
 }
 
@@ -69,6 +72,19 @@ int32_t Read(TDVRTFReader& Reader, const std::string& FileName)
         TFileStream file(FileName, fmOpenRead);
         TReadAheadStream stream(file);
         return Reader.ReadStream(stream);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "rtfdump: %s\n", e.what());
+        return -1;
+    }
+}
+
+// The document the bridge builds.
+int32_t PrintDocument(const std::string& FileName, const std::string& BasePath)
+{
+    try {
+        TFileStream file(FileName, fmOpenRead);
+        TReadAheadStream stream(file);
+        return DumpDocument(stream, BasePath);
     } catch (const Exception& e) {
         std::fprintf(stderr, "rtfdump: %s\n", e.what());
         return -1;
@@ -143,11 +159,14 @@ int32_t PrintEvents(TDVRTFReader& Reader, const std::string& FileName)
 int main(int argc, char** argv)
 {
     bool textOnly = false;
+    bool document = false;
     std::string basePath;
     std::string fileName;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--text") == 0)
             textOnly = true;
+        else if (std::strcmp(argv[i], "--doc") == 0)
+            document = true;
         else if (std::strcmp(argv[i], "--base") == 0 && i + 1 < argc)
             basePath = argv[++i];
         else if (argv[i][0] == '-' || !fileName.empty())
@@ -155,7 +174,7 @@ int main(int argc, char** argv)
         else
             fileName = argv[i];
     }
-    if (fileName.empty())
+    if (fileName.empty() || (textOnly && document))
         return Usage();
     if (!FileExists(fileName)) {
         std::fprintf(stderr, "rtfdump: no such file: %s\n", fileName.c_str());
@@ -164,7 +183,9 @@ int main(int argc, char** argv)
 
     TDVRTFReader reader(nullptr);
     reader.BasePath = basePath;
-    const int32_t result = textOnly ? StreamText(reader, fileName) : PrintEvents(reader, fileName);
+    const int32_t result = document   ? PrintDocument(fileName, basePath)
+                           : textOnly ? StreamText(reader, fileName)
+                                      : PrintEvents(reader, fileName);
     if (result < 0)
         return 2;
     if (result != 0)

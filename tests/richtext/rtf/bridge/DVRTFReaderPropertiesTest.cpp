@@ -114,6 +114,23 @@ TEST(RTFReaderBridge, ParagraphsLineBreaksAndPageBreaks)
     EXPECT_TRUE(AsParagraphs.Data.IsParaStart(1));
 }
 
+TEST(RTFReaderBridge, RunsOfOneStyleMakeOneItemAndParagraphsStayTogetherOutsideTheRoot)
+{
+    TBridgeDocument D;
+    TBridgeTestData Header(D.Sheet.get());
+    TDVRTFReaderProperties Props;
+    Props.TextStyleMode = dvrsAddIfNeeded;
+    Props.HeaderData = &Header;
+    const std::string Body = "a{\\plain\\fs24 b}{\\plain\\fs24 c}\\u268?d{\\b e}\\par f";
+    ASSERT_EQ(D.Read(Doc("{\\header " + Body + "}" + Body), Props), 0);
+    for (TCustomDVData* Data : {static_cast<TCustomDVData*>(&D.Data), static_cast<TCustomDVData*>(&Header)}) {
+        std::string shape;
+        for (int32_t i = 0; i < Data->ItemCount(); ++i)
+            shape += (Data->IsParaStart(i) ? "|" : "/") + Data->GetItemText(i);
+        EXPECT_EQ(shape, "|abc" + std::string("\xC8") + "d/e|f");
+    }
+}
+
 TEST(RTFReaderBridge, HiddenTextIsDroppedUnlessKeptButItsParagraphBreakStays)
 {
     for (bool skip : {true, false}) {

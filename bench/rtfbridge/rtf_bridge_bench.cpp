@@ -1,0 +1,172 @@
+// BM_ReadIntoDocument reads the generated document into an empty document with styles added as
+// needed (no formatting) and reports MB/s and the peak memory above the baseline against the goal of
+// 8 x the input. BM_TenTimesTheInput reads a tenth of it and all of it and reports the ratio of the
+// times: at most 11 is the goal.
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "bench/rtf/RTFBenchDocument.h"
+#include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+
+namespace {
+
+using namespace RTFBench;
+
+class TBenchData : public TCustomDVData {
+public:
+    TBenchData()
+    {
+        FSheet.LoadDefaultTextStyles();
+        FSheet.LoadDefaultParaStyles();
+    }
+    ~TBenchData() override { Clear(); }
+    TDVStyle* GetDVStyle() override { return &FSheet; }
+
+private:
+    TDVStyle FSheet{nullptr};
+};
+
+const char ListTable[] =
+    "{\\*\\listtable{\\list\\listtemplateid1"
+    "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+    "\\li720\\fi-360\\jclisttab\\tx720}"
+    "{\\listlevel\\levelnfc23\\leveljc0{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\li1440\\fi-360}"
+    "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\r\n";
+
+// The reader benchmark's document with a list table, every seventh paragraph in a list and the
+// tables' middle cells merged.
+std::string ExtendedDocument(size_t Size)
+{
+    std::string Rtf = MakeDocument().Rtf;
+    // Whole paragraphs only; the closing brace comes back at the end.
+    Rtf.resize(Rtf.rfind("\\par\r\n", std::min(Rtf.size(), Size)) + 6);
+    const size_t Header = Rtf.find("}}\r\n", Rtf.find("{\\stylesheet")) + 4;
+    Rtf.insert(Header, ListTable);
+    std::string Out;
+    Out.reserve(Rtf.size() + Rtf.size() / 20);
+    const std::string Para = "\\pard\\plain\\f0\\fs20\\li";
+    const std::string Merged = "\\clcbpat3\\cellx4000\r\n";
+    size_t At = 0, Count = 0;
+    while (At < Rtf.size()) {
+        const size_t Next = Rtf.find('\\', At);
+        if (Next == std::string::npos) {
+            Out.append(Rtf, At);
+            break;
+        }
+        Out.append(Rtf, At, Next - At);
+        if (Rtf.compare(Next, Para.size(), Para) == 0 && ++Count % 7 == 0) {
+            Out += "\\pard\\plain\\ls1\\ilvl" + std::to_string(Count % 2) + "\\f0\\fs20\\li";
+            At = Next + Para.size();
+        } else if (Rtf.compare(Next, 19, "\\cellx2000\\clcbpat3") == 0) {
+            Out += "\\clmgf\\cellx2000\\clmrg\\clcbpat3";
+            At = Next + 19;
+        } else {
+            Out += '\\';
+            At = Next + 1;
+        }
+    }
+    Out += "}";
+    return Out;
+}
+
+int64_t StatusKilobytes(const char* Key)
+{
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    const std::string Prefix = std::string(Key) + ":";
+    while (std::getline(Status, Line))
+        if (Line.rfind(Prefix, 0) == 0)
+            return std::stoll(Line.substr(Prefix.size()));
+    return -1;
+}
+
+int64_t PeakKilobytes()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_maxrss;
+}
+
+int32_t ReadIntoDocument(std::string_view Rtf)
+{
+    TBenchData Data;
+    TDVRTFReaderProperties Reading;
+    Reading.TextStyleMode = dvrsAddIfNeeded;
+    Reading.ParaStyleMode = dvrsAddIfNeeded;
+    TBytesStream Stream(Rtf);
+    int32_t ItemNo = 0;
+    const int32_t Result = Reading.ReadRTFFromStream(Stream, &Data, ItemNo);
+    benchmark::DoNotOptimize(Data.ItemCount());
+    return Result;
+}
+
+struct TFixture {
+    TFixture()
+    {
+        static int Argc = 1;
+        static char Name[] = "rtf_bridge_bench";
+        static char* Argv[] = {Name, nullptr};
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static QApplication Application(Argc, Argv);
+        Baseline = StatusKilobytes("VmRSS");
+        Document = ExtendedDocument(DocumentSize);
+    }
+    int64_t Baseline = 0;
+    std::string Document;
+};
+
+const TFixture& Fixture()
+{
+    static const TFixture Made;
+    return Made;
+}
+
+void BM_ReadIntoDocument(benchmark::State& State)
+{
+    const TFixture& F = Fixture();
+    int32_t Result = 0;
+    for (auto _ : State)
+        Result = ReadIntoDocument(F.Document);
+    if (Result != 0)
+        State.SkipWithError("the read did not return 0");
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) *
+                            static_cast<int64_t>(F.Document.size()));
+    State.counters["input_MB"] = static_cast<double>(F.Document.size()) / (1024.0 * 1024.0);
+    State.counters["peak_MB"] = static_cast<double>(PeakKilobytes() - F.Baseline) / 1024.0;
+    State.counters["goal_MB"] = 8.0 * static_cast<double>(F.Document.size()) / (1024.0 * 1024.0);
+}
+
+double SecondsToRead(std::string_view Rtf)
+{
+    const auto Start = std::chrono::steady_clock::now();
+    ReadIntoDocument(Rtf);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void BM_TenTimesTheInput(benchmark::State& State)
+{
+    const TFixture& F = Fixture();
+    const std::string Tenth = ExtendedDocument(DocumentSize / 10);
+    double SmallSeconds = 0, LargeSeconds = 0;
+    for (auto _ : State) {
+        SmallSeconds += SecondsToRead(Tenth);
+        LargeSeconds += SecondsToRead(F.Document);
+    }
+    State.counters["ratio"] = LargeSeconds / SmallSeconds;
+    State.counters["goal_ratio"] = 11;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadIntoDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TenTimesTheInput)->Unit(benchmark::kMillisecond)->Iterations(2);

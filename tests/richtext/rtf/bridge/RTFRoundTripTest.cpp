@@ -1,0 +1,239 @@
+// A document made of what RTF carries, written by the engine's RTF writer and read back through the
+// bridge into a document with the same style sheet.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Random.h"
+#include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Jpeg.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/DocView.h"
+#include "richtext/core/GraphicItemInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/RTFWriter.h"
+#include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+
+namespace {
+
+// Text styles that differ in what RTF carries: plain, bold, italic red serif, superscript,
+// underlined on yellow, a link.
+void FillSheet(TDVStyle& Sheet)
+{
+    Sheet.LoadDefaultTextStyles();
+    Sheet.LoadDefaultParaStyles();
+    TFontInfos& Text = *Sheet.TextStyles();
+    while (Text.Count() > 1)
+        Text.Delete(Text.Count() - 1);
+    const auto AddText = [&](const char* Face, int32_t Size, TFontStyles Style, TColor Color) -> TFontInfo& {
+        TFontInfo& Added = *Text.Add();
+        Added.SetFontName(Face);
+        Added.SetSize(Size);
+        Added.SetStyle(Style);
+        Added.SetColor(Color);
+        return Added;
+    };
+    AddText("Arial", 10, {fsBold}, clWindowText);
+    AddText("Times New Roman", 12, {fsItalic}, clRed);
+    AddText("Arial", 10, {}, clWindowText).SetVShift(45);
+    AddText("Courier New", 9, {fsUnderline}, clWindowText).SetBackColor(clYellow);
+    AddText("Arial", 10, {fsUnderline}, clBlue).SetJump(true);
+
+    TParaInfos& Paras = *Sheet.ParaStyles();
+    TParaInfo& Indented = *Paras.Add();
+    Indented.SetLeftIndent(24);
+    Indented.SetFirstIndent(-12);
+    Indented.SetSpaceBefore(10);
+    Indented.SetSpaceAfter(5);
+    TParaInfo& Framed = *Paras.Add();
+    Framed.SetAlignment(dvaRight);
+    Framed.Border()->SetStyle(dvbSingle);
+    Framed.Border()->SetWidth(1);
+    Framed.Border()->VisibleBorders()->SetAll(true);
+
+    TDVListInfo& List = *Sheet.ListStyles()->Add();
+    const TDVListType Types[] = {dvlstDecimal, dvlstLowerAlpha, dvlstBullet};
+    for (int32_t l = 0; l < 3; ++l) {
+        TDVListLevel& Level = *List.Levels()->Add();
+        Level.SetListType(Types[l]);
+        Level.SetFormatString(Types[l] == dvlstBullet ? std::string("\xB7")
+                                                      : "%" + std::to_string(l) + ":s.");
+        Level.SetLeftIndent(24 * (l + 1));
+        Level.SetMarkerIndent(24 * l);
+        Level.SetFirstIndent(0);
+    }
+}
+
+std::string SmallJpeg(int32_t Width, int32_t Height)
+{
+    TBitmap Bitmap(Width, Height);
+    TJPEGImage Jpeg;
+    Jpeg.Assign(&Bitmap);
+    return Jpeg.Data();
+}
+
+// A viewer whose links keep their targets in string tags.
+struct TLinkedView {
+    TLinkedView()
+    {
+        FillSheet(Sheet);
+        View.SetStyle(&Sheet);
+        View.SetOptions(View.Options() + dvoTagsArePChars);
+        View.OnReadHyperlink = [](TCustomDocView*, const std::string& Target, const std::string&,
+                                  TDVSaveFormat, int32_t&, TDVTag& Tag,
+                                  std::string&) { Tag = TDVTag::String(Target); };
+        View.OnURLNeeded = [this](TCustomDocView*, int32_t Id, std::string& URL) {
+            for (int32_t i = 0; i < Data().ItemCount(); ++i)
+                if (Data().GetItem(i)->JumpID == Id && Data().GetItem(i)->ItemTag.Text)
+                    URL = *Data().GetItem(i)->ItemTag.Text;
+        };
+    }
+    ~TLinkedView() { Data().Clear(); }
+
+    TCustomDVData& Data() { return *View.DVData(); }
+
+    // Links get their own jump numbers, as formatting would give them.
+    void NumberLinks()
+    {
+        int32_t Next = 0;
+        for (int32_t i = 0; i < Data().ItemCount(); ++i)
+            if (Data().GetItem(i)->ItemTag.Text)
+                Data().GetItem(i)->JumpID = Next++;
+    }
+
+    std::string WriteRTF()
+    {
+        NumberLinks();
+        RandSeed(7);
+        TMemoryStream Stream;
+        EXPECT_TRUE(WriteRTFBody(Data(), Stream, clNone, false));
+        return Stream.Bytes();
+    }
+
+    int32_t ReadRTF(const std::string& RTF)
+    {
+        TDVRTFReaderProperties Props;
+        Props.TextStyleMode = dvrsAddIfNeeded;
+        Props.ParaStyleMode = dvrsAddIfNeeded;
+        TMemoryStream Stream(RTF);
+        int32_t ItemNo = 0;
+        return Props.ReadRTFFromStream(Stream, &Data(), ItemNo);
+    }
+
+    TDVStyle Sheet{nullptr};
+    TDocView View{nullptr};
+};
+
+void AddLink(TCustomDVData& Data, const std::string& Text, const std::string& Target)
+{
+    Data.AddTextItemWithTag(Text, 5, -1, TDVTag::String(Target));
+}
+
+void AddMarker(TCustomDVData& Data, int32_t Level, int32_t ParaNo)
+{
+    auto* Marker = new TDVMarkerItemInfo(&Data, 0, Level, 1, false);
+    Marker->StyleNo = dvsListMarker;
+    Marker->ParaNo = ParaNo;
+    Data.AddItem("", Marker);
+}
+
+void AddPicture(TCustomDVData& Data, const std::string& Jpeg)
+{
+    auto Graphic = std::make_unique<TJPEGImage>();
+    TMemoryStream Bytes(Jpeg);
+    Graphic->LoadFromStream(Bytes);
+    auto* Item = new TDVGraphicItemInfo(&Data, std::move(Graphic), dvvaBaseline);
+    Item->StyleNo = dvsPicture;
+    Item->ParaNo = -1;
+    Data.AddItem("", Item);
+}
+
+void BuildDocument(TCustomDVData& Data, const std::string& Jpeg)
+{
+    Data.AddTextItem("plain ", 0, 0);
+    Data.AddTextItem("bold ", 1);
+    Data.AddTextItem("italic", 2);
+    Data.AddTextItem("up", 3);
+    Data.AddTextItem("indented ", 0, 2);
+    Data.AddTextItem("code", 4);
+    Data.AddTextItem("framed", 0, 3);
+    for (int32_t Level : {0, 1, 2, 0}) {
+        AddMarker(Data, Level, 0);
+        Data.AddTextItem("item " + std::to_string(Level), 0);
+    }
+    Data.AddTextItem("see ", 0, 0);
+    AddLink(Data, "the site", "http://example.cz/a");
+    Data.AddTextItem(" and ", 0);
+    AddLink(Data, "the page", "page.htm");
+    Data.AddTextItem("picture: ", 0, 1);
+    AddPicture(Data, Jpeg);
+}
+
+struct TItemShape {
+    int32_t StyleNo;
+    int32_t ParaNo;
+    bool ParaStart;
+    std::string Text;
+    bool operator==(const TItemShape&) const = default;
+};
+
+std::vector<TItemShape> Shape(TCustomDVData& Data)
+{
+    std::vector<TItemShape> Items;
+    for (int32_t i = 0; i < Data.ItemCount(); ++i) {
+        const TCustomDVItemInfo* Item = Data.GetItem(i);
+        std::string Text = Data.GetItemText(i);
+        if (Item->StyleNo == dvsListMarker) {
+            const auto* Marker = static_cast<const TDVMarkerItemInfo*>(Item);
+            const TDVListLevel* Level = Marker->GetLevelInfo(Data.GetDVStyle());
+            Text = "list level " + std::to_string(Marker->Level) + " kind " +
+                   std::to_string(Level ? Level->ListType() : -1) + " " + Marker->MarkerText;
+        } else if (Item->StyleNo == dvsPicture) {
+            Text = static_cast<const TJPEGImage*>(const_cast<TCustomDVItemInfo*>(Item)->GetImage())->Data();
+        } else if (Item->ItemTag.Text) {
+            Text += " -> " + *Item->ItemTag.Text;
+        }
+        // A marker's paragraph style comes from the list level's indents, not the paragraph.
+        Items.push_back(
+            {Item->StyleNo, Item->StyleNo == dvsListMarker ? -1 : Item->ParaNo, Item->IsParaStart(), Text});
+    }
+    return Items;
+}
+
+} // namespace
+
+TEST(RTFRoundTrip, WhatRTFCarriesReadsBackAndReachesAFixedPoint)
+{
+    const std::string Jpeg = SmallJpeg(6, 5);
+    TLinkedView Source;
+    BuildDocument(Source.Data(), Jpeg);
+    const std::string First = Source.WriteRTF();
+
+    TLinkedView Second;
+    ASSERT_EQ(Second.ReadRTF(First), 0);
+    // Every style of the sheet is told apart by RTF, so none is added.
+    EXPECT_EQ(Second.Sheet.TextStyles()->Count(), Source.Sheet.TextStyles()->Count());
+    EXPECT_EQ(Second.Sheet.ParaStyles()->Count(), Source.Sheet.ParaStyles()->Count());
+    EXPECT_EQ(Second.Sheet.ListStyles()->Count(), Source.Sheet.ListStyles()->Count());
+
+    std::vector<TItemShape> Expected = Shape(Source.Data());
+    std::vector<TItemShape> Got = Shape(Second.Data());
+    ASSERT_EQ(Got.size(), Expected.size());
+    for (size_t i = 0; i < Got.size(); ++i) {
+        EXPECT_EQ(Got[i].StyleNo, Expected[i].StyleNo) << i << " " << Expected[i].Text;
+        EXPECT_EQ(Got[i].ParaNo, Expected[i].ParaNo) << i << " " << Expected[i].Text;
+        EXPECT_EQ(Got[i].ParaStart, Expected[i].ParaStart) << i << " " << Expected[i].Text;
+        EXPECT_EQ(Got[i].Text, Expected[i].Text) << i;
+    }
+
+    const std::string SecondRTF = Second.WriteRTF();
+    TLinkedView Third;
+    ASSERT_EQ(Third.ReadRTF(SecondRTF), 0);
+    EXPECT_EQ(Shape(Third.Data()), Got);
+    EXPECT_EQ(Third.WriteRTF(), SecondRTF);
+}
