@@ -139,6 +139,17 @@ public:
         GuardedCall(FControl, [&] { FControl->EditDone(item, text); });
     }
 
+    void updateEditorGeometry(QWidget* Editor, const QStyleOptionViewItem& Option,
+                              const QModelIndex& Index) const override
+    {
+        // A long caption scrolls inside the editor; the editor never spills over the next column,
+        // whoever sizes it afterwards.
+        const QRect cell = FView->visualRect(Index);
+        Editor->setMaximumSize(cell.size());
+        QStyledItemDelegate::updateEditorGeometry(Editor, Option, Index);
+        Editor->setGeometry(Editor->geometry().intersected(cell));
+    }
+
 private:
     TListView* FControl;
     TListViewWidget* FView;

@@ -348,3 +348,24 @@ TEST_F(ListViewTest, RowsCarryDataImageAndIndentAndDeletionIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListViewTest, TheInPlaceEditorStaysWithinItsColumnAndRow)
+{
+    TListItem* row = AddRow("Sklad hořlavých kapalin v areálu severní části závodu"_cp1250, "1.2.2005 10:00");
+    AddRow("Dílna"_cp1250, "3.4.2006 8:15");
+    ShowAndActivate(*Form);
+    ASSERT_TRUE(row->EditCaption());
+    QLineEdit* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    Application->ProcessMessages();
+    const QRect cell = Tree()->visualRect(Tree()->model()->index(0, 0));
+    EXPECT_TRUE(cell.contains(editor->geometry()))
+        << editor->geometry().x() << "," << editor->geometry().y() << " " << editor->geometry().width() << "x"
+        << editor->geometry().height() << " in " << cell.x() << "," << cell.y() << " " << cell.width() << "x"
+        << cell.height();
+    SendKey(editor, Qt::Key_Escape);
+}
+
+} // namespace
