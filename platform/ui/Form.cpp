@@ -829,6 +829,9 @@ TModalResult TCustomForm::ShowModal()
     const std::weak_ptr<int> alive = FLifeToken;
     FFormState += fsModal;
     TCustomForm* savedFocusedForm = Screen->FocusedForm();
+    // The window that was active gets the focus back when the form closes: without a window manager
+    // nobody else gives it, and the first click would only activate it.
+    const QPointer<QWidget> savedActiveWindow = QApplication::activeWindow();
     Screen->SetFocusedForm(this);
     const TCursor savedCursor = Screen->Cursor();
     Screen->SetCursor(crDefault);
@@ -861,6 +864,8 @@ TModalResult TCustomForm::ShowModal()
         result = FModalResult;
         SendMessage(Handle(), CM_DEACTIVATE, 0, 0);
         Hide();
+        if (savedActiveWindow && savedActiveWindow->isVisible() && savedActiveWindow != TopLevelWidget())
+            savedActiveWindow->activateWindow();
     } catch (...) {
         if (!alive.expired()) {
             FFormState -= fsModal;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/ScreenMetrics.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -38,6 +39,33 @@ TEST(ShowModal, ReturnsTheModalResultSetWhileItRuns)
     EXPECT_EQ(form.ShowModal(), mrYes);
     EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(form.FormState().Contains(fsModal));
+}
+
+TEST(ShowModal, TheWindowThatOpenedTheFormIsActiveAgainWithItsFocus)
+{
+    TForm owner(nullptr);
+    owner.SetBounds(10, 10, 300, 200);
+    auto* first = new TEdit(&owner);
+    first->SetParent(&owner);
+    first->SetBounds(10, 10, 100, 21);
+    auto* second = new TEdit(&owner);
+    second->SetParent(&owner);
+    second->SetBounds(10, 40, 100, 21);
+    ShowAndActivate(owner);
+    second->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return second->Focused(); }));
+
+    TForm dialog(nullptr);
+    dialog.SetBounds(50, 50, 200, 100);
+    Later([&] {
+        ProcessUntil([&] { return dialog.Active(); });
+        dialog.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    // The next click or key goes to the window, not to nowhere.
+    EXPECT_TRUE(ProcessUntil([&] { return owner.Active(); }));
+    EXPECT_EQ(QApplication::activeWindow(), owner.Widget());
+    EXPECT_TRUE(second->Focused());
 }
 
 TEST(ShowModal, CloseBoxGivesCancel)
