@@ -289,6 +289,17 @@ TDateTime StrToDateTime(std::string_view Text)
     return CombineDateTime(date, time);
 }
 
+TDateTime StrToTime(std::string_view Text)
+{
+    size_t i = 0;
+    TDateTime value = 0;
+    const bool scanned = ScanTime(Text, i, value);
+    SkipBlanks(Text, i);
+    if (!scanned || i != Text.size())
+        throw EConvertError(Format(ResourceStrings::SInvalidTime, {Text}));
+    return value;
+}
+
 std::string FormatDateTime(std::string_view Format, TDateTime Value)
 {
     uint16_t year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;

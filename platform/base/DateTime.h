@@ -36,6 +36,8 @@ std::string DateTimeToStr(TDateTime Value);
 // optional "H:mm" or "H:mm:ss" after the date. EConvertError "'%s' is not a valid date" otherwise.
 TDateTime StrToDate(std::string_view Text);
 TDateTime StrToDateTime(std::string_view Text);
+// "H:mm" or "H:mm:ss", blanks allowed as above; EConvertError "'%s' is not a valid time" otherwise.
+TDateTime StrToTime(std::string_view Text);
 
 // Patterns, in either case: d dd (day), m mm (month; minutes right after an hour), yy yyyy, h hh,
 // n nn (minutes), s ss; text in double or single quotes is copied as it stands, and so is every

@@ -49,6 +49,56 @@ void TCustomIniFile::WriteFloat(const std::string& Section, const std::string& I
     WriteString(Section, Ident, FloatToStr(Value));
 }
 
+namespace {
+
+// The value read by Parse, or the default when the text is empty or does not read.
+TDateTime ReadDateTimeText(const std::string& Text, TDateTime (*Parse)(std::string_view),
+                           TDateTime DefaultValue)
+{
+    if (Text.empty())
+        return DefaultValue;
+    try {
+        return Parse(Text);
+    } catch (const EConvertError&) {
+        return DefaultValue;
+    }
+}
+
+} // namespace
+
+TDateTime TCustomIniFile::ReadDate(const std::string& Section, const std::string& Ident,
+                                   TDateTime DefaultValue)
+{
+    return ReadDateTimeText(ReadString(Section, Ident, ""), StrToDate, DefaultValue);
+}
+
+TDateTime TCustomIniFile::ReadDateTime(const std::string& Section, const std::string& Ident,
+                                       TDateTime DefaultValue)
+{
+    return ReadDateTimeText(ReadString(Section, Ident, ""), StrToDateTime, DefaultValue);
+}
+
+TDateTime TCustomIniFile::ReadTime(const std::string& Section, const std::string& Ident,
+                                   TDateTime DefaultValue)
+{
+    return ReadDateTimeText(ReadString(Section, Ident, ""), StrToTime, DefaultValue);
+}
+
+void TCustomIniFile::WriteDate(const std::string& Section, const std::string& Ident, TDateTime Value)
+{
+    WriteString(Section, Ident, DateToStr(Value));
+}
+
+void TCustomIniFile::WriteDateTime(const std::string& Section, const std::string& Ident, TDateTime Value)
+{
+    WriteString(Section, Ident, DateTimeToStr(Value));
+}
+
+void TCustomIniFile::WriteTime(const std::string& Section, const std::string& Ident, TDateTime Value)
+{
+    WriteString(Section, Ident, TimeToStr(Value));
+}
+
 bool TCustomIniFile::SectionExists(const std::string& Section)
 {
     TStringList keys;

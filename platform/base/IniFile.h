@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/DateTime.h"
+
 class TStrings;
 
 // An INI store: sections of name=value pairs, with typed reads and writes on top of the string ones.
@@ -33,6 +35,15 @@ public:
     virtual void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
     virtual double ReadFloat(const std::string& Section, const std::string& Ident, double DefaultValue);
     virtual void WriteFloat(const std::string& Section, const std::string& Ident, double Value);
+    // Dates "d.M.yyyy", times "H:mm:ss", both with a blank between; a text that does not read gives
+    // the default.
+    virtual TDateTime ReadDate(const std::string& Section, const std::string& Ident, TDateTime DefaultValue);
+    virtual TDateTime ReadDateTime(const std::string& Section, const std::string& Ident,
+                                   TDateTime DefaultValue);
+    virtual TDateTime ReadTime(const std::string& Section, const std::string& Ident, TDateTime DefaultValue);
+    virtual void WriteDate(const std::string& Section, const std::string& Ident, TDateTime Value);
+    virtual void WriteDateTime(const std::string& Section, const std::string& Ident, TDateTime Value);
+    virtual void WriteTime(const std::string& Section, const std::string& Ident, TDateTime Value);
 
     virtual bool SectionExists(const std::string& Section);
     virtual bool ValueExists(const std::string& Section, const std::string& Ident);

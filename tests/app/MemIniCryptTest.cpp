@@ -17,6 +17,7 @@
 
 #include "app/ContentSettings.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/DateTime.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Stream.h"
 #include "platform/base/StringList.h"
@@ -270,6 +271,37 @@ TEST(MemIniCrypt, TypedReadsAndWrites)
     written.WriteFloat("W", "height", 22.5);
     written.WriteFloat("W", "whole", 15.0);
     EXPECT_EQ(SavedText(written), "[W]\r\nyes=1\r\nno=0\r\nint=-42\r\nheight=22,5\r\nwhole=15\r\n\r\n");
+}
+
+TEST(MemIniCrypt, DatesAndTimesUseTheFixedFormatsAndFallBackToTheDefault)
+{
+    TMemIniCrypt store("", "");
+    const TDateTime day = EncodeDate(2024, 3, 5);
+    const TDateTime clock = EncodeTime(7, 5, 9, 0);
+    store.WriteDate("D", "date", day + clock);
+    store.WriteTime("D", "time", day + clock);
+    store.WriteDateTime("D", "stamp", day + clock);
+    store.WriteDateTime("D", "midnight", day);
+    EXPECT_EQ(SavedText(store),
+              "[D]\r\ndate=5.3.2024\r\ntime=7:05:09\r\nstamp=5.3.2024 7:05:09\r\nmidnight=5.3.2024\r\n\r\n");
+    EXPECT_EQ(store.ReadDate("D", "date", 0), day);
+    EXPECT_DOUBLE_EQ(store.ReadTime("D", "time", 0), clock);
+    EXPECT_DOUBLE_EQ(store.ReadDateTime("D", "stamp", 0), day + clock);
+    EXPECT_EQ(store.ReadDateTime("D", "midnight", 0), day);
+
+    // Whatever does not read in its own format gives the default, as a missing key does.
+    auto bad = StoreFromText("[B]\r\nempty=\r\niso=2024-03-05\r\ndot=7.05\r\nlate=24:00:00\r\n"
+                             "feb=30.2.2024\r\nboth=5.3.2024 7:05\r\n");
+    const TDateTime fallback = -2.5;
+    for (const char* key : {"empty", "iso", "dot", "late", "feb", "missing"}) {
+        EXPECT_EQ(bad->ReadDate("B", key, fallback), fallback) << key;
+        EXPECT_EQ(bad->ReadTime("B", key, fallback), fallback) << key;
+        EXPECT_EQ(bad->ReadDateTime("B", key, fallback), fallback) << key;
+    }
+    // A date with a time is neither a bare date nor a bare time.
+    EXPECT_EQ(bad->ReadDate("B", "both", fallback), fallback);
+    EXPECT_EQ(bad->ReadTime("B", "both", fallback), fallback);
+    EXPECT_DOUBLE_EQ(bad->ReadDateTime("B", "both", fallback), day + EncodeTime(7, 5, 0, 0));
 }
 
 // ---- Streams ------------------------------------------------------------------------------------------

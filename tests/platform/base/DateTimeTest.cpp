@@ -247,3 +247,34 @@ TEST(StrToDateTime, ReadsBackWhatDateTimeToStrWrites)
                             EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0)})
         EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(value)), value) << value;
 }
+
+TEST(StrToTime, ReadsHoursMinutesAndOptionalSeconds)
+{
+    struct Case {
+        const char* text;
+        TDateTime value;
+    };
+    for (auto [text, value] : std::initializer_list<Case>{
+             {"7:05:09", EncodeTime(7, 5, 9, 0)},
+             {"7:05", EncodeTime(7, 5, 0, 0)},
+             {" 23:59:59 ", EncodeTime(23, 59, 59, 0)},
+             {"0:00", 0.0},
+         })
+        EXPECT_DOUBLE_EQ(StrToTime(text), value) << text;
+
+    for (const char* text :
+         {"", "7", "7:", "7:05:", "24:00", "7:60", "7:05:60", "7.05", "7:05 x", "5.3.2024 7:05"}) {
+        try {
+            StrToTime(text);
+            ADD_FAILURE() << text << ": no exception";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(text) + "' is not a valid time");
+        }
+    }
+}
+
+TEST(StrToTime, ReadsBackWhatTimeToStrWrites)
+{
+    for (TDateTime value : {EncodeTime(7, 5, 9, 0), EncodeTime(23, 59, 59, 0), 0.0})
+        EXPECT_DOUBLE_EQ(StrToTime(TimeToStr(EncodeDate(2024, 3, 5) + value)), value) << value;
+}
