@@ -251,6 +251,15 @@ std::string Utf8ToCp1250(std::string_view Text)
     return UnicodeToCp1250(Utf8ToUtf16(Text));
 }
 
+std::optional<std::string> Utf8ToCp1250Exact(std::string_view Text)
+{
+    // Every cp1250 byte has its own character, so only an exact conversion comes back unchanged.
+    std::string bytes = Utf8ToCp1250(Text);
+    if (Cp1250ToUtf8(bytes) != Text)
+        return std::nullopt;
+    return bytes;
+}
+
 std::string Utf16ToBytes(std::u16string_view Text)
 {
     std::string bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ std::string Utf16ToUtf8(std::u16string_view Text);
 std::u16string Utf8ToUtf16(std::string_view Text);
 std::string Cp1250ToUtf8(std::string_view Bytes);
 std::string Utf8ToCp1250(std::string_view Text);
+// The same for text that must arrive exactly (a passphrase): nothing when the text is not UTF-8 or
+// holds a character code page 1250 lacks, where the conversion above would put "?".
+std::optional<std::string> Utf8ToCp1250Exact(std::string_view Text);
 
 // Two-byte text kept as UTF-16LE bytes in a byte string, and back. A dangling odd byte is dropped;
 // callers that must refuse odd lengths check before.

@@ -458,6 +458,9 @@ TEST_F(MemIniCryptFiles, ContentPassphraseIsMissingUnlessSet)
     };
     for (const auto& c : std::vector<Case>{{"[Content]\nPassphrase=abc#;=x\n", "abc#;=x"},
                                            {"[content]\r\npassphrase=p\r\n", "p"},
+                                           {"[Content]\nPassphrase=žluť€\n", Cp("žluť€")},
+                                           {"[Content]\nPassphrase=\xBEluk\n", std::nullopt},
+                                           {"[Content]\nPassphrase=heslo中\n", std::nullopt},
                                            {"[Content]\nPassphrase=\n", std::nullopt},
                                            {"[Content]\nOther=1\n", std::nullopt},
                                            {"[Other]\nPassphrase=p\n", std::nullopt},
@@ -510,10 +513,56 @@ TEST_F(Cryptini, EnciphersAPlainFileAndListsIt)
         EXPECT_EQ(cipherLines[i], EncryptLine("Test", plainLines[i])) << i;
 
     EXPECT_EQ(Run("--passphrase Test " + Quoted(PathOf("cipher.ini")), status),
-              Cp("[Požár]\nklíč=hodnota\nklíč2=\n\n[A]\nx=1\n\n[B]\nx=1\n\n"));
+              "[Požár]\nklíč=hodnota\nklíč2=\n\n[A]\nx=1\n\n[B]\nx=1\n\n");
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Run("--passphrase '' " + Quoted(PathOf("cipher.ini")), status), "");
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(Cryptini, TakesAUtf8PassphraseTypedOrFromAFile)
+{
+    Write("plain.ini", "[A]\r\nx=1\r\n");
+    Write("pass.txt", "žluťoučký kůň\n");
+    Write("pass-crlf.txt", "žluťoučký kůň\r\nsecond line\r\n");
+    const std::string expected = EncryptLine(Cp("žluťoučký kůň"), "[A]") + "\r\n";
+    struct Case {
+        const char* option;
+        const char* output;
+    };
+    for (auto [option, output] :
+         std::initializer_list<Case>{{"--passphrase 'žluťoučký kůň'", "typed.ini"},
+                                     {"--passphrase-file pass.txt", "file.ini"},
+                                     {"--passphrase-file pass-crlf.txt", "crlf.ini"}}) {
+        std::string arguments = option;
+        if (arguments.starts_with("--passphrase-file "))
+            arguments = "--passphrase-file " + Quoted(PathOf(arguments.substr(18)));
+        int status = 0;
+        Run("--encipher " + arguments + " " + Quoted(PathOf("plain.ini")) + " " + Quoted(PathOf(output)),
+            status);
+        ASSERT_EQ(status, 0) << option;
+        EXPECT_EQ(ReadFile(output).substr(0, expected.size()), expected) << option;
+        EXPECT_EQ(Run(arguments + " " + Quoted(PathOf(output)), status), "[A]\nx=1\n\n") << option;
+    }
+}
+
+TEST_F(Cryptini, RefusesAPassphraseItCannotTakeExactly)
+{
+    Write("plain.ini", "[A]\r\nx=1\r\n");
+    Write("latin1.txt", "\xBEluk\n");
+    for (const std::string& option :
+         {std::string("--passphrase 'heslo中'"), "--passphrase-file " + Quoted(PathOf("latin1.txt")),
+          "--passphrase-file " + Quoted(PathOf("missing.txt"))}) {
+        int status = 0;
+        Run("--encipher " + option + " " + Quoted(PathOf("plain.ini")) + " " + Quoted(PathOf("out.ini")),
+            status);
+        EXPECT_EQ(status, 1) << option;
+        EXPECT_FALSE(std::filesystem::exists(PathOf("out.ini"))) << option;
+    }
+    int status = 0;
+    Run("--passphrase a --passphrase-file " + Quoted(PathOf("latin1.txt")) + " " +
+            Quoted(PathOf("plain.ini")),
+        status);
+    EXPECT_EQ(status, 2);
 }
 
 TEST_F(Cryptini, FailsOnMalformedStoresAndBadArguments)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace {
@@ -183,6 +184,33 @@ TEST(CodePage, Utf8Helpers)
     EXPECT_EQ(Utf8ToUtf16(""), u"");
     EXPECT_EQ(Cp1250ToUnicode(""), u"");
     EXPECT_EQ(UnicodeToCp1250(u""), "");
+}
+
+TEST(CodePage, ExactUtf8ConversionRefusesWhatWouldBecomeAQuestionMark)
+{
+    struct Case {
+        const char* utf8;
+        const char* cp1250; // null: refused
+    };
+    for (auto [utf8, cp1250] : std::initializer_list<Case>{
+             {"heslo#+)%!", "heslo#+)%!"},
+             {"žluťoučký €", "\x9Elu\x9Dou\xE8k\xFD \x80"},
+             {"?", "?"},
+             {"", ""},
+             {"中", nullptr}, // no cp1250 byte
+             {"a\xE9"
+              "b",
+              nullptr},                 // Latin-1, not UTF-8
+             {"\xC3", nullptr},         // cut-off sequence
+             {"\xC0\xAF", nullptr},     // overlong "/"
+             {"\xED\xA0\x80", nullptr}, // a surrogate
+         }) {
+        const std::optional<std::string> bytes = Utf8ToCp1250Exact(utf8);
+        if (cp1250 == nullptr)
+            EXPECT_FALSE(bytes) << utf8;
+        else
+            EXPECT_EQ(bytes, std::optional<std::string>(cp1250)) << utf8;
+    }
 }
 
 TEST(CodePage, Utf16LittleEndianBytes)
