@@ -1,6 +1,7 @@
 #include "platform/base/Stream.h"
 
 #include "platform/base/Exception.h"
+#include "platform/base/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,8 +198,19 @@ void TMemoryStream::LoadFromFile(const std::string& FileName)
 
 void TMemoryStream::SaveToFile(const std::string& FileName)
 {
-    TFileStream file(FileName, fmCreate);
-    SaveToStream(file);
+    if (!AtomicWriteFile(FileName, FData))
+        throw EFCreateError(WithFileName(ResourceStrings::SFCreateError, FileName));
+}
+
+std::string LoadFileBytes(const std::string& FileName, int64_t MaxSize)
+{
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    const int64_t size = file.Size();
+    if (size > MaxSize)
+        throw EReadError("File " + FileName + " is too large to load (" + std::to_string(size) +
+                         " bytes, at most " + std::to_string(MaxSize) + ")");
+    // A file that grows meanwhile is read only up to the size checked.
+    return file.ReadString(size);
 }
 
 // ---- TFileStream

@@ -71,6 +71,8 @@ public:
     void LoadFromStream(TStream& Source);
     void SaveToStream(TStream& Target);
     void LoadFromFile(const std::string& FileName);
+    // Written under a temporary name and renamed into place, so a failed save keeps the old file
+    // (EFCreateError).
     void SaveToFile(const std::string& FileName);
 
     // The bytes of the stream (the class library's Memory and Size).
@@ -116,3 +118,7 @@ private:
     std::string FFileName;
     int FHandle = -1;
 };
+
+// The whole file, for a caller that keeps it in memory: EFOpenError when it cannot be opened,
+// EReadError, with nothing read, when it holds more than MaxSize bytes.
+std::string LoadFileBytes(const std::string& FileName, int64_t MaxSize);

@@ -360,7 +360,7 @@ void TStrings::SaveToStream(TStream& Stream) const
 
 void TStrings::LoadFromFile(const std::string& FileName)
 {
-    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    TMemoryStream stream(LoadFileBytes(FileName, MaxLoadFileSize));
     LoadFromStream(stream);
 }
 

@@ -99,7 +99,9 @@ public:
     virtual void LoadFromStream(TStream& Stream);
     // Text, written at the stream's position.
     virtual void SaveToStream(TStream& Stream) const;
+    // Refuses a file above MaxLoadFileSize (EReadError) and keeps the lines as they were.
     void LoadFromFile(const std::string& FileName);
+    static constexpr int64_t MaxLoadFileSize = int64_t{64} << 20;
     // Writes Text under a temporary name and renames it into place: a failed save keeps the old file.
     void SaveToFile(const std::string& FileName) const;
 

@@ -419,14 +419,12 @@ void TBlobField::SaveToStream(TStream& Stream) const
 
 void TBlobField::LoadFromFile(const std::string& FileName)
 {
-    TFileStream stream(FileName, fmOpenRead);
-    LoadFromStream(stream);
+    SetAsString(LoadFileBytes(FileName, MaxLoadFileSize));
 }
 
 void TBlobField::SaveToFile(const std::string& FileName) const
 {
-    TFileStream stream(FileName, fmCreate);
-    SaveToStream(stream);
+    TMemoryStream(AsString()).SaveToFile(FileName);
 }
 
 void TBlobField::Assign(const TStrings& Source)

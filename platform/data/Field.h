@@ -170,7 +170,10 @@ public:
     void LoadFromStream(TStream& Stream);
     // The value, written at the stream's position.
     void SaveToStream(TStream& Stream) const;
+    // Refuses a file above MaxLoadFileSize (EReadError) and keeps the value.
     void LoadFromFile(const std::string& FileName);
+    static constexpr int64_t MaxLoadFileSize = int64_t{256} << 20;
+    // Written under a temporary name and renamed into place, so a failed save keeps the old file.
     void SaveToFile(const std::string& FileName) const;
     // The lines' text (each line ended by CR LF), and back.
     using TField::Assign;

@@ -10,8 +10,11 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Files.h"
+#include "platform/base/Format.h"
 
 namespace {
 
@@ -20,6 +23,22 @@ constexpr int32_t PdfResolution = 600;
 QString FromFileName(const std::string& Name)
 {
     return QFile::decodeName(QByteArray::fromStdString(Name));
+}
+
+// A protocol is a few pages; a file beyond this was not written by this program.
+constexpr int64_t MaxPdfFileSize = int64_t{1} << 30;
+
+constexpr const char* SPdfWriteError = "Cannot write the PDF file %s completely; an existing file was kept";
+constexpr const char* SPrintJobError = "The printer did not finish the document";
+
+// A PDF ends with its end-of-file marker, perhaps followed by a line break.
+bool IsCompletePdf(std::string_view Pdf)
+{
+    if (!Pdf.starts_with("%PDF-"))
+        return false;
+    while (!Pdf.empty() && (Pdf.back() == '\n' || Pdf.back() == '\r'))
+        Pdf.remove_suffix(1);
+    return Pdf.ends_with("%%EOF");
 }
 
 } // namespace
@@ -158,8 +177,10 @@ void TPrinter::Finish(bool Keep)
     FCanvas->DetachPainter();
     if (!Keep)
         FPrinter->abort();
+    bool finished = true;
     if (FPainter && FPainter->isActive())
-        FPainter->end();
+        finished = FPainter->end();
+    finished = finished && FPrinter->printerState() != QPrinter::Error;
     FPainter.reset();
     FPrinting = false;
     FPageNumber = 0;
@@ -167,12 +188,17 @@ void TPrinter::Finish(bool Keep)
         const std::string temporary = FTemporaryName;
         FTemporaryName.clear();
         FPrinter.reset(); // closes the output file
-        if (!Keep) {
-            std::remove(temporary.c_str());
-        } else if (std::rename(temporary.c_str(), FOutputFileName.c_str()) != 0) {
-            std::remove(temporary.c_str());
-            throw EPrinter(ResourceStrings::SInvalidPrinter);
-        }
+        std::string pdf;
+        // The PDF writer does not report every failed write, so the file itself must show that it
+        // was finished before it replaces the old one.
+        const bool written = Keep && finished &&
+                             ReadWholeFile(temporary, MaxPdfFileSize, pdf) == TFileReadResult::Loaded &&
+                             IsCompletePdf(pdf) && AtomicWriteFile(FOutputFileName, pdf);
+        std::remove(temporary.c_str());
+        if (Keep && !written)
+            throw EPrinter(Format(SPdfWriteError, {FOutputFileName}));
+    } else if (Keep && !finished) {
+        throw EPrinter(SPrintJobError);
     }
 }
 

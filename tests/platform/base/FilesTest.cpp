@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/base/Cp1250Literal.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -368,11 +368,9 @@ TEST_F(FilesTest, AtomicWriteLeavesTheOldFileWhenItCannotFinish)
     bool partial = true;
     {
         // The write stops part of the way through (as on a full disk).
-        std::signal(SIGXFSZ, SIG_IGN);
-        LimitGuard size(RLIMIT_FSIZE, 4096);
+        TFileSizeLimit size(4096);
         partial = AtomicWriteFile(Path("data"), std::string(100000, 'n'));
     }
-    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(partial);
     EXPECT_EQ(Read("data"), "old contents");
 

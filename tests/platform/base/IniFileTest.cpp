@@ -3,15 +3,14 @@
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 #include "platform/base/StringList.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -104,8 +103,7 @@ TEST_F(IniFileTest, LookupIgnoresCaseTrimsBlanksAndStripsOnePairOfQuotes)
              {"Sekce", "Mixed", "'a\""},
              {"Sekce", "Empty", ""},
              {"Sekce", "Bare", ""},
-             {"šKOLA"_cp1250,
-              "ČÁST"_cp1250, "ľár"_cp1250},
+             {"šKOLA"_cp1250, "ČÁST"_cp1250, "ľár"_cp1250},
              {"Sekce", "; Note", "(none)"},
              {"Sekce", "top", "(none)"},
              {"Sekce", "Later", "(none)"},
@@ -312,19 +310,12 @@ TEST_F(IniFileTest, FailedWritesRaiseAndKeepTheOldFile)
     bool raised = false;
     {
         // The disk fills part of the way through the rewrite.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lowered = old;
-        lowered.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
+        TFileSizeLimit limit(4096);
         try {
             ini.WriteString("S", "k", std::string(100000, 'x'));
         } catch (const EIniFileException&) {
             raised = true;
         }
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, SIG_DFL);
     }
     EXPECT_TRUE(raised);
     EXPECT_EQ(Read(), "[S]\r\nk=old\r\n");

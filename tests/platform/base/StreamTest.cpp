@@ -1,9 +1,45 @@
-#include "platform/base/Exception.h"
 #include "platform/base/Stream.h"
+#include "platform/base/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/FileSizeLimit.h"
+
+namespace {
+
+// A folder of its own for each test, removed afterwards.
+class StreamFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FFolder = std::filesystem::temp_directory_path() /
+                  ("qvx-stream-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(FFolder);
+        std::filesystem::create_directories(FFolder);
+    }
+    void TearDown() override { std::filesystem::remove_all(FFolder); }
+    std::string Path(const char* Name) const { return (FFolder / Name).string(); }
+    std::string Read(const char* Name) const
+    {
+        std::ifstream in(Path(Name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    int FileCount() const
+    {
+        return static_cast<int>(std::distance(std::filesystem::directory_iterator(FFolder), {}));
+    }
+
+    std::filesystem::path FFolder;
+};
+
+} // namespace
 
 TEST(MemoryStream, ReadStopsAtTheEnd)
 {
@@ -75,4 +111,39 @@ TEST(FileStream, OpeningAMissingFileNamesIt)
         EXPECT_EQ(error.Message(), "Cannot open file /nonexistent/qvx/missing.txt");
     }
     EXPECT_THROW(TFileStream("/nonexistent/qvx/new.txt", fmCreate), EFCreateError);
+}
+
+TEST_F(StreamFiles, MemoryStreamSaveReplacesTheFileWholeOrNotAtAll)
+{
+    const std::string path = Path("data.bin");
+    TMemoryStream first(std::string("old contents"));
+    first.SaveToFile(path);
+    EXPECT_EQ(Read("data.bin"), "old contents");
+
+    // The disk fills part of the way through the save: the old file stays as it was.
+    TMemoryStream large(std::string(100000, 'x'));
+    {
+        TFileSizeLimit limit(4096);
+        EXPECT_THROW(large.SaveToFile(path), EFCreateError);
+    }
+    EXPECT_EQ(Read("data.bin"), "old contents");
+    EXPECT_EQ(FileCount(), 1);
+
+    large.SaveToFile(path);
+    EXPECT_EQ(Read("data.bin").size(), 100000u);
+    EXPECT_THROW(large.SaveToFile(Path("none/data.bin")), EFCreateError);
+}
+
+TEST_F(StreamFiles, LoadFileBytesRefusesFilesAboveTheLimit)
+{
+    const std::string path = Path("big.bin");
+    std::ofstream(path, std::ios::binary) << "0123456789";
+    EXPECT_EQ(LoadFileBytes(path, 10), "0123456789");
+    try {
+        LoadFileBytes(path, 9);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& e) {
+        EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+    }
+    EXPECT_THROW(LoadFileBytes(Path("missing.bin"), 10), EFOpenError);
 }

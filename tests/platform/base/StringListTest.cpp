@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -82,9 +83,7 @@ TEST(StringList, TextBreaksAtEveryKindOfLineEnd)
         {"a\n\nb", {"a", "", "b"}},
         {"a\n\rb", {"a", "", "b"}},
         {"x\r\r\ny\r", {"x", "", "y"}},
-        {"Šířka žába\nend"_cp1250,
-         {"Šířka žába"_cp1250,
-          "end"}},
+        {"Šířka žába\nend"_cp1250, {"Šířka žába"_cp1250, "end"}},
     };
     for (const auto& c : cases) {
         TStringList list;
@@ -386,6 +385,20 @@ TEST(StringList, LoadsAndSavesFiles)
     EXPECT_THROW(loaded.LoadFromFile(missingFolder), EFOpenError);
     EXPECT_EQ(LinesOf(loaded), LinesOf(list));
     std::filesystem::remove_all(folder);
+}
+
+TEST(StringList, LoadFromFileRefusesAFileAboveTheLimitAndKeepsTheLines)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("qvx-stringlist-big-" + std::to_string(getpid()));
+    // Sparse: takes no disk space.
+    std::ofstream(path, std::ios::binary) << "a\r\n";
+    std::filesystem::resize_file(path, TStrings::MaxLoadFileSize + 1);
+    TStringList list;
+    Fill(list, {"kept"});
+    EXPECT_THROW(list.LoadFromFile(path.string()), EReadError);
+    EXPECT_EQ(LinesOf(list), (Lines{"kept"}));
+    std::filesystem::remove(path);
 }
 
 TEST(StringList, ChangeEventsFireOncePerChangeAndOnceForAnUpdate)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics/Printer.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -129,6 +130,41 @@ TEST_F(PrinterToPdf, AbortLeavesTheOldFileAlone)
     // A later job replaces it.
     printer.BeginDoc();
     EXPECT_FALSE(printer.Aborted());
+    printer.EndDoc();
+    EXPECT_EQ(CountPages(ReadAll(Target)), 1);
+}
+
+TEST_F(PrinterToPdf, AFileCutByAFullDiskNeitherReplacesTheOldOneNorPassesForSuccess)
+{
+    {
+        std::ofstream old(Target, std::ios::binary);
+        old << "the only copy";
+    }
+    TPrinter printer;
+    printer.SetOutputFileName(Target);
+    printer.BeginDoc();
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            printer.NewPage();
+        for (int line = 0; line < 60; ++line)
+            printer.Canvas().TextOut(100, 100 + line * 80, "Požární úsek " + std::to_string(line));
+    }
+    {
+        // The disk fills while the document is written out.
+        TFileSizeLimit limit(2048);
+        try {
+            printer.EndDoc();
+            ADD_FAILURE() << "a cut file was reported as printed";
+        } catch (const EPrinter& e) {
+            EXPECT_NE(e.Message().find(Target), std::string::npos) << e.Message();
+        }
+    }
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(ReadAll(Target), "the only copy");
+    EXPECT_EQ(FilesInFolder(), 1);
+
+    // With room on the disk the next job replaces it.
+    printer.BeginDoc();
     printer.EndDoc();
     EXPECT_EQ(CountPages(ReadAll(Target)), 1);
 }
