@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/graphics/Canvas.h"
+#include "tests/richtext/edit/TableTestData.h"
+
+namespace {
+
+class TablePaint : public ::testing::Test {
+protected:
+    // Paints Table laid out 200 pixels wide on a white image.
+    void Paint(TDVTableItemInfo& Table)
+    {
+        Table.LayoutForWidth(200, *Doc.GetFormatCanvas(), true);
+        Image = QImage(220, 220, QImage::Format_RGB32);
+        Image.fill(Qt::white);
+        TCanvas Canvas(&Image);
+        Table.PaintFullWidth(0, 200, 0, Canvas, {}, *Doc.Style, &Doc);
+    }
+    TColor At(int32_t X, int32_t Y) const
+    {
+        const QRgb Rgb = Image.pixel(X, Y);
+        return static_cast<TColor>(qRed(Rgb) | qGreen(Rgb) << 8 | qBlue(Rgb) << 16);
+    }
+
+    TFixedMetricsScope Fixed;
+    TTableTestDocument Doc;
+    QImage Image;
+};
+
+TEST_F(TablePaint, MergedCellsShowTheirBackgroundsAndColorBorders)
+{
+    auto Table = Doc.NewTable(3, 3);
+    Table->MergeCells(0, 0, 2, 1, true);
+    Table->MergeCells(1, 2, 1, 2, true);
+    Table->CellBorderWidth = 1;
+    Table->CellBorderStyle = dvtbColor;
+    Table->CellBorderColor = clRed;
+    Table->Color = clNone;
+    Table->GetCell(0, 0)->Color = clYellow;
+    SetCellText(*Table->GetCell(2, 1), "x");
+    Paint(*Table);
+    const TDVTableCellData& Merged = *Table->GetCell(0, 0);
+    EXPECT_EQ(At(Merged.Left + Merged.Width / 2, Merged.Top + 2), clYellow);
+    EXPECT_EQ(At(Merged.Left, Merged.Top + Merged.Height / 2), clRed);
+    // The merged cell spans two columns: no border between them.
+    const int32_t Boundary = Table->GetCell(1, 1)->Left;
+    EXPECT_EQ(At(Boundary, Merged.Top + Merged.Height / 2), clYellow);
+}
+
+TEST_F(TablePaint, EachBorderStylePaintsWithoutGoingOutsideTheTable)
+{
+    for (TDVTableBorderStyle Style :
+         {dvtbRaised, dvtbLowered, dvtbColor, dvtbRaisedColor, dvtbLoweredColor}) {
+        auto Table = Doc.NewTable(2, 2);
+        Table->BorderWidth = 2;
+        Table->BorderStyle = Style;
+        Table->CellBorderWidth = 1;
+        Table->CellBorderStyle = Style;
+        Table->VRuleWidth = 1;
+        Table->HRuleWidth = 1;
+        Paint(*Table);
+        const TDVTableItemFormattingInfo& Info = Table->FormattingInfo();
+        EXPECT_EQ(At(Info.Width + 5, 5), static_cast<TColor>(0xFFFFFF)) << Style;
+        EXPECT_EQ(At(5, Info.Height + 5), static_cast<TColor>(0xFFFFFF)) << Style;
+        // Raised borders are white (highlight) at the top left, lowered ones at the bottom right.
+        const bool Drawn = At(0, 0) != static_cast<TColor>(0xFFFFFF) ||
+                           At(Info.Width - 1, Info.Height - 1) != static_cast<TColor>(0xFFFFFF);
+        EXPECT_TRUE(Drawn) << Style;
+    }
+}
+
+TEST_F(TablePaint, GridLinesOnlyInAnEditorAndNotWhenHidden)
+{
+    for (auto [InEditor, Hide, Expected] : std::initializer_list<std::tuple<bool, bool, bool>>{
+             {true, false, true}, {true, true, false}, {false, false, false}}) {
+        auto Table = Doc.NewTable(1, 1);
+        Table->InEditor = InEditor;
+        Table->Color = clNone;
+        if (Hide)
+            Table->Options = Table->Options + dvtoHideGridLines;
+        Paint(*Table);
+        const TDVTableCellData& Cell = *Table->GetCell(0, 0);
+        bool Found = false;
+        for (int32_t Y = Cell.Top; Y < Cell.Top + Cell.Height; ++Y)
+            Found = Found || At(Cell.Left, Y) != static_cast<TColor>(0xFFFFFF);
+        EXPECT_EQ(Found, Expected) << InEditor << Hide;
+    }
+}
+
+} // namespace
