@@ -546,7 +546,13 @@ private:
         CompletePendingMarker(false);
         FTarget = FOuterTargets.back();
         FOuterTargets.pop_back();
-        TRTFTableBuilder::TFinished Finished = FTables.End();
+        TRTFTableBuilder::TFinished Finished = FTables.End(FTarget.Data);
+        if (Finished.Table) {
+            const int32_t ParaNo = Finished.Table->ParaNo;
+            Insert(std::move(Finished.Table), std::string(), TDVRTFPosition::rtf_pos_NewPara, ParaNo);
+            // Text after a table starts a new paragraph.
+            FTarget.ParaNo = -1;
+        }
         for (TRTFTableBuilder::TFinishedItem& Loose : Finished.LooseItems) {
             TDVRTFPosition Position = Loose.Item->IsParaStart() ? TDVRTFPosition::rtf_pos_NewPara
                                                                 : TDVRTFPosition::rtf_pos_SamePara;
@@ -557,12 +563,6 @@ private:
             const int32_t ParaNo =
                 Position == TDVRTFPosition::rtf_pos_NewPara ? Loose.Item->ParaNo : FTarget.ParaNo;
             Insert(std::move(Loose.Item), std::move(Loose.Text), Position, ParaNo);
-        }
-        if (Finished.Table) {
-            const int32_t ParaNo = Finished.Table->ParaNo;
-            Insert(std::move(Finished.Table), std::string(), TDVRTFPosition::rtf_pos_NewPara, ParaNo);
-            // Text after a table starts a new paragraph.
-            FTarget.ParaNo = -1;
         }
     }
 

@@ -22,8 +22,10 @@ struct TRTFTableOptions {
     bool HideGridLines = false;
 };
 
-// Collects the cells of the tables being read (tables nest) and turns each finished table into
-// items for the document around it.
+// Collects the cells of the tables being read (tables nest) and turns each finished table into a
+// table item for the document around it: the column boundaries of all rows (a boundary within 1 twip
+// of another is that one) give the columns, each cell spans the columns between its boundaries, and
+// vertically merged cells extend the cell above.
 class TRTFTableBuilder {
 public:
     TRTFTableBuilder(TDVStyle& Sheet, double PixelsPerTwip, TRTFTableOptions Options);
@@ -49,8 +51,8 @@ public:
         // Content that goes into the outer document as plain items.
         std::vector<TFinishedItem> LooseItems;
     };
-    // Finishes the innermost table.
-    TFinished End();
+    // Finishes the innermost table, made for the document Outer.
+    TFinished End(TCustomDVData* Outer);
 
     // A header or footer reads its own tables: the open ones wait until it ends.
     void SaveAndReset();

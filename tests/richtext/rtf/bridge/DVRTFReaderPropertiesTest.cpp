@@ -6,6 +6,7 @@
 #include "richtext/core/DocView.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
+#include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/support/DocViewError.h"
 #include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
 
@@ -423,4 +424,95 @@ TEST(RTFReaderBridge, BrokenInputKeepsWhatWasRead)
     for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
         texts += D.Data.GetItemText(i) + "/";
     EXPECT_EQ(texts, "abc/de/");
+}
+
+namespace {
+
+const TDVTableItemInfo* TableAt(TBridgeDocument& D, int32_t ItemNo)
+{
+    return dynamic_cast<const TDVTableItemInfo*>(D.Data.GetItem(ItemNo));
+}
+
+std::string CellText(const TDVTableItemInfo& Table, int32_t Row, int32_t Col)
+{
+    const TDVTableCellData* Cell = Table.GetCell(Row, Col);
+    if (!Cell)
+        return "-";
+    std::string Text;
+    for (int32_t i = 0; i < Cell->ItemCount(); ++i)
+        Text += Cell->GetItemStyle(i) == dvsTable ? std::string("<table>") : Cell->GetItemText(i);
+    return Text + (Cell->ColSpan > 1 || Cell->RowSpan > 1
+                       ? "[" + std::to_string(Cell->RowSpan) + "x" + std::to_string(Cell->ColSpan) + "]"
+                       : "");
+}
+
+std::string Grid(const TDVTableItemInfo& Table)
+{
+    std::string Out;
+    for (int32_t r = 0; r < Table.RowCount(); ++r) {
+        for (int32_t c = 0; c < Table.ColCount(); ++c)
+            Out += CellText(Table, r, c) + (c + 1 < Table.ColCount() ? "," : "");
+        Out += "|";
+    }
+    return Out;
+}
+
+} // namespace
+
+TEST(RTFReaderBridge, BoundariesWithinOneTwipAreOneColumn)
+{
+    struct Case {
+        int32_t second;
+        int32_t columns;
+    };
+    for (auto [second, columns] :
+         std::initializer_list<Case>{{1000, 2}, {999, 2}, {1001, 2}, {998, 3}, {1002, 3}}) {
+        for (TDVReaderStyleMode mode : {dvrsAddIfNeeded, dvrsUseClosest}) {
+            TBridgeDocument D;
+            const std::string rtf = "\\trowd\\trleft0\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+                                    "\\trowd\\trleft0\\cellx" +
+                                    std::to_string(second) +
+                                    "\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after";
+            ASSERT_EQ(D.Read(Doc(rtf), mode), 0);
+            ASSERT_EQ(D.Data.ItemCount(), 2) << second;
+            const TDVTableItemInfo* Table = TableAt(D, 0);
+            ASSERT_NE(Table, nullptr);
+            EXPECT_EQ(Table->RowCount(), 2);
+            EXPECT_EQ(Table->ColCount(), columns) << second;
+            EXPECT_EQ(D.Data.GetItemText(1), "after");
+        }
+    }
+}
+
+TEST(RTFReaderBridge, MergedAndNestedCellsKeepTheirSpans)
+{
+    TBridgeDocument D;
+    const std::string Row1 = "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmgf\\cellx3000"
+                             "\\pard\\intbl a\\cell\\cell c\\cell\\row";
+    const std::string Row2 = "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000"
+                             "\\pard\\intbl d\\cell e\\cell\\cell\\row";
+    const std::string Nested =
+        "\\pard\\intbl\\itap2 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+        "\\pard\\intbl\\itap1\\cell";
+    const std::string Row3 =
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000" + Nested + "\\pard\\intbl h\\cell i\\cell\\row";
+    ASSERT_EQ(D.Read(Doc(Row1 + Row2 + Row3 + "\\pard end"), dvrsAddIfNeeded), 0);
+    ASSERT_GE(D.Data.ItemCount(), 2);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Grid(*Table), "a[1x2],-,c[2x1]|d,e,-|<table>,h,i|");
+}
+
+TEST(RTFReaderBridge, ATableLeftOpenIsFinishedWithItsUnfinishedRowAfterIt)
+{
+    TBridgeDocument D;
+    EXPECT_EQ(D.Read("{\\rtf1 x\\par y\\par\\trowd\\cellx1000\\pard\\intbl "
+                     "a\\cell\\row\\trowd\\cellx1000\\pard\\intbl b",
+                     dvrsAddIfNeeded),
+              3);
+    std::string Shape;
+    for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
+        Shape += D.Data.GetItemStyle(i) == dvsTable ? "[" + Grid(*TableAt(D, i)) + "]"
+                                                    : D.Data.GetItemText(i) + "/";
+    EXPECT_EQ(Shape, "x/y/[a|]b/");
 }

@@ -20,6 +20,7 @@
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/DocView.h"
 #include "richtext/core/MarkerItemInfo.h"
+#include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 
 namespace {
@@ -67,7 +68,8 @@ std::string ItemText(TCustomDVData& Data, int32_t ItemNo)
                : Utf16ToUtf8(CodePageToUnicode(Bytes, Data.GetStyleCodePage(Data.GetItemStyle(ItemNo))));
 }
 
-// The document's text in UTF-8, items of one paragraph joined, paragraphs on lines of their own.
+// The document's text in UTF-8, items of one paragraph joined, paragraphs (and table cells) on lines
+// of their own.
 std::string TextOf(TCustomDVData& Data)
 {
     std::string Text;
@@ -76,6 +78,11 @@ std::string TextOf(TCustomDVData& Data)
             Text += "\n";
         if (Data.GetItemStyle(i) >= 0)
             Text += ItemText(Data, i);
+        if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Data.GetItem(i)))
+            for (int32_t r = 0; r < Table->RowCount(); ++r)
+                for (int32_t c = 0; c < Table->ColCount(); ++c)
+                    if (TDVTableCellData* Cell = Table->GetCell(r, c))
+                        Text += TextOf(*Cell) + "\n";
     }
     return Text;
 }
