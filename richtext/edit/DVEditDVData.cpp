@@ -207,11 +207,20 @@ TDVUndoList* TDVEditDVData::GetUndoListForRecording()
     }
 }
 
+void TDVEditDVData::DropEmptyUndoGroup()
+{
+    if (Recording == dvurUndo)
+        FUndoList->RemoveEmptyGroup();
+    else if (Recording == dvurRedo)
+        FRedoList->RemoveEmptyGroup();
+}
+
 void TDVEditDVData::SetGroupMode(bool On)
 {
-    FUndoList->GroupModeCount += On ? 1 : -1;
-    if (FUndoList->GroupModeCount < 0)
-        FUndoList->GroupModeCount = 0;
+    FUndoList->GroupModeCount = std::max(FUndoList->GroupModeCount + (On ? 1 : -1), 0);
+    // A compound command that changed nothing leaves no group.
+    if (!On && FUndoList->GroupModeCount == 0)
+        FUndoList->RemoveEmptyGroup();
 }
 
 void TDVEditDVData::ClearUndo()

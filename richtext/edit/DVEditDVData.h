@@ -164,6 +164,8 @@ public:
     // The list a primitive records into now; null records nothing.
     TDVUndoList* GetUndoListForRecording();
     void SetGroupMode(bool On);
+    // A refused command leaves no empty group behind (outside group mode).
+    void DropEmptyUndoGroup();
     // Empties both lists.
     void ClearUndo();
     // Runs an edit command; when it throws, what its group recorded is undone (nothing redoable), the

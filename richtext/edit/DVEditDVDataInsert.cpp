@@ -270,6 +270,7 @@ bool TDVEditDVData::InsertItemAtCaretAndFormat(TCustomDVItemInfo* Item, std::str
         Item->ParaNo = FCurParaStyleNo;
     if (PartialSelectedItem()) {
         Beep();
+        DropEmptyUndoGroup();
         return false;
     }
     int32_t FirstDraw = -1, LastDraw = -1;
@@ -277,8 +278,10 @@ bool TDVEditDVData::InsertItemAtCaretAndFormat(TCustomDVItemInfo* Item, std::str
     const int32_t OldCount = ItemCount();
     int32_t Index = -1;
     bool WidthChanged = false;
-    if (!InsertItemAtCaret(Owned.release(), std::move(Text), CopyTag, Index, WidthChanged))
+    if (!InsertItemAtCaret(Owned.release(), std::move(Text), CopyTag, Index, WidthChanged)) {
+        DropEmptyUndoGroup();
         return false;
+    }
     ReformatAround(FirstDraw, LastDraw, ItemCount() - OldCount, WidthChanged, Index);
     SetCaretAtItem(Index, CaretAtStart ? GetOffsBeforeItem(Index) : GetOffsAfterItem(Index));
     return true;
@@ -471,6 +474,7 @@ bool TDVEditDVData::InsertPieces(const std::vector<std::pair<std::string, uint8_
     TCustomDVItemInfo* FirstItem = NewTextItem(FCurTextStyleNo, FCurParaStyleNo);
     if (!InsertItemAtCaret(FirstItem, Pieces[0].first, false, First, WidthChanged)) {
         Beep();
+        DropEmptyUndoGroup();
         return false;
     }
     const int32_t ParaStart = GetParaStartItem(First);
@@ -662,6 +666,7 @@ bool TDVEditDVData::InsertReadBlock(TStream& Stream, bool Rtf)
     const int32_t Index = InsertionIndexAfterCaret();
     if (Index < 0) {
         Beep();
+        DropEmptyUndoGroup();
         return false;
     }
     const int32_t CountBefore = ItemCount();
@@ -680,6 +685,7 @@ bool TDVEditDVData::InsertReadBlock(TStream& Stream, bool Rtf)
     }
     const int32_t Added = ItemCount() - CountBefore;
     if (Added <= 0) {
+        DropEmptyUndoGroup();
         FormatDocument(false, true, true, false, nullptr);
         InvalidateControl();
         if (!Read)

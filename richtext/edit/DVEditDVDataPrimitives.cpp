@@ -586,13 +586,16 @@ void TDVEditDVData::JoinWithNext(int32_t ItemNo, bool& WidthChanged)
         // The empty first item goes; the second takes over its paragraph start.
         if (First->Checkpoint && !Second->Checkpoint)
             AddCheckpoint(ItemNo + 1, CopyCheckpoint(First->Checkpoint, TagsArePChars()).release());
-        if (First->IsParaStart() && !Second->IsParaStart()) {
-            SetContinuesPara(ItemNo + 1, false, First->ParaNo, Changed);
+        // The second starts what the first started: a paragraph (with its page break) or a line.
+        if (!First->ContinuesPara()) {
+            if (Second->ContinuesPara()) {
+                SetContinuesPara(ItemNo + 1, false, First->ParaNo, Changed);
+                WidthChanged = WidthChanged || Changed;
+            }
+            SetLineBreak(ItemNo + 1, First->LineBreakBefore(), Changed);
             WidthChanged = WidthChanged || Changed;
-        }
-        if (First->LineBreakBefore()) {
-            SetLineBreak(ItemNo + 1, true, Changed);
-            WidthChanged = WidthChanged || Changed;
+            if (First->PageBreakBefore())
+                SetPageBreak(ItemNo + 1, true);
         }
         DeleteItem(ItemNo, Changed);
         WidthChanged = WidthChanged || Changed;
