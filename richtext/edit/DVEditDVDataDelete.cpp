@@ -197,6 +197,40 @@ void Renumber(TEditData& Data, int32_t From, const TDVIntegerList& Lists)
         Data.RenumberLists(std::clamp(From, 0, Data.ItemCount() - 1), Lists);
 }
 
+// Before item I goes: the next item of its paragraph takes over I's paragraph or line start (with a
+// page break), so that the paragraph keeps its shape and undo finds an item before each one it makes
+// continue again.
+void HandOverLineStart(TEditData& Data, int32_t I, bool& WidthChanged)
+{
+    if (I + 1 >= Data.ItemCount() || Data.IsParaStart(I + 1))
+        return;
+    TCustomDVItemInfo* Item = Data.GetItem(I);
+    TCustomDVItemInfo* Next = Data.GetItem(I + 1);
+    if (IsMarker(Data, I - 1)) {
+        if (Next->LineBreakBefore())
+            Data.SetContinuesPara(I + 1, true, -1, WidthChanged);
+        return;
+    }
+    if (Item->ContinuesPara())
+        return;
+    if (Item->LineBreakBefore()) {
+        if (Next->ContinuesPara()) {
+            Data.SetContinuesPara(I + 1, false, -1, WidthChanged);
+            Data.SetLineBreak(I + 1, true, WidthChanged);
+        }
+        return;
+    }
+    const bool PageBreak = Item->PageBreakBefore();
+    if (PageBreak)
+        Data.SetPageBreak(I, false);
+    if (Next->ContinuesPara())
+        Data.SetContinuesPara(I + 1, false, -1, WidthChanged);
+    else
+        Data.SetLineBreak(I + 1, false, WidthChanged);
+    if (PageBreak)
+        Data.SetPageBreak(I + 1, true);
+}
+
 } // namespace
 
 // ----- Deleting the selection -----
@@ -270,32 +304,45 @@ void TDVEditDVData::DeleteSelection()
             LastSurvived = false;
             AfterLastStartsPara = EndsPara(*this, StartNo);
         }
-        const bool FirstWhole = StartOffs <= GetOffsBeforeItem(StartNo);
+        // An empty first item is where the selection starts, not a part of it.
+        const bool FirstWhole = StartOffs <= GetOffsBeforeItem(StartNo) && !IsEmptyText(*this, StartNo);
         bool FirstSurvived = !FirstWhole;
         if (!FirstWhole) {
             if (IsText(*this, StartNo) && StartOffs < GetOffsAfterItem(StartNo))
                 DeleteSubstring(StartNo, StartOffs, -1, WidthChanged);
         } else {
             TCustomDVItemInfo* First = GetItem(StartNo);
-            const bool StartedPara = First->IsParaStart();
+            const bool AfterMarker = IsMarker(*this, StartNo - 1);
+            const bool StartedPara = First->IsParaStart() || AfterMarker;
             const bool HadLineBreak = First->LineBreakBefore();
             const bool HadPageBreak = First->PageBreakBefore();
             const int32_t FirstParaNo = First->ParaNo;
-            DeleteItem(StartNo, WidthChanged);
             const bool WholeParas = StartedPara && (LastSurvived ? false : AfterLastStartsPara);
+            const bool NextTakesOver = StartedPara && !WholeParas && StartNo + 1 < ItemCount();
+            if (NextTakesOver) {
+                // The next item takes the first one's place before that goes, so that undo finds an item
+                // before it to continue.
+                if (AfterMarker) {
+                    SetContinuesPara(StartNo + 1, true, -1, WidthChanged);
+                } else {
+                    SetContinuesPara(StartNo + 1, false, FirstParaNo, WidthChanged);
+                    SetLineBreak(StartNo + 1, HadLineBreak, WidthChanged);
+                }
+            }
+            DeleteItem(StartNo, WidthChanged);
             if (WholeParas || ItemCount() == 0) {
                 // The paragraph stays, empty, holding the caret.
                 TCustomDVItemInfo* Empty = NewEmptyTextItem(*this, CurTextStyleNo(), FirstParaNo);
-                if (HadLineBreak)
+                if (AfterMarker)
+                    Empty->SetContinuesPara(true);
+                else if (HadLineBreak)
                     Empty->SetLineBreakBefore(true);
                 InsertItem(StartNo, std::string(), Empty, false, WidthChanged);
-                if (HadPageBreak)
+                if (HadPageBreak && !AfterMarker)
                     SetPageBreak(StartNo, true);
                 CaretOffs = GetOffsBeforeItem(StartNo);
                 FirstSurvived = true;
-            } else if (StartedPara && StartNo < ItemCount()) {
-                SetContinuesPara(StartNo, false, FirstParaNo, WidthChanged);
-                SetLineBreak(StartNo, HadLineBreak, WidthChanged);
+            } else if (NextTakesOver) {
                 CaretOffs = GetOffsBeforeItem(StartNo);
             } else if (StartNo > 0) {
                 CaretNo = StartNo - 1;
@@ -313,6 +360,7 @@ void TDVEditDVData::DeleteSelection()
     if (CaretNo < ItemCount())
         ApplyParaStyleAtCaret(GetItemPara(CaretNo));
     Renumber(*this, CaretNo, Lists);
+    UndoList()->RemoveEmptyGroup();
     NotifyChange(*this);
     DoSelect();
 }
@@ -339,21 +387,27 @@ bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t&
         const bool PageBreak = Marker->PageBreakBefore();
         TDVIntegerList Lists;
         CollectLists(Data, MarkerNo, MarkerNo, Lists);
-        Data.DeleteItem(MarkerNo, WidthChanged);
-        I = MarkerNo;
-        if (!MarkerStartedPara && I > 0 && Data.GetItemStyle(I - 1) >= 0 &&
-            Data.CanJoinTextItems(I - 1, Data.GetItem(I - 1), true, Data.GetItem(I))) {
-            CaretNo = I - 1;
-            CaretOffs = Data.GetOffsAfterItem(CaretNo);
-            JoinIfPossible(Data, I - 1, true, WidthChanged);
-            Joined = true;
-        } else {
+        const bool JoinBefore = !MarkerStartedPara && MarkerNo > 0 && Data.GetItemStyle(MarkerNo - 1) >= 0 &&
+                                Data.GetItemStyle(I) >= 0;
+        if (!JoinBefore) {
+            // I takes over the marker's paragraph start while the marker is still there.
+            if (PageBreak)
+                Data.SetPageBreak(I, false);
             Data.SetContinuesPara(I, false, -1, WidthChanged);
             Data.SetLineBreak(I, LineBreak, WidthChanged);
-            if (PageBreak)
-                Data.SetPageBreak(I, true);
-            CaretNo = I;
-            CaretOffs = Data.GetOffsBeforeItem(I);
+        }
+        Data.DeleteItem(MarkerNo, WidthChanged);
+        I = MarkerNo;
+        if (PageBreak && !JoinBefore)
+            Data.SetPageBreak(I, true);
+        CaretNo = I;
+        CaretOffs = Data.GetOffsBeforeItem(I);
+        if (JoinBefore) {
+            CaretNo = I - 1;
+            CaretOffs = Data.GetOffsAfterItem(CaretNo);
+            if (!JoinIfPossible(Data, I - 1, true, WidthChanged))
+                Data.SetContinuesPara(I, true, -1, WidthChanged);
+            Joined = true;
         }
         Renumber(Data, I, Lists);
         return true;
@@ -370,13 +424,8 @@ bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t&
         const int32_t Prev = I - 1;
         if (Data.IsProtected(Prev, dvprDeleteProtect) || ParaReadOnly(Data, Prev))
             return false;
-        const bool PrevHadLineBreak = Data.GetItem(Prev)->LineBreakBefore();
-        const bool AfterMarker = IsMarker(Data, Prev - 1);
+        HandOverLineStart(Data, Prev, WidthChanged);
         Data.DeleteItem(Prev, WidthChanged);
-        if (!PrevHadLineBreak)
-            Data.SetLineBreak(Prev, false, WidthChanged);
-        if (AfterMarker)
-            Data.SetContinuesPara(Prev, true, -1, WidthChanged);
         CaretNo = Prev;
         CaretOffs = Data.GetOffsBeforeItem(Prev);
         return true;
@@ -400,11 +449,8 @@ bool BackspaceWholeItem(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& C
     if (Data.IsProtected(I, dvprDeleteProtect))
         return false;
     TCustomDVItemInfo* Item = Data.GetItem(I);
-    const bool StartsContent = StartsParaContent(Data, I);
-    const bool ContinuedPara = Item->ContinuesPara();
-    const bool LineBreak = Item->LineBreakBefore();
     const bool PageBreak = Item->PageBreakBefore();
-    if (StartsContent && EndsPara(Data, I)) {
+    if (StartsParaContent(Data, I) && EndsPara(Data, I)) {
         // The paragraph survives as an empty text item.
         TCustomDVItemInfo* Empty = NewEmptyTextItem(Data, Data.CurTextStyleNo(), Data.CurParaStyleNo());
         Empty->ItemOptions |= Item->ItemOptions & (dvioContinuesPara | dvioLineBreakBefore);
@@ -425,29 +471,18 @@ bool BackspaceWholeItem(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& C
         CaretOffs = Data.GetOffsBeforeItem(I);
         return true;
     }
+    const bool LastInPara = EndsPara(Data, I);
+    HandOverLineStart(Data, I, WidthChanged);
     Data.DeleteItem(I, WidthChanged);
-    CaretNo = I > 0 ? I - 1 : 0;
-    CaretOffs = I > 0 ? Data.GetOffsAfterItem(I - 1) : Data.GetOffsBeforeItem(0);
-    if (I >= Data.ItemCount() || !Data.GetItem(I)->ContinuesPara())
+    if (!LastInPara && (!Data.GetItem(I)->ContinuesPara() || IsMarker(Data, I - 1))) {
+        CaretNo = I;
+        CaretOffs = Data.GetOffsBeforeItem(I);
         return true;
-    if (LineBreak) {
-        Data.SetLineBreak(I, true, WidthChanged);
-        CaretNo = I;
-        CaretOffs = Data.GetOffsBeforeItem(I);
-    } else if (ContinuedPara && !IsMarker(Data, I - 1)) {
-        if (IsText(Data, I - 1))
-            JoinIfPossible(Data, I - 1, false, WidthChanged);
-    } else if (IsMarker(Data, I - 1)) {
-        CaretNo = I;
-        CaretOffs = Data.GetOffsBeforeItem(I);
-    } else {
-        Data.SetContinuesPara(I, false, -1, WidthChanged);
-        Data.SetLineBreak(I, LineBreak, WidthChanged);
-        if (PageBreak)
-            Data.SetPageBreak(I, true);
-        CaretNo = I;
-        CaretOffs = Data.GetOffsBeforeItem(I);
     }
+    CaretNo = I - 1;
+    CaretOffs = Data.GetOffsAfterItem(CaretNo);
+    if (!LastInPara && IsText(Data, I - 1))
+        JoinIfPossible(Data, I - 1, false, WidthChanged);
     return true;
 }
 
@@ -455,6 +490,11 @@ bool BackspaceWholeItem(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& C
 
 void TDVEditDVData::BackspaceKey(bool Ctrl, bool WholeChar)
 {
+    // With a selection the key deletes the selection.
+    if (SelectionExists(false, false)) {
+        DeleteSelection();
+        return;
+    }
     int32_t ItemNo = GetCaretItemNo();
     if (ItemNo < 0 || ItemNo >= ItemCount())
         return;
@@ -525,12 +565,10 @@ bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& Care
     if (IsEmptyText(Data, A)) {
         if (Data.IsProtected(A, dvprDeleteProtect))
             return false;
-        const bool HadLineBreak = Data.GetItem(A)->LineBreakBefore();
         const bool AfterMarker = IsMarker(Data, A - 1);
         TDVIntegerList Lists;
+        HandOverLineStart(Data, A, WidthChanged);
         Data.DeleteItem(A, WidthChanged);
-        if (!HadLineBreak && A < Data.ItemCount() && Data.GetItem(A)->LineBreakBefore())
-            Data.SetLineBreak(A, false, WidthChanged);
         int32_t Next = A;
         if (AfterMarker) {
             CollectLists(Data, A - 1, A - 1, Lists);
@@ -545,10 +583,8 @@ bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& Care
     if (IsEmptyText(Data, B)) {
         if (Data.IsProtected(B, dvprDeleteProtect) || ParaReadOnly(Data, B))
             return false;
-        const bool HadLineBreak = Data.GetItem(B)->LineBreakBefore();
+        HandOverLineStart(Data, B, WidthChanged);
         Data.DeleteItem(B, WidthChanged);
-        if (!HadLineBreak && B < Data.ItemCount() && Data.GetItem(B)->LineBreakBefore())
-            Data.SetLineBreak(B, false, WidthChanged);
         return true;
     }
     if (ParaReadOnly(Data, B) || Data.IsProtected(B, dvprParaStartProtect))
@@ -576,6 +612,11 @@ bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& Care
 
 void TDVEditDVData::DeleteForwardKey(bool Ctrl)
 {
+    // With a selection the key deletes the selection.
+    if (SelectionExists(false, false)) {
+        DeleteSelection();
+        return;
+    }
     const int32_t ItemNo = GetCaretItemNo();
     if (ItemNo < 0 || ItemNo >= ItemCount())
         return;
@@ -744,6 +785,9 @@ bool SplitTextItem(TEditData& Data, int32_t ItemNo, int32_t Offs, bool Shift, in
 
 void TDVEditDVData::EnterKey(bool Shift)
 {
+    // Enter replaces the selection.
+    if (SelectionExists(false, false))
+        DeleteSelection();
     const int32_t ItemNo = GetCaretItemNo();
     if (ItemNo < 0 || ItemNo >= ItemCount())
         return;
@@ -758,13 +802,21 @@ void TDVEditDVData::EnterKey(bool Shift)
     const bool AtStart = Offs <= GetOffsBeforeItem(ItemNo);
     const bool AtEnd = Offs >= GetOffsAfterItem(ItemNo);
     const bool AtParaStart = AtStart && StartsParaContent(*this, ItemNo);
-    const bool AtParaEnd = AtEnd && EndsPara(*this, ItemNo);
+    // Before a line break the end of a line counts as a paragraph's end: a new item goes there.
+    const bool AtParaEnd = AtEnd && (EndsPara(*this, ItemNo) || GetItem(ItemNo + 1)->LineBreakBefore());
+    const bool AtLineStart = AtStart && GetItem(ItemNo)->LineBreakBefore();
     bool WidthChanged = false, MarkerCopied = false, Done = true;
     int32_t CaretNo = ItemNo, CaretOffs = 0;
-    if (AtParaStart || AtParaEnd) {
+    if (AtParaStart || AtParaEnd || (AtLineStart && Shift)) {
         Done = !IsProtected(ItemNo, dvprParaStartProtect);
         if (Done)
             EnterAtParaEdge(*this, ItemNo, AtParaEnd, Shift, CaretNo, CaretOffs, MarkerCopied, WidthChanged);
+    } else if (AtLineStart) {
+        // The line break becomes a paragraph break.
+        Done = !IsProtected(ItemNo, dvprParaStartProtect);
+        if (Done)
+            SetLineBreak(ItemNo, false, WidthChanged);
+        CaretOffs = GetOffsBeforeItem(ItemNo);
     } else if (AtStart || AtEnd) {
         Done =
             BreakBeforeItem(*this, AtStart ? ItemNo : ItemNo + 1, Shift, CaretNo, MarkerCopied, WidthChanged);
@@ -947,6 +999,8 @@ void TDVEditDVData::ApplyTextStyleConversion(int32_t UserData, const TDVStyleCon
     }
     SetCurTextStyleNo(NewCurrent);
     UpdateCaret(false, false, true);
+    // A selection without text to convert leaves nothing to undo.
+    UndoList()->RemoveEmptyGroup();
     NotifyChange(*this);
 }
 
