@@ -4,7 +4,10 @@
 
 #include "platform/object/Properties.h"
 #include "richtext/core/ItemRegistry.h"
+#include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVTablePrintInfo.h"
+#include "richtext/edit/DVTableUndo.h"
+#include "richtext/edit/DVUndoList.h"
 #include "richtext/support/DocViewError.h"
 
 TPenStyle& TableGridPenStyle()
@@ -122,11 +125,45 @@ void TDVTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSp
     RunGridOperation([&] { FRows.MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true); });
 }
 
+TDVEditDVData* TDVTableItemInfo::BeginTableUndo(int32_t& ItemNo)
+{
+    auto* Data = dynamic_cast<TDVEditDVData*>(FRows.MainDVData);
+    ItemNo = Data ? Data->GetItemNo(this) : -1;
+    if (ItemNo < 0)
+        return nullptr;
+    Data->BeginUndoSequence(gkTableEdit, true);
+    return Data->GetUndoListForRecording() ? Data : nullptr;
+}
+
 void TDVTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t Col,
                                             const TDVTableCellData& Source, bool IncludeSize,
                                             int32_t DivColCount, int32_t DivRowCount)
 {
-    GetCell(Row, Col)->AssignAttributes(Source, IncludeSize, DivColCount, DivRowCount);
+    TDVTableCellData* Cell = GetCell(Row, Col);
+    if (!Cell)
+        throw EDocViewError(ResourceStrings::SDVInvalidRowColIndex);
+    TDVEditDVData* Data = BeginTableUndo(ItemNo);
+    if (!Data) {
+        Cell->AssignAttributes(Source, IncludeSize, DivColCount, DivRowCount);
+        Changed();
+        return;
+    }
+    const TDVBooleanRect& Borders = *Source.VisibleBorders();
+    TDVIntPropertyValues Values = {{"Color", Source.Color},
+                                   {"BorderColor", Source.BorderColor},
+                                   {"BorderLightColor", Source.BorderLightColor},
+                                   {"VAlign", Source.VAlign},
+                                   {"VisibleBorders.Left", Borders.Left()},
+                                   {"VisibleBorders.Top", Borders.Top()},
+                                   {"VisibleBorders.Right", Borders.Right()},
+                                   {"VisibleBorders.Bottom", Borders.Bottom()}};
+    if (IncludeSize) {
+        Values.push_back({"BestWidth", Source.BestWidth / std::max(DivColCount, 1)});
+        Values.push_back({"BestHeight", Source.BestHeight / std::max(DivRowCount, 1)});
+    }
+    Data->ModifyItemIntProperties(ItemNo, Cell, TDVUndoModifyCellIntProperties::StaticClass(), IncludeSize,
+                                  IncludeSize, Values);
+    SetRecordedCell(*Data, Row, Col);
     Changed();
 }
 
@@ -136,7 +173,24 @@ void TDVTableItemInfo::SetCellIntProperty(int32_t ItemNo, const std::string& Pro
     TDVTableCellData* Cell = GetCell(Row, Col);
     if (!Cell)
         throw EDocViewError(ResourceStrings::SDVInvalidRowColIndex);
-    SetOrdProp(Cell, PropName, Value);
+    if (TDVEditDVData* Data = BeginTableUndo(ItemNo)) {
+        Data->ModifyItemIntProperty(ItemNo, Cell, TDVUndoModifyCellIntProperty::StaticClass(), AffectSize,
+                                    AffectWidth, Value, PropName);
+        SetRecordedCell(*Data, Row, Col);
+    } else {
+        SetOrdProp(Cell, PropName, Value);
+    }
+    Changed();
+}
+
+void TDVTableItemInfo::SetTableIntProperty(const std::string& PropName, int32_t Value, bool AffectSize)
+{
+    int32_t ItemNo = -1;
+    if (TDVEditDVData* Data = BeginTableUndo(ItemNo))
+        Data->ModifyItemIntProperty(ItemNo, nullptr, TDVUndoModifyItemIntProperty::StaticClass(), AffectSize,
+                                    AffectSize, Value, PropName);
+    else
+        SetOrdProp(this, PropName, Value);
     Changed();
 }
 

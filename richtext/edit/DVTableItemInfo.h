@@ -10,6 +10,7 @@
 #include "richtext/edit/DVTableFormattingInfo.h"
 #include "richtext/edit/DVTableRows.h"
 
+class TDVEditDVData;
 class TDVTablePrintInfo;
 
 enum TDVTableBorderStyle : uint8_t { dvtbRaised, dvtbLowered, dvtbColor, dvtbRaisedColor, dvtbLoweredColor };
@@ -115,6 +116,9 @@ public:
     void SetCellIntProperty(int32_t ItemNo, const std::string& PropName, int32_t Value, int32_t Row,
                             int32_t Col, bool AffectSize, bool AffectWidth);
     void SetCellBestWidth(int32_t Value, int32_t Row, int32_t Col);
+    // Sets a published integer, colour, enumeration or set (bit mask) property of the table by name;
+    // in an editor's document the change is undoable.
+    void SetTableIntProperty(const std::string& PropName, int32_t Value, bool AffectSize);
     void SetCellBestHeight(int32_t Value, int32_t Row, int32_t Col);
     // Empties the cells (their attributes stay).
     void ClearCells(const std::vector<std::pair<int32_t, int32_t>>& Cells);
@@ -192,6 +196,9 @@ public:
 private:
     friend class TDVTableLayout;
 
+    // The editor's data when the table lies in an editor's document that records undo (a table
+    // edit group is opened); ItemNo becomes the table's index there.
+    TDVEditDVData* BeginTableUndo(int32_t& ItemNo);
     // The canvas cells measure on (a cell's format canvas); null for an empty grid.
     TCanvas* MeasureCanvas();
     // The CSS border text of a cell (" style='...'"), empty when nothing differs.
