@@ -110,6 +110,8 @@ TEST_F(InsertAtCaret, InsertingBetweenStickingItemsBeepsAndInsertsNothing)
     EXPECT_FALSE(Data->InsertItemAtCaretAndFormat(new TDVBreakItemInfo(Data), "", false, false));
     EXPECT_GT(Beeps(), Before);
     EXPECT_EQ(Texts(), (Strings{"ab", "cd"}));
+    // The refused command leaves no empty group for the next one to inherit.
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
 }
 
 TEST_F(InsertAtCaret, AnItemBeforeAParagraphsFirstItemStartsTheParagraph)

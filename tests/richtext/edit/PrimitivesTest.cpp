@@ -207,3 +207,31 @@ TEST_F(Primitives, WithoutRecordingNothingIsKept)
     EXPECT_EQ(Texts(), (Strings{"xab"}));
     EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
 }
+
+TEST_F(Primitives, JoiningAnEmptyItemOfOtherWidthHandsItsStartToTheNext)
+{
+    const int32_t Unicode = AddUnicodeStyle();
+    Add("", 0, 0);
+    Data->AddTextItem(std::string("a\0", 2), Unicode, 0);
+    Data->GetItem(1)->ItemOptions = dvioUnicode | dvioLineBreakBefore;
+    Data->GetItem(0)->ItemOptions |= dvioPageBreakBefore;
+    Format();
+    bool WidthChanged = false;
+    Data->BeginUndoSequence(gkInsert, false);
+    Data->JoinWithNext(0, WidthChanged);
+    ASSERT_EQ(Data->ItemCount(), 1);
+    EXPECT_EQ(Starts(), "|P");
+    Undo();
+    EXPECT_EQ(Texts(), (Strings{"", std::string("a\0", 2)}));
+    EXPECT_EQ(Starts(), "|P/");
+}
+
+TEST_F(Primitives, ACompoundCommandThatChangedNothingLeavesNoGroup)
+{
+    Add("ab");
+    Format();
+    Data->BeginUndoSequence(gkInsert, true);
+    Data->SetGroupMode(true);
+    Data->SetGroupMode(false);
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
+}
