@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as RTF into a fresh document and checks what was built: every item well
-// formed, style numbers inside the sheet, each list marker first in its paragraph, and the document's
-// DVF reads back. The input's length chooses the style modes (add or closest) and the Unicode mode,
-// so that mutations reach all of them. Any reader result is fine; a broken document is a finding.
+// formed, style numbers inside the sheet, each list marker first in its paragraph, every table slot
+// covered by exactly one main cell with its spans inside the grid, and the document's DVF reads back. The
+// input's length chooses the style modes (add or closest) and the Unicode mode, so that mutations reach all
+// of them. Any reader result is fine; a broken document is a finding.
 
 #include <QApplication>
 
@@ -9,12 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/Stream.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 
 namespace {
@@ -33,6 +36,30 @@ void Check(bool Condition)
 {
     if (!Condition)
         std::abort();
+}
+
+void CheckDocument(TCustomDVData& Data, TDVStyle& Sheet);
+
+// Every slot of the grid is covered by exactly one main cell whose spans stay inside the grid; the
+// cells' documents are checked like the document.
+void CheckTable(const TDVTableItemInfo& Table, TDVStyle& Sheet)
+{
+    const int32_t Rows = Table.RowCount(), Cols = Table.ColCount();
+    std::vector<int32_t> Covered(static_cast<size_t>(Rows) * static_cast<size_t>(Cols), 0);
+    for (int32_t r = 0; r < Rows; ++r)
+        for (int32_t c = 0; c < Cols; ++c) {
+            TDVTableCellData* Cell = Table.GetCell(r, c);
+            if (!Cell)
+                continue;
+            Check(Cell->RowSpan >= 1 && Cell->ColSpan >= 1 && r + Cell->RowSpan <= Rows &&
+                  c + Cell->ColSpan <= Cols);
+            for (int32_t y = r; y < r + Cell->RowSpan; ++y)
+                for (int32_t x = c; x < c + Cell->ColSpan; ++x)
+                    ++Covered[static_cast<size_t>(y) * static_cast<size_t>(Cols) + static_cast<size_t>(x)];
+            CheckDocument(*Cell, Sheet);
+        }
+    for (int32_t Count : Covered)
+        Check(Count == 1);
 }
 
 void CheckDocument(TCustomDVData& Data, TDVStyle& Sheet)
@@ -56,6 +83,8 @@ void CheckDocument(TCustomDVData& Data, TDVStyle& Sheet)
         }
         if (Item->StyleNo == dvsListMarker)
             Check(Item->IsParaStart());
+        if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item))
+            CheckTable(*Table, Sheet);
         // Only a marker's own text follows it in its paragraph.
         if (i > 0 && Data.GetItemStyle(i - 1) == dvsListMarker)
             Check(!Item->IsParaStart() || Item->StyleNo == dvsListMarker);

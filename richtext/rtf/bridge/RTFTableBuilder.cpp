@@ -221,7 +221,8 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
     for (int32_t r = 0; r < RowCount; ++r) {
         TTableInfo::TRow& Row = Table->Rows[static_cast<size_t>(r)];
         int32_t Col = std::min(Boundaries.Index(Row.Left), ColCount - 1);
-        for (size_t c = 0; c < Row.Cells.size() && Col < ColCount; ++c) {
+        size_t NextCell = 0;
+        for (size_t c = 0; c < Row.Cells.size() && Col < ColCount; c = ++NextCell) {
             TTableInfo::TCell& Cell = Row.Cells[c];
             // A horizontally merged cell widens the cell before it.
             size_t Last = c;
@@ -274,8 +275,13 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
                 Visible.SetBottom(Shown(rtfbsBottom));
             }
             Col = EndCol;
-            c = Last;
+            NextCell = Last;
         }
+        // Cells beyond the last column a table may have join its cell, keeping their content.
+        const auto [LastRow, LastCol] = Owner[static_cast<size_t>(r)][static_cast<size_t>(ColCount - 1)];
+        if (LastRow >= 0)
+            for (size_t Extra = NextCell; Extra < Row.Cells.size(); ++Extra)
+                MoveItems(*Row.Cells[Extra].Content, *Grid.GetCell(LastRow, LastCol));
         // Slots right of the row's last cell are empty cells without borders.
         for (int32_t k = 0; k < ColCount; ++k)
             if (Owner[static_cast<size_t>(r)][static_cast<size_t>(k)].first < 0) {

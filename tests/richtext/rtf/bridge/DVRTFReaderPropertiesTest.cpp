@@ -516,3 +516,19 @@ TEST(RTFReaderBridge, ATableLeftOpenIsFinishedWithItsUnfinishedRowAfterIt)
                                                     : D.Data.GetItemText(i) + "/";
     EXPECT_EQ(Shape, "x/y/[a|]b/");
 }
+
+TEST(RTFReaderBridge, CellsBeyondTheLastPossibleColumnJoinItsCell)
+{
+    std::string Row = "\\trowd\\trleft0";
+    std::string Cells = "\\pard\\intbl ";
+    for (int32_t i = 1; i <= MaxTableColCount + 3; ++i) {
+        Row += "\\cellx" + std::to_string(i * 20);
+        Cells += (i > MaxTableColCount - 1 ? "t" + std::to_string(i) : std::string()) + "\\cell ";
+    }
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Row + Cells + "\\row"), dvrsAddIfNeeded), 0);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->ColCount(), MaxTableColCount);
+    EXPECT_EQ(CellText(*Table, 0, MaxTableColCount - 1), "t1000t1001t1002t1003");
+}
