@@ -1,0 +1,75 @@
+// The state of the editing data: clearing, current styles after formatting and style removal,
+// hyperlink mode.
+
+#include "richtext/edit/DVUndoList.h"
+#include "richtext/support/DVList.h"
+#include "tests/richtext/edit/EditTestData.h"
+
+using EditDataState = EditDataFixture;
+
+TEST_F(EditDataState, ClearingEmptiesTheListsAndTakesStylesFromTheNextCaret)
+{
+    const int32_t Bold = AddProtectedStyle({});
+    Add("ab");
+    Format();
+    Caret(0, 3);
+    Data->TypeChar(u'x');
+    ASSERT_EQ(Data->UndoList()->GroupCount(), 1);
+    Data->Clear();
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
+    EXPECT_EQ(Data->RedoList()->GroupCount(), 0);
+    EXPECT_EQ(Data->CurTextStyleNo(), 0);
+    EXPECT_EQ(Data->CaretDrawItemNo, -1);
+    Add("cd", Bold);
+    Format();
+    EXPECT_EQ(Data->CurTextStyleNo(), Bold);
+    // Formatting again keeps a style the user chose.
+    Data->SetCurTextStyleNo(0);
+    Format();
+    EXPECT_EQ(Data->CurTextStyleNo(), 0);
+}
+
+TEST_F(EditDataState, RemovedStylesRenumberTheCurrentOnesAndDropUndo)
+{
+    AddProtectedStyle({});
+    const int32_t Last = AddProtectedStyle({});
+    Add("ab");
+    Format();
+    Caret(0, 3);
+    Data->TypeChar(u'x');
+    Data->SetCurTextStyleNo(Last);
+    // One style before Last went.
+    TDVIntegerList TextMap(Last + 1, 1);
+    TextMap.SetItem(Last, 2);
+    TDVIntegerList ParaMap(Sheet->ParaStyles()->Count(), 1);
+    TDVIntegerList ListMap;
+    Data->UpdateStyleIndices(TextMap, ParaMap, ListMap);
+    EXPECT_EQ(Data->CurTextStyleNo(), Last - 1);
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
+}
+
+TEST_F(EditDataState, CurrentStylesCountAsUsed)
+{
+    const int32_t Unused = AddProtectedStyle({});
+    Add("ab");
+    Format();
+    Data->SetCurTextStyleNo(Unused);
+    TDVIntegerList UsedText(Sheet->TextStyles()->Count(), 0);
+    TDVIntegerList UsedPara(Sheet->ParaStyles()->Count(), 0);
+    TDVIntegerList UsedList;
+    Data->MarkStylesInUse(UsedText, UsedPara, UsedList);
+    EXPECT_EQ(UsedText[Unused], 1);
+}
+
+TEST_F(EditDataState, HyperlinkModeTurnsJumpsOnAndOff)
+{
+    Add("ab");
+    Format();
+    View->DVDataFlags &= ~dvflUseJumps;
+    Data->EnterHyperlinkMode();
+    EXPECT_TRUE(Data->HyperlinkMode());
+    EXPECT_NE(View->DVDataFlags & dvflUseJumps, 0);
+    Data->LeaveHyperlinkMode();
+    EXPECT_FALSE(Data->HyperlinkMode());
+    EXPECT_EQ(View->DVDataFlags & dvflUseJumps, 0);
+}
