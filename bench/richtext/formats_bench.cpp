@@ -11,9 +11,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "bench/BenchApplication.h"
@@ -29,6 +32,37 @@
 #include "richtext/core/HTMLWriter.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFWriter.h"
+
+// The bytes held through operator new, and the most they reached since the last reset: the peak
+// of a read, which the heap's own figures cannot tell.
+namespace {
+std::atomic<int64_t> NewBytes{0};
+std::atomic<int64_t> NewBytesPeak{0};
+} // namespace
+
+void* operator new(size_t Size)
+{
+    void* P = std::malloc(Size ? Size : 1);
+    if (!P)
+        throw std::bad_alloc();
+    const int64_t Now = NewBytes += static_cast<int64_t>(malloc_usable_size(P));
+    int64_t Peak = NewBytesPeak.load();
+    while (Now > Peak && !NewBytesPeak.compare_exchange_weak(Peak, Now)) {
+    }
+    return P;
+}
+
+void operator delete(void* P) noexcept
+{
+    if (P)
+        NewBytes -= static_cast<int64_t>(malloc_usable_size(P));
+    std::free(P);
+}
+
+void operator delete(void* P, size_t) noexcept
+{
+    operator delete(P);
+}
 
 namespace {
 
@@ -172,15 +206,24 @@ void BM_DVFWrite(benchmark::State& State)
 void BM_DVFRead(benchmark::State& State)
 {
     const std::string& Bytes = DVFBytes();
-    // The untimed first round also measures the heap the read document holds (besides the file).
+    // The untimed first round also measures the heap the read document holds (besides the file),
+    // and the most the read held at once: the peak of what went through operator new, plus what
+    // was allocated otherwise (picture pixels) and is still held at the end.
     double KeptRatio = 0;
+    double PeakRatio = 0;
     {
         TBenchData First(&Sheet());
         TMemoryStream In(Bytes);
         TColor Color = clNone;
         const int64_t Before = HeapInUse();
+        const int64_t NewBefore = NewBytes.load();
+        NewBytesPeak = NewBefore;
         LoadDVF(First, In, Color);
-        KeptRatio = static_cast<double>(HeapInUse() - Before) / static_cast<double>(Bytes.size());
+        const int64_t Kept = HeapInUse() - Before;
+        const int64_t KeptThroughNew = NewBytes.load() - NewBefore;
+        const int64_t Peak = NewBytesPeak.load() - NewBefore + std::max<int64_t>(Kept - KeptThroughNew, 0);
+        KeptRatio = static_cast<double>(Kept) / static_cast<double>(Bytes.size());
+        PeakRatio = static_cast<double>(Peak) / static_cast<double>(Bytes.size());
     }
     for (auto _ : State) {
         State.PauseTiming();
@@ -197,6 +240,7 @@ void BM_DVFRead(benchmark::State& State)
     State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(Bytes.size()));
     State.counters["file_MB"] = static_cast<double>(Bytes.size()) / (1 << 20);
     State.counters["document_per_file"] = KeptRatio;
+    State.counters["peak_per_file"] = PeakRatio;
 }
 
 void BM_RTFWrite(benchmark::State& State)

@@ -611,6 +611,8 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
         for (int32_t i = 0; i < Source->ItemCount(); ++i)
             if (IsMarker(Source->GetItem(i)))
                 Source->UnregisterMarker(Source->GetItem(i), true);
+    // The texts move along: a document read aside (a whole DVF load) is never held twice.
+    Items->SetCapacity(ItemCount() + Source->ItemCount());
     for (int32_t i = 0; i < Source->ItemCount(); ++i) {
         TCustomDVItemInfo* Item = Source->GetItem(i);
         Source->Items->SetItem(i, nullptr);
@@ -618,7 +620,7 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
             Item->Checkpoint->CPItem = nullptr;
         if (Item->ContinuesPara())
             Item->ParaNo = -1;
-        AddItem(Source->GetItemText(i), Item);
+        AddItem(std::move(Source->Items->ItemTextRef(i)), Item);
     }
     if (TDVCPInfo* Pending = Source->PendingCheckpoint) {
         Source->PendingCheckpoint = nullptr;
