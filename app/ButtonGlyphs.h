@@ -1,17 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
 
 class TBitmap;
 
-// The small pictures of the main window's buttons, drawn from character art so that they need no
-// files: '.' is transparent, 'k' black, 'g' gray, 'w' white, 'r' red, 'n' navy, 'b' blue, 'y' yellow,
-// 'o' olive, 'e' green. Every row has the same length.
-std::unique_ptr<TBitmap> GlyphFromArt(const std::vector<std::string>& Rows);
-
-// The pictures by what the button does.
+// The pictures of the buttons that show no caption, by what the button does.
 enum class TButtonPicture {
     AddEstablishment,
     AddSection,
@@ -23,4 +16,8 @@ enum class TButtonPicture {
     AlignCenter,
     AlignRight
 };
+
+// The icon theme's standard name of a picture.
+const char* ButtonPictureName(TButtonPicture Picture);
+// The 16 x 16 glyph: the desktop theme's icon of that name, else the program's own drawing.
 std::unique_ptr<TBitmap> ButtonGlyph(TButtonPicture Picture);

@@ -1,5 +1,6 @@
 #include "app/MessageDialog.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -8,9 +9,14 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/graphics/ScreenMetrics.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ModalFormHook.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollBox.h"
+#include "platform/ui/ThemePicture.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -52,142 +58,14 @@ using TFormHook = TModalFormHook<TMessageDialog>;
 
 // ----- Pictures -----
 
-// The pictures' background: the bottom-left pixel, which the image and the buttons leave out.
-constexpr TColor PictureBack = RGB(255, 0, 255);
-
-std::unique_ptr<TBitmap> NewPicture(int32_t Size)
-{
-    auto picture = std::make_unique<TBitmap>(Size, Size);
-    TCanvas& canvas = picture->Canvas();
-    canvas.Brush().SetColor(PictureBack);
-    canvas.FillRect(Rect(0, 0, Size, Size));
-    return picture;
-}
-
-void Disc(TCanvas& Canvas, const TRect& R, TColor Fill, TColor Edge)
-{
-    Canvas.Pen().SetWidth(1);
-    Canvas.Pen().SetColor(Edge);
-    Canvas.Brush().SetColor(Fill);
-    Canvas.Ellipse(R);
-}
-
-void Box(TCanvas& Canvas, const TRect& R, TColor Fill)
-{
-    Canvas.Brush().SetColor(Fill);
-    Canvas.FillRect(R);
-}
-
-void Shape(TCanvas& Canvas, const std::vector<TPoint>& Points, TColor Fill)
-{
-    Canvas.Pen().SetWidth(1);
-    Canvas.Pen().SetColor(Fill);
-    Canvas.Brush().SetColor(Fill);
-    Canvas.Polygon(Points);
-}
-
-// A question mark of bars in a square of Size pixels from (X, Y), Size a multiple of 8 or so.
-void QuestionMark(TCanvas& Canvas, int32_t X, int32_t Y, int32_t Unit, TColor Color)
-{
-    const auto at = [&](int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-        Box(Canvas, Rect(X + Left * Unit, Y + Top * Unit, X + Right * Unit, Y + Bottom * Unit), Color);
-    };
-    at(1, 0, 4, 1); // the top of the hook
-    at(0, 1, 1, 2);
-    at(4, 1, 5, 3);
-    at(2, 3, 4, 4);
-    at(2, 4, 3, 5); // the stem
-    at(2, 6, 3, 7); // the dot
-}
-
-// A slanted bar from (X1, Y1) to (X2, Y2), Half pixels to either side.
-void Bar(TCanvas& Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Half, TColor Color)
-{
-    if ((X2 - X1) * (Y2 - Y1) >= 0) // falling to the right
-        Shape(
-            Canvas,
-            {{X1 - Half, Y1 + Half}, {X1 + Half, Y1 - Half}, {X2 + Half, Y2 - Half}, {X2 - Half, Y2 + Half}},
-            Color);
-    else
-        Shape(
-            Canvas,
-            {{X1 - Half, Y1 - Half}, {X1 + Half, Y1 + Half}, {X2 + Half, Y2 + Half}, {X2 - Half, Y2 - Half}},
-            Color);
-}
-
-std::unique_ptr<TBitmap> IconPicture(int32_t Index)
-{
-    auto picture = NewPicture(58);
-    TCanvas& canvas = picture->Canvas();
-    switch (Index) {
-    case 0: // information: a white "i" on a blue disc
-        Disc(canvas, Rect(3, 3, 55, 55), RGB(32, 80, 200), RGB(16, 40, 120));
-        Box(canvas, Rect(25, 12, 33, 20), clWhite);
-        Box(canvas, Rect(25, 24, 33, 46), clWhite);
-        Box(canvas, Rect(21, 24, 25, 28), clWhite);
-        Box(canvas, Rect(21, 42, 37, 46), clWhite);
-        break;
-    case 1: // question: a white "?" on a blue disc
-        Disc(canvas, Rect(3, 3, 55, 55), RGB(32, 80, 200), RGB(16, 40, 120));
-        QuestionMark(canvas, 17, 11, 5, clWhite);
-        break;
-    case 2: // warning: a black "!" in a yellow triangle
-        Shape(canvas, {{29, 3}, {55, 52}, {3, 52}}, RGB(40, 40, 40));
-        Shape(canvas, {{29, 9}, {50, 49}, {8, 49}}, RGB(250, 210, 0));
-        Box(canvas, Rect(26, 19, 32, 38), clBlack);
-        Box(canvas, Rect(26, 41, 32, 46), clBlack);
-        break;
-    default: // error: a white cross on a red disc
-        Disc(canvas, Rect(3, 3, 55, 55), RGB(210, 30, 30), RGB(120, 10, 10));
-        Bar(canvas, 18, 18, 40, 40, 4, clWhite);
-        Bar(canvas, 18, 40, 40, 18, 4, clWhite);
-        break;
-    }
-    canvas.Release();
-    return picture;
-}
-
-std::unique_ptr<TBitmap> GlyphPicture(int32_t Index)
-{
-    auto picture = NewPicture(16);
-    TCanvas& canvas = picture->Canvas();
-    const TColor green = RGB(0, 140, 0);
-    const TColor red = RGB(200, 0, 0);
-    const TColor blue = RGB(0, 0, 190);
-    switch (Index) {
-    case 0: // help
-        QuestionMark(canvas, 3, 1, 2, blue);
-        break;
-    case 1: // ignore: an arrow that passes by
-        Box(canvas, Rect(1, 6, 10, 10), blue);
-        Shape(canvas, {{9, 3}, {15, 8}, {9, 13}}, blue);
-        break;
-    case 2: // retry: a ring with an arrowhead
-        canvas.Pen().SetWidth(2);
-        canvas.Pen().SetColor(green);
-        canvas.Brush().SetStyle(bsClear);
-        canvas.Ellipse(Rect(2, 3, 14, 15));
-        Box(canvas, Rect(9, 1, 16, 7), PictureBack);
-        Shape(canvas, {{8, 0}, {14, 4}, {8, 8}}, green);
-        break;
-    case 3: // cancel: a red cross
-        Bar(canvas, 3, 3, 12, 12, 1, red);
-        Bar(canvas, 3, 12, 12, 3, 1, red);
-        break;
-    case 4: // OK and yes: a green tick
-        Shape(canvas, {{1, 8}, {4, 5}, {6, 8}, {12, 2}, {15, 5}, {6, 14}}, green);
-        break;
-    default: // no: a barred red ring
-        canvas.Pen().SetWidth(2);
-        canvas.Pen().SetColor(red);
-        canvas.Brush().SetStyle(bsClear);
-        canvas.Ellipse(Rect(2, 2, 14, 14));
-        Bar(canvas, 4, 4, 11, 11, 1, red);
-        break;
-    }
-    canvas.Release();
-    return picture;
-}
+// The icons by index (information, question, warning, error) and the button glyphs by index (help,
+// ignore, retry, cancel, OK and yes, no), by their icon-theme names.
+constexpr const char* IconNames[] = {"dialog-information", "dialog-question", "dialog-warning",
+                                     "dialog-error"};
+constexpr const char* GlyphNames[] = {"help-contents", "go-next",   "view-refresh",
+                                      "dialog-cancel", "dialog-ok", "process-stop"};
+constexpr int32_t IconSize = 58;
+constexpr int32_t GlyphSize = 16;
 
 } // namespace
 
@@ -201,15 +79,15 @@ TMessageDialog::TMessageDialog(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poMainFormCenter);
     SetClientSize({327, 100});
 
-    ImageList1 = new TImageList(this, 58, 58);
+    ImageList1 = new TImageList(this, IconSize, IconSize);
     ImageList1->SetName("ImageList1");
-    for (int32_t i = 0; i < 4; ++i)
-        ImageList1->Add(*IconPicture(i), nullptr);
-    ImageList2 = new TImageList(this, 16, 16);
+    for (const char* name : IconNames)
+        ImageList1->Add(*ThemePicture(name, IconSize), nullptr);
+    ImageList2 = new TImageList(this, GlyphSize, GlyphSize);
     ImageList2->SetName("ImageList2");
-    ImageList2->SetBkColor(PictureBack);
-    for (int32_t i = 0; i < 6; ++i)
-        ImageList2->AddMasked(*GlyphPicture(i), PictureBack);
+    ImageList2->SetBkColor(ThemePictureTransparent);
+    for (const char* name : GlyphNames)
+        ImageList2->AddMasked(*ThemePicture(name, GlyphSize), ThemePictureTransparent);
 
     Image1 = new TImage(this);
     Image1->SetName("Image1");
