@@ -49,6 +49,12 @@ constexpr TButtonInfo ButtonTable[] = {
 };
 
 constexpr int32_t ButtonPitch = 80;
+// The box is this much wider than its text (the icon and the margins).
+constexpr int32_t LabelRoom = 100;
+// The least room the box leaves free on the screen, across and down.
+constexpr int32_t ScreenMargin = 40;
+// The platform's boxes carry texts of any length: they wrap at this width.
+constexpr int32_t MessageBoxWrapWidth = 400;
 // A private message: runs the test hook once the modal loop is going.
 constexpr uint32_t CM_ANSWERBYHOOK = WM_APP + 0x3A1;
 
@@ -159,6 +165,24 @@ void TMessageDialog::MessageButtonClick(TObject* Sender)
         MessageResult = button->ModalResult();
 }
 
+void TMessageDialog::ScrollText(int32_t BoxHeight)
+{
+    const int32_t frame = Height() - ClientHeight();
+    SetHeight(BoxHeight);
+    ScrollBox1 = new TScrollBox(this);
+    ScrollBox1->SetName("ScrollBox1");
+    ScrollBox1->SetParent(this);
+    ScrollBox1->SetBorderStyle(bsNone);
+    const int32_t scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int32_t textHeight = BoxHeight - frame - Panel1->Height() - ExLabel1->Top();
+    ScrollBox1->SetBounds(ExLabel1->Left(), ExLabel1->Top(), ExLabel1->Width() + scrollBarWidth,
+                          std::max(textHeight, 1));
+    ExLabel1->SetParent(ScrollBox1);
+    ExLabel1->SetLeft(0);
+    ExLabel1->SetTop(0);
+    SetWidth(Width() + scrollBarWidth);
+}
+
 TBitBtn* TMessageDialog::ButtonFor(TModalResult Result) const
 {
     for (TBitBtn* button : FButtons)
@@ -195,16 +219,27 @@ int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons 
         dialog->SetIconIndex(KindIcons[Kind]);
     }
 
-    if (MaxWidth > 0 && label.Width() > MaxWidth) {
-        const int32_t lines = label.Width() / MaxWidth;
+    // Whatever the caller allows, the box stays within the screen: a longer text wraps at its width.
+    const int32_t widest = Screen->Width() - ScreenMargin - LabelRoom;
+    const int32_t wrapWidth = MaxWidth > 0 ? std::min(MaxWidth, widest) : widest;
+    if (label.Width() > wrapWidth) {
+        const int32_t lines = label.Width() / wrapWidth;
         const int32_t lineHeight = label.Height();
         label.SetAutoSize(false);
         dialog->SetHeight(dialog->Height() + lines * lineHeight);
         label.SetHeight((lines + 2) * lineHeight);
-        label.SetWidth(MaxWidth);
+        label.SetWidth(wrapWidth);
         label.SetWordWrap(true);
     }
-    dialog->SetWidth(label.Width() + 100);
+    dialog->SetWidth(label.Width() + LabelRoom);
+    // A text of several lines gets their height; one taller than the screen scrolls.
+    const int32_t frame = dialog->Height() - dialog->ClientHeight();
+    const int32_t needed = label.Top() + label.Height() + dialog->Panel1->Height() + frame;
+    if (dialog->Height() < needed)
+        dialog->SetHeight(needed);
+    const int32_t tallest = Screen->Height() - ScreenMargin;
+    if (dialog->Height() > tallest)
+        dialog->ScrollText(tallest);
 
     const auto count = static_cast<int32_t>(std::popcount(Buttons.Mask() & ((1u << (mbHelp + 1)) - 1)));
     if (dialog->Width() < count * ButtonPitch)
@@ -222,6 +257,46 @@ int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons 
 
     dialog->ShowModal();
     return MessageResult;
+}
+
+int32_t MessageBoxAsDialog(const std::string& Text, const std::string&, uint32_t Flags)
+{
+    uint8_t kind = mkInformation;
+    switch (Flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+        kind = mkError;
+        break;
+    case MB_ICONQUESTION:
+        kind = mkConfirmation;
+        break;
+    case MB_ICONEXCLAMATION:
+        kind = mkWarning;
+        break;
+    default:
+        break;
+    }
+    TMsgDlgButtons buttons{mbOK};
+    switch (Flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        buttons = TMsgDlgButtons{mbOK, mbCancel};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = TMsgDlgButtons{mbAbort, mbRetry, mbIgnore};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = TMsgDlgButtons{mbYes, mbNo, mbCancel};
+        break;
+    case MB_YESNO:
+        buttons = TMsgDlgButtons{mbYes, mbNo};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = TMsgDlgButtons{mbRetry, mbCancel};
+        break;
+    default:
+        break;
+    }
+    // The modal results are the box's ID* values.
+    return ShowMessageDialog(Text, kind, buttons, MessageBoxWrapWidth);
 }
 
 int32_t GetMessageResult()

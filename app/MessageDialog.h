@@ -14,6 +14,7 @@ class TExLabel;
 class TImage;
 class TImageList;
 class TPanel;
+class TScrollBox;
 
 // The buttons a message box can have.
 enum TMsgDlgBtn {
@@ -50,6 +51,10 @@ public:
     TImage* Image1 = nullptr;
     TExLabel* ExLabel1 = nullptr;
     TPanel* Panel1 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr; // holds the text when it is taller than the screen allows
+
+    // Makes the box BoxHeight high, its text scrolling in the room above the buttons.
+    void ScrollText(int32_t BoxHeight);
 
     // One 75 x 25 button at (Left, 0) on Panel; GlyphIndex -1 gives none.
     TBitBtn* AddMessageButton(const std::string& Caption, int32_t Left, int32_t GlyphIndex, TPanel* Panel,
@@ -79,6 +84,10 @@ private:
 // another message box is open.
 int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons Buttons,
                           int32_t MaxWidth = 0);
+// The platform's message box (Text, its caption, the MB_* flags) shown as the application's box, so
+// that every box looks alike: the icon flag chooses the kind, the type flag the buttons. Returns the
+// ID* of the button chosen. The program installs it with SetMessageBoxHook.
+int32_t MessageBoxAsDialog(const std::string& Text, const std::string& Caption, uint32_t Flags);
 // The result the last button click stored.
 int32_t GetMessageResult();
 

@@ -69,6 +69,8 @@ bool SettleDataFolder()
 bool StartApplication()
 {
     Application->Initialize();
+    // Every box the platform shows looks like the program's own.
+    SetMessageBoxHook(MessageBoxAsDialog);
     // What the units of the program set up before any window exists: picture classes by name,
     // the controls' cursors, the help stand-in.
     RegisterGraphicClasses();

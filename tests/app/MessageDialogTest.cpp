@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/TextMetrics.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollBox.h"
 
 // On the fixed-metrics backend the box's 13-pixel font is 6 pixels a character and 15 a line, so a
 // label with its one-pixel shadow is 6n + 3 wide and 16 high.
@@ -265,4 +269,91 @@ TEST_F(MessageDialogTest, ButtonsCarryTheirGlyphs)
                       TMsgDlgButtons{mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
                                      mbNoToAll, mbYesToAll, mbHelp});
     EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, IconsAreDrawnSmooth)
+{
+    // Smooth edges blend each shape into its neighbour: many shades, where shapes of flat colour
+    // give only a handful.
+    Answer = [](TMessageDialog& Dialog) {
+        for (int32_t index = 0; index < Dialog.ImageList1->Count(); ++index) {
+            const QImage icon = Dialog.ImageList1->Image(index);
+            std::set<QRgb> shades;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    shades.insert(icon.pixel(x, y));
+            EXPECT_GE(shades.size(), 24u) << index;
+        }
+    };
+    ShowMessageDialog("Hm", mkConfirmation, TMsgDlgButtons{mbOK});
+    EXPECT_EQ(Shown, 1);
+}
+
+TEST_F(MessageDialogTest, ThePlatformsBoxShowsAsTheProgramsBox)
+{
+    struct Case {
+        uint32_t Flags;
+        const char* Caption;              // the kind's caption, whatever caption the platform asked for
+        std::vector<std::string> Buttons; // right to left
+        int32_t Chosen;
+    };
+    const std::vector<Case> cases{
+        {MB_OK | MB_ICONSTOP, "Chyba", {"Ok"}, IDOK},
+        {MB_OK | MB_ICONINFORMATION, "Informace", {"Ok"}, IDOK},
+        {MB_YESNO | MB_ICONWARNING, "Upozornění"_cp1250, {"Ne", "Ano"}, IDYES},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, "Potvrzení"_cp1250, {"Storno", "Ne", "Ano"}, IDNO},
+        {MB_OKCANCEL, "Informace", {"Storno", "Ok"}, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_ICONSTOP, "Chyba", {"Ignoruj", "Znovu", "Zrušit"_cp1250}, IDRETRY},
+        {MB_RETRYCANCEL | MB_ICONWARNING, "Upozornění"_cp1250, {"Znovu", "Storno"}, IDRETRY},
+    };
+    for (const Case& c : cases) {
+        Answer = [&](TMessageDialog& Dialog) {
+            EXPECT_EQ(Dialog.Caption(), c.Caption) << c.Flags;
+            std::vector<std::string> captions;
+            for (TBitBtn* button : Dialog.Buttons())
+                captions.push_back(button->Caption());
+            EXPECT_EQ(captions, c.Buttons) << c.Flags;
+            Dialog.ButtonFor(c.Chosen)->Click();
+        };
+        EXPECT_EQ(MessageBoxAsDialog("Text", "Error", c.Flags), c.Chosen) << c.Flags;
+    }
+    EXPECT_EQ(Shown, static_cast<int>(cases.size()));
+}
+
+TEST_F(MessageDialogTest, ALongTextWrapsAndATallOneScrollsWithinTheScreen)
+{
+    std::string longLine;
+    for (int i = 0; i < 60; ++i)
+        longLine += "slovo slovo ";
+    std::string manyLines;
+    for (int i = 0; i < 150; ++i)
+        manyLines += "řádek "_cp1250 + std::to_string(i) + "\n";
+    struct Case {
+        const char* Name;
+        std::string Text;
+        int32_t MaxWidth;
+        bool Scrolls;
+    };
+    const std::vector<Case> cases{
+        {"one long line, no width given", longLine, 0, false},
+        {"one long line, a width wider than the screen", longLine, 5000, false},
+        {"many lines", manyLines, 0, true},
+    };
+    for (const Case& c : cases) {
+        Answer = [&](TMessageDialog& Dialog) {
+            EXPECT_LE(Dialog.Width(), Screen->Width()) << c.Name;
+            EXPECT_LE(Dialog.Height(), Screen->Height()) << c.Name;
+            EXPECT_EQ(Dialog.ScrollBox1 != nullptr, c.Scrolls) << c.Name;
+            if (c.Scrolls) {
+                EXPECT_EQ(Dialog.ExLabel1->Parent(), Dialog.ScrollBox1);
+                EXPECT_GT(Dialog.ExLabel1->Height(), Dialog.ScrollBox1->ClientHeight()) << c.Name;
+                // The buttons stay below the text, on the box.
+                EXPECT_LE(Dialog.ScrollBox1->Top() + Dialog.ScrollBox1->Height(), Dialog.Panel1->Top());
+            } else {
+                EXPECT_TRUE(Dialog.ExLabel1->WordWrap()) << c.Name;
+            }
+        };
+        ShowMessageDialog(c.Text, mkInformation, TMsgDlgButtons{mbOK}, c.MaxWidth);
+    }
+    EXPECT_EQ(Shown, 3);
 }

@@ -6,6 +6,7 @@
 #include "app/AboutBox.h"
 #include "app/Globals.h"
 #include "app/MainForm.h"
+#include "app/MessageDialog.h"
 #include "app/RSVForm.h"
 #include "app/Startup.h"
 #include "platform/base/Cp1250Literal.h"
@@ -13,6 +14,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/NumberText.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Version.h"
@@ -100,7 +102,19 @@ TEST(NumberTexts, TheCommaIsTheDecimalSeparator)
 
 TEST_F(StartupTest, StartsWithTheMainWindowShowingTheVersion)
 {
+    TMessageBoxHook testBoxes = SetMessageBoxHook(nullptr);
+    SetMessageBoxHook(testBoxes);
     ASSERT_TRUE(StartApplication());
+    // The platform's boxes (the help notice, errors) show as the program's own box.
+    int32_t shownKind = -1;
+    const TMessageDialogHook previousDialogs = SetMessageDialogHook([&](TMessageDialog& Dialog) {
+        shownKind = Dialog.IconIndex();
+        Dialog.ButtonFor(mrNo)->Click();
+    });
+    EXPECT_EQ(Application->MessageBox("Text", "QVX", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(shownKind, 1);
+    SetMessageDialogHook(previousDialogs);
+    SetMessageBoxHook(testBoxes);
     ASSERT_NE(MainForm, nullptr);
     ASSERT_NE(AboutBox, nullptr);
     // The hidden host of the rich-text viewer, made between the two.
