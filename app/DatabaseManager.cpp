@@ -6,19 +6,23 @@
 #include "app/DatabaseList.h"
 #include "app/DatabaseLock.h"
 #include "app/Globals.h"
+#include "app/InputDialog.h"
 #include "app/MenuItems.h"
 #include "app/MessageDialog.h"
 #include "app/NamedControl.h"
 #include "app/PlaceControl.h"
 #include "controls/FormStorage.h"
+#include "platform/base/AnsiText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/ThemePicture.h"
 
 namespace {
 
@@ -26,13 +30,26 @@ namespace {
 constexpr TColor LockedMemoColor = 15132390;
 
 TBitBtn* Button(TComponent* Owner, TWinControl* Parent, const std::string& Name, const std::string& Caption,
-                const std::string& Hint, int32_t Left)
+                const std::string& Hint, int32_t Left, const char* Picture)
 {
     auto* button = PlaceControl<TBitBtn>(Owner, Parent, Name.c_str(), Left, 8, 75, 25);
     button->SetCaption(Caption);
+    button->SetGlyph(ThemePicture(Picture, 16).get());
     button->SetHint(Hint);
     button->SetShowHint(!Hint.empty());
     return button;
+}
+
+// Why a database cannot have Name, or empty when it can: it must show, and whole, in the list and
+// in the main window's caption.
+std::string DatabaseNameRefusal(const std::string& Name)
+{
+    if (Trim(Name).empty())
+        return "Název databáze nesmí být prázdný."_cp1250;
+    if (Name.size() > static_cast<size_t>(InputTextMaxLength))
+        return "Název databáze smí mít nejvýše "_cp1250 + std::to_string(InputTextMaxLength) +
+               " znaků."_cp1250;
+    return {};
 }
 
 void InformationMessage(const std::string& Text)
@@ -76,15 +93,17 @@ void TOpenDialogForm::BuildWindow()
     // the right.
     Panel1 = NewPlainPanel(this, this, "Panel1", alBottom);
     Panel1->SetHeight(41);
-    Createbutton = Button(this, Panel1, "Createbutton", "Nový"_cp1250, "Vytvořit novou databázi"_cp1250, 8);
-    DeleteButton =
-        Button(this, Panel1, "DeleteButton", "Odstranit", "Odstranit vybranou databázi"_cp1250, 88);
-    BitBtn3 = Button(this, Panel1, "BitBtn3", "Zavřít"_cp1250, "Zavřít Správce databází"_cp1250, 330);
+    Createbutton = Button(this, Panel1, "Createbutton", "Nový"_cp1250, "Vytvořit novou databázi"_cp1250, 8,
+                          "document-new");
+    DeleteButton = Button(this, Panel1, "DeleteButton", "Odstranit", "Odstranit vybranou databázi"_cp1250, 88,
+                          "edit-delete");
+    BitBtn3 = Button(this, Panel1, "BitBtn3", "Zavřít"_cp1250, "Zavřít Správce databází"_cp1250, 330,
+                     "window-close");
     BitBtn3->SetModalResult(mrCancel);
     BitBtn3->SetCancel(true);
     BitBtn3->SetAnchors(TAnchors{akRight, akTop});
-    OpenButton =
-        Button(this, Panel1, "OpenButton", "Otevřít"_cp1250, "Otevřít vybranou databázi"_cp1250, 410);
+    OpenButton = Button(this, Panel1, "OpenButton", "Otevřít"_cp1250, "Otevřít vybranou databázi"_cp1250, 410,
+                        "document-open");
     OpenButton->SetModalResult(mrOk);
     OpenButton->SetAnchors(TAnchors{akRight, akTop});
     OpenButton->SetEnabled(false);
@@ -94,7 +113,7 @@ void TOpenDialogForm::BuildWindow()
     Panel2 = PlaceControl<TPanel>(this, Panel1, "Panel2", 168, 4, 85, 33);
     Panel2->SetCaption("");
     Panel2->SetVisible(false);
-    BitBtn5 = Button(this, Panel2, "BitBtn5", "Upravit", "", 4);
+    BitBtn5 = Button(this, Panel2, "BitBtn5", "Upravit", "", 4, "document-edit");
     BitBtn5->SetTop(4);
     BitBtn5->OnClick = [this](TObject* Sender) { BitBtn5Click(Sender); };
 
@@ -141,6 +160,13 @@ void TOpenDialogForm::BuildWindow()
     time->SetAlignment(taCenter);
     ListView1->OnChange = [this](TObject*, TListItem*, TItemChange) { SelectionChanged(); };
     ListView1->OnEdited = [this](TObject*, TListItem* Item, std::string& S) {
+        const std::string refusal = DatabaseNameRefusal(S);
+        if (!refusal.empty()) {
+            // The row keeps the name it had.
+            ShowMessageDialog(refusal, mkWarning, TMsgDlgButtons{mbOK}, 300);
+            S = Item->Caption();
+            return;
+        }
         const std::string stamped = RenameDatabase(Item->Indent(), S);
         if (Item->SubItems()->Count() > 0)
             Item->SubItems()->SetStrings(0, stamped);

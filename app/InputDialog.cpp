@@ -7,6 +7,8 @@
 #include "app/NamedControl.h"
 #include "app/PlaceControl.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ModalFormHook.h"
 #include "platform/ui/StdCtrls.h"
@@ -87,7 +89,17 @@ void TDialogForm::SetPrompt(const std::string& Prompt)
     Label1->SetCaption(Prompt);
     Label2->SetCaption(Prompt);
     Label3->SetCaption(Prompt);
-    SetWidth(Label1->Width() + 40);
+    SetWidth(std::max(Label1->Width() + 40, WidthForWholeText()));
+}
+
+int32_t TDialogForm::WidthForWholeText() const
+{
+    // Fifty middling characters, and the edit's frame and margins around them.
+    constexpr int32_t EditFrame = 10;
+    TBitmap measure(1, 1);
+    measure.Canvas().SetFont(*Edit1->Font());
+    const int32_t text = measure.Canvas().TextWidth(std::string(InputTextMaxLength, 'n'));
+    return text + EditFrame + (Width() - Edit1->Width());
 }
 
 void TDialogForm::FormKeyPress(TObject* Sender, char& Key)

@@ -27,8 +27,10 @@ public:
     TButton* Button1 = nullptr; // OK
     TButton* Button2 = nullptr; // Zrušit
 
-    // Sets the prompt into the three labels and sizes the window to it.
+    // Sets the prompt into the three labels and sizes the window to it, and wide enough for the
+    // edit to show its fifty characters whole.
     void SetPrompt(const std::string& Prompt);
+    int32_t WidthForWholeText() const;
     // Esc anywhere in the window clicks "Zrušit".
     void FormKeyPress(TObject* Sender, char& Key);
 

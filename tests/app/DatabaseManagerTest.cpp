@@ -15,6 +15,7 @@
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
@@ -231,6 +232,37 @@ TEST_F(DatabaseManagerTest, RenamingInPlaceWritesTheNameAndTime)
     EXPECT_EQ(row->SubItems()->Strings(0), time);
 }
 
+TEST_F(DatabaseManagerTest, AnEmptyOrOverlongNameIsRefusedWithAMessage)
+{
+    struct Case {
+        const char* Name;
+        std::string Typed;
+        std::string Message;
+    };
+    const std::vector<Case> cases{
+        {"empty", "", "Název databáze nesmí být prázdný."_cp1250},
+        {"blanks", "   ", "Název databáze nesmí být prázdný."_cp1250},
+        {"51 characters", std::string(51, 'x'), "Název databáze smí mít nejvýše 50 znaků."_cp1250},
+    };
+    WriteList("[rec1]\r\nName=Starý\r\nTime=1.1.2000\r\n"_cp1250);
+    ShowManager();
+    TListItem* row = Manager->ListView1->Items()->Item(0);
+    row->SetSelected(true);
+    for (const Case& c : cases) {
+        Answers->Messages.clear();
+        ASSERT_TRUE(row->EditCaption()) << c.Name;
+        Manager->ListView1->EditDone(row, c.Typed);
+        EXPECT_EQ(Answers->Messages, std::vector<std::string>{c.Message}) << c.Name;
+        EXPECT_EQ(row->Caption(), "Starý"_cp1250) << c.Name;
+        TIniFile ini(DatabaseListFile());
+        EXPECT_EQ(ini.ReadString("rec1", "Name", ""), "Starý"_cp1250) << c.Name;
+    }
+    // Fifty characters are a name.
+    ASSERT_TRUE(row->EditCaption());
+    Manager->ListView1->EditDone(row, std::string(50, 'x'));
+    EXPECT_EQ(row->Caption(), std::string(50, 'x'));
+}
+
 TEST_F(DatabaseManagerTest, TheNoteIsEditedUnlockedAndStoredOnOneLine)
 {
     WriteList("[rec1]\r\nName=A\r\nMemo=první\r\n[rec2]\r\nName=B\r\nMemo=druhá\r\n"_cp1250);
@@ -349,6 +381,25 @@ TEST_F(DatabaseManagerTest, ScreenshotShowsTheNamesAndTimes)
         EXPECT_GT(timeInk, 20) << i;
         before = noTime;
     }
+}
+
+TEST_F(DatabaseManagerTest, ReferenceScreenshotWithANoteBeingEdited)
+{
+    WriteList("[rec1]\r\nName=Kotelna\r\nTime=1.2.2003 4:05:06\r\nMemo=Plynová kotelna\r\n"
+              "[rec2]\r\nName=Sklad hořlavin\r\nTime=15.10.2004 12:30:00\r\n"_cp1250);
+    ShowManager();
+    Select(0);
+    Manager->Upravit1Click(Manager.get());
+    Manager->Memo1->SetSelStart(static_cast<int32_t>(Manager->Memo1->Text().size()));
+    Manager->Memo1->SetSelText(" v suterénu"_cp1250);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Manager->Memo1->ReadOnly());
+    const QImage shot = Manager->Widget()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/database-manager-note.png"));
+    for (TBitBtn* button : {Manager->Createbutton, Manager->DeleteButton, Manager->BitBtn3,
+                            Manager->OpenButton, Manager->BitBtn5})
+        EXPECT_FALSE(button->Glyph()->Empty()) << button->Name();
 }
 
 TEST_F(DatabaseManagerTest, TheNotePanelKeepsItsWidthBetweenRuns)

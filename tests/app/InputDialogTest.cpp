@@ -9,6 +9,8 @@
 
 #include "app/InputDialog.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -125,8 +127,9 @@ TEST_F(InputDialogTest, AtMostFiftyCharactersGetThrough)
 
 TEST_F(InputDialogTest, TheWindowIsAsWideAsThePromptPlusForty)
 {
-    // The prompt's 16-pixel font is 8 pixels a character on the fixed-metrics backend.
-    const std::string prompt = "Zadejte název nové databáze:"_cp1250;
+    // The prompt's 16-pixel font is 8 pixels a character on the fixed-metrics backend; this prompt
+    // is wider than the fifty characters of the edit.
+    const std::string prompt = "Zadejte prosím název nové databáze, pod kterým ji najdete:"_cp1250;
     Answer = [&](TDialogForm& Dialog) {
         EXPECT_EQ(Dialog.Label1->Width(), static_cast<int32_t>(8 * prompt.size()));
         EXPECT_EQ(Dialog.Width(), Dialog.Label1->Width() + 40);
@@ -153,7 +156,15 @@ TEST_F(InputDialogTest, TheWindowIsAsWideAsThePromptPlusForty)
     };
     Ask(prompt, "");
 
-    Answer = [](TDialogForm& Dialog) { EXPECT_EQ(Dialog.Width(), 100); };
+    // A short prompt leaves the window wide enough for the edit to show fifty characters whole.
+    Answer = [](TDialogForm& Dialog) {
+        TBitmap measure(1, 1);
+        measure.Canvas().SetFont(*Dialog.Edit1->Font());
+        const int32_t fifty = measure.Canvas().TextWidth(std::string(50, 'n'));
+        EXPECT_GT(Dialog.Width(), 100);
+        EXPECT_GE(Dialog.Edit1->ClientWidth(), fifty);
+        EXPECT_EQ(Dialog.Width(), Dialog.WidthForWholeText());
+    };
     Ask("A", "");
     EXPECT_EQ(Shown, 2);
 }
