@@ -55,6 +55,8 @@ struct TRTFTableBuilder::TTableInfo {
         int32_t SpacingSum = 0;
         bool HasSpacing = false;
         int32_t Width = 0;
+        bool OwnSizes = false;
+        TDVRTFParaBorder Border;
     };
     std::vector<TRow> Rows;
     // The cells of the row being read; the last one is being read.
@@ -115,6 +117,8 @@ void TRTFTableBuilder::EndRow(const TDVRTFRowProperties* Row)
                 Collected.SpacingSum += Row->GetSpacing(Side);
             }
         Collected.Width = Row->PreferredWidth;
+        Collected.OwnSizes = Row->OwnSizes != 0;
+        Collected.Border = Row->Border;
     }
     Table.Pending.clear();
     Table.Pending.push_back(std::move(Next));
@@ -169,6 +173,40 @@ std::vector<int32_t> CellRights(const std::vector<int32_t>& Given, int32_t Left,
     return Rights;
 }
 
+// Border widths and colours of cells or rows: averages over the sides given, and whether they all
+// have one colour.
+struct TBorderSums {
+    int64_t WidthSum = 0;
+    int32_t Count = 0;
+    bool OneColor = true;
+    TColor Color = clNone;
+    TColor LightColor = clWindowText;
+    TColor DarkColor = clWindowText;
+
+    // Left and top sides give the light colour, right and bottom the dark one.
+    void Add(const TDVRTFParaBorder& Border, TDVTableCellData* Cell = nullptr)
+    {
+        for (int32_t Side : {rtfbsLeft, rtfbsTop, rtfbsRight, rtfbsBottom}) {
+            const TDVRTFBorderSide* Line = Border.Sides(Side);
+            if (!Line || Line->Style == 0)
+                continue;
+            WidthSum += Line->Width;
+            if (Count++ == 0)
+                Color = Line->Color;
+            OneColor &= Line->Color == Color;
+            TColor& Target = Side == rtfbsLeft || Side == rtfbsTop ? LightColor : DarkColor;
+            Target = Line->Color;
+            if (Cell)
+                (Side == rtfbsLeft || Side == rtfbsTop ? Cell->BorderLightColor : Cell->BorderColor) =
+                    Line->Color;
+        }
+    }
+    int32_t AverageWidth(double PixelsPerTwip) const
+    {
+        return Count > 0 ? Pixels(static_cast<int32_t>(WidthSum / Count), PixelsPerTwip) : 0;
+    }
+};
+
 } // namespace
 
 TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
@@ -216,6 +254,8 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
     std::vector<std::vector<std::pair<int32_t, int32_t>>> Owner(
         static_cast<size_t>(RowCount),
         std::vector<std::pair<int32_t, int32_t>>(static_cast<size_t>(ColCount), {-1, -1}));
+    TBorderSums CellBorders, RowBorders;
+    bool OwnSizes = false;
     int32_t Padding = 0, PaddingCount = 0, SpacingSum = 0;
     bool Spacing = false;
     for (int32_t r = 0; r < RowCount; ++r) {
@@ -273,6 +313,7 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
                 Visible.SetTop(Shown(rtfbsTop));
                 Visible.SetRight(Shown(rtfbsRight));
                 Visible.SetBottom(Shown(rtfbsBottom));
+                CellBorders.Add(Cell.Props.Border, Target);
             }
             Col = EndCol;
             NextCell = Last;
@@ -291,6 +332,8 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
             }
         if (Row.Heading)
             Grid.HeadingRowCount = r + 1;
+        RowBorders.Add(Row.Border);
+        OwnSizes |= Row.OwnSizes;
         if (Row.Padding >= 0) {
             Padding += Row.Padding;
             ++PaddingCount;
@@ -312,6 +355,28 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
                      : FOptions.WidthFromBoundaries
                          ? Pixels(Boundaries[Boundaries.Count() - 1] - Boundaries[0], FPixelsPerTwip)
                          : 0;
+    // Cell borders of one colour are drawn in it; so is the table's border when its two colours agree.
+    if (CellBorders.OneColor && CellBorders.Count > 0) {
+        Grid.CellBorderStyle = dvtbColor;
+        Grid.CellBorderColor = Grid.CellBorderLightColor = CellBorders.Color;
+    }
+    if (RowBorders.Count > 0) {
+        Grid.BorderColor = RowBorders.DarkColor;
+        Grid.BorderLightColor = RowBorders.LightColor;
+        if (RowBorders.DarkColor == RowBorders.LightColor)
+            Grid.BorderStyle = dvtbColor;
+    }
+    Grid.CellBorderWidth = CellBorders.AverageWidth(FPixelsPerTwip);
+    Grid.BorderWidth = RowBorders.AverageWidth(FPixelsPerTwip);
+    if (!Spacing && Grid.BorderWidth == Grid.CellBorderWidth)
+        Grid.BorderWidth = Grid.BorderHSpacing = Grid.BorderVSpacing = 0;
+    // RTF widths include the padding on both sides; the engine's do not.
+    if (!OwnSizes)
+        for (int32_t r = 0; r < RowCount; ++r)
+            for (int32_t c = 0; c < ColCount; ++c)
+                if (TDVTableCellData* Cell = Grid.GetCell(r, c);
+                    Cell && Cell->BestWidth > 2 * Grid.CellPadding)
+                    Cell->BestWidth -= 2 * Grid.CellPadding;
     if (FOptions.HideGridLines)
         Grid.Options = Grid.Options + dvtoHideGridLines;
     const uint8_t Alignment = Table->Rows.front().Alignment;

@@ -532,3 +532,31 @@ TEST(RTFReaderBridge, CellsBeyondTheLastPossibleColumnJoinItsCell)
     EXPECT_EQ(Table->ColCount(), MaxTableColCount);
     EXPECT_EQ(CellText(*Table, 0, MaxTableColCount - 1), "t1000t1001t1002t1003");
 }
+
+TEST(RTFReaderBridge, TableFinishingTakesBordersPaddingAndSpacingFromTheRows)
+{
+    const std::string Cell = "\\clbrdrl\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrs\\brdrw30\\brdrcf1";
+    const std::string Rtf = "{\\colortbl;\\red255\\green0\\blue0;}\\trowd\\trleft0\\trpaddl150\\trpaddfl3" +
+                            Cell + "\\cellx1500" + Cell + "\\cellx3000\\pard\\intbl a\\cell b\\cell\\row";
+    for (bool collapse : {true, false}) {
+        TBridgeDocument D;
+        TDVRTFReaderProperties Props;
+        Props.CollapseTableSpacing = collapse;
+        Props.AutoHideTableGridLines = true;
+        ASSERT_EQ(D.Read(Doc(Rtf), Props), 0);
+        const TDVTableItemInfo* Table = TableAt(D, 0);
+        ASSERT_NE(Table, nullptr);
+        EXPECT_EQ(Table->CellBorderStyle, dvtbColor);
+        EXPECT_EQ(Table->CellBorderColor, clRed);
+        EXPECT_EQ(Table->CellBorderWidth, 2);
+        EXPECT_EQ(Table->CellPadding, 10);
+        // 1500 twips are 100 pixels, less the padding on both sides.
+        EXPECT_EQ(Table->GetCell(0, 0)->BestWidth, 80);
+        EXPECT_EQ(Table->CellHSpacing, collapse ? -1 : 0);
+        EXPECT_EQ(Table->CellVSpacing, collapse ? -1 : 0);
+        EXPECT_TRUE(Table->Options.Contains(dvtoHideGridLines));
+        EXPECT_TRUE(Table->GetCell(0, 0)->VisibleBorders()->Left());
+        EXPECT_FALSE(Table->GetCell(0, 0)->VisibleBorders()->Top());
+        EXPECT_EQ(Table->Color, clNone);
+    }
+}
