@@ -94,35 +94,58 @@ TDVTableCellData* TDVTableItemInfo::GetCell(int32_t Row, int32_t Col) const
 
 template <class F> void TDVTableItemInfo::RunGridOperation(F&& Operation)
 {
+    int32_t ItemNo = -1;
+    TDVEditDVData* Data = BeginTableUndo(ItemNo);
+    std::unique_ptr<TDVUndoTableGrid> Undo;
+    if (Data) {
+        Undo = std::make_unique<TDVUndoTableGrid>();
+        Undo->ItemNo = ItemNo;
+        Undo->Snapshot = TableSnapshot(*this);
+    }
     try {
-        Operation();
+        if (!Operation())
+            return;
     } catch (const EDVTableLimit&) {
         if (TCustomDVData* Host = HostData())
             Host->Beep();
         return;
     }
+    if (Undo)
+        if (TDVUndoList* List = Data->GetUndoListForRecording())
+            List->AddUndoItem(Undo.release());
     Changed();
 }
 
 void TDVTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select)
 {
-    RunGridOperation([&] { FRows.InsertRows(Index, Count, CopyIndex, true); });
+    RunGridOperation([&] {
+        FRows.InsertRows(Index, Count, CopyIndex, true);
+        return true;
+    });
 }
 
 void TDVTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select)
 {
-    RunGridOperation([&] { FRows.InsertCols(Index, Count, CopyIndex, true); });
+    RunGridOperation([&] {
+        FRows.InsertCols(Index, Count, CopyIndex, true);
+        return true;
+    });
 }
 
 void TDVTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth)
 {
-    RunGridOperation([&] { FRows.DeleteCols(Index, Count, DecreaseWidth); });
+    RunGridOperation([&] {
+        if (FRows.IsEmpty())
+            return false;
+        FRows.DeleteCols(Index, Count, DecreaseWidth);
+        return true;
+    });
 }
 
 void TDVTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
                                   bool AllowMergeRC)
 {
-    RunGridOperation([&] { FRows.MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true); });
+    RunGridOperation([&] { return FRows.MergeCells(TopRow, LeftCol, ColSpan, RowSpan, AllowMergeRC, true); });
 }
 
 TDVEditDVData* TDVTableItemInfo::BeginTableUndo(int32_t& ItemNo)
@@ -207,9 +230,16 @@ void TDVTableItemInfo::SetCellBestHeight(int32_t Value, int32_t Row, int32_t Col
 void TDVTableItemInfo::ClearCells(const std::vector<std::pair<int32_t, int32_t>>& Cells)
 {
     for (const auto& [Row, Col] : Cells)
-        if (TDVTableCellData* Cell = GetCell(Row, Col))
-            Cell->MakeEmpty();
-    Changed();
+        GetCell(Row, Col);
+    RunGridOperation([&] {
+        bool Cleared = false;
+        for (const auto& [Row, Col] : Cells)
+            if (TDVTableCellData* Cell = GetCell(Row, Col); Cell && !Cell->IsEmptyCell(true)) {
+                Cell->MakeEmpty();
+                Cleared = true;
+            }
+        return Cleared;
+    });
 }
 
 void TDVTableItemInfo::Changed()

@@ -1,8 +1,11 @@
 #include "richtext/edit/DVTableUndo.h"
 
+#include "platform/base/Stream.h"
 #include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVTableItemInfo.h"
+#include "richtext/edit/DVTableSW.h"
 #include "richtext/edit/DVUndoList.h"
+#include <memory>
 
 namespace {
 
@@ -64,4 +67,27 @@ void TDVUndoModifyCellIntProperties::Undo(TDVEditDVData& Data)
     SubObject = FindTableCell(Data, ItemNo, Row, Col);
     if (SubObject)
         inherited::Undo(Data);
+}
+
+std::string TableSnapshot(TDVTableItemInfo& Table)
+{
+    TMemoryStream Stream;
+    WriteTableComponent(Stream, Table);
+    return Stream.Bytes();
+}
+
+void TDVUndoTableGrid::Undo(TDVEditDVData& Data)
+{
+    if (ItemNo < 0 || ItemNo >= Data.ItemCount())
+        return;
+    auto* Table = dynamic_cast<TDVTableItemInfo*>(Data.GetItem(ItemNo));
+    if (!Table)
+        return;
+    auto Reverse = std::make_unique<TDVUndoTableGrid>();
+    Reverse->ItemNo = ItemNo;
+    Reverse->Snapshot = TableSnapshot(*Table);
+    ReadTableComponent(Snapshot, *Table);
+    Table->Changed();
+    if (TDVUndoList* List = Data.GetUndoListForRecording())
+        List->AddUndoItem(Reverse.release());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "richtext/edit/DVUndoItems.h"
 
@@ -37,3 +38,25 @@ public:
 TDVTableCellData* FindTableCell(TDVEditDVData& Data, int32_t ItemNo, int32_t Row, int32_t Col);
 // Gives the record the last primitive added to Data's recording group its cell's row and column.
 void SetRecordedCell(TDVEditDVData& Data, int32_t Row, int32_t Col);
+
+class TDVTableItemInfo;
+
+// A grid change of a table (rows or columns inserted, columns deleted, cells merged or cleared),
+// kept as the table's saved form from before it. Undoing puts that form back and records the form
+// it replaces, so redo restores the change byte for byte.
+class TDVUndoTableGrid : public TDVUndoModifyItemProps {
+    QVX_CLASS(TDVUndoTableGrid, TDVUndoModifyItemProps)
+public:
+    TDVUndoTableGrid()
+    {
+        AffectSize = true;
+        AffectWidth = true;
+    }
+
+    std::string Snapshot;
+
+    void Undo(TDVEditDVData& Data) override;
+};
+
+// The table's saved form with every row.
+std::string TableSnapshot(TDVTableItemInfo& Table);

@@ -3,9 +3,16 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+#include <vector>
+
+#include "platform/base/Stream.h"
+#include "richtext/core/DVFWriter.h"
 #include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/edit/DVUndoList.h"
+#include "richtext/support/DocViewError.h"
 #include "tests/richtext/edit/EditTestData.h"
+#include "tests/richtext/edit/TableTestData.h"
 
 namespace {
 
@@ -74,6 +81,52 @@ TEST_F(TableUndo, TablePropertiesUndoIncludingOptionMasks)
     EXPECT_TRUE(Table->Options.Contains(dvtoHideGridLines));
     Undo();
     EXPECT_EQ(Table->Options.Mask(), Before.Mask());
+}
+
+std::string SavedDVF(TCustomDVData& Data)
+{
+    TMemoryStream Stream;
+    EXPECT_TRUE(SaveDVFToStream(Data, Stream));
+    return Stream.Bytes();
+}
+
+TEST_F(TableUndo, GridOperationsUndoAndRedoByteForByte)
+{
+    TDVTableItemInfo* Table = AddTable();
+    SetCellText(*Table->GetCell(0, 1), "b");
+    SetCellText(*Table->GetCell(1, 1), "d");
+    std::vector<std::string> States = {SavedDVF(*Data)};
+    const std::vector<std::function<void()>> Steps = {
+        [&] { Table->InsertCols(1, 2, 0); },          [&] { Table->InsertRows(2, 1, 1); },
+        [&] { Table->MergeCells(0, 1, 3, 2, true); }, [&] { Table->DeleteCols(0, 1, true); },
+        [&] { Table->ClearCells({{0, 0}}); },
+    };
+    for (const auto& Step : Steps) {
+        Step();
+        ASSERT_TRUE(Table->Rows().IsWellFormed());
+        States.push_back(SavedDVF(*Data));
+        ASSERT_NE(States.back(), States[States.size() - 2]);
+    }
+    for (size_t i = Steps.size(); i > 0; --i) {
+        Undo();
+        ASSERT_TRUE(Table->Rows().IsWellFormed());
+        EXPECT_EQ(SavedDVF(*Data), States[i - 1]) << i;
+    }
+    for (size_t i = 1; i <= Steps.size(); ++i) {
+        Redo();
+        EXPECT_EQ(SavedDVF(*Data), States[i]) << i;
+    }
+}
+
+TEST_F(TableUndo, RefusedOperationsRecordNothing)
+{
+    TDVTableItemInfo* Table = AddTable();
+    const std::string Before = SavedDVF(*Data);
+    Table->MergeCells(0, 0, 2, 2, false);
+    EXPECT_THROW(Table->InsertCols(5, 1, -1), EDocViewError);
+    Table->InsertCols(0, 999, -1);
+    EXPECT_EQ(SavedDVF(*Data), Before);
+    EXPECT_EQ(Data->UndoList()->LastGroup() ? Data->UndoList()->LastGroup()->Count() : 0, 0);
 }
 
 TEST_F(TableUndo, OutsideAnEditorChangesAreStoredDirectly)
