@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Cp1250Literal.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Jpeg.h"
 #include "richtext/core/DocView.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
@@ -558,5 +560,46 @@ TEST(RTFReaderBridge, TableFinishingTakesBordersPaddingAndSpacingFromTheRows)
         EXPECT_TRUE(Table->GetCell(0, 0)->VisibleBorders()->Left());
         EXPECT_FALSE(Table->GetCell(0, 0)->VisibleBorders()->Top());
         EXPECT_EQ(Table->Color, clNone);
+    }
+}
+
+TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
+{
+    TBitmap Bitmap(4, 3);
+    TJPEGImage Jpeg;
+    Jpeg.Assign(&Bitmap);
+    std::string Hex;
+    for (unsigned char Byte : Jpeg.Data()) {
+        static const char Digits[] = "0123456789abcdef";
+        Hex += Digits[Byte >> 4];
+        Hex += Digits[Byte & 15];
+    }
+    struct Case {
+        const char* words;
+        bool ignore;
+        int32_t width, height; // -1: no picture; 0: the picture's own size
+    };
+    for (auto c : std::initializer_list<Case>{
+             {"\\picwgoal1440\\pichgoal720\\picscalex50\\picscaley200", false, 48, 96},
+             {"\\picscalex200", false, 8, 3},
+             {"\\picwgoal1440\\pichgoal720", false, 0, 0},
+             {"\\picwgoal1440", true, -1, -1},
+         }) {
+        TBridgeDocument D;
+        TDVRTFReaderProperties Props;
+        Props.IgnorePictures = c.ignore;
+        ASSERT_EQ(
+            D.Read(Doc(std::string("a{\\pict\\jpegblip\\picw4\\pich3") + c.words + " " + Hex + "}"), Props),
+            0);
+        if (c.width < 0) {
+            EXPECT_EQ(D.Data.ItemCount(), 1) << c.words;
+            continue;
+        }
+        ASSERT_EQ(D.Data.ItemCount(), 2) << c.words;
+        const auto* Picture = dynamic_cast<const TDVGraphicItemInfo*>(D.Data.GetItem(1));
+        ASSERT_NE(Picture, nullptr);
+        EXPECT_EQ(Picture->ImageWidth, c.width) << c.words;
+        EXPECT_EQ(Picture->ImageHeight, c.height) << c.words;
+        EXPECT_TRUE(D.Data.GetItem(1)->ContinuesPara());
     }
 }
