@@ -666,7 +666,10 @@ void TDVEditDVData::RenumberLists(int32_t First, const TDVIntegerList& ListNos)
 void TDVEditDVData::ReformatAfterEdit(bool Full, int32_t FirstDraw, int32_t LastDraw, int32_t ItemDelta)
 {
     // A paragraph that reaches past the formatted width (or did) changes the document's width.
-    if (Full || DrawItems.Count() == 0) {
+    // Pieces that do not match the items (an edit not formatted yet) cannot be re-formed in part.
+    const bool PiecesMatch =
+        DrawItems.Count() > 0 && DrawItems[DrawItems.Count() - 1]->ItemNo + ItemDelta == ItemCount() - 1;
+    if (Full || !PiecesMatch) {
         FormatDocument(false, true, true, false, nullptr);
         InvalidateControl();
         return;
