@@ -371,7 +371,7 @@ namespace {
 
 // Backspace at the start of item I, which begins a paragraph or a line (I > 0). False when refused.
 bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& CaretOffs, bool& Joined,
-                          bool& WidthChanged)
+                          TDVIntegerList& Lists, bool& WidthChanged)
 {
     CaretNo = I;
     CaretOffs = Data.GetOffsBeforeItem(I);
@@ -385,7 +385,6 @@ bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t&
         const bool MarkerStartedPara = Marker->IsParaStart();
         const bool LineBreak = Marker->LineBreakBefore();
         const bool PageBreak = Marker->PageBreakBefore();
-        TDVIntegerList Lists;
         CollectLists(Data, MarkerNo, MarkerNo, Lists);
         const bool JoinBefore = !MarkerStartedPara && MarkerNo > 0 && Data.GetItemStyle(MarkerNo - 1) >= 0 &&
                                 Data.GetItemStyle(I) >= 0;
@@ -409,7 +408,6 @@ bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t&
                 Data.SetContinuesPara(I, true, -1, WidthChanged);
             Joined = true;
         }
-        Renumber(Data, I, Lists);
         return true;
     }
     if (IsEmptyText(Data, I)) {
@@ -526,9 +524,10 @@ void TDVEditDVData::BackspaceKey(bool Ctrl, bool WholeChar)
     BeginUndoSequence(gkDelete, true);
     TEditScope Scope(*this, ItemNo - 2, ItemNo + 1);
     bool WidthChanged = false, Joined = false, Done = false;
+    TDVIntegerList Lists;
     int32_t CaretNo = ItemNo, CaretOffs = Offs;
     if (AtParaStart || AfterMarker) {
-        Done = BackspaceAtParaStart(*this, ItemNo, CaretNo, CaretOffs, Joined, WidthChanged);
+        Done = BackspaceAtParaStart(*this, ItemNo, CaretNo, CaretOffs, Joined, Lists, WidthChanged);
     } else if (IsText(*this, ItemNo) &&
                CharsBefore(*this, ItemNo, Offs, Ctrl, WholeChar) < GetItemLength(ItemNo)) {
         const int32_t Count = std::min(CharsBefore(*this, ItemNo, Offs, Ctrl, WholeChar), Offs - 1);
@@ -550,6 +549,7 @@ void TDVEditDVData::BackspaceKey(bool Ctrl, bool WholeChar)
     PlaceCaret(*this, CaretNo, CaretOffs);
     if (Joined && CaretNo < ItemCount())
         ApplyParaStyleAtCaret(GetItemPara(CaretNo));
+    Renumber(*this, CaretNo, Lists);
     NotifyChange(*this);
 }
 
@@ -559,14 +559,13 @@ namespace {
 
 // Delete at the end of item A with item B = A + 1 starting a paragraph or a line. False when refused.
 bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& CaretOffs, bool& Joined,
-                     bool& WidthChanged)
+                     TDVIntegerList& Lists, bool& WidthChanged)
 {
     const int32_t B = A + 1;
     if (IsEmptyText(Data, A)) {
         if (Data.IsProtected(A, dvprDeleteProtect))
             return false;
         const bool AfterMarker = IsMarker(Data, A - 1);
-        TDVIntegerList Lists;
         HandOverLineStart(Data, A, WidthChanged);
         Data.DeleteItem(A, WidthChanged);
         int32_t Next = A;
@@ -577,7 +576,6 @@ bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& Care
         }
         CaretNo = std::min(Next, Data.ItemCount() - 1);
         CaretOffs = Data.GetOffsBeforeItem(CaretNo);
-        Renumber(Data, Next, Lists);
         return true;
     }
     if (IsEmptyText(Data, B)) {
@@ -593,7 +591,6 @@ bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& Care
     if (IsText(Data, A) && JoinIfPossible(Data, A, true, WidthChanged))
         return true;
     if (IsMarker(Data, B)) {
-        TDVIntegerList Lists;
         CollectLists(Data, B, B, Lists);
         Data.DeleteItem(B, WidthChanged);
         if (B < Data.ItemCount()) {
@@ -601,7 +598,6 @@ bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& Care
             if (IsText(Data, A))
                 JoinIfPossible(Data, A, false, WidthChanged);
         }
-        Renumber(Data, A, Lists);
         return true;
     }
     Data.SetContinuesPara(B, true, -1, WidthChanged);
@@ -661,7 +657,8 @@ void TDVEditDVData::DeleteForwardKey(bool Ctrl)
     TEditScope Scope(*this, ItemNo - 1, ItemNo + 2);
     bool WidthChanged = false, Joined = false;
     int32_t CaretNo = ItemNo, CaretOffs = Offs;
-    if (!DeleteAtItemEnd(*this, ItemNo, CaretNo, CaretOffs, Joined, WidthChanged)) {
+    TDVIntegerList Lists;
+    if (!DeleteAtItemEnd(*this, ItemNo, CaretNo, CaretOffs, Joined, Lists, WidthChanged)) {
         UndoList()->RemoveEmptyGroup();
         Beep();
         return;
@@ -670,6 +667,7 @@ void TDVEditDVData::DeleteForwardKey(bool Ctrl)
     PlaceCaret(*this, CaretNo, CaretOffs);
     if (Joined && CaretNo < ItemCount())
         ApplyParaStyleAtCaret(GetItemPara(CaretNo));
+    Renumber(*this, CaretNo, Lists);
     NotifyChange(*this);
 }
 

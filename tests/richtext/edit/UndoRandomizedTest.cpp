@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/core/ListInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
+#include "richtext/core/ParaInfo.h"
 #include "tests/richtext/edit/UndoTestSupport.h"
 
 namespace {
@@ -25,6 +27,8 @@ protected:
         TDVListLevel* Level = List.Levels()->Add();
         Level->SetListType(dvlstDecimal);
         Level->SetFormatString("%0:s.");
+        Sheet->TextStyles()->Items(3)->SetProtection({dvprModifyProtect, dvprDeleteProtect});
+        Sheet->ParaStyles()->Add()->SetOptions({dvpaoReadOnly});
     }
 
     void LoadStart()
@@ -38,6 +42,10 @@ protected:
         }
         Data().AddTextItem("", 0, 0);
         Data().AddTextItem("wide", 2, 1);
+        Data().AddItem("", new TDVBreakItemInfo(&Data()));
+        Data().AddTextItem("fixed", 3, 0);
+        Data().AddTextItem(" free", 0, -1);
+        Data().AddTextItem("read only", 0, 2);
         Data().AddTextItem("last words here", 0, 0);
         Reformat();
     }
@@ -143,7 +151,7 @@ protected:
 
 TEST_F(UndoRandomized, EveryStepUndoesToTheDocumentBeforeIt)
 {
-    for (uint32_t Seed = 1; Seed <= 24; ++Seed) {
+    for (uint32_t Seed = 1; Seed <= 40; ++Seed) {
         Data().Clear();
         LoadStart();
         std::mt19937 Random(Seed);
@@ -221,7 +229,7 @@ TEST_F(UndoRandomized, EveryStepUndoesToTheDocumentBeforeIt)
             }
             EXPECT_EQ(RedoList().GroupCount(), 0) << Log;
         } catch (const std::exception& E) {
-            FAIL() << E.what() << " items " << Items() << Log;
+            FAIL() << E.what() << " items " << Items() << Log.substr(Log.size() > 700 ? Log.size() - 700 : 0);
         }
     }
 }
