@@ -16,17 +16,6 @@ bool StartsWithNoCase(std::string_view Text, std::string_view Prefix)
     return Text.size() >= Prefix.size() && AnsiSameText(Text.substr(0, Prefix.size()), Prefix);
 }
 
-int HexValue(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
 // %XX escapes become their bytes; a malformed escape stays as written.
 std::string PercentDecoded(std::string_view Text)
 {
@@ -34,8 +23,8 @@ std::string PercentDecoded(std::string_view Text)
     Out.reserve(Text.size());
     for (size_t i = 0; i < Text.size(); ++i) {
         if (Text[i] == '%' && i + 2 < Text.size()) {
-            const int High = HexValue(Text[i + 1]);
-            const int Low = HexValue(Text[i + 2]);
+            const int High = HexDigitValue(Text[i + 1]);
+            const int Low = HexDigitValue(Text[i + 2]);
             if (High >= 0 && Low >= 0) {
                 Out += static_cast<char>(High * 16 + Low);
                 i += 2;
