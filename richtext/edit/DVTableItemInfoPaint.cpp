@@ -197,8 +197,15 @@ void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, 
         }
     }
     const TColor SelColor = ItemSelectionColor(State, DVStyle);
-    const int32_t FirstRow = FFormat.FindRowAt(Clip.Top - Top - BorderWidth);
-    for (int32_t r = 0; r < RowCount(); ++r) {
+    const int32_t FirstRow = std::min(FFormat.FindRowAt(Clip.Top - Top - BorderWidth), RowCount() - 1);
+    // Cells that start above the first painted row and reach into it are painted too.
+    int32_t StartRow = FirstRow;
+    for (int32_t c = 0; c < ColCount(); ++c) {
+        int32_t MainRow = FirstRow, MainCol = c;
+        if (FRows.GetMainCell(FirstRow, c, MainRow, MainCol))
+            StartRow = std::min(StartRow, MainRow);
+    }
+    for (int32_t r = StartRow; r < RowCount(); ++r) {
         if (Top + FFormat.RowStarts[r] - CellBorderWidth > Clip.Bottom)
             break;
         for (int32_t c = 0; c < ColCount(); ++c) {

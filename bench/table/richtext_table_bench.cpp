@@ -1,0 +1,108 @@
+// A 1 000 x 20 table of short texts in a document, on the Qt metrics backend: the layout of every
+// column and row, painting one screen of it, and its DVF written and read back.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+#include "bench/BenchApplication.h"
+#include "platform/base/Stream.h"
+#include "platform/graphics/Canvas.h"
+#include "richtext/core/DVFReader.h"
+#include "richtext/core/DVFWriter.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/FormattedData.h"
+#include "richtext/edit/DVTableItemInfo.h"
+
+namespace {
+
+class TBenchDocument : public TCustomDVFormattedData {
+public:
+    TBenchDocument() : Style(std::make_unique<TDVStyle>(nullptr)) {}
+    ~TBenchDocument() override { Clear(); }
+
+    std::unique_ptr<TDVStyle> Style;
+    TDVStyle* GetDVStyle() override { return Style.get(); }
+    TDVFOptions GetDVFOptions() override { return TDVFOptions{dvfoSaveBinary}; }
+};
+
+// The document with one 1 000 x 20 table of short texts, laid out 1 200 pixels wide.
+struct TBenchTable {
+    TBenchTable()
+    {
+        EnsureBenchApplication("richtext_table_bench");
+        RegisterTableItemType();
+        auto Made = std::make_unique<TDVTableItemInfo>(1000, 20, &Doc);
+        for (int32_t r = 0; r < Made->RowCount(); ++r)
+            for (int32_t c = 0; c < Made->ColCount(); ++c) {
+                TDVTableCellData& Cell = *Made->GetCell(r, c);
+                Cell.Clear();
+                Cell.AddTextItem("r" + std::to_string(r) + "c" + std::to_string(c), 0, 0);
+            }
+        Table = Made.get();
+        Made->ParaNo = 0;
+        Doc.AddItem("", Made.release());
+        Table->LayoutForWidth(1200, *Doc.GetFormatCanvas(), true);
+    }
+    TBenchDocument Doc;
+    TDVTableItemInfo* Table = nullptr;
+};
+
+TBenchTable& Shared()
+{
+    static TBenchTable Bench;
+    return Bench;
+}
+
+void BM_TableLayout(benchmark::State& State)
+{
+    TBenchTable& Bench = Shared();
+    for (auto _ : State)
+        Bench.Table->LayoutForWidth(1200, *Bench.Doc.GetFormatCanvas(), true);
+}
+BENCHMARK(BM_TableLayout)->Unit(benchmark::kMillisecond);
+
+void BM_TablePaintScreen(benchmark::State& State)
+{
+    TBenchTable& Bench = Shared();
+    QImage Image(1200, 800, QImage::Format_RGB32);
+    TCanvas Canvas(&Image);
+    // The screen shows rows from the middle of the table.
+    const int32_t Top = -Bench.Table->FormattingInfo().Height / 2;
+    for (auto _ : State)
+        Bench.Table->PaintFullWidth(0, 1200, Top, Canvas, {}, *Bench.Doc.Style, &Bench.Doc);
+}
+BENCHMARK(BM_TablePaintScreen)->Unit(benchmark::kMillisecond);
+
+void BM_TableSaveDVF(benchmark::State& State)
+{
+    TBenchTable& Bench = Shared();
+    for (auto _ : State) {
+        TMemoryStream Stream;
+        SaveDVFToStream(Bench.Doc, Stream);
+        benchmark::DoNotOptimize(Stream.Bytes().data());
+    }
+}
+BENCHMARK(BM_TableSaveDVF)->Unit(benchmark::kMillisecond);
+
+void BM_TableLoadDVF(benchmark::State& State)
+{
+    TBenchTable& Bench = Shared();
+    TMemoryStream Saved;
+    SaveDVFToStream(Bench.Doc, Saved);
+    for (auto _ : State) {
+        TBenchDocument Target;
+        TMemoryStream Stream(Saved.Bytes());
+        TColor Color = clNone;
+        if (!LoadDVF(Target, Stream, Color))
+            State.SkipWithError("the table did not read back");
+    }
+}
+BENCHMARK(BM_TableLoadDVF)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
