@@ -146,7 +146,10 @@ void TDVUndoList::RunGroup(TDVEditDVData& Data, bool Redo)
     try {
         PerformLastGroup(Data, ReformatLock <= 0);
     } catch (...) {
+        // The group was performed in part: neither list describes the items any more.
         Data.Recording = dvurNone;
+        Data.ClearUndo();
+        Data.FormatDocument(false, true, false, false, nullptr);
         throw;
     }
     Data.Recording = dvurNone;

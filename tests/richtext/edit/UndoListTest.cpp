@@ -213,3 +213,23 @@ TEST_F(UndoTyping, UndoLimitZeroRecordsNothing)
     EXPECT_EQ(UndoList().GroupCount(), 0);
     EXPECT_THROW(Undo(), EDocViewError);
 }
+
+TEST_F(UndoTyping, UndoThatFailsHalfwayClearsBothLists)
+{
+    Load({"abc"});
+    Caret(0, 4);
+    Type("d");
+    ASSERT_TRUE(RedoList().BeginUndoGroup(gkDelete, "", 1, 0));
+    RedoList().AddUndoItem(new TDVUndoReformateRange());
+    // A record that no longer matches the items: its item is gone.
+    ASSERT_TRUE(UndoList().BeginUndoGroup(gkDelete, "", 1, 0));
+    auto* Broken = new TDVUndoDeleteSubstringInfo();
+    Broken->ItemNo = 5;
+    Broken->Offset = 1;
+    Broken->Text = "x";
+    UndoList().AddUndoItem(Broken);
+    EXPECT_THROW(Undo(), EDocViewError);
+    EXPECT_EQ(UndoList().GroupCount(), 0);
+    EXPECT_EQ(RedoList().GroupCount(), 0);
+    EXPECT_EQ(Items(), "abcd");
+}
