@@ -50,6 +50,12 @@ class TFontDialog;
 // How OpenDatabaseFiles finds the database to open.
 enum TOpenDatabaseMode { odChoose = 0, odNew = 1, odGiven = 2 };
 
+// The establishment's page: the height of its fields above the section's panel, the least height of
+// that panel, and the least width that shows the fields, the notes and the protocol's tools whole.
+inline constexpr int32_t EstablishmentFieldsHeight = 212;
+inline constexpr int32_t MinimumSectionPanelHeight = 300;
+inline constexpr int32_t AddressPageWidth = 538;
+
 // The main window: the open database as a tree of establishments and fire sections on the left,
 // the pages of the selected record on the right, and the commands that open, save and close
 // databases. One database at a time is open, always as a work copy in DataFolder/Temp; only "Uložit
@@ -151,6 +157,8 @@ public:
     TDBLookupComboBox* DBLookupComboBox2 = nullptr;
     TDBEdit* DBEdit1 = nullptr;
     TDBMemo* DBMemo1 = nullptr;
+    TLabel* DBMemoLabel = nullptr;  // "Popis provozovny" above DBMemo
+    TLabel* DBMemo1Label = nullptr; // "Druh provozované činnosti" above DBMemo1
     TDBMemo* DBIniMemo2 = nullptr;
     TExLabel* ProductLabel = nullptr;
     TStatusBar* StatusBar1 = nullptr;
@@ -321,6 +329,9 @@ private:
     void BuildPages();
     void BuildProtocolEditor();
     void BindProtocolEditor();
+    // Shares the address page's width beyond its least between the name fields and the notes, so
+    // that both grow with the window.
+    void ArrangeAddressPage();
     // Makes the selected fire section's record current; false when no section is selected.
     bool LocateSelectedSection();
     // Stores the answers and state of a wizard run into the current section; a run that did not

@@ -1,11 +1,15 @@
 #include "app/DatabaseTables.h"
 #include "app/MainForm.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/data/DBCtrls.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Table.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -16,13 +20,15 @@
 
 namespace {
 
-void AddLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int32_t Left, int32_t Top)
+TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, const std::string& Caption, int32_t Left,
+                 int32_t Top)
 {
     auto* label = new TLabel(Owner);
     label->SetParent(Parent);
     label->SetCaption(Caption);
     label->SetLeft(Left);
     label->SetTop(Top);
+    return label;
 }
 
 template <typename TControl>
@@ -37,6 +43,23 @@ TControl* AddControl(TComponent* Owner, TWinControl* Parent, const std::string& 
 }
 
 } // namespace
+
+void TMainForm::ArrangeAddressPage()
+{
+    // As built, the names end at 300, their rename buttons follow at 305 and the notes are 185 wide
+    // at 340; what the page has beyond its least width goes half to the names, half to the notes.
+    const int32_t extra = std::max(0, TabSheetAdresa->ClientWidth() - AddressPageWidth);
+    const int32_t names = extra / 2;
+    for (TControl* name : std::initializer_list<TControl*>{DBLookupComboBox1, DBEdit_NP, DBEdit_UL, DBEdit_ME,
+                                                           DBLookupComboBox2, DBEdit1})
+        name->SetWidth(200 + names);
+    for (TControl* button : std::initializer_list<TControl*>{BitBtn1, BitBtn2})
+        button->SetLeft(305 + names);
+    for (TControl* label : std::initializer_list<TControl*>{DBMemoLabel, DBMemo1Label})
+        label->SetLeft(340 + names);
+    for (TControl* note : std::initializer_list<TControl*>{DBMemo, DBMemo1})
+        note->SetBounds(340 + names, note->Top(), 185 + extra - names, note->Height());
+}
 
 void TMainForm::BuildPages()
 {
@@ -56,7 +79,7 @@ void TMainForm::BuildPages()
     DBEdit_ME = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_ME", 100, 120, 200, 21);
     AddLabel(this, TabSheetAdresa, "P.S.Č."_cp1250, 8, 151);
     DBEdit_PSC = AddControl<TDBEdit>(this, TabSheetAdresa, "DBEdit_PSC", 100, 148, 80, 21);
-    AddLabel(this, TabSheetAdresa, "    Popis provozovny", 340, 8);
+    DBMemoLabel = AddLabel(this, TabSheetAdresa, "    Popis provozovny", 340, 8);
     DBMemo = AddControl<TDBMemo>(this, TabSheetAdresa, "DBMemo", 340, 26, 185, 150);
 
     DBLookupComboBox2 = AddControl<TDBLookupComboBox>(this, PUPanel, "DBLookupComboBox2", 100, 8, 200, 21);
@@ -66,7 +89,7 @@ void TMainForm::BuildPages()
     DBEdit1->OnExit = [this](TObject* S) { DBEdit1Exit(S); };
     DBEdit1->OnKeyPress = [this](TObject* S, char& Key) { DBEdit1KeyPress(S, Key); };
     AddLabel(this, PUPanel, "Stav hodnocení"_cp1250, 8, 67);
-    AddLabel(this, PUPanel, "    Druh provozované činnosti"_cp1250, 340, 8);
+    DBMemo1Label = AddLabel(this, PUPanel, "    Druh provozované činnosti"_cp1250, 340, 8);
     DBMemo1 = AddControl<TDBMemo>(this, PUPanel, "DBMemo1", 340, 26, 185, 60);
 
     DBIniMemo2 = AddControl<TDBMemo>(this, TabSheetIni, "DBIniMemo2", 0, 0, 100, 100);

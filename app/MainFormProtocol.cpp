@@ -37,9 +37,6 @@
 namespace {
 
 constexpr int32_t ToolButtonSize = 24;
-// The establishment's fields above the section's panel, and the least height of that panel.
-constexpr int32_t EstablishmentFieldsHeight = 212;
-constexpr int32_t MinimumSectionPanelHeight = 300;
 const char* const ProtocolJobTitle = "Protokol QVX";
 
 TSpeedButton* AddToolButton(TComponent* Owner, TWinControl* Parent, const char* Name, const std::string& Hint,
@@ -238,7 +235,13 @@ void TMainForm::BuildProtocolEditor()
     TabSheetAdresa->OnResize = [this](TObject*) {
         PUPanel->SetHeight(
             std::max(MinimumSectionPanelHeight, TabSheetAdresa->ClientHeight() - EstablishmentFieldsHeight));
+        ArrangeAddressPage();
     };
+    // At the least size the window shows the establishment's page whole.
+    const int32_t frameWidth = Width() - TabSheetAdresa->ClientWidth();
+    const int32_t frameHeight = Height() - TabSheetAdresa->ClientHeight();
+    Constraints()->SetMinWidth(AddressPageWidth + frameWidth);
+    Constraints()->SetMinHeight(EstablishmentFieldsHeight + MinimumSectionPanelHeight + frameHeight);
 
     TiskProtokol1->OnClick = [this](TObject* S) { TiskProtokol1Click(S); };
     Ulozitprokol->OnClick = [this](TObject* S) { UlozitprokolClick(S); };

@@ -75,13 +75,14 @@ TEST_F(MainFormReferenceTest, TheWizardReachesTheReferenceWindows)
 TEST_F(MainFormReferenceTest, TheMainWindowKeepsItsPlaceAndStateBetweenRuns)
 {
     EXPECT_EQ(Form->FormStorage1->Options(), (TPlacementOptions{fpState, fpPosition, fpActiveControl}));
-    Form->SetBounds(30, 40, 700, 500);
+    // A size above the window's least.
+    Form->SetBounds(30, 40, 900, 650);
     Form->SetWindowState(wsMaximized);
     RestartMainWindow();
     EXPECT_EQ(Form->WindowState(), wsMaximized);
-    EXPECT_EQ(Form->NormalBounds(), Rect(30, 40, 730, 540));
+    EXPECT_EQ(Form->NormalBounds(), Rect(30, 40, 930, 690));
     TIniFile ini(DefaultIniFileName());
-    EXPECT_EQ(ini.ReadString("TMainForm", "NormPos", ""), "30,40,730,540");
+    EXPECT_EQ(ini.ReadString("TMainForm", "NormPos", ""), "30,40,930,690");
 }
 
 } // namespace
