@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "richtext/core/FontInfo.h"
+#include "richtext/core/ListInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/ParaInfo.h"
 #include "tests/richtext/edit/UndoTestSupport.h"
 
@@ -93,4 +96,67 @@ TEST_F(EnterKey, ParaStartProtectionRefusesASplit)
     Data().EnterKey(false);
     EXPECT_EQ(Items(), "abcd");
     EXPECT_EQ(MessageBeepCount(), Beeps + 1);
+}
+
+namespace {
+
+// "intro", then two numbered list paragraphs "one" and "two".
+class ListEditing : public EditingFixture {
+protected:
+    void SetUp() override
+    {
+        EditingFixture::SetUp();
+        TDVListLevel* Level = Sheet->ListStyles()->Add()->Levels()->Add();
+        Level->SetListType(dvlstDecimal);
+        Level->SetFormatString("%0:s.");
+        Data().AddTextItem("intro", 0, 0);
+        for (const char* Text : {"one", "two"}) {
+            Data().AddItem("", new TDVMarkerItemInfo(&Data(), 0, 0, 0, false));
+            Data().AddTextItem(Text, 0, -1);
+        }
+        Reformat();
+    }
+    std::vector<int32_t> Counters() const
+    {
+        std::vector<int32_t> Result;
+        for (int32_t i = 0; i < Data().ItemCount(); ++i)
+            if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Data().GetItem(i)))
+                Result.push_back(Marker->Counter);
+        return Result;
+    }
+};
+
+} // namespace
+
+TEST_F(ListEditing, EnterInAListParagraphMakesANewNumberedParagraph)
+{
+    const std::string Before = Dvf();
+    Caret(2, 3); // "on|e"
+    Data().EnterKey(false);
+    EXPECT_EQ(Items(), "intro|[-11]^on|[-11]^e|[-11]^two");
+    EXPECT_EQ(Counters(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Data().GetCaretItemNo(), 4);
+    Undo();
+    EXPECT_EQ(Dvf(), Before);
+    EXPECT_EQ(Counters(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(ListEditing, BackspaceAfterTheMarkerRemovesItAndRenumbers)
+{
+    const std::string Before = Dvf();
+    Caret(2, 1); // after the first marker
+    Data().BackspaceKey(false);
+    EXPECT_EQ(Items(), "intro|one|[-11]^two");
+    EXPECT_EQ(Counters(), (std::vector<int32_t>{1}));
+    Undo();
+    EXPECT_EQ(Dvf(), Before);
+    EXPECT_EQ(Counters(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(ListEditing, DeleteAtTheEndBeforeAListParagraphJoinsItsText)
+{
+    Caret(0, 6); // "intro|"
+    Data().DeleteForwardKey(false);
+    EXPECT_EQ(Items(), "introone|[-11]^two");
+    EXPECT_EQ(Counters(), (std::vector<int32_t>{1}));
 }
