@@ -34,6 +34,19 @@ protected:
     void Redo() { Data->RedoList()->RedoLastGroup(*Data); }
 };
 
+TEST_F(TableUndo, FormattingTheDocumentLaysTheTableOut)
+{
+    TDVTableItemInfo* Table = AddTable();
+    const int32_t DrawNo = Data->GetItemFirstDrawItem(0);
+    ASSERT_GE(DrawNo, 0);
+    EXPECT_GT(Table->FormattingInfo().Width, 0);
+    EXPECT_EQ(Data->DrawItems[DrawNo]->Width, Table->FormattingInfo().Width);
+    EXPECT_EQ(Data->DrawItems[DrawNo]->Height, Table->FormattingInfo().Height);
+    // The cells answer where they lie in the document.
+    const TPoint Origin = Table->GetCell(1, 1)->GetOriginPoint();
+    EXPECT_EQ(Origin.X, Data->DrawItems[DrawNo]->Left + Table->GetCell(1, 1)->Left + Table->CellPadding);
+}
+
 TEST_F(TableUndo, CellPropertyChangesUndoAndRedo)
 {
     TDVTableItemInfo* Table = AddTable();
