@@ -197,6 +197,19 @@ void Renumber(TEditData& Data, int32_t From, const TDVIntegerList& Lists)
         Data.RenumberLists(std::clamp(From, 0, Data.ItemCount() - 1), Lists);
 }
 
+// The text after Offs is cut off text item ItemNo; answers a new item of the same kind holding it
+// (starting a paragraph, not yet inserted) and its text in Tail.
+std::unique_ptr<TCustomDVItemInfo> CutTail(TEditData& Data, int32_t ItemNo, int32_t Offs, std::string& Tail,
+                                           bool& WidthChanged)
+{
+    Tail = CopyChars(Data.GetItemText(ItemNo), Offs, Data.GetItemLength(ItemNo) - Offs + 1,
+                     Data.GetItemOptions(ItemNo));
+    std::unique_ptr<TCustomDVItemInfo> TailItem(Data.SplitCopyTextItem(ItemNo));
+    TailItem->ItemOptions &= ~(dvioContinuesPara | dvioLineBreakBefore | dvioPageBreakBefore);
+    Data.DeleteSubstring(ItemNo, Offs, -1, WidthChanged);
+    return TailItem;
+}
+
 // Before item I goes: the next item of its paragraph takes over I's paragraph or line start (with a
 // page break), so that the paragraph keeps its shape and undo finds an item before each one it makes
 // continue again.
@@ -761,11 +774,8 @@ bool SplitTextItem(TEditData& Data, int32_t ItemNo, int32_t Offs, bool Shift, in
 {
     if (Data.IsProtected(ItemNo, dvprParaStartProtect) || Data.IsProtected(ItemNo, dvprModifyProtect))
         return false;
-    const std::string Tail = CopyChars(Data.GetItemText(ItemNo), Offs, Data.GetItemLength(ItemNo) - Offs + 1,
-                                       Data.GetItemOptions(ItemNo));
-    TCustomDVItemInfo* TailItem = Data.SplitCopyTextItem(ItemNo);
-    TailItem->ItemOptions &= ~(dvioContinuesPara | dvioLineBreakBefore | dvioPageBreakBefore);
-    Data.DeleteSubstring(ItemNo, Offs, -1, WidthChanged);
+    std::string Tail;
+    std::unique_ptr<TCustomDVItemInfo> TailItem = CutTail(Data, ItemNo, Offs, Tail, WidthChanged);
     int32_t Index = ItemNo + 1;
     if (Shift) {
         TailItem->SetLineBreakBefore(true);
@@ -774,7 +784,7 @@ bool SplitTextItem(TEditData& Data, int32_t ItemNo, int32_t Offs, bool Shift, in
         ++Index;
         TailItem->SetContinuesPara(true);
     }
-    Data.InsertItem(Index, Tail, TailItem, false, WidthChanged);
+    Data.InsertItem(Index, Tail, TailItem.release(), false, WidthChanged);
     CaretNo = Index;
     return true;
 }
@@ -895,13 +905,10 @@ struct TItemPos {
 // Splits text item ItemNo at Offs into two items of its style; the second continues the line.
 void SplitForStyle(TEditData& Data, int32_t ItemNo, int32_t Offs, bool& WidthChanged)
 {
-    const std::string Tail = CopyChars(Data.GetItemText(ItemNo), Offs, Data.GetItemLength(ItemNo) - Offs + 1,
-                                       Data.GetItemOptions(ItemNo));
-    TCustomDVItemInfo* TailItem = Data.SplitCopyTextItem(ItemNo);
-    TailItem->ItemOptions &= ~(dvioLineBreakBefore | dvioPageBreakBefore);
+    std::string Tail;
+    std::unique_ptr<TCustomDVItemInfo> TailItem = CutTail(Data, ItemNo, Offs, Tail, WidthChanged);
     TailItem->SetContinuesPara(true);
-    Data.DeleteSubstring(ItemNo, Offs, -1, WidthChanged);
-    Data.InsertItem(ItemNo + 1, Tail, TailItem, false, WidthChanged);
+    Data.InsertItem(ItemNo + 1, Tail, TailItem.release(), false, WidthChanged);
 }
 
 } // namespace
