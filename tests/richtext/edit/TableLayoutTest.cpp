@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "tests/richtext/edit/TableTestData.h"
@@ -77,6 +78,23 @@ TEST_F(TableLayout, TallMergedCellGrowsOnlyRowsWithoutOwnCells)
     EXPECT_GT(Heights[1], 150);
     EXPECT_LT(Heights[0], 20);
     EXPECT_LT(Heights[2], 20);
+}
+
+TEST_F(TableLayout, SpannedTextWidensEmptyColumnsWithoutPaddingEqually)
+{
+    auto Table = Doc.NewTable(2, 2);
+    Table->CellPadding = 0;
+    Table->MergeCells(0, 0, 2, 1, true);
+    SetCellText(*Table->GetCell(0, 0), "abcdefgh");
+    const int32_t Need = Table->GetCell(0, 0)->GetCellMinWidth(nullptr, Canvas());
+    ASSERT_GT(Need, 0);
+    // Overhead 6 (one spacing of 2, border spacings 2 + 2); the columns share the need less the
+    // spacing between them.
+    EXPECT_EQ(Table->GetMinWidth(nullptr, &Canvas(), &Doc), 6 + Need - 2);
+    Table->LayoutForWidth(10, Canvas(), true);
+    const std::vector<int32_t>& Widths = Table->FormattingInfo().ColWidths;
+    EXPECT_EQ(Widths[0] + Widths[1], Need - 2);
+    EXPECT_LE(std::abs(Widths[0] - Widths[1]), 1);
 }
 
 TEST_F(TableLayout, EmptyGridIsBordersOnly)
