@@ -819,6 +819,9 @@ void TDVEditDVData::EnterKey(bool Shift)
         Done = !IsProtected(ItemNo, dvprParaStartProtect);
         if (Done)
             EnterAtParaEdge(*this, ItemNo, AtParaEnd, Shift, CaretNo, CaretOffs, MarkerCopied, WidthChanged);
+    } else if (ParaReadOnly(*this, ItemNo)) {
+        // A read-only paragraph gets new paragraphs only at its edges, never a break inside.
+        Done = false;
     } else if (AtLineStart) {
         // The line break becomes a paragraph break.
         Done = !IsProtected(ItemNo, dvprParaStartProtect);

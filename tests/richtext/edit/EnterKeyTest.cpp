@@ -160,3 +160,20 @@ TEST_F(ListEditing, DeleteAtTheEndBeforeAListParagraphJoinsItsText)
     EXPECT_EQ(Items(), "introone|[-11]^two");
     EXPECT_EQ(Counters(), (std::vector<int32_t>{1}));
 }
+
+TEST_F(EnterKey, ReadOnlyParagraphIsNeverSplitButGetsParagraphsAtItsEnd)
+{
+    Sheet->ParaStyles()->Add()->SetOptions({dvpaoReadOnly});
+    Data().AddTextItem("fixed", 0, 2);
+    Reformat();
+    Caret(0, 3);
+    const uint32_t Beeps = MessageBeepCount();
+    Data().EnterKey(false);
+    EXPECT_EQ(Items(), "fixed");
+    EXPECT_EQ(MessageBeepCount(), Beeps + 1);
+
+    Caret(0, 6);
+    Data().EnterKey(false);
+    EXPECT_EQ(Items(), "fixed|");
+    EXPECT_EQ(Data().GetItemPara(1), 0);
+}
