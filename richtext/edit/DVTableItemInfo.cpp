@@ -289,6 +289,7 @@ void TDVTableItemInfo::Inserting(TCustomDVData* DVData, std::string& Text, bool 
     FRows.MainDVData = DVData;
     if (DVData)
         FCreatorData = DVData;
+    InEditor = DVData && dynamic_cast<TDVEditDVData*>(DVData->GetRootData()) != nullptr;
     FRows.ForEachMainCell(
         [&](TDVTableCellData& Cell, int32_t, int32_t) { Cell.NotifyItemsInserting(&Cell, Safe); });
 }

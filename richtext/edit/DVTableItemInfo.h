@@ -190,7 +190,7 @@ public:
     void ForgetLayout();
     // The data the cells answer options and styles from while the table is not inserted.
     TCustomDVData* HostData() const { return FRows.MainDVData ? FRows.MainDVData : FCreatorData; }
-    // Set while the table lies in an editor's document: grid lines show there.
+    // Set while the table lies in an editor's document (when it is inserted there): grid lines show there.
     bool InEditor = false;
 
 private:

@@ -40,6 +40,7 @@ TEST_F(TableUndo, FormattingTheDocumentLaysTheTableOut)
     const int32_t DrawNo = Data->GetItemFirstDrawItem(0);
     ASSERT_GE(DrawNo, 0);
     EXPECT_GT(Table->FormattingInfo().Width, 0);
+    EXPECT_TRUE(Table->InEditor);
     EXPECT_EQ(Data->DrawItems[DrawNo]->Width, Table->FormattingInfo().Width);
     EXPECT_EQ(Data->DrawItems[DrawNo]->Height, Table->FormattingInfo().Height);
     // The cells answer where they lie in the document.
