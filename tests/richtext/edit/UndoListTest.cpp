@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "richtext/core/FontInfo.h"
 #include "richtext/edit/DVCompositeUndo.h"
 #include "richtext/edit/DVUndoItems.h"
 #include "richtext/edit/DVUndoList.h"
@@ -232,4 +233,28 @@ TEST_F(UndoTyping, UndoThatFailsHalfwayClearsBothLists)
     EXPECT_EQ(UndoList().GroupCount(), 0);
     EXPECT_EQ(RedoList().GroupCount(), 0);
     EXPECT_EQ(Items(), "abcd");
+}
+
+TEST_F(UndoTyping, TwoByteTypingUndoesAndRedoesByCharacters)
+{
+    Sheet->TextStyles()->Items(2)->SetUnicode(true);
+    Load({std::string("a\0b\0", 4)}, 2);
+    Caret(0, 3);
+    const std::string Start = Dvf();
+    for (const char* Char : {"x", "y", "z"})
+        Data().TypeText(std::string{Char[0], '\0'});
+    const std::string Typed = Dvf();
+    ASSERT_EQ(Data().GetItemText(0), std::string("a\0b\0x\0y\0z\0", 10));
+    Undo();
+    EXPECT_EQ(Data().GetItemText(0), std::string("a\0b\0x\0y\0", 8));
+    Undo();
+    Undo();
+    EXPECT_EQ(Dvf(), Start);
+    Redo();
+    EXPECT_EQ(Data().GetItemText(0), std::string("a\0b\0x\0", 6));
+    EXPECT_EQ(Data().GetCaretItemOffs(), 4);
+    Redo();
+    Redo();
+    EXPECT_EQ(Dvf(), Typed);
+    EXPECT_EQ(RedoList().GroupCount(), 0);
 }
