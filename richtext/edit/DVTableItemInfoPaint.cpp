@@ -1,5 +1,6 @@
 // Painting a table on the screen: background, rules, borders, grid lines and cells.
 #include <algorithm>
+#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "richtext/core/DVStyle.h"
@@ -172,29 +173,39 @@ void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, 
     if (Rows().IsEmpty() || static_cast<int32_t>(FFormat.RowStarts.size()) != RowCount() ||
         static_cast<int32_t>(FFormat.ColStarts.size()) != ColCount())
         return;
-    if (VRuleWidth != 0 && VRuleColor != clNone) {
+    // A rule of width w is w one-pixel lines starting w div 2 before its centre.
+    const auto DrawRules = [&](int32_t Width, TColor RuleColor, bool Vertical,
+                               const std::vector<int32_t>& Centres, int32_t From, int32_t To) {
         Canvas.Pen().SetStyle(psSolid);
         Canvas.Pen().SetWidth(1);
-        Canvas.Pen().SetColor(VRuleColor);
-        for (int32_t c = 1; c < ColCount(); ++c) {
-            const int32_t Centre = Left + FFormat.ColStarts[c] - (CellHSpacing + 2 * CellBorderWidth + 1) / 2;
-            for (int32_t i = 0; i < VRuleWidth; ++i) {
-                Canvas.MoveTo(Centre - VRuleWidth / 2 + i, Table.Top);
-                Canvas.LineTo(Centre - VRuleWidth / 2 + i, Table.Bottom);
+        Canvas.Pen().SetColor(RuleColor);
+        for (int32_t Centre : Centres)
+            for (int32_t i = 0; i < Width; ++i) {
+                const int32_t At = Centre - Width / 2 + i;
+                Canvas.MoveTo(Vertical ? At : From, Vertical ? From : At);
+                Canvas.LineTo(Vertical ? At : To, Vertical ? To : At);
             }
+    };
+    const int32_t VInset = HOutermostRule ? BorderWidth + BorderVSpacing / 2 : 0;
+    if (VRuleWidth != 0 && VRuleColor != clNone) {
+        std::vector<int32_t> Centres;
+        for (int32_t c = 1; c < ColCount() && Left + FFormat.ColStarts[c] < Clip.Right; ++c)
+            Centres.push_back(Left + FFormat.ColStarts[c] - (CellHSpacing + 2 * CellBorderWidth + 1) / 2);
+        if (VOutermostRule) {
+            Centres.push_back(Table.Left + BorderWidth + BorderHSpacing / 2);
+            Centres.push_back(Table.Right - BorderWidth - BorderHSpacing / 2 - (VRuleWidth % 2));
         }
+        DrawRules(VRuleWidth, VRuleColor, true, Centres, Table.Top + VInset, Table.Bottom - VInset);
     }
     if (HRuleWidth != 0 && HRuleColor != clNone) {
-        Canvas.Pen().SetStyle(psSolid);
-        Canvas.Pen().SetWidth(1);
-        Canvas.Pen().SetColor(HRuleColor);
-        for (int32_t r = 1; r < RowCount(); ++r) {
-            const int32_t Centre = Top + FFormat.RowStarts[r] - (CellVSpacing + 2 * CellBorderWidth + 1) / 2;
-            for (int32_t i = 0; i < HRuleWidth; ++i) {
-                Canvas.MoveTo(Table.Left, Centre - HRuleWidth / 2 + i);
-                Canvas.LineTo(Table.Right, Centre - HRuleWidth / 2 + i);
-            }
+        std::vector<int32_t> Centres;
+        for (int32_t r = 1; r < RowCount(); ++r)
+            Centres.push_back(Top + FFormat.RowStarts[r] - (CellVSpacing + 2 * CellBorderWidth + 1) / 2);
+        if (HOutermostRule) {
+            Centres.push_back(Table.Top + BorderWidth + BorderVSpacing / 2);
+            Centres.push_back(Table.Bottom - BorderWidth - BorderVSpacing / 2 - (HRuleWidth % 2));
         }
+        DrawRules(HRuleWidth, HRuleColor, false, Centres, Table.Left, Table.Right);
     }
     const TColor SelColor = ItemSelectionColor(State, DVStyle);
     const int32_t FirstRow = std::min(FFormat.FindRowAt(Clip.Top - Top - BorderWidth), RowCount() - 1);

@@ -71,6 +71,23 @@ TEST_F(TablePaint, EachBorderStylePaintsWithoutGoingOutsideTheTable)
     }
 }
 
+TEST_F(TablePaint, OutermostRulesRunAlongTheOuterSides)
+{
+    for (bool Outermost : {false, true}) {
+        auto Table = Doc.NewTable(2, 2);
+        Table->Color = clNone;
+        Table->BorderHSpacing = 4;
+        Table->VRuleWidth = 1;
+        Table->VRuleColor = clBlue;
+        Table->VOutermostRule = Outermost;
+        Paint(*Table);
+        const int32_t Middle = Table->FormattingInfo().Height / 2;
+        EXPECT_EQ(At(2, Middle) == clBlue, Outermost);
+        const int32_t Between = Table->FormattingInfo().ColStarts[1] - 1;
+        EXPECT_EQ(At(Between, Middle), clBlue);
+    }
+}
+
 TEST_F(TablePaint, GridLinesOnlyInAnEditorAndNotWhenHidden)
 {
     for (auto [InEditor, Hide, Expected] : std::initializer_list<std::tuple<bool, bool, bool>>{
