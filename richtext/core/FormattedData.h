@@ -281,8 +281,8 @@ public:
     // ----- Selection -----
 
     // An editor answers its caret when nothing is selected.
-    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs, int32_t& EndOffs,
-                                        bool Normalize) const;
+    virtual void GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs,
+                                        int32_t& EndOffs, bool Normalize) const;
     // In item positions (item index, offset in the item).
     void GetSelectionBoundsEx(int32_t& StartItemNo, int32_t& StartItemOffs, int32_t& EndItemNo,
                               int32_t& EndItemOffs, bool Normalize) const;
@@ -300,6 +300,9 @@ public:
     void SelectTextInItem(int32_t ItemNo, int32_t Offs, bool Backward, int32_t Length);
     void GetSearchStartPos(bool Down, int32_t& ItemNo, int32_t& Offs);
     void SetPartialSelectedItem(TCustomDVItemInfo* Item);
+    // Another item became the partially selected one, or the partial selection went (an editor
+    // reports a caret move).
+    virtual void PartialSelectionChanged() {}
     void DeselectPartial(TCustomDVItemInfo* NewPartialItem);
     TCustomDVItemInfo* PartialSelectedItem() const { return FPartialSelectedItem; }
     // The selection in item positions for export (the whole document when not SelectionOnly).

@@ -169,6 +169,7 @@ void TCustomDVFormattedData::SetPartialSelectedItem(TCustomDVItemInfo* Item)
     Deselect(Item, false);
     FPartialSelectedItem = Item;
     DoSelect();
+    PartialSelectionChanged();
 }
 
 void TCustomDVFormattedData::DeselectPartial(TCustomDVItemInfo* NewPartialItem)
@@ -177,6 +178,7 @@ void TCustomDVFormattedData::DeselectPartial(TCustomDVItemInfo* NewPartialItem)
         TCustomDVItemInfo* Previous = FPartialSelectedItem;
         FPartialSelectedItem = nullptr;
         Previous->ClearSubSelection();
+        PartialSelectionChanged();
     }
     if (!IsControlDestroying())
         ReleaseActiveSubData(NewPartialItem);

@@ -155,6 +155,12 @@ void TDVEditDVData::AfterSelectionChanged()
     }
 }
 
+void TDVEditDVData::PartialSelectionChanged()
+{
+    if (TDVEditorLink* Link = EditorLink())
+        Link->CaretMoved();
+}
+
 void TDVEditDVData::GetDrawSelectionBounds(int32_t& StartNo, int32_t& EndNo, int32_t& StartOffs,
                                            int32_t& EndOffs, bool Normalize) const
 {

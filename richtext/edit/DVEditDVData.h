@@ -107,6 +107,7 @@ public:
                             const TDVIntegerList& ListMap) override;
     void AfterSelectionChanged() override;
     void AfterDrawLinesFormatted(int32_t FirstDrawNo, int32_t LastDrawNo, bool Flag) override;
+    void PartialSelectionChanged() override;
 
     // ----- Caret -----
 

@@ -73,3 +73,72 @@ TEST_F(EditDataState, HyperlinkModeTurnsJumpsOnAndOff)
     EXPECT_FALSE(Data->HyperlinkMode());
     EXPECT_EQ(View->DVDataFlags & dvflUseJumps, 0);
 }
+
+namespace {
+
+// A view that answers as an editor control and counts what the data tells it.
+class TLinkedView : public TEditTestView, public TDVEditorLink {
+public:
+    using TEditTestView::TEditTestView;
+    bool ReadOnly = false;
+    int TextStyleEvents = 0;
+    int ParaStyleEvents = 0;
+    int CaretMoves = 0;
+    int Changes = 0;
+    bool IsEditorReadOnly() override { return ReadOnly; }
+    void CurTextStyleChanged() override { ++TextStyleEvents; }
+    void CurParaStyleChanged() override { ++ParaStyleEvents; }
+    void CaretMoved() override { ++CaretMoves; }
+    void DocumentChanged() override { ++Changes; }
+};
+
+} // namespace
+
+class EditDataLink : public EditDataFixture {
+protected:
+    void SetUp() override
+    {
+        EditDataFixture::SetUp();
+        Linked = new TLinkedView(Form.get());
+        Linked->SetParent(Form.get());
+        Linked->SetBounds(0, 0, 300, 200);
+        Linked->SetStyle(Sheet);
+        Data = Linked->Data();
+        View = Linked;
+    }
+    TLinkedView* Linked = nullptr;
+};
+
+TEST_F(EditDataLink, TheEditorHearsOfStylesCaretMovesAndChanges)
+{
+    Add("ab");
+    Format();
+    const int Moves = Linked->CaretMoves;
+    Caret(0, 2);
+    EXPECT_GT(Linked->CaretMoves, Moves);
+    const int TextEvents = Linked->TextStyleEvents;
+    Data->SetCurTextStyleNo(Data->CurTextStyleNo());
+    EXPECT_EQ(Linked->TextStyleEvents, TextEvents);
+    Data->SetCurTextStyleNo(Data->CurTextStyleNo(), true);
+    EXPECT_EQ(Linked->TextStyleEvents, TextEvents + 1);
+    Data->TypeChar(u'x');
+    EXPECT_EQ(Linked->Changes, 1);
+    // An item with an inner selection holds the caret.
+    const int Before = Linked->CaretMoves;
+    Data->SetPartialSelectedItem(Data->GetItem(0));
+    EXPECT_EQ(Linked->CaretMoves, Before + 1);
+    EXPECT_EQ(Data->GetCaretItemOffs(), 1);
+    Data->DeselectPartial(nullptr);
+    EXPECT_EQ(Linked->CaretMoves, Before + 2);
+}
+
+TEST_F(EditDataLink, AReadOnlyEditorEntersHyperlinkModeOnlyWhenForced)
+{
+    Add("ab");
+    Format();
+    Linked->ReadOnly = true;
+    Data->EnterHyperlinkMode();
+    EXPECT_FALSE(Data->HyperlinkMode());
+    Data->EnterHyperlinkMode(true);
+    EXPECT_TRUE(Data->HyperlinkMode());
+}
