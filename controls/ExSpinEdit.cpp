@@ -256,7 +256,7 @@ void TExSpinEdit::ResizeButtons()
 void TExSpinEdit::SetEditRect()
 {
     // The text keeps clear of the buttons.
-    SetTextRect(TRect(0, 0, ClientWidth() - ButtonWidth() - 2, ClientHeight() + 1));
+    SetTextRect(Rect(0, 0, ClientWidth() - ButtonWidth() - 2, ClientHeight() + 1));
 }
 
 int32_t TExSpinEdit::MinHeight()

@@ -448,7 +448,7 @@ void TProgressCyl::PaintBar(TBitmap& Target)
     TCanvas& canvas = Target.Canvas();
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(Color());
-    canvas.FillRect(TRect(0, 0, Width(), Height()));
+    canvas.FillRect(Rect(0, 0, Width(), Height()));
     canvas.Release();
     PaintCylinder(Target);
     PaintFrames(Target.Canvas());
@@ -509,7 +509,7 @@ void TProgressCyl::PaintFrames(TCanvas& Canvas)
     const int32_t b = BorderInset(FBorderWidth, FBevelWidth);
     Canvas.Brush().SetStyle(bsSolid);
     Canvas.Brush().SetColor(FBackBorderColor);
-    Canvas.FrameRect(TRect(f, f, Width() - f, Height() - f));
+    Canvas.FrameRect(Rect(f, f, Width() - f, Height() - f));
 
     TColor light1, dark1, light2, dark2;
     if (FBevelColor == clBtnFace) {
@@ -553,12 +553,12 @@ void TProgressCyl::PaintFrames(TCanvas& Canvas)
     TColor top, bottom;
     if (FBevelInner != bvNone) {
         innerColors(top, bottom);
-        TRect rect(b, b, Width() - b, Height() - b);
+        TRect rect{b, b, Width() - b, Height() - b};
         Frame3D(Canvas, rect, top, bottom, FBevelWidth);
     }
     if (FBevelOuter != bvNone) {
         outerColors(top, bottom);
-        TRect rect(0, 0, Width(), Height());
+        TRect rect{0, 0, Width(), Height()};
         Frame3D(Canvas, rect, top, bottom, FBevelWidth);
     }
 }
@@ -598,7 +598,7 @@ void TProgressCyl::PaintText(TBitmap& Target)
         mask.SetPixelFormat(pf24bit);
         TCanvas& canvas = mask.Canvas();
         canvas.Brush().SetColor(clBlack);
-        canvas.FillRect(TRect(0, 0, Width(), Height()));
+        canvas.FillRect(Rect(0, 0, Width(), Height()));
         place(canvas, x, y);
         canvas.Font().SetColor(clWhite);
         canvas.TextOut(x, y, text);

@@ -81,8 +81,8 @@ void TDVBulletItemInfo::Paint(int32_t X, int32_t Y, TCanvas& Canvas, TDVItemDraw
     if (HasImage(Index)) {
         const QImage& Image = ImageList->Image(Index);
         const TColor SelColor = ItemSelectionColor(State, DVStyle);
-        const TRect Dest(X + 1, Y + 1, X + 1 + ImageList->Width(), Y + 1 + ImageList->Height());
-        const TRect Source(0, 0, Image.width(), Image.height());
+        const TRect Dest{X + 1, Y + 1, X + 1 + ImageList->Width(), Y + 1 + ImageList->Height()};
+        const TRect Source{0, 0, Image.width(), Image.height()};
         if (State.Contains(dvidsSelected) && SelColor != clNone)
             Canvas.DrawImage(Dest, BlendedImage(Image, SelColor), Source);
         else

@@ -77,15 +77,15 @@ void TDVGraphicItemInfo::Paint(int32_t X, int32_t Y, TCanvas& Canvas, TDVItemDra
 {
     const int32_t Width = GetImageWidth(&DVStyle);
     const int32_t Height = GetImageHeight(&DVStyle);
-    const TRect Dest(X + 1, Y + 1, X + 1 + Width, Y + 1 + Height);
+    const TRect Dest{X + 1, Y + 1, X + 1 + Width, Y + 1 + Height};
     if (auto* Copy = dynamic_cast<TBitmap*>(PaletteCopy.get())) {
         // The palette copy is already in the screen's colours: a plain block copy.
         const TCopyMode Mode = Canvas.CopyMode();
         Canvas.SetCopyMode(cmSrcCopy);
-        Canvas.CopyRect(HasForcedSize() ? Dest
-                                        : TRect(Dest.Left, Dest.Top, Dest.Left + Copy->Width(),
-                                                Dest.Top + Copy->Height()),
-                        Copy->Canvas(), TRect(0, 0, Copy->Width(), Copy->Height()));
+        Canvas.CopyRect(HasForcedSize()
+                            ? Dest
+                            : Rect(Dest.Left, Dest.Top, Dest.Left + Copy->Width(), Dest.Top + Copy->Height()),
+                        Copy->Canvas(), Rect(0, 0, Copy->Width(), Copy->Height()));
         Canvas.SetCopyMode(Mode);
     } else if (const TGraphic* Shown = PaletteCopy ? PaletteCopy.get() : Graphic.get()) {
         if (HasForcedSize())
@@ -102,8 +102,8 @@ void TDVGraphicItemInfo::Print(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2
     if (!Graphic)
         return;
     const int32_t Saved = Canvas.SaveDC();
-    Canvas.StretchDraw(TRect(X, Y, X + DrawableSize(ScaleToDeviceX(GetImageWidth(&DVStyle), sad)),
-                             Y + DrawableSize(ScaleToDeviceY(GetImageHeight(&DVStyle), sad))),
+    Canvas.StretchDraw(Rect(X, Y, X + DrawableSize(ScaleToDeviceX(GetImageWidth(&DVStyle), sad)),
+                            Y + DrawableSize(ScaleToDeviceY(GetImageHeight(&DVStyle), sad))),
                        *Graphic);
     Canvas.RestoreDC(Saved);
 }
@@ -116,8 +116,8 @@ bool TDVGraphicItemInfo::PrintToBitmap(TBitmap& Bitmap, bool Preview, int32_t Pa
     const int32_t ImgTop = ImagePrintPartTop(PrintInfo, PartIndex);
     const TGraphic& Shown = Preview && PaletteCopy ? *PaletteCopy : *Graphic;
     if (HasForcedSize())
-        Bitmap.Canvas().StretchDraw(TRect(0, -ImgTop, DrawableSize(GetImageWidth(nullptr)),
-                                          DrawableSize(GetImageHeight(nullptr)) - ImgTop),
+        Bitmap.Canvas().StretchDraw(Rect(0, -ImgTop, DrawableSize(GetImageWidth(nullptr)),
+                                         DrawableSize(GetImageHeight(nullptr)) - ImgTop),
                                     Shown);
     else
         Bitmap.Canvas().Draw(0, -ImgTop, Shown);

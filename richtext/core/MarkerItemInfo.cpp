@@ -571,8 +571,8 @@ void TDVMarkerItemInfo::DrawMarker(TCanvas& Canvas, int32_t X, int32_t Y, TDVSty
     switch (const TDVListType Type = LevelInfo->ListType()) {
     case dvlstPicture:
         if (const TPicture* Picture = LevelInfo->PictureIfAny(); Picture && Picture->Graphic())
-            Canvas.StretchDraw(TRect(X, Y, X + ScaleToDeviceX(Picture->Width(), sad),
-                                     Y + ScaleToDeviceY(Picture->Height(), sad)),
+            Canvas.StretchDraw(Rect(X, Y, X + ScaleToDeviceX(Picture->Width(), sad),
+                                    Y + ScaleToDeviceY(Picture->Height(), sad)),
                                *Picture->Graphic());
         break;
     case dvlstImageList:
@@ -584,8 +584,8 @@ void TDVMarkerItemInfo::DrawMarker(TCanvas& Canvas, int32_t X, int32_t Y, TDVSty
             break;
         const QImage& Image = Images->Image(static_cast<int32_t>(Index));
         Canvas.DrawImage(
-            TRect(X, Y, X + ScaleToDeviceX(Images->Width(), sad), Y + ScaleToDeviceY(Images->Height(), sad)),
-            Image, TRect(0, 0, Image.width(), Image.height()));
+            Rect(X, Y, X + ScaleToDeviceX(Images->Width(), sad), Y + ScaleToDeviceY(Images->Height(), sad)),
+            Image, Rect(0, 0, Image.width(), Image.height()));
         break;
     }
     case dvlstUnicodeBullet:

@@ -117,7 +117,7 @@ void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Wi
             if (Sides[3])
                 Line(R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
             if (!Options.Contains(dvtoOverlappingCorners))
-                R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+                R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
         }
         return;
     }
@@ -159,7 +159,7 @@ void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Wi
 void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, TCanvas& Canvas,
                                       TDVItemDrawStates State, TDVStyle& DVStyle, TCustomDVData* DVData)
 {
-    const TRect Table(Left, Top, Left + FFormat.Width, Top + FFormat.Height);
+    const TRect Table{Left, Top, Left + FFormat.Width, Top + FFormat.Height};
     const TRect Clip = Canvas.ClipRect();
     if (Color != clNone) {
         Canvas.Brush().SetStyle(bsSolid);
@@ -225,14 +225,14 @@ void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, 
                 continue;
             if (Left + Cell->Left - CellBorderWidth > Clip.Right)
                 break;
-            TRect CellRect(Left + Cell->Left, Top + Cell->Top, Left + Cell->Left + Cell->Width,
-                           Top + Cell->Top + Cell->Height);
+            TRect CellRect{Left + Cell->Left, Top + Cell->Top, Left + Cell->Left + Cell->Width,
+                           Top + Cell->Top + Cell->Height};
             const TColor Background = State.Contains(dvidsSelected) ? SelColor : Cell->Color;
             if (Background != clNone) {
                 TRect Fill = CellRect;
                 if (Options.Contains(dvtoCellBelowBorders))
-                    Fill = TRect(Fill.Left - CellBorderWidth, Fill.Top - CellBorderWidth,
-                                 Fill.Right + CellBorderWidth, Fill.Bottom + CellBorderWidth);
+                    Fill = Rect(Fill.Left - CellBorderWidth, Fill.Top - CellBorderWidth,
+                                Fill.Right + CellBorderWidth, Fill.Bottom + CellBorderWidth);
                 Canvas.Brush().SetStyle(bsSolid);
                 Canvas.Brush().SetColor(Background);
                 Canvas.FillRect(Fill);
@@ -241,7 +241,7 @@ void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, 
             const int32_t ContentY =
                 CellRect.Top + CellPadding + Cell->VAlignOffset(CellVAlignInUse(*Cell, r), CellPadding);
             Cell->DrawContents(Canvas,
-                               TRect(-ContentX, -ContentY, Clip.Right - ContentX, Clip.Bottom - ContentY));
+                               Rect(-ContentX, -ContentY, Clip.Right - ContentX, Clip.Bottom - ContentY));
             DrawBorder(Canvas, CellRect, CellBorderWidth, CellBorderStyle,
                        Cell->BorderColor != clNone ? Cell->BorderColor : CellBorderColor,
                        Cell->BorderLightColor != clNone ? Cell->BorderLightColor : CellBorderLightColor,
