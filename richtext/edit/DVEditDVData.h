@@ -363,6 +363,8 @@ private:
     // end positions follow their characters.
     void JoinTracked(int32_t First, int32_t Last, bool JoinInside, TCustomDVItemInfo*& StartItem,
                      int32_t& StartOffs, TCustomDVItemInfo*& EndItem, int32_t& EndOffs);
+    // The text of ItemNo from Offs on goes into a copy of it that continues the line after it (recorded).
+    void SplitTextItemAt(int32_t ItemNo, int32_t Offs);
     // Where a read block goes; a text item under the caret is split. -1: refused.
     int32_t InsertionIndexAfterCaret();
     bool InsertReadBlock(TStream& Stream, bool Rtf);

@@ -169,13 +169,7 @@ bool TDVEditDVData::InsertItemAtCaret(TCustomDVItemInfo* Item, std::string Text,
                 return false;
             }
             // The text after the caret goes into a copy of the item after the new one.
-            const bool Unicode = (GetItemOptions(CaretItem) & dvioUnicode) != 0;
-            const std::string Tail =
-                GetItemText(CaretItem).substr(static_cast<size_t>(CaretOffs - 1) * (Unicode ? 2 : 1));
-            TCustomDVItemInfo* Split = SplitCopyTextItem(CaretItem);
-            Split->ItemOptions = (Split->ItemOptions & dvioUnicode) | dvioContinuesPara;
-            DeleteSubstring(CaretItem, CaretOffs, -1, Changed);
-            InsertItem(CaretItem + 1, Tail, Split, false, Changed);
+            SplitTextItemAt(CaretItem, CaretOffs);
             Index = CaretItem + 1;
         } else if (CaretOffs >= After) {
             if (IsStickingPlace(CaretItem))
@@ -619,6 +613,17 @@ void TDVEditDVData::JoinInsertedRange(int32_t First, int32_t& Last)
 
 // ----- DVF and RTF -----
 
+void TDVEditDVData::SplitTextItemAt(int32_t ItemNo, int32_t Offs)
+{
+    bool Changed = false;
+    const bool Unicode = (GetItemOptions(ItemNo) & dvioUnicode) != 0;
+    const std::string Tail = GetItemText(ItemNo).substr(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1));
+    TCustomDVItemInfo* Split = SplitCopyTextItem(ItemNo);
+    Split->ItemOptions = (Split->ItemOptions & dvioUnicode) | dvioContinuesPara;
+    DeleteSubstring(ItemNo, Offs, -1, Changed);
+    InsertItem(ItemNo + 1, Tail, Split, false, Changed);
+}
+
 int32_t TDVEditDVData::InsertionIndexAfterCaret()
 {
     const int32_t ItemNo = GetCaretItemNo();
@@ -634,13 +639,7 @@ int32_t TDVEditDVData::InsertionIndexAfterCaret()
     // Inside text: the item is split so that the block goes between its halves.
     if (IsProtected(ItemNo, dvprModifyProtect))
         return -1;
-    bool Changed = false;
-    const bool Unicode = (GetItemOptions(ItemNo) & dvioUnicode) != 0;
-    const std::string Tail = GetItemText(ItemNo).substr(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1));
-    TCustomDVItemInfo* Split = SplitCopyTextItem(ItemNo);
-    Split->ItemOptions = (Split->ItemOptions & dvioUnicode) | dvioContinuesPara;
-    DeleteSubstring(ItemNo, Offs, -1, Changed);
-    InsertItem(ItemNo + 1, Tail, Split, false, Changed);
+    SplitTextItemAt(ItemNo, Offs);
     return ItemNo + 1;
 }
 

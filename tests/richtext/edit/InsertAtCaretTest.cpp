@@ -270,3 +270,23 @@ TEST_F(InsertAtCaret, AnExceptionInACommandTakesBackWhatItRecorded)
     EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
     EXPECT_EQ(Data->RedoList()->GroupCount(), 0);
 }
+
+TEST_F(InsertAtCaret, DVFInsideATextItemGoesBetweenItsHalves)
+{
+    View->SetDVFOptions({});
+    Add("xy");
+    TMemoryStream Saved;
+    ASSERT_TRUE(SaveDVFToStream(*Data, Saved));
+    Data->Clear();
+    Add("abcd");
+    Format();
+    Caret(0, 3);
+    Saved.SetPosition(0);
+    ASSERT_TRUE(Data->InsertDVFAtCaret(Saved));
+    // The block's paragraph takes the second half, joined to its text.
+    EXPECT_EQ(Texts(), (Strings{"ab", "xycd"}));
+    EXPECT_EQ(Starts(), "||");
+    EXPECT_EQ(CaretPos(), std::make_pair(1, 3));
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"abcd"}));
+}
