@@ -112,7 +112,11 @@ void TDVEditDVData::FormatDocument(bool KeepPosition, bool Force, bool AdjustFla
     }
     const bool TakeStyles = StylesFromCaret;
     StylesFromCaret = false;
-    UpdateCaret(false, false, !TakeStyles);
+    try {
+        UpdateCaret(false, false, !TakeStyles);
+    } catch (const EDocViewError&) {
+        // The caret was put back at the start; formatting (from painting or resizing) goes on.
+    }
 }
 
 void TDVEditDVData::MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
