@@ -60,6 +60,8 @@ public:
         Editor->SetParent(Form.get());
         Editor->SetBounds(0, 0, 600 + 2 * 5, 800);
         Editor->SetStyle(Sheet);
+        // Shown, so that repainting the changed lines is part of what is measured.
+        Form->Show();
         Load();
     }
 
