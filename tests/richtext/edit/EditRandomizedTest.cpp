@@ -328,9 +328,9 @@ protected:
 
 } // namespace
 
-// Off in the suite until the editing data's known faults are mended: seeds 1-4, 6, 7, 10, 11 and
-// 14-16 fail (an item index past the end while formatting keeps the caret after a redo; undo and
-// redo that do not retrace a change). Run it with --gtest_also_run_disabled_tests.
+// Off in the suite until the editing data's known faults are mended: seeds 2, 6, 15 and 16 of
+// 1-16 find a redo that does not repeat the change it undid. Run it with
+// --gtest_also_run_disabled_tests (QVX_EDIT_SEED=n for one seed).
 TEST_F(EditRandomizedTest, DISABLED_UndoAndRedoRetraceRandomEditing)
 {
     // QVX_EDIT_SEED reruns one seed.
