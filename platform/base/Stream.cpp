@@ -146,6 +146,12 @@ int32_t TMemoryStream::Write(const void* Buffer, int32_t Count)
     if (Count <= 0)
         return 0;
     const int64_t end = FPosition + Count;
+    if (FPosition == Size()) {
+        // Appending, the common case, copies the bytes once.
+        FData.append(static_cast<const char*>(Buffer), static_cast<size_t>(Count));
+        FPosition = end;
+        return Count;
+    }
     if (end > Size())
         FData.resize(static_cast<size_t>(end));
     std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));

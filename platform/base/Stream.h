@@ -68,6 +68,8 @@ public:
     void SetSize(int64_t NewSize) override;
 
     void Clear();
+    // Room for Count more bytes, so that writing them copies nothing more.
+    void Reserve(size_t Count) { FData.reserve(FData.size() + Count); }
     void LoadFromStream(TStream& Source);
     void SaveToStream(TStream& Target);
     void LoadFromFile(const std::string& FileName);

@@ -604,6 +604,8 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
         throw EDocViewError(ResourceStrings::SDVAppendToItself);
     if (TagsArePChars() != Source->TagsArePChars())
         throw EDocViewError(ResourceStrings::SDVTagsTypesMismatch);
+    if (TakeOverItems(*Source))
+        return;
     // The markers move with their items and are registered here again.
     if (Source->GetHostRootData() == Source)
         Source->FMarkers.reset();
@@ -637,6 +639,37 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
     Source->PendingCheckpoint = nullptr;
     Source->CheckpointCount = 0;
     Source->Clear();
+}
+
+bool TCustomDVData::TakeOverItems(TCustomDVData& Source)
+{
+    if (ItemCount() > 0 || FirstCheckpoint || PendingCheckpoint || SharesItems() || Source.SharesItems())
+        return false;
+    // Appending adds an empty text item after a marker that ends its paragraph; leave that to it.
+    for (int32_t i = 0; i < Source.ItemCount(); ++i)
+        if (IsMarker(Source.GetItem(i)) &&
+            (i + 1 == Source.ItemCount() || !Source.GetItem(i + 1)->ContinuesPara()))
+            return false;
+    if (Source.GetHostRootData() == &Source)
+        Source.FMarkers.reset();
+    else
+        for (int32_t i = 0; i < Source.ItemCount(); ++i)
+            if (IsMarker(Source.GetItem(i)))
+                Source.UnregisterMarker(Source.GetItem(i), true);
+    Items->Swap(*Source.Items);
+    std::swap(FirstCheckpoint, Source.FirstCheckpoint);
+    std::swap(LastCheckpoint, Source.LastCheckpoint);
+    std::swap(PendingCheckpoint, Source.PendingCheckpoint);
+    std::swap(CheckpointCount, Source.CheckpointCount);
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+        TCustomDVItemInfo* Item = GetItem(i);
+        Item->Inserting(this, Items->ItemTextRef(i), false);
+        Item->Inserted(this, i);
+        if (IsMarker(Item))
+            RegisterMarker(i);
+    }
+    Source.Clear();
+    return true;
 }
 
 void TCustomDVData::NotifyItemsInserting(TCustomDVData* DVData, bool Safe)

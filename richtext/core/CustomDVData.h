@@ -321,4 +321,9 @@ private:
 
     std::unique_ptr<TDVItemList> FOwnItems;
     std::unique_ptr<TDVMarkerList> FMarkers;
+
+    // AppendFrom into an empty document: Source's list of items becomes this one's as it stands, so
+    // that a large document is never held in two lists. False (nothing done) where appending item
+    // by item would change the items.
+    bool TakeOverItems(TCustomDVData& Source);
 };

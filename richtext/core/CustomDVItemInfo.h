@@ -88,15 +88,16 @@ public:
     // items' checkpoints away before it frees them.
     ~TCustomDVItemInfo() override;
 
+    // (The fields are ordered so that an item packs without holes: documents hold millions.)
     int32_t StyleNo = 0;
     int32_t ParaNo = 0;
     // dvio... flags; change the three line flags through the setters below, which keep them exclusive.
     TDVItemOptions ItemOptions = 0;
-    TDVCPInfo* Checkpoint = nullptr;
     int32_t JumpID = 0;
-    TDVTag ItemTag;
     // The item's first formatted piece; -1 until formatted.
     int32_t DrawItemNo = -1;
+    TDVCPInfo* Checkpoint = nullptr;
+    TDVTag ItemTag;
 
     bool ContinuesPara() const { return (ItemOptions & dvioContinuesPara) != 0; }
     bool PageBreakBefore() const { return (ItemOptions & dvioPageBreakBefore) != 0; }

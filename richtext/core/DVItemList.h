@@ -39,6 +39,8 @@ public:
     void InsertItem(int32_t Index, std::string Text, TCustomDVItemInfo* Item);
     // Removes Count entries from Index on in one move.
     void DeleteRange(int32_t Index, int32_t Count);
+    // Exchanges the entries of the two lists.
+    void Swap(TDVItemList& Other) { FEntries.swap(Other.FEntries); }
     // The index of the entry holding Item; -1 when absent.
     int32_t IndexOfItem(const TCustomDVItemInfo* Item) const;
 

@@ -466,6 +466,20 @@ private:
 
 bool WriteAllOrNothing(TStream& Stream, size_t Reserve, const std::function<void(TStream&)>& Write)
 {
+    // A memory stream written at its end takes the records directly and is cut back on failure.
+    if (auto* Memory = dynamic_cast<TMemoryStream*>(&Stream);
+        Memory && Memory->Position() == Memory->Size()) {
+        const int64_t OldSize = Memory->Size();
+        try {
+            Memory->Reserve(Reserve);
+            Write(*Memory);
+            return true;
+        } catch (const std::exception&) {
+            Memory->SetSize(OldSize);
+            Memory->SetPosition(OldSize);
+            return false;
+        }
+    }
     try {
         TBufferStream Memory(Reserve);
         Write(Memory);

@@ -1,15 +1,66 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+// An optional text kept behind one pointer: documents hold millions of items, nearly all without a
+// string tag, so the absent case costs eight bytes, not the size of a string.
+class TDVTagText {
+public:
+    TDVTagText() = default;
+    TDVTagText(std::nullopt_t) {}
+    TDVTagText(std::string Text) : FText(std::make_unique<std::string>(std::move(Text))) {}
+    TDVTagText(const char* Text) : TDVTagText(std::string(Text)) {}
+    TDVTagText(const std::optional<std::string>& Text)
+    {
+        if (Text)
+            FText = std::make_unique<std::string>(*Text);
+    }
+    TDVTagText(const TDVTagText& Source)
+        : FText(Source.FText ? std::make_unique<std::string>(*Source.FText) : nullptr)
+    {
+    }
+    TDVTagText(TDVTagText&&) noexcept = default;
+    TDVTagText& operator=(const TDVTagText& Source)
+    {
+        if (this != &Source)
+            FText = Source.FText ? std::make_unique<std::string>(*Source.FText) : nullptr;
+        return *this;
+    }
+    TDVTagText& operator=(TDVTagText&&) noexcept = default;
+
+    bool has_value() const { return FText != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const std::string& operator*() const { return *FText; }
+    std::string& operator*() { return *FText; }
+    const std::string* operator->() const { return FText.get(); }
+    std::string* operator->() { return FText.get(); }
+    std::optional<std::string> AsOptional() const
+    {
+        return FText ? std::optional<std::string>(*FText) : std::nullopt;
+    }
+
+    friend bool operator==(const TDVTagText& A, const TDVTagText& B)
+    {
+        return A.has_value() == B.has_value() && (!A.has_value() || *A == *B);
+    }
+    friend bool operator==(const TDVTagText& A, const std::optional<std::string>& B)
+    {
+        return A.has_value() == B.has_value() && (!A.has_value() || *A == *B);
+    }
+
+private:
+    std::unique_ptr<std::string> FText;
+};
 
 // The tag of an item or a checkpoint. A control keeps either integer tags or, with string tags
 // (dvoTagsArePChars), owned texts where "no text" is the nil tag; which of the two applies is the
 // control's option, passed to the routines below as TagsArePChars.
 struct TDVTag {
     int32_t Value = 0;
-    std::optional<std::string> Text;
+    TDVTagText Text;
 
     static TDVTag Integer(int32_t Value) { return {Value, std::nullopt}; }
     static TDVTag String(std::string Text) { return {0, std::move(Text)}; }
