@@ -203,13 +203,15 @@ void TDVEditDVData::InsertItemList(int32_t Index, TDVItemList& List, bool Attach
     if (Index < 0 || Index > ItemCount())
         throw EDocViewError(ResourceStrings::SDVItemIndexOutOfBounds);
     std::vector<std::pair<int32_t, TDVCPInfo*>> Checkpoints;
-    for (int32_t i = 0; i < Count; ++i) {
+    // The list holds the block last item first. Placing it front to back moves only the items after
+    // the block for each insertion, never the part of the block already placed.
+    for (int32_t i = Count - 1; i >= 0; --i) {
         TCustomDVItemInfo* Item = List.Item(i);
         if (Item->Checkpoint) {
             Checkpoints.emplace_back(i, Item->Checkpoint);
             Item->Checkpoint = nullptr;
         }
-        InsertItemRaw(Index, List.ItemText(i), Item, Attach);
+        InsertItemRaw(Index + Count - 1 - i, List.ItemText(i), Item, Attach);
     }
     List.Clear();
     WidthChanged = WidthCrossesDocument(0, RangeWidth(Index, Index + Count - 1), false);
@@ -219,7 +221,8 @@ void TDVEditDVData::InsertItemList(int32_t Index, TDVItemList& List, bool Attach
     Undo->ReformatNeeded = WidthChanged;
     RecordUndo(Undo.release());
     SyncParaNoAfterBlock(Index + Count - 1, WidthChanged);
-    // Entry i of the list ended at Index + Count - 1 - i.
+    // Entry i of the list ended at Index + Count - 1 - i; the checkpoints are linked in list order.
+    std::reverse(Checkpoints.begin(), Checkpoints.end());
     for (auto& [Entry, Checkpoint] : Checkpoints) {
         Checkpoint->CPNext = Checkpoint->CPPrev = nullptr;
         AddCheckpoint(Index + Count - 1 - Entry, Checkpoint);
