@@ -938,6 +938,7 @@ void TDVEditDVData::ApplyTextStyleConversion(int32_t UserData, const TDVStyleCon
             ConvertTextItem(*this, ItemNo, NewCurrent, WidthChanged);
             Scope.Reformat(WidthChanged);
             PlaceCaret(*this, ItemNo, GetOffsBeforeItem(ItemNo));
+            NotifyChange(*this);
         }
         SetCurTextStyleNo(NewCurrent);
         return;
