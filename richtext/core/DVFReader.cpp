@@ -389,24 +389,33 @@ private:
         Index = 0;
     }
 
+    // The lines a picture or control record starts with: its alignment (in the header), the name,
+    // the class name when a body follows (the answer), and the extra "key=value" lines.
+    bool ReadRectRecordLines(std::string_view P, const TDVFHeader& Header, TDVRectItemInfo& Item,
+                             std::string& Name, std::string& ClassName)
+    {
+        int32_t VAlign = 0;
+        ReadNumber(P, VAlign);
+        Item.VAlign = VAlign == dvvaMiddle ? dvvaMiddle : dvvaBaseline;
+        const bool WithBody = Header.BodyFormat != 1;
+        if (Header.LineCount < (WithBody ? 3 : 1))
+            RecordError();
+        Name = std::string(FLines.ReadLine());
+        if (WithBody)
+            ClassName = std::string(FLines.ReadLine());
+        const int32_t ExtraLines = Header.LineCount - (WithBody ? 3 : 1);
+        for (int32_t LineNo = 0; LineNo < ExtraLines; ++LineNo)
+            ReadExtraLine(FLines.ReadLine(), Item);
+        return WithBody;
+    }
+
     // A control comes from the application (no body) or from its component stream, and only of a
     // class the application allowed; nothing else is made from the data.
     void ReadControlRecord(std::string_view P, TDVFHeader& Header, TDVControlItemInfo& Control,
                            std::string& Name)
     {
-        int32_t VAlign = 0;
-        ReadNumber(P, VAlign);
-        Control.VAlign = VAlign == dvvaMiddle ? dvvaMiddle : dvvaBaseline;
-        const bool WithBody = Header.BodyFormat != 1;
-        if (Header.LineCount < (WithBody ? 3 : 1))
-            RecordError();
-        Name = std::string(FLines.ReadLine());
         std::string ClassName;
-        if (WithBody)
-            ClassName = std::string(FLines.ReadLine());
-        const int32_t ExtraLines = Header.LineCount - (WithBody ? 3 : 1);
-        for (int32_t LineNo = 0; LineNo < ExtraLines; ++LineNo)
-            ReadExtraLine(FLines.ReadLine(), Control);
+        const bool WithBody = ReadRectRecordLines(P, Header, Control, Name, ClassName);
         std::unique_ptr<TControl> Made;
         if (!WithBody) {
             Made = FData.DVFControlNeeded(Name, Header.Tag);
@@ -533,19 +542,8 @@ private:
     void ReadPictureRecord(std::string_view P, TDVFHeader& Header, TDVGraphicItemInfo& Picture,
                            std::string& Name)
     {
-        int32_t VAlign = 0;
-        ReadNumber(P, VAlign);
-        Picture.VAlign = VAlign == dvvaMiddle ? dvvaMiddle : dvvaBaseline;
-        const bool WithBody = Header.BodyFormat != 1;
-        if (Header.LineCount < (WithBody ? 3 : 1))
-            RecordError();
-        Name = std::string(FLines.ReadLine());
         std::string ClassName;
-        if (WithBody)
-            ClassName = std::string(FLines.ReadLine());
-        const int32_t ExtraLines = Header.LineCount - (WithBody ? 3 : 1);
-        for (int32_t LineNo = 0; LineNo < ExtraLines; ++LineNo)
-            ReadExtraLine(FLines.ReadLine(), Picture);
+        const bool WithBody = ReadRectRecordLines(P, Header, Picture, Name, ClassName);
         if (!WithBody) {
             Picture.Graphic = FData.DVFPictureNeeded(Name, Header.Tag);
             return;
