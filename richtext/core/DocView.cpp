@@ -547,6 +547,8 @@ TControl* TDocViewDVData::GetInplaceEditor()
 
 void TDocViewDVData::DestroyInplaceEditor()
 {
+    if (TCustomDVFormattedData* Sub = FOwner->ActiveSubData())
+        Sub->CloseOwnInplaceEditor();
     FOwner->SetActiveSubData(nullptr, nullptr);
 }
 

@@ -204,6 +204,8 @@ public:
     virtual void DestroyInplaceEditor();
     // The in-place editor of this document's own item; a table cell answers.
     virtual TControl* GetOwnInplaceEditor() { return nullptr; }
+    // Closes the in-place editor of this document's own item, storing what it holds.
+    virtual void CloseOwnInplaceEditor() {}
     virtual void ItemCoordsChanged(int32_t ItemNo) {}
     // Lets the active nested document go unless it belongs to KeepFor.
     virtual void ReleaseActiveSubData(TCustomDVItemInfo* KeepFor);

@@ -70,6 +70,13 @@ void TDVTableCellData::MakeEmpty()
 
 int32_t TDVTableCellData::GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas& Canvas)
 {
+    // While edited, the items are in the editor's document (whose margins are the padding).
+    if (EditedBy) {
+        const int32_t Width = EditedBy->ItemCount() > 0
+                                  ? EditedBy->GetMinWidthOfParas(0, EditedBy->ItemCount() - 1, sad, Canvas)
+                                  : 0;
+        return Width == 0 ? 10 : Width;
+    }
     if (ItemCount() == 0)
         return 0;
     if (ItemCount() == 1 && GetItemStyle(0) >= 0 && GetItemText(0).empty()) {
@@ -86,23 +93,45 @@ int32_t TDVTableCellData::GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas
 
 int32_t TDVTableCellData::GetCellHeight() const
 {
+    if (EditedBy) {
+        const TDVTableItemInfo* Owner = Table();
+        const int32_t Padding = Owner ? Owner->CellPadding : 0;
+        return std::max(EditedBy->DocumentHeight - 2 * Padding, BestHeight);
+    }
     return std::max(DocumentHeight, BestHeight);
+}
+
+TControl* TDVTableCellData::GetOwnInplaceEditor()
+{
+    TDVTableItemInfo* Owner = Table();
+    return Owner && EditedBy ? Owner->InplaceEditorControl() : nullptr;
+}
+
+void TDVTableCellData::CloseOwnInplaceEditor()
+{
+    if (TDVTableItemInfo* Owner = Table(); Owner && EditedBy)
+        Owner->DestroyInplaceEditor(true);
 }
 
 void TDVTableCellData::FormatForWidth(int32_t ContentWidth, TCanvas& Canvas)
 {
     FFormatWidth = std::max(ContentWidth, 0);
+    // The editor formats the items it holds when it is placed.
+    if (EditedBy)
+        return;
     FormatDocument(false, true, false, false, &Canvas);
 }
 
 int32_t TDVTableCellData::VAlignOffset(TDVCellVAlign Alignment, int32_t CellPadding) const
 {
     const int32_t Space = Height - 2 * CellPadding;
+    // An editor's document height includes its margins, which are the padding.
+    const int32_t Content = EditedBy ? EditedBy->DocumentHeight - 2 * CellPadding : DocumentHeight;
     switch (Alignment) {
     case dvcMiddle:
-        return (Space - DocumentHeight) / 2;
+        return (Space - Content) / 2;
     case dvcBottom:
-        return Space - DocumentHeight;
+        return Space - Content;
     default:
         return 0;
     }
@@ -132,8 +161,12 @@ TPoint TDVTableCellData::GetOriginPoint()
     auto* Host = dynamic_cast<TCustomDVFormattedData*>(Owner->Rows().MainDVData);
     if (!Host)
         return {};
-    const int32_t DrawNo = Host->GetItemFirstDrawItem(Host->GetItemNo(Owner));
-    if (DrawNo < 0)
+    // The table's one piece as the host last laid it out: while the host is being formatted (a cell
+    // formatted from the table's layout) its pieces are not all there.
+    const int32_t ItemNo = Host->GetItemNo(Owner);
+    const int32_t DrawNo = Owner->DrawItemNo;
+    if (ItemNo < 0 || DrawNo < 0 || DrawNo >= Host->DrawItems.Count() || !Host->DrawItems[DrawNo] ||
+        Host->DrawItems[DrawNo]->ItemNo != ItemNo)
         return {};
     int32_t RowNo = 0;
     while (RowNo < Owner->RowCount() && Owner->Rows().GetRow(RowNo) != FRow)

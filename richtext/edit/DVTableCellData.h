@@ -40,6 +40,11 @@ public:
     int32_t Width = 0;
     int32_t Height = 0;
 
+    // Set while the cell is part of its table's cell selection.
+    bool Selected = false;
+    // The document of the in-place editor while the cell is edited (its items live there then).
+    TCustomDVFormattedData* EditedBy = nullptr;
+
     TDVBooleanRect* VisibleBorders() const { return FVisibleBorders.get(); }
     TDVTableRow* Row() const { return FRow; }
     void SetRow(TDVTableRow* Value) { FRow = Value; }
@@ -70,6 +75,8 @@ public:
     int32_t GetWidth() override { return FFormatWidth; }
     int32_t GetHeight() override { return DocumentHeight; }
     TPoint GetOriginPoint() override;
+    TControl* GetOwnInplaceEditor() override;
+    void CloseOwnInplaceEditor() override;
 
     static void DeclareProperties(TProperties<TDVTableCellData>& P);
 

@@ -42,6 +42,7 @@ TDVTableItemInfo::TDVTableItemInfo(int32_t nRows, int32_t nCols, TCustomDVData* 
 
 TDVTableItemInfo::~TDVTableItemInfo()
 {
+    DropInplaceEditor();
     // The cells are freed as documents of their own: the host may be going too.
     FRows.MainDVData = nullptr;
     FCreatorData = nullptr;
@@ -311,6 +312,8 @@ void TDVTableItemInfo::NotifyCellItemsInserted()
 
 void TDVTableItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
 {
+    DropInplaceEditor();
+    ClearSubSelection();
     TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData);
     FRows.MainDVData = nullptr;
 }

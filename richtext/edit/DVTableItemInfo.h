@@ -7,11 +7,15 @@
 
 #include "platform/base/EnumSet.h"
 #include "richtext/core/CustomDVItemInfo.h"
+#include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVTableFormattingInfo.h"
 #include "richtext/edit/DVTableRows.h"
 
+class TCustomDocViewEdit;
 class TDVEditDVData;
+class TDVTableInplaceEdit;
 class TDVTablePrintInfo;
+class TDVUndoList;
 
 enum TDVTableBorderStyle : uint8_t { dvtbRaised, dvtbLowered, dvtbColor, dvtbRaisedColor, dvtbLoweredColor };
 inline const TEnumNames<TDVTableBorderStyle> DVTableBorderStyleNames{
@@ -53,8 +57,20 @@ using TDVTableDrawBorderEvent = std::function<void(
 // How grid lines of borders without width are drawn in an editor; psClear turns them off.
 TPenStyle& TableGridPenStyle();
 
+// Where a cell move goes (the in-place editor's requests).
+enum TDVCellDirection : uint8_t {
+    dvcdLeft,
+    dvcdUp,
+    dvcdRight,
+    dvcdDown,
+    dvcdDocStart,
+    dvcdDocEnd,
+    dvcdNext,
+    dvcdPrev
+};
+
 // A table: a full-line item holding a grid of cell documents.
-class TDVTableItemInfo : public TDVFullLineItemInfo {
+class TDVTableItemInfo : public TDVFullLineItemInfo, public TDVEditDVData::TSubSelectionEditing {
     QVX_CLASS(TDVTableItemInfo, TDVFullLineItemInfo)
 public:
     // The streaming constructor: a 1 x 1 table.
@@ -183,6 +199,77 @@ public:
     std::string AsText(int32_t Width, TCustomDVData* DVData, const std::string& Text, const std::string& Path,
                        bool TextOnly, bool Unicode) override;
 
+    // ----- Cell editing (the in-place editor over a cell of a table in an editor's document) -----
+
+    // Starts editing the cell (Row, Col): unless Forced, OnCellEditing must allow it. False when no
+    // editor was opened.
+    bool EditCell(int32_t ItemNo, int32_t Row, int32_t Col, bool Forced, bool RememberClick, bool CaretAtEnd,
+                  bool CaretAtStart, bool ReadOnlyMode);
+    // Closes the editor; StoreContent false only when the host is going (the items still go back).
+    void DestroyInplaceEditor(bool StoreContent = true);
+    TDVTableInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
+    TControl* InplaceEditorControl() const;
+    // -1, -1 without an editor.
+    void GetEditedCell(int32_t& Row, int32_t& Col) const;
+    // The cell a move from the main cell (Row, Col) reaches; false when there is none (Quiet: no
+    // Beep at the ends of the reading order).
+    bool GetNextCell(int32_t& Row, int32_t& Col, TDVCellDirection Direction, bool Quiet) const;
+    // The editor asked to leave its cell.
+    void MoveFromEditedCell(TDVCellDirection Direction);
+    // The caret enters the table from outside: 0 first cell, 1 last cell, 2 top and 3 bottom cell of
+    // the column under X. False when not handled.
+    bool EnterFromCaret(int32_t Direction, int32_t X);
+    // The edited cell's content changed: the table and its paragraph are laid out again.
+    void InplaceEditorChanged();
+    // Undoes (redoes) cell edits kept in List: the editor opens on the cell and replays them.
+    void ReplayCellEdits(int32_t ItemNo, int32_t Row, int32_t Col, TDVUndoList& List, bool IsRedo,
+                         int32_t CaretItemNo, int32_t CaretOffs);
+    // The editing host: the editor control showing the table's document (null elsewhere).
+    TCustomDocViewEdit* HostEditor() const;
+
+    // ----- Cell selection -----
+
+    void Select(int32_t StartRow, int32_t StartCol, int32_t RowOffs, int32_t ColOffs);
+    void SelectRows(int32_t StartRow, int32_t Count);
+    void SelectCols(int32_t StartCol, int32_t Count);
+    void Deselect();
+    // The selected rectangle grown over the spans at its corners; false when nothing is selected
+    // (with IncludeEditedCell the edited cell counts as selected).
+    bool GetSelectionBounds(int32_t& TopRow, int32_t& LeftCol, int32_t& RowCount, int32_t& ColCount,
+                            bool IncludeEditedCell = false) const;
+    bool IsCellSelected(int32_t Row, int32_t Col) const;
+    bool HasMultiCellSelection() const { return FMultiSelected; }
+    // A press in the cell editor starts a mouse selection at its cell (the editor stays).
+    void StartMouseSelectionAt(int32_t Row, int32_t Col);
+
+    // ----- Mouse (coordinates relative to the table) -----
+
+    bool MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                   TCustomDVData* DVData) override;
+    bool MouseMove(TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo, TCustomDVData* DVData) override;
+    bool MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y, int32_t ItemNo,
+                 TCustomDVData* DVData) override;
+    // The main cell whose content rectangle (shrunk by a pixel) holds the point; false for none.
+    bool GetCellAt(int32_t X, int32_t Y, int32_t& Row, int32_t& Col);
+    // The column (row) border under X (Y): 0 left (top) outer, k between k-1 and k, ColCount
+    // (RowCount) right (bottom) outer, -1 none.
+    int32_t ColBorderAt(int32_t X) const;
+    int32_t RowBorderAt(int32_t Y) const;
+    bool OwnsInplaceEditor(const TControl* Editor) const override;
+    TCustomDVData* GetSubDVDataAt(int32_t X, int32_t Y) override;
+    void ClearSubSelection() override;
+    bool HasSubSelection() const override { return FMultiSelected; }
+
+    // ----- Commands on the selected cells -----
+
+    bool CanChangeSubSelection() override;
+    // Empties the selected cells (one undoable grid change).
+    void DeleteSubSelection() override;
+    void ApplyStyleConversionToSubSelection(int32_t UserData,
+                                            const TDVEditDVData::TDVStyleConversion& Convert) override;
+    void ApplyParaStyleToSubSelection(int32_t ParaNo, int32_t UserData, bool ByConversion,
+                                      const TDVEditDVData::TDVStyleConversion& Convert) override;
+
     // The rows the component stream writes (all unless a page part narrows them).
     int32_t SavedFirstRow() const { return FSaveFirstRow; }
     int32_t SavedRowCount() const { return FSaveRowCount < 0 ? RowCount() - FSaveFirstRow : FSaveRowCount; }
@@ -213,8 +300,65 @@ private:
     template <class F> void RunGridOperation(F&& Operation);
     void NotifyCellItemsInserted();
 
+    // Editing helpers.
+    int32_t HostClientTopOfCell() const;
+    // The selected main cells that OnCellEditing lets an operation change.
+    std::vector<std::pair<int32_t, int32_t>> SelectedCellsForEditing();
+    // Runs Apply on each selected cell's items in a hidden editor; one record in the host's undo.
+    void ApplyToSelectedCells(const std::function<void(TDVEditDVData& Cell)>& Apply);
+    // Frees the editor now, or through the loop when it is inside one of its messages.
+    static void ReleaseEditor(TDVTableInplaceEdit* Editor);
+    // Gives the items back and lets the editor go without an undo record (the table is leaving).
+    void DropInplaceEditor();
+    bool AllowsCellEditing(int32_t Row, int32_t Col, bool Automatic);
+    TDVEditDVData* EditingHost() const;
+    int32_t CachedItemNo() const;
+    // Puts the editor over its cell after a layout.
+    void PlaceInplaceEditor();
+    // The position (client pixels) of the table in its document; false when it has no piece.
+    bool TableClientPos(int32_t& Left, int32_t& Top) const;
+    // Marks each cell selected or not after the selection changed.
+    void UpdateCellSelection();
+    // Lays the rows out again after the edited cell changed (columns kept while its minimum fits).
+    void RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo);
+    // Resizing by mouse.
+    void StartResize(bool Column, int32_t Index, int32_t Pos, int32_t Mouse, bool KeepNeighbour,
+                     TCustomDVData* DVData);
+    void DrawResizeLine(TCustomDVFormattedData& DVData, int32_t X, int32_t Y);
+    void FinishResize(int32_t Pos, TCustomDVData* DVData);
+    void ResizeColumn(TDVEditDVData& Host, int32_t ItemNo, int32_t Col, int32_t Pos);
+    void ResizeRow(TDVEditDVData& Host, int32_t ItemNo, int32_t Row, int32_t Pos);
+    void ReopenSavedEditor();
+
     TDVTableRows FRows;
     TDVTableItemFormattingInfo FFormat;
+    // Interaction state.
+    TDVTableInplaceEdit* FInplaceEditor = nullptr;
+    int32_t FHoverRow = -1;
+    int32_t FHoverCol = -1;
+    int32_t FSelStartRow = -1;
+    int32_t FSelStartCol = -1;
+    int32_t FSelRowOffs = 0;
+    int32_t FSelColOffs = 0;
+    bool FMultiSelected = false;
+    bool FMouseSelecting = false;
+    int32_t FFocusedRow = -1;
+    int32_t FFocusedCol = -1;
+    // Resizing: the border dragged (-1 none), its position, the mouse's offset from it.
+    int32_t FResizeIndex = -1;
+    bool FResizingColumn = true;
+    bool FResizeKeepsNeighbour = false;
+    int32_t FResizePos = 0;
+    int32_t FResizeOffset = 0;
+    std::unique_ptr<TDVXorDrawing> FResizeDrawing;
+    std::shared_ptr<int> FResizeOwner;
+    // An editor closed for a resize, reopened afterwards.
+    int32_t FSavedEditRow = -1;
+    int32_t FSavedEditCol = -1;
+    int32_t FSavedSelStart[2] = {0, 0};
+    int32_t FSavedSelEnd[2] = {0, 0};
+    int32_t FEditorMinWidth = 0;
+    bool FInChangeCallback = false;
     TDVScreenAndDevice FScale;
     TCustomDVData* FCreatorData;
     bool FChanged = true;

@@ -142,6 +142,15 @@ public:
         PlaceRows(Info);
     }
 
+    // The rows again after a cell's content height changed (the columns stay).
+    void LayoutRows(TDVTableItemFormattingInfo& Info)
+    {
+        if (Rows.IsEmpty() || static_cast<int32_t>(Info.ColWidths.size()) != C)
+            return;
+        MeasureRows(Info);
+        PlaceRows(Info);
+    }
+
 private:
     std::vector<int32_t> AllColumns(int32_t Col, int32_t Span) const
     {
@@ -458,6 +467,15 @@ void TDVTableItemInfo::LayoutForWidth(int32_t W, TCanvas& Canvas, bool Force)
         Force = true;
     }
     TDVTableLayout(*this, TDVScreenAndDevice{}, Canvas, false).Layout(FFormat, W, Force);
+}
+
+void TDVTableItemInfo::RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo)
+{
+    if (ColumnsToo || FChanged || FFormat.Width == 0) {
+        FChanged = true;
+        return;
+    }
+    TDVTableLayout(*this, TDVScreenAndDevice{}, Canvas, false).LayoutRows(FFormat);
 }
 
 void TDVTableItemInfo::AdjustToDocWidth(int32_t DocWidth, TDVDrawLineInfo* DrawItem, bool AdjustFlag,

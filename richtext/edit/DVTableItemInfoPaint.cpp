@@ -227,7 +227,8 @@ void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, 
                 break;
             TRect CellRect{Left + Cell->Left, Top + Cell->Top, Left + Cell->Left + Cell->Width,
                            Top + Cell->Top + Cell->Height};
-            const TColor Background = State.Contains(dvidsSelected) ? SelColor : Cell->Color;
+            const TColor Background =
+                State.Contains(dvidsSelected) || Cell->Selected ? SelColor : Cell->Color;
             if (Background != clNone) {
                 TRect Fill = CellRect;
                 if (Options.Contains(dvtoCellBelowBorders))

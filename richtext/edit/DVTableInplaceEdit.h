@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "richtext/edit/CustomDocViewEdit.h"
+
+class TDVTableItemInfo;
+class TDVTableCellData;
+
+namespace ResourceStrings {
+inline constexpr const char* SDVCannotDestroyInplaceEditor =
+    "Cannot destroy cell inplace editor at this time";
+} // namespace ResourceStrings
+
+QVX_DECLARE_EXCEPTION(EDVTableInplaceError, Exception);
+
+// The editor laid over a table cell while the cell is edited: the cell's items live in its document
+// until it closes. Its keys move between cells, its undo goes to the host when its own lists are
+// empty, and its changes lay the table out again.
+class TDVTableInplaceEdit : public TDocViewEdit {
+    QVX_CLASS(TDVTableInplaceEdit, TDocViewEdit)
+public:
+    TDVTableInplaceEdit(TCustomDocViewEdit* AHost, TDVTableItemInfo* ATable, TDVTableCellData* ACell,
+                        int32_t ARow, int32_t ACol);
+    ~TDVTableInplaceEdit() override;
+
+    TCustomDocViewEdit* Host() const { return FHost; }
+    TDVTableItemInfo* Table() const { return FTable; }
+    TDVTableCellData* Cell() const { return FCell; }
+    int32_t Row() const { return FRow; }
+    int32_t Col() const { return FCol; }
+    // Set when the cell's height passed 10 000 pixels: only then the editor scrolls.
+    bool HeightCapped = false;
+    // The time of the click that opened the editor (a press soon after it is a double click).
+    uint64_t ClickTime = 0;
+    // A left press in the editor started a selection that may grow over other cells.
+    bool MouseSelecting() const { return FMouseSelecting; }
+
+    // Takes the cell's items (formatted for the editor's width) and gives them back.
+    void LoadCell();
+    void StoreCell();
+    // Forgets the table: the editor is being released and must not touch it any more.
+    void Detach();
+    // Whether the editor is inside one of its own messages (it must not be freed there).
+    bool InsideDispatch() const { return FDispatchDepth > 0; }
+    // Shows the whole cell as selected (a multi-cell selection), or drops that look.
+    void SetSelectedLook(bool Selected, TColor SelColor);
+    // Replays the groups moved into its lists after the current message: ReadOnly stays on until then.
+    void ReplayAfterMessage(bool Redo);
+
+    void Dispatch(TMessage& Message) override;
+    void DocumentChanged() override;
+
+protected:
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+private:
+    void PostMove(int32_t Direction);
+    // The released editor (0xB021): closes its cell, or is freed when the table let it go already.
+    void Release();
+    // The point in the host's client pixels.
+    TPoint ToHost(int32_t X, int32_t Y) const;
+    void RestoreReadOnly();
+
+    TCustomDocViewEdit* FHost;
+    TDVTableItemInfo* FTable;
+    TDVTableCellData* FCell;
+    int32_t FRow;
+    int32_t FCol;
+    bool FMouseSelecting = false;
+    bool FReplaying = false;
+    bool FSavedHostReadOnly = false;
+    bool FSavedReadOnly = false;
+    TColor FSavedColor = clNone;
+    bool FSelectedLook = false;
+    int32_t FDispatchDepth = 0;
+};

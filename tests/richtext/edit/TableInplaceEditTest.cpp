@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "richtext/edit/DVUndoList.h"
+#include "tests/richtext/edit/TableMouseTestSupport.h"
+
+namespace {
+
+using Cell = std::pair<int32_t, int32_t>;
+
+class TableInplaceEdit : public TableEditorFixture {};
+
+TEST_F(TableInplaceEdit, ClickEditsTheCellAndTypingGoesIntoIt)
+{
+    LoadTable(2, 3);
+    ClickCell(1, 2);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(Edited(), (Cell{1, 2}));
+    EXPECT_FALSE(CellEditor()->ReadOnly());
+    EXPECT_TRUE(CellEditor()->Visible());
+    // The editor lies over its cell.
+    const TPoint Origin = TableOrigin();
+    EXPECT_EQ(CellEditor()->Left(), Origin.X + Table->GetCell(1, 2)->Left);
+    EXPECT_EQ(CellEditor()->Width(), Table->GetCell(1, 2)->Width);
+    CellKey(Qt::Key_End);
+    CellType("xy");
+    EXPECT_EQ(CellText(1, 2), "12xy");
+    // A click outside the table stores the content back into the cell.
+    Click(3, 3);
+    Process();
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(CellText(1, 2), "12xy");
+    EXPECT_EQ(Table->GetCell(1, 2)->EditedBy, nullptr);
+}
+
+TEST_F(TableInplaceEdit, CtrlClickOpensTheCellReadOnly)
+{
+    LoadTable(2, 2);
+    ClickCell(0, 1, Qt::ControlModifier);
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_TRUE(CellEditor()->ReadOnly());
+    const uint32_t Before = Beeps();
+    CellType("q");
+    EXPECT_EQ(CellText(0, 1), "01");
+    EXPECT_GT(Beeps(), Before);
+}
+
+TEST_F(TableInplaceEdit, OnCellEditingCanRefuseTheClick)
+{
+    LoadTable(2, 2);
+    Table->OnCellEditing = [](TDVTableItemInfo*, int32_t Row, int32_t Col, bool Automatic, bool& Allow) {
+        Allow = !(Row == 1 && Col == 1) || Automatic;
+    };
+    ClickCell(1, 1);
+    EXPECT_EQ(CellEditor(), nullptr);
+    ClickCell(0, 0);
+    EXPECT_EQ(Edited(), (Cell{0, 0}));
+}
+
+TEST_F(TableInplaceEdit, TabAndShiftTabMoveInReadingOrderAndBeepAtTheEnds)
+{
+    LoadTable(2, 2);
+    struct Case {
+        Cell Start;
+        bool Back;
+        Cell Expected;
+        bool Beeps;
+    };
+    for (const Case& C : {Case{{0, 0}, false, {0, 1}, false}, Case{{0, 1}, false, {1, 0}, false},
+                          Case{{1, 1}, false, {1, 1}, true}, Case{{1, 0}, true, {0, 1}, false},
+                          Case{{0, 0}, true, {0, 0}, true}}) {
+        ClickCell(C.Start.first, C.Start.second);
+        ASSERT_EQ(Edited(), C.Start);
+        const uint32_t Before = Beeps();
+        CellKey(Qt::Key_Tab, C.Back ? Qt::ShiftModifier : Qt::NoModifier, "\t");
+        EXPECT_EQ(Edited(), C.Expected) << C.Start.first << C.Start.second << C.Back;
+        EXPECT_EQ(Beeps() > Before, C.Beeps) << C.Start.first << C.Start.second << C.Back;
+        // Tab never types into the cell.
+        EXPECT_EQ(CellText(C.Expected.first, C.Expected.second).find(' '), std::string::npos);
+    }
+}
+
+TEST_F(TableInplaceEdit, ArrowsLeaveTheCellAtItsEdges)
+{
+    LoadTable(2, 2);
+    ClickCell(0, 0);
+    CellKey(Qt::Key_End);
+    CellKey(Qt::Key_Right);
+    EXPECT_EQ(Edited(), (Cell{0, 1}));
+    CellKey(Qt::Key_Down);
+    EXPECT_EQ(Edited(), (Cell{1, 1}));
+    CellKey(Qt::Key_Home);
+    CellKey(Qt::Key_Left);
+    EXPECT_EQ(Edited(), (Cell{1, 0}));
+}
+
+TEST_F(TableInplaceEdit, RightPastTheLastColumnPutsTheCaretAfterTheTable)
+{
+    LoadTable(2, 2);
+    ClickCell(0, 1);
+    CellKey(Qt::Key_End);
+    CellKey(Qt::Key_Right);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Data().GetCaretItemNo(), 1);
+    EXPECT_EQ(Data().GetCaretItemOffs(), 1);
+    // Left from the first column puts it before the table.
+    ClickCell(1, 0);
+    CellKey(Qt::Key_Home);
+    CellKey(Qt::Key_Left);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Data().GetCaretItemNo(), 1);
+    EXPECT_EQ(Data().GetCaretItemOffs(), 0);
+}
+
+TEST_F(TableInplaceEdit, UndoAfterLeavingTheCellReopensItAndUndoesThere)
+{
+    LoadTable(2, 2);
+    const std::string Original = Dvf();
+    ClickCell(1, 1);
+    CellKey(Qt::Key_End);
+    CellType("ab");
+    Click(3, 3);
+    Process();
+    ASSERT_EQ(CellEditor(), nullptr);
+    ASSERT_EQ(CellText(1, 1), "11ab");
+    ASSERT_EQ(Data().UndoList()->GroupCount(), 1);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Process();
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(Edited(), (Cell{1, 1}));
+    // Typing is undone one character per command, inside the cell.
+    EXPECT_EQ(CellText(1, 1), "11a");
+    EXPECT_FALSE(Editor->ReadOnly());
+    CellKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CellText(1, 1), "11");
+    Click(3, 3);
+    Process();
+    EXPECT_EQ(Dvf(), Original);
+
+    // Redo reopens the cell and types the characters again.
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Process();
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(CellText(1, 1), "11a");
+}
+
+TEST_F(TableInplaceEdit, AHostReadOnlyBeforeTheReplayStaysReadOnly)
+{
+    LoadTable(1, 2);
+    ClickCell(0, 0);
+    CellType("z");
+    Click(3, 3);
+    Process();
+    // Undo runs while the host is writable; the replay restores what was there before it.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Editor->ReadOnly());
+    Process();
+    EXPECT_FALSE(Editor->ReadOnly());
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_FALSE(CellEditor()->ReadOnly());
+}
+
+TEST_F(TableInplaceEdit, TypingLaysTheTableOutAgain)
+{
+    LoadTable(1, 2);
+    Table->GetCell(0, 0)->BestWidth = 40;
+    Table->Changed();
+    Editor->Format();
+    ClickCell(0, 0);
+    const int32_t Height = Table->FormattingInfo().Height;
+    // Words that no longer fit break onto new lines: the row grows and the editor with it.
+    for (int i = 0; i < 4; ++i) {
+        CellKey(Qt::Key_Space, Qt::NoModifier, " ");
+        CellType("abc");
+    }
+    EXPECT_GT(Table->FormattingInfo().Height, Height);
+    EXPECT_EQ(CellEditor()->Height(), Table->GetCell(0, 0)->Height);
+    const int32_t DrawNo = Data().GetItemFirstDrawItem(1);
+    EXPECT_EQ(Data().DrawItems[DrawNo]->Height, Table->FormattingInfo().Height);
+}
+
+TEST_F(TableInplaceEdit, ACloseDuringTheEditorsMouseSelectionIsRefused)
+{
+    LoadTable(1, 2);
+    ClickCell(0, 0);
+    ASSERT_NE(CellEditor(), nullptr);
+    QMouseEvent Press(QEvent::MouseButtonPress, QPointF(2, 2),
+                      CellEditor()->Widget()->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(CellEditor()->Widget(), &Press);
+    ASSERT_TRUE(CellEditor()->MouseSelecting());
+    EXPECT_THROW(Table->DestroyInplaceEditor(true), EDVTableInplaceError);
+    EXPECT_NE(CellEditor(), nullptr);
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(2, 2),
+                        CellEditor()->Widget()->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(CellEditor()->Widget(), &Release);
+    Process();
+    EXPECT_NO_THROW(Table->DestroyInplaceEditor(true));
+    EXPECT_EQ(CellEditor(), nullptr);
+}
+
+} // namespace
