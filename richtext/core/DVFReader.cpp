@@ -16,6 +16,7 @@
 #include "richtext/core/BulletItemInfo.h"
 #include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVFLineEnds.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
@@ -53,7 +54,7 @@ public:
     {
         if (AtEnd())
             RecordError();
-        const size_t End = FData.find_first_of(std::string_view("\r\n\0", 3), FPos);
+        const size_t End = FindLineEnd(FData, FPos);
         const size_t Stop = End == std::string_view::npos ? FData.size() : End;
         const std::string_view Line = FData.substr(FPos, Stop - FPos);
         FEndedWithCRLF = Stop + 1 < FData.size() && FData[Stop] == '\r' && FData[Stop + 1] == '\n';
@@ -758,7 +759,7 @@ private:
                 EnterListMap(ReadListNo, ListNo);
         } else {
             Raw->Inserting(&FData, Text, false);
-            FData.Items->InsertItem(ItemNo, Text, Item.release());
+            FData.Items->InsertItem(ItemNo, std::move(Text), Item.release());
             Raw->Inserted(&FData, ItemNo);
             if (Raw->StyleNo == dvsListMarker)
                 FData.RegisterMarker(ItemNo);

@@ -14,13 +14,13 @@
 #include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVBackground.h"
+#include "richtext/core/DVFRecordBuffer.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFText.h"
 #include "richtext/support/DVFFields.h"
 #include "richtext/support/DVFObjects.h"
-#include "richtext/support/HexCodec.h"
 
 namespace {
 
@@ -41,21 +41,67 @@ std::string_view DVFCharRange(std::string_view Text, int32_t From, int32_t To, b
     return End > Begin ? Text.substr(Begin, End - Begin) : std::string_view();
 }
 
+// What the item headers of a document depend on, asked of it once.
+struct TDVFHeaderForm {
+    explicit TDVFHeaderForm(TCustomDVData& DVData)
+        : Style(DVData.GetDVStyle()), UseStyleNames(DVData.GetDVFOptions().Contains(dvfoUseStyleNames)),
+          TagsArePChars(DVData.GetOptions().Contains(dvoTagsArePChars))
+    {
+    }
+
+    const TDVStyle* Style;
+    bool UseStyleNames;
+    bool TagsArePChars;
+};
+
+void AddTag(TDVFRecordBuffer& Out, bool TagsArePChars, const TDVTag& Tag)
+{
+    if (!TagsArePChars)
+        Out.AddNumber(Tag.Value);
+    else if (Tag.IsNil() || Tag.Text->empty())
+        Out.Add('0');
+    else
+        Out.Add(DVFTagToString(true, Tag));
+}
+
+void AddItemHeader(TDVFRecordBuffer& Out, const TDVFHeaderForm& Form, const TCustomDVItemInfo& Item,
+                   int32_t LineCount, bool ContinuesPara, int32_t BodyFormat)
+{
+    TDVItemOptions Options = Item.ItemOptions & DVFItemOptionBits;
+    if (ContinuesPara)
+        Options = (Options & ~LineFlags) | dvioContinuesPara;
+    if (Item.StyleNo >= 0 && Form.UseStyleNames)
+        Out.Add(DVFTextStyleToString(Form.Style, true, Item.StyleNo));
+    else
+        Out.AddNumber(Item.StyleNo);
+    Out.AddFields({LineCount});
+    Out.Add(' ');
+    if (ContinuesPara)
+        Out.Add("-1");
+    else if (Form.UseStyleNames)
+        Out.Add(DVFParaNoToString(Form.Style, true, Item.ParaNo));
+    else
+        Out.AddNumber(Item.ParaNo);
+    Out.AddFields({Options, BodyFormat});
+    Out.Add(' ');
+    AddTag(Out, Form.TagsArePChars, Item.ItemTag);
+}
+
 class TDVFWriter {
 public:
-    TDVFWriter(TCustomDVData& DVData, TStream& Out, const TDVFSaveSettings& Settings)
-        : FData(DVData), FOut(Out), FSettings(Settings)
+    TDVFWriter(TCustomDVData& DVData, TDVFRecordBuffer& Out, const TDVFSaveSettings& Settings)
+        : FData(DVData), FOut(Out), FSettings(Settings), FForm(DVData), FOptions(DVData.GetDVFOptions())
     {
     }
 
     void WriteDocument()
     {
-        DVFWriteLn(FOut, "-8 1 2");
-        const TDVFOptions Options = FData.GetDVFOptions();
-        if (!FSettings.SelectionOnly && Options.Contains(dvfoSaveBack) && FSettings.Background)
+        FOut.Add("-8 1 2");
+        FOut.EndLine();
+        if (!FSettings.SelectionOnly && FOptions.Contains(dvfoSaveBack) && FSettings.Background)
             WriteBackground(*FSettings.Background);
         if (FData.GetRootData() == &FData)
-            WriteStyleRecords(Options);
+            WriteStyleRecords();
         if (FSettings.SelectionOnly) {
             if (TCustomDVData* Sub = FData.GetActiveSubData()) {
                 TDVFWriter(*Sub, FOut, FSettings).WriteDocument();
@@ -66,20 +112,31 @@ public:
     }
 
 private:
-    bool TagsArePChars() { return FData.GetOptions().Contains(dvoTagsArePChars); }
     bool IsText(int32_t ItemNo) const { return FData.GetItemStyle(ItemNo) >= 0; }
-    int32_t BodyFormat() { return FData.GetDVFOptions().Contains(dvfoSaveBinary) ? 2 : 0; }
+    int32_t BodyFormat() const { return FOptions.Contains(dvfoSaveBinary) ? 2 : 0; }
 
-    void WriteBody(const std::string& Bytes, int32_t Format)
+    void WriteLine(std::string_view Line)
+    {
+        FOut.Add(Line);
+        FOut.EndLine();
+    }
+
+    void WriteHeader(const TCustomDVItemInfo& Item, int32_t LineCount, bool ContinuesPara, int32_t Format)
+    {
+        AddItemHeader(FOut, FForm, Item, LineCount, ContinuesPara, Format);
+    }
+
+    void WriteBody(std::string_view Bytes, int32_t Format)
     {
         if (Format == 2) {
             const auto Size = static_cast<uint32_t>(Bytes.size());
             const char Count[4] = {static_cast<char>(Size), static_cast<char>(Size >> 8),
                                    static_cast<char>(Size >> 16), static_cast<char>(Size >> 24)};
-            FOut.WriteBuffer(Count, 4);
-            FOut.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+            FOut.Add(std::string_view(Count, 4));
+            FOut.Add(Bytes);
         } else {
-            DVFWriteLn(FOut, HexEncodeString(Bytes));
+            FOut.AddHex(Bytes);
+            FOut.EndLine();
         }
     }
 
@@ -87,28 +144,28 @@ private:
 
     void WriteBackground(const TDVBackground& Background)
     {
-        const std::string Tail = " 0 " + std::to_string(static_cast<int32_t>(Background.Style())) + " " +
-                                 std::to_string(static_cast<int32_t>(FSettings.Color));
-        if (!Background.HasImage() || Background.Style() == bsNoBitmap) {
-            DVFWriteLn(FOut, "-7 0 -1 0 0" + Tail);
+        const bool WithImage = Background.HasImage() && Background.Style() != bsNoBitmap;
+        const int32_t Format = WithImage ? BodyFormat() : 0;
+        FOut.Add(WithImage ? "-7 2 0 0" : "-7 0 -1 0");
+        FOut.AddFields(
+            {Format, 0, static_cast<int32_t>(Background.Style()), static_cast<int32_t>(FSettings.Color)});
+        FOut.EndLine();
+        if (!WithImage)
             return;
-        }
-        const int32_t Format = BodyFormat();
-        DVFWriteLn(FOut, "-7 2 0 0 " + std::to_string(Format) + Tail);
-        DVFWriteLn(FOut, Background.Image()->ClassName());
+        WriteLine(Background.Image()->ClassName());
         TMemoryStream Bytes;
         Background.Image()->SaveToStream(Bytes);
         WriteBody(Bytes.Bytes(), Format);
     }
 
-    void WriteStyleRecords(const TDVFOptions& Options)
+    void WriteStyleRecords()
     {
         TDVStyle* Style = FData.GetDVStyle();
         if (!Style)
             return;
-        if (Options.Contains(dvfoSaveTextStyles))
+        if (FOptions.Contains(dvfoSaveTextStyles))
             WriteCollectionRecord(*Style, dvfkTextStyles, Style->TextStyles());
-        if (Options.Contains(dvfoSaveParaStyles)) {
+        if (FOptions.Contains(dvfoSaveParaStyles)) {
             WriteCollectionRecord(*Style, dvfkParaStyles, Style->ParaStyles());
             WriteCollectionRecord(*Style, dvfkListStyles, Style->ListStyles());
         }
@@ -117,8 +174,10 @@ private:
     void WriteCollectionRecord(const TDVStyle& Style, int32_t Kind, TCollection* Collection)
     {
         const int32_t Format = BodyFormat();
-        DVFWriteLn(FOut, "-9 2 0 0 " + std::to_string(Format) + " 0 " + std::to_string(Kind));
-        DVFWriteLn(FOut, Style.Name());
+        FOut.Add("-9 2 0 0");
+        FOut.AddFields({Format, 0, Kind});
+        FOut.EndLine();
+        WriteLine(Style.Name());
         TMemoryStream Bytes;
         WriteCollection(Bytes, Collection);
         WriteBody(Bytes.Bytes(), Format);
@@ -126,9 +185,11 @@ private:
 
     void WriteCheckpoint(const TDVCPInfo& CP)
     {
-        DVFWriteLn(FOut, "-2 1 0 0 0 " + DVFTagToString(TagsArePChars(), CP.ItemTag) + " " +
-                             (CP.CPRaiseEvent ? "1" : "0"));
-        DVFWriteLn(FOut, DVFSafeLineText(CP.CPName, false));
+        FOut.Add("-2 1 0 0 0 ");
+        AddTag(FOut, FForm.TagsArePChars, CP.ItemTag);
+        FOut.Add(CP.CPRaiseEvent ? " 1" : " 0");
+        FOut.EndLine();
+        WriteTextLine(CP.CPName, false);
     }
 
     // ----- The items of the range -----
@@ -183,13 +244,25 @@ private:
         const bool AtStart = From <= FData.GetOffsBeforeItem(ItemNo);
         const bool Continues = ForceContinue || !AtStart || Item->ContinuesPara();
         const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
-        const std::string Part(DVFCharRange(FData.GetItemText(ItemNo), From, To, TwoByte));
+        const std::string_view Part(DVFCharRange(FData.GetItemText(ItemNo), From, To, TwoByte));
         if (Part.empty() && Continues)
             return;
         if (AtStart && Item->Checkpoint)
             WriteCheckpoint(*Item->Checkpoint);
-        DVFWriteLn(FOut, DVFItemHeader(FData, *Item, 1, Continues, 0));
-        DVFWriteTextLine(FOut, DVFSafeLineText(Part, TwoByte), TwoByte);
+        WriteHeader(*Item, 1, Continues, 0);
+        FOut.EndLine();
+        WriteTextLine(Part, TwoByte);
+    }
+
+    // A text as one data line; a line end inside it becomes a blank. Nearly every text is safe as it
+    // stands and is written without a copy.
+    void WriteTextLine(std::string_view Text, bool TwoByte)
+    {
+        if (HasLineEnd(Text, TwoByte))
+            FOut.Add(DVFSafeLineText(std::string(Text), TwoByte));
+        else
+            FOut.Add(Text);
+        FOut.EndTextLine(TwoByte);
     }
 
     void WriteWholeItems(int32_t First, int32_t Last, bool ContinueFirst)
@@ -222,7 +295,7 @@ private:
             const TCustomDVItemInfo* Next = FData.GetItem(Last + 1);
             if (Next->StyleNo != Head->StyleNo || Next->ParaNo != Head->ParaNo || Next->Checkpoint ||
                 (Next->ItemOptions & DVFItemOptionBits) != (Head->ItemOptions & DVFItemOptionBits) ||
-                !TagsEqual(Next->ItemTag, Head->ItemTag, TagsArePChars()))
+                !TagsEqual(Next->ItemTag, Head->ItemTag, FForm.TagsArePChars))
                 break;
             ++Last;
         }
@@ -232,17 +305,11 @@ private:
     void WriteTextRecord(int32_t First, int32_t Last, bool ForceContinue)
     {
         const TCustomDVItemInfo* Head = FData.GetItem(First);
-        DVFWriteLn(FOut,
-                   DVFItemHeader(FData, *Head, Last - First + 1, ForceContinue || Head->ContinuesPara(), 0));
+        WriteHeader(*Head, Last - First + 1, ForceContinue || Head->ContinuesPara(), 0);
+        FOut.EndLine();
         const bool TwoByte = (Head->ItemOptions & dvioUnicode) != 0;
-        for (int32_t ItemNo = First; ItemNo <= Last; ++ItemNo) {
-            // Nearly every text is safe as it stands and is written without a copy.
-            const std::string& Text = FData.GetItemText(ItemNo);
-            if (HasLineEnd(Text, TwoByte))
-                DVFWriteTextLine(FOut, DVFSafeLineText(Text, TwoByte), TwoByte);
-            else
-                DVFWriteTextLine(FOut, Text, TwoByte);
-        }
+        for (int32_t ItemNo = First; ItemNo <= Last; ++ItemNo)
+            WriteTextLine(FData.GetItemText(ItemNo), TwoByte);
     }
 
     void WriteNonTextRecord(int32_t ItemNo, bool ForceContinue)
@@ -260,81 +327,84 @@ private:
         else if (auto* Control = dynamic_cast<TDVControlItemInfo*>(Item))
             WriteControl(ItemNo, *Control, Continues);
         else
-            Item->SaveDVF(FOut, &FData, Continues, FData.GetItemText(ItemNo), Item->ParaNo, ItemNo);
+            Item->SaveDVF(FOut.Stream(), &FData, Continues, FData.GetItemText(ItemNo), Item->ParaNo, ItemNo);
     }
 
     void WriteMarker(const TDVMarkerItemInfo& Marker, bool Continues)
     {
-        DVFWriteLn(FOut, DVFItemHeader(FData, Marker, 0, Continues, 0) + " " + std::to_string(Marker.ListNo) +
-                             " " + std::to_string(Marker.Level) + " " + std::to_string(Marker.StartFrom) +
-                             " " + (Marker.Reset ? "1" : "0"));
+        WriteHeader(Marker, 0, Continues, 0);
+        FOut.AddFields({Marker.ListNo, Marker.Level, Marker.StartFrom, Marker.Reset ? 1 : 0});
+        FOut.EndLine();
     }
 
     // A bullet's header carries its image list's tag and image index, a hotspot's also the hot index.
     void WriteBullet(int32_t ItemNo, const TDVBulletItemInfo& Bullet, bool Continues)
     {
         const std::vector<std::string> Lines = ExtraLines(Bullet);
-        std::string Extra = std::to_string(Bullet.ImageList ? Bullet.ImageList->Tag() : 0) + " " +
-                            std::to_string(Bullet.ImageIndex);
+        WriteHeader(Bullet, 1 + static_cast<int32_t>(Lines.size()), Continues, 0);
+        FOut.AddFields({Bullet.ImageList ? Bullet.ImageList->Tag() : 0, Bullet.ImageIndex});
         if (auto* Hotspot = dynamic_cast<const TDVHotspotItemInfo*>(&Bullet))
-            Extra += " " + std::to_string(Hotspot->HotImageIndex);
-        DVFWriteLn(FOut, DVFItemHeader(FData, Bullet, 1 + static_cast<int32_t>(Lines.size()), Continues, 0) +
-                             " " + Extra);
-        DVFWriteLn(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), false));
+            FOut.AddFields({Hotspot->HotImageIndex});
+        FOut.EndLine();
+        WriteTextLine(FData.GetItemText(ItemNo), false);
         for (const std::string& Line : Lines)
-            DVFWriteLn(FOut, Line);
+            WriteLine(Line);
     }
 
     void WriteControl(int32_t ItemNo, TDVControlItemInfo& Control, bool Continues)
     {
-        const bool WithBody = FData.GetDVFOptions().Contains(dvfoSaveControlsBody) && Control.Control;
+        const bool WithBody = FOptions.Contains(dvfoSaveControlsBody) && Control.Control;
         const int32_t Format = !WithBody ? 1 : BodyFormat();
         const std::vector<std::string> Lines = ExtraLines(Control);
         const int32_t LineCount = static_cast<int32_t>(Lines.size()) + (WithBody ? 3 : 1);
-        DVFWriteLn(FOut, DVFItemHeader(FData, Control, LineCount, Continues, Format) + " " +
-                             std::to_string(static_cast<int32_t>(Control.VAlign)));
-        DVFWriteLn(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), false));
+        WriteHeader(Control, LineCount, Continues, Format);
+        FOut.AddFields({static_cast<int32_t>(Control.VAlign)});
+        FOut.EndLine();
+        WriteTextLine(FData.GetItemText(ItemNo), false);
         if (WithBody)
-            DVFWriteLn(FOut, Control.Control->ClassName());
+            WriteLine(Control.Control->ClassName());
         for (const std::string& Line : Lines)
-            DVFWriteLn(FOut, Line);
+            WriteLine(Line);
         if (!WithBody)
             return;
         FData.ControlAction(dvcaBeforeDVFSave, ItemNo, &Control);
         if (Format == 2)
-            DVFWriteComponentBinary(FOut, Control.Control.get());
+            DVFWriteComponentBinary(FOut.Stream(), Control.Control.get());
         else
-            DVFWriteLn(FOut, DVFComponentToHex(Control.Control.get()));
+            WriteLine(DVFComponentToHex(Control.Control.get()));
         FData.ControlAction(dvcaAfterDVFSave, ItemNo, &Control);
     }
 
     void WriteBreak(const TDVBreakItemInfo& Break)
     {
-        DVFWriteLn(FOut, DVFItemHeader(FData, Break, 0, false, 0) + " " +
-                             std::to_string(static_cast<int32_t>(Break.BreakColor)) + " " +
-                             std::to_string(Break.BreakStyle) + " " + std::to_string(Break.LineWidth));
+        WriteHeader(Break, 0, false, 0);
+        FOut.AddFields({static_cast<int32_t>(Break.BreakColor), Break.BreakStyle, Break.LineWidth});
+        FOut.EndLine();
     }
 
     void WritePicture(int32_t ItemNo, TDVGraphicItemInfo& Picture, bool Continues)
     {
-        const TDVFOptions Options = FData.GetDVFOptions();
-        const bool WithBody = Options.Contains(dvfoSavePicturesBody) && Picture.Graphic;
-        const int32_t BodyFormat = !WithBody ? 1 : Options.Contains(dvfoSaveBinary) ? 2 : 0;
+        const bool WithBody = FOptions.Contains(dvfoSavePicturesBody) && Picture.Graphic;
+        const int32_t Format = !WithBody ? 1 : BodyFormat();
         const std::vector<std::string> Lines = ExtraLines(Picture);
         const int32_t LineCount = static_cast<int32_t>(Lines.size()) + (WithBody ? 3 : 1);
-        DVFWriteLn(FOut, DVFItemHeader(FData, Picture, LineCount, Continues, BodyFormat) + " " +
-                             std::to_string(static_cast<int32_t>(Picture.VAlign)));
-        DVFWriteLn(FOut, DVFSafeLineText(FData.GetItemText(ItemNo), false));
+        WriteHeader(Picture, LineCount, Continues, Format);
+        FOut.AddFields({static_cast<int32_t>(Picture.VAlign)});
+        FOut.EndLine();
+        WriteTextLine(FData.GetItemText(ItemNo), false);
         if (WithBody)
-            DVFWriteLn(FOut, Picture.Graphic->ClassName());
+            WriteLine(Picture.Graphic->ClassName());
         for (const std::string& Line : Lines)
-            DVFWriteLn(FOut, Line);
+            WriteLine(Line);
         if (!WithBody)
             return;
-        if (BodyFormat == 2)
-            WriteGraphicBinary(FOut, *Picture.Graphic);
-        else
-            DVFWriteLn(FOut, GraphicToHex(*Picture.Graphic));
+        if (Format == 2) {
+            WriteGraphicBinary(FOut.Stream(), *Picture.Graphic);
+            return;
+        }
+        TMemoryStream Bytes;
+        Picture.Graphic->SaveToStream(Bytes);
+        WriteBody(Bytes.Bytes(), Format);
     }
 
     // "key=value" for the properties the item has and that are set: shifts and sizes that are not 0,
@@ -363,8 +433,10 @@ private:
     }
 
     TCustomDVData& FData;
-    TStream& FOut;
+    TDVFRecordBuffer& FOut;
     const TDVFSaveSettings& FSettings;
+    const TDVFHeaderForm FForm;
+    const TDVFOptions FOptions;
 };
 
 } // namespace
@@ -372,48 +444,11 @@ private:
 std::string DVFItemHeader(TCustomDVData& DVData, const TCustomDVItemInfo& Item, int32_t LineCount,
                           bool ContinuesPara, int32_t BodyFormat)
 {
-    const TDVStyle* Style = DVData.GetDVStyle();
-    const bool UseNames = DVData.GetDVFOptions().Contains(dvfoUseStyleNames);
-    TDVItemOptions Options = Item.ItemOptions & DVFItemOptionBits;
-    if (ContinuesPara)
-        Options = (Options & ~LineFlags) | dvioContinuesPara;
-    const std::string StyleNo = Item.StyleNo >= 0 ? DVFTextStyleToString(Style, UseNames, Item.StyleNo)
-                                                  : std::to_string(Item.StyleNo);
-    return StyleNo + " " + std::to_string(LineCount) + " " +
-           DVFItemParaNoToString(Item.ParaNo, Style, UseNames, ContinuesPara) + " " +
-           std::to_string(Options) + " " + std::to_string(BodyFormat) + " " +
-           DVFTagToString(DVData.GetOptions().Contains(dvoTagsArePChars), Item.ItemTag);
-}
-
-bool HasLineEnd(std::string_view Text, bool TwoByte)
-{
-    if (!TwoByte)
-        return Text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-    for (size_t I = 0; I + 1 < Text.size(); I += 2) {
-        const uint16_t Ch = static_cast<uint8_t>(Text[I]) | static_cast<uint8_t>(Text[I + 1]) << 8;
-        if (Ch == 0x2029 || Ch == 0)
-            return true;
-    }
-    return false;
-}
-
-std::string DVFSafeLineText(const std::string& Text, bool TwoByte)
-{
-    std::string Result = Text;
-    if (!TwoByte) {
-        for (char& Ch : Result)
-            if (Ch == '\r' || Ch == '\n' || Ch == '\0')
-                Ch = ' ';
-        return Result;
-    }
-    for (size_t I = 0; I + 1 < Result.size(); I += 2) {
-        const uint16_t Ch = static_cast<uint8_t>(Result[I]) | static_cast<uint8_t>(Result[I + 1]) << 8;
-        if (Ch == 0x2029 || Ch == 0) {
-            Result[I] = ' ';
-            Result[I + 1] = '\0';
-        }
-    }
-    return Result;
+    TMemoryStream Header;
+    TDVFRecordBuffer Out(Header, 256);
+    AddItemHeader(Out, TDVFHeaderForm(DVData), Item, LineCount, ContinuesPara, BodyFormat);
+    Out.Flush();
+    return Header.Bytes();
 }
 
 bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream, const TDVFSaveSettings& Settings)
@@ -421,7 +456,9 @@ bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream, const TDVFSaveSetti
     if (DVData.ItemCount() == 0 && !DVData.PendingCheckpoint)
         return true;
     return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2, [&](TStream& Records) {
-        TDVFWriter(DVData, Records, Settings).WriteDocument();
+        TDVFRecordBuffer Out(Records);
+        TDVFWriter(DVData, Out, Settings).WriteDocument();
+        Out.Flush();
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/graphics/Color.h"
+#include "richtext/core/DVFLineEnds.h"
 
 class TCustomDVData;
 class TDVBackground;
@@ -38,10 +39,3 @@ bool SaveDVFBlockWith(TCustomDVData& DVData, TStream& Stream, const TDVFSaveSett
 // hooks of further kinds build their headers on it.
 std::string DVFItemHeader(TCustomDVData& DVData, const TCustomDVItemInfo& Item, int32_t LineCount,
                           bool ContinuesPara, int32_t BodyFormat);
-
-// Whether the text holds a line end of its kind: CR, LF or NUL in 8-bit text; U+2029 or U+0000 in
-// two-byte text.
-bool HasLineEnd(std::string_view Text, bool TwoByte);
-// Text as a DVF data line may hold it: each such line end becomes a blank, so that the line reads
-// back as one item.
-std::string DVFSafeLineText(const std::string& Text, bool TwoByte);

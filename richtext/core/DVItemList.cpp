@@ -1,5 +1,7 @@
 #include "richtext/core/DVItemList.h"
 
+#include <algorithm>
+
 #include "platform/base/Exception.h"
 #include "platform/base/List.h"
 #include "richtext/core/CustomDVItemInfo.h"
@@ -45,7 +47,6 @@ void TDVItemList::SetCapacity(int32_t NewCapacity)
 {
     if (NewCapacity < GetCount() || NewCapacity > MaxListSize)
         Error(ResourceStrings::SListCapacityError, NewCapacity);
-    FEntries.reserve(static_cast<size_t>(NewCapacity));
 }
 
 const std::string& TDVItemList::ItemText(int32_t Index) const
@@ -106,8 +107,7 @@ void TDVItemList::DeleteRange(int32_t Index, int32_t Count)
 
 int32_t TDVItemList::IndexOfItem(const TCustomDVItemInfo* Item) const
 {
-    for (size_t i = 0; i < FEntries.size(); ++i)
-        if (FEntries[i].Item == Item)
-            return static_cast<int32_t>(i);
-    return -1;
+    const auto Found = std::find_if(FEntries.begin(), FEntries.end(),
+                                    [Item](const TEntry& Entry) { return Entry.Item == Item; });
+    return Found == FEntries.end() ? -1 : static_cast<int32_t>(Found - FEntries.begin());
 }

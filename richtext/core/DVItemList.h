@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/StringList.h"
 
@@ -12,6 +12,8 @@ class TCustomDVItemInfo;
 // The item list of a document: entry i holds the text of item i (8-bit, or two-byte with dvioUnicode;
 // the name of a non-text item) and, in its object slot, the item. The list never frees its items: the
 // document does. Index errors raise the string list's error.
+// The entries live in blocks that never move: the list grows without copying what it holds and keeps
+// no room in reserve, so a large document read from a file holds little besides its items.
 class TDVItemList : public TStrings {
 public:
     TDVItemList() = default;
@@ -26,7 +28,8 @@ public:
     void InsertObject(int32_t Index, const std::string& S, TObjectPtr AObject) override;
     void Delete(int32_t Index) override;
     void Clear() override;
-    int32_t Capacity() const override { return static_cast<int32_t>(FEntries.capacity()); }
+    // The list takes room as it grows: its capacity is its count, and a larger one is only checked.
+    int32_t Capacity() const override { return GetCount(); }
     void SetCapacity(int32_t NewCapacity) override;
 
     // The same without copies or casts.
@@ -52,5 +55,5 @@ private:
 
     void CheckIndex(int32_t Index) const;
 
-    std::vector<TEntry> FEntries;
+    std::deque<TEntry> FEntries;
 };
