@@ -117,8 +117,11 @@ void TWindowScrollBars::SendScroll(int32_t Kind, uint16_t Code, int32_t TrackPos
 
 bool TWindowScrollBars::NeedsBar(const TBar& Bar)
 {
-    if (!Bar.Allowed)
-        return false;
+    return Bar.Allowed && (Bar.DisableNoScroll || CanScroll(Bar));
+}
+
+bool TWindowScrollBars::CanScroll(const TBar& Bar)
+{
     const TScrollInfo& Info = Bar.Info;
     if (Info.nPage == 0)
         return Info.nMax > Info.nMin;
@@ -150,6 +153,7 @@ int32_t TWindowScrollBars::SetScrollInfo(int32_t Bar, const TScrollInfo& Info, b
         Target.Info.nPage = Info.nPage;
     if (Info.fMask & SIF_POS)
         Target.Info.nPos = Info.nPos;
+    Target.DisableNoScroll = (Info.fMask & SIF_DISABLENOSCROLL) != 0;
     const int64_t Span = int64_t{Target.Info.nMax} - Target.Info.nMin + 1;
     Target.Info.nPage = static_cast<uint32_t>(std::min<int64_t>(Target.Info.nPage, Span));
     Target.Info.nPos = std::clamp(Target.Info.nPos, Target.Info.nMin, MaxPosition(Target.Info));
@@ -266,6 +270,7 @@ void TWindowScrollBars::SyncWidget(TBar& Bar)
     Bar.Widget->setRange(Bar.Info.nMin, MaxPosition(Bar.Info));
     Bar.Widget->setPageStep(static_cast<int>(std::max<uint32_t>(Bar.Info.nPage, 1)));
     Bar.Widget->setValue(Bar.Info.nPos);
+    Bar.Widget->setEnabled(CanScroll(Bar));
     Bar.Widget->raise();
     FSyncing = false;
 }

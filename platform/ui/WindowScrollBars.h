@@ -34,7 +34,8 @@ public:
     bool GetScrollInfo(int32_t Bar, TScrollInfo& Info) const;
     // Where the thumb is being dragged (SIF_TRACKPOS answers it).
     void SetTrackPosition(int32_t Bar, int32_t Value);
-    // Allows (or forbids) a bar; an allowed bar shows while its range exceeds its page. SB_BOTH: both.
+    // Allows (or forbids) a bar; an allowed bar shows while its range exceeds its page, or disabled
+    // when the last SetScrollInfo asked so with SIF_DISABLENOSCROLL. SB_BOTH: both.
     void ShowScrollBar(int32_t Bar, bool Show);
     // Whether the bar takes room now.
     bool IsShown(int32_t Bar) const;
@@ -56,11 +57,15 @@ private:
     struct TBar {
         TScrollInfo Info;
         bool Allowed = true;
+        // The last SetScrollInfo asked for a disabled bar instead of none when nothing scrolls.
+        bool DisableNoScroll = false;
         QScrollBar* Widget = nullptr;
     };
     TBar& BarOf(int32_t Bar) { return Bar == SB_VERT ? FVert : FHorz; }
     const TBar& BarOf(int32_t Bar) const { return Bar == SB_VERT ? FVert : FHorz; }
     static bool NeedsBar(const TBar& Bar);
+    // The range exceeds the page: the bar has something to scroll.
+    static bool CanScroll(const TBar& Bar);
     static int32_t MaxPosition(const TScrollInfo& Info);
     void MakeWidget(TBar& Bar, int32_t Kind);
     void SyncWidget(TBar& Bar);

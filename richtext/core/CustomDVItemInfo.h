@@ -46,6 +46,10 @@ enum TDVControlAction {
     dvcaAfterDVFSave
 };
 
+// The side from which an editor's caret reaches an item by a key (EnterItem): Right comes from the
+// left, Left from the right, Down from the top, Up from the bottom.
+enum TDVEnterDirection : uint8_t { dvedFromLeft, dvedFromRight, dvedFromTop, dvedFromBottom };
+
 // The format code of AfterLoading for DVF.
 inline constexpr int32_t dvlfDVF = 3;
 
@@ -231,6 +235,10 @@ public:
     virtual bool IsControlFocused() const { return false; }
     // A click on the item: hyperlinks call the document's jump handler.
     virtual void Click(TCustomDVData* DVData, int32_t ItemNo) {}
+    // An editor's caret reaches the item from the side From; Coord is the caret's x from the item's
+    // left edge (from the top or bottom), else 0. An item with places of its own for the caret (a
+    // table's cells) takes it and answers true; the editor's caret then stays where it was.
+    virtual bool EnterItem(TDVEnterDirection From, int32_t Coord) { return false; }
     // Marks the styles the item uses (entries set to 1).
     virtual void MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
                                  TDVIntegerList& UsedList);

@@ -212,6 +212,8 @@ void TDVScroller::UpdateScrollRange(int32_t Width, int32_t Steps)
             Info.nPage = FHScrollVisible ? static_cast<uint32_t>(std::max(ClientWidth(), 0)) : 0;
             Info.nPos = std::clamp(FHPos, 0, std::max(FAreaWidth - ClientWidth(), 0));
             FHPos = FHScrollVisible ? FScrollBars->SetScrollInfo(SB_HORZ, Info, true) : Info.nPos;
+            if (KeepVScrollBar)
+                Info.fMask |= SIF_DISABLENOSCROLL;
             Info.nMax = FVScrollVisible ? std::max(FAreaSteps - 1, 0) : 0;
             Info.nPage = FVScrollVisible ? static_cast<uint32_t>(std::max(VPageSteps(), 0)) : 0;
             Info.nPos = std::clamp(FVPos, 0, std::max(FAreaSteps - VPageSteps(), 0));

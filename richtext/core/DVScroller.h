@@ -47,6 +47,9 @@ public:
     bool KeyboardScroll = true;
     // Scrolling repaints the whole window instead of moving its pixels.
     bool FullRedraw = false;
+    // The vertical bar stays, disabled, when the whole document fits (an editor's bar does not come
+    // and go while typing); a viewer's bar goes.
+    bool KeepVScrollBar = false;
 
     // ----- Positions and ranges -----
     int32_t HPos() const { return FHPos; }

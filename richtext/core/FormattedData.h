@@ -29,6 +29,8 @@ inline constexpr TDVDataFlags dvflUseExternalLeading = 0x008;
 inline constexpr TDVDataFlags dvflNoClipping = 0x010;
 inline constexpr TDVDataFlags dvflPrinting = 0x020;
 inline constexpr TDVDataFlags dvflExactExtent = 0x040;
+// RTF and HTML writing switch an editor's hyperlink mode on around themselves, so that links get numbers.
+inline constexpr TDVDataFlags dvflJumpsWhileSaving = 0x080;
 inline constexpr TDVDataFlags dvflRootData = 0x100;
 
 // ----- State bits of a formatted document (beside the document model's) -----
@@ -175,6 +177,11 @@ public:
     virtual void AfterDrawLinesFormatted(int32_t FirstDrawNo, int32_t LastDrawNo, bool Flag) {}
     // Whether partial reformatting keeps the jump list (hyperlinks active).
     virtual bool KeepsJumps() { return (GetFlags() & dvflUseJumps) != 0; }
+    // An editor's hypertext works only in hyperlink mode (Force: also while read-only); a viewer's
+    // document has no such mode.
+    virtual bool HyperlinkMode() const { return false; }
+    virtual void EnterHyperlinkMode(bool Force = false) {}
+    virtual void LeaveHyperlinkMode() {}
 
     // ----- Hooks and root queries: the root answers, a nested document asks its root -----
 
@@ -323,6 +330,9 @@ public:
     // Forgets the hovered hypertext area (the mouse left the control).
     void ClearJumpHover();
     int32_t HoveredJumpId() const { return FHoverJumpId; }
+    // The item of piece DrawItemNo shows its hover look as if the mouse were over it (an editor's caret
+    // in a link); -1, or an item without a hover look, ends a hover look. Repaints when it changes.
+    void SetHoverPiece(int32_t DrawItemNo);
 
     // ----- Scrolling and coordinates -----
 
@@ -366,7 +376,9 @@ public:
 
 protected:
     // The character boundaries of a text piece relative to its Left (Bounds[k] after k characters).
-    void GetPieceBoundaries(TCanvas& Canvas, int32_t DrawItemNo, std::vector<int32_t>& Bounds);
+    // True when they come from right-to-left aware placement (Bounds[k] then is the x of the place
+    // before logical character k, which need not grow with k).
+    bool GetPieceBoundaries(TCanvas& Canvas, int32_t DrawItemNo, std::vector<int32_t>& Bounds);
 
 private:
     friend class TDVLineFormatter;

@@ -188,7 +188,7 @@ std::string TCustomDVFormattedData::GetDisplayText(int32_t DrawItemNo)
     return ApplyAllCaps(DrawItems.GetDrawItemText(DrawItemNo, *this), AllCaps, Item->ItemOptions);
 }
 
-void TCustomDVFormattedData::GetPieceBoundaries(TCanvas& Canvas, int32_t DrawItemNo,
+bool TCustomDVFormattedData::GetPieceBoundaries(TCanvas& Canvas, int32_t DrawItemNo,
                                                 std::vector<int32_t>& Bounds)
 {
     const TDVDrawLineInfo& Piece = *DrawItems[DrawItemNo];
@@ -202,7 +202,7 @@ void TCustomDVFormattedData::GetPieceBoundaries(TCanvas& Canvas, int32_t DrawIte
         if (GetBiDiCharPositions(Canvas, Text, Positions, Options) && Positions.size() == Length + 1) {
             for (size_t k = 0; k <= Length; ++k)
                 Bounds[k] = Piece.ExtraWidth + Positions[k];
-            return;
+            return true;
         }
     }
     std::vector<int32_t> Dx;
@@ -213,6 +213,7 @@ void TCustomDVFormattedData::GetPieceBoundaries(TCanvas& Canvas, int32_t DrawIte
         Canvas.GetTextExtentExPoint(std::string_view(Text), MaxExtent, nullptr, &Dx);
     for (size_t k = 1; k <= Length && k <= Dx.size(); ++k)
         Bounds[k] = Piece.ExtraWidth + Dx[k - 1];
+    return false;
 }
 
 int32_t TCustomDVFormattedData::OffsetInPiece(int32_t DrawItemNo, int32_t X)

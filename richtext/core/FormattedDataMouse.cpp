@@ -59,6 +59,26 @@ void TCustomDVFormattedData::SetHoverJump(int32_t Id, const TDVJumpInfo* Area)
     }
 }
 
+void TCustomDVFormattedData::SetHoverPiece(int32_t DrawItemNo)
+{
+    int32_t Id = -1;
+    if (DrawItemNo >= 0 && DrawItemNo < DrawItems.Count()) {
+        const TCustomDVItemInfo* Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
+        if (Item->JumpID >= 0 && Item->GetBoolPropertyForStyle(dvbsHover, GetDVStyle()))
+            Id = Item->JumpID;
+    }
+    const bool Drawn = (State & dvstDrawHover) != 0;
+    if (Id == FHoverJumpId && Drawn == (Id >= 0))
+        return;
+    FHoverJumpId = Id;
+    if (Id >= 0)
+        State |= dvstDrawHover;
+    else
+        State &= ~dvstDrawHover;
+    // Without hyperlink mode there are no jump areas to repaint one by one.
+    InvalidateControl();
+}
+
 void TCustomDVFormattedData::ClearJumpHover()
 {
     if (FHoverJumpId != -1)

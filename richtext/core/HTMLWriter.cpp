@@ -551,6 +551,7 @@ bool WritePageThroughMemory(TCustomDVData& DVData, TStream& Stream, const TDVHTM
 {
     if (!DVData.GetDVStyle())
         return false;
+    const TJumpsWhileSavingScope Jumps(DVData);
     return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2, [&](TStream& Out) {
         std::unique_ptr<TDVHTMLImages> OwnImages;
         if (!Images) {

@@ -412,6 +412,28 @@ std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo)
     return URL;
 }
 
+TJumpsWhileSavingScope::TJumpsWhileSavingScope(TCustomDVData& DVData)
+{
+    auto* Formatted = dynamic_cast<TCustomDVFormattedData*>(&DVData);
+    if (!Formatted || !(Formatted->GetFlags() & dvflJumpsWhileSaving) || Formatted->HyperlinkMode())
+        return;
+    Formatted->EnterHyperlinkMode();
+    if (Formatted->HyperlinkMode())
+        FEntered = Formatted;
+}
+
+TJumpsWhileSavingScope::~TJumpsWhileSavingScope()
+{
+    if (!FEntered)
+        return;
+    // Leaving puts the caret back; the text is written by now and a caret fault must not end the program
+    // from a destructor.
+    try {
+        FEntered->LeaveHyperlinkMode();
+    } catch (...) {
+    }
+}
+
 namespace {
 
 // A memory stream that grows by appending, without the zero fill of a growing memory stream. Writers

@@ -13,6 +13,7 @@
 #include "richtext/support/DVList.h"
 
 class TCustomDVData;
+class TCustomDVFormattedData;
 class TDVListLevel;
 class TDVMarkerItemInfo;
 class TDVStyle;
@@ -109,6 +110,20 @@ bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle);
 // The target of a hypertext item as the application gives it (empty for other items and when the
 // application has none). The writers of every format ask through it.
 std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo);
+
+// Hypertext numbered for a writer: an editor's document whose control asks for it
+// (dvflJumpsWhileSaving) is in hyperlink mode while the scope lasts, and leaves it at the end unless it
+// was in it before.
+class TJumpsWhileSavingScope {
+public:
+    explicit TJumpsWhileSavingScope(TCustomDVData& DVData);
+    ~TJumpsWhileSavingScope();
+    TJumpsWhileSavingScope(const TJumpsWhileSavingScope&) = delete;
+    TJumpsWhileSavingScope& operator=(const TJumpsWhileSavingScope&) = delete;
+
+private:
+    TCustomDVFormattedData* FEntered = nullptr;
+};
 
 // Runs Write on a stream in memory and copies what it wrote to Stream only when it finished: on an
 // exception the result is false and Stream is unchanged. Reserve is a guess of the size. The writers

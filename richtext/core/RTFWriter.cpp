@@ -426,6 +426,7 @@ bool WriteRTFBody(TCustomDVData& DVData, TStream& Stream, TColor BackgroundColor
     TDVStyle* Sheet = DVData.GetDVStyle();
     if (!Sheet)
         return false;
+    const TJumpsWhileSavingScope Jumps(DVData);
     return WriteAllOrNothing(Stream, 2 * TextSizeOf(DVData), [&](TStream& Out) {
         TDVRTFWriteState State;
         State.DVStyle = Sheet;

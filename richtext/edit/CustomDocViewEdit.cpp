@@ -303,6 +303,8 @@ TCustomDocViewEdit::~TCustomDocViewEdit()
 
 void TCustomDocViewEdit::CreateWindowHandleDone()
 {
+    // Before the first scroll range is set.
+    KeepVScrollBar = true;
     TCustomDocView::CreateWindowHandleDone();
     FInputMethod->Attach(Widget());
 }

@@ -22,9 +22,6 @@ inline const TDVOptions DVEditorOptionMask{dvoClearTagOnStyleApp,    dvoCtrlJump
                                            dvoDoNotWantShiftReturns, dvoWantTabs,  dvoAutoSwitchLang,
                                            dvoHideReadOnlyCaret};
 
-// RTF and HTML writing switch hyperlink mode on around themselves, so that links get numbers.
-inline constexpr TDVDataFlags dvflJumpsWhileSaving = 0x080;
-
 using TDVStyleConversionEvent = std::function<void(
     TCustomDocViewEdit* Sender, int32_t StyleNo, int32_t UserData, bool AppliedToText, int32_t& NewStyleNo)>;
 using TDVPasteEvent = std::function<void(TCustomDocViewEdit* Sender, bool& DoDefault)>;

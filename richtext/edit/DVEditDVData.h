@@ -14,6 +14,7 @@
 #include "richtext/edit/DVUndoList.h"
 
 class TDVIntegerList;
+class TDVMarkerItemInfo;
 class TStream;
 
 namespace ResourceStrings {
@@ -86,7 +87,7 @@ public:
     // UpdateCaret takes the current styles from the caret item while set (after Clear).
     bool StylesFromCaret = false;
     // Hyperlink mode is on (jumps active in an editor).
-    bool HyperlinkMode() const { return FHyperlinkMode; }
+    bool HyperlinkMode() const override { return FHyperlinkMode; }
 
     // The editor control, when it answers the editor's questions.
     TDVEditorLink* EditorLink() const;
@@ -148,8 +149,8 @@ public:
 
     // ----- Hyperlink mode and search -----
 
-    void EnterHyperlinkMode(bool Force = false);
-    void LeaveHyperlinkMode();
+    void EnterHyperlinkMode(bool Force = false) override;
+    void LeaveHyperlinkMode() override;
     // Where a search starts: the caret (Down from an item's end: the next item's start; up from an
     // item's start: the previous item's end).
     void GetSearchStartPosition(bool Down, int32_t& ItemNo, int32_t& Offs);
@@ -315,7 +316,15 @@ private:
     void UndoGroupItems(TDVUndoInfos& Group, int32_t KeepTyping);
 
     // Caret stop building.
+    // A stop at the end of the list; its index.
+    int32_t AddCaretStop(int32_t DrawItemNo, int32_t X, int32_t Offset, int32_t Adjust);
+    // Whether the stop after the piece's content gets the caret for Hint.
+    bool EndStopTakesCaret(int32_t DrawItemNo, int32_t Hint) const;
     void AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int32_t Hint);
+    // False (nothing added) unless the piece is text placed right-to-left aware.
+    bool AddBiDiCaretStops(int32_t DrawItemNo, bool FirstInLine, int32_t Hint);
+    // The piece's UTF-16 characters (empty for 8-bit text: no character continues another there).
+    std::u16string PieceCharacters(int32_t DrawItemNo);
     bool SkipMarkerDrawItem(int32_t& DrawItemNo, int32_t& DrawOffs, bool Backwards);
     void MoveCaretToDrawPos(int32_t DrawItemNo, int32_t DrawOffs);
     void ResetCaretAfterError();
@@ -324,6 +333,8 @@ private:
     bool CtrlRight();
     void CaretToItemPos(int32_t ItemNo, int32_t Offs);
     bool MoveCaretVertically(bool Down, bool Shift, bool Ctrl);
+    // The item of the piece is offered the caret coming from From; true when it took it.
+    bool OfferCaretToItem(int32_t DrawItemNo, TDVEnterDirection From, int32_t Coord);
     // The characters of an item as UTF-16 (8-bit text widened byte by byte: only blanks are tested).
     std::u16string ItemCharacters(int32_t ItemNo) const;
 
@@ -349,6 +360,9 @@ private:
     void NotifyChanged();
     // Item goes before OldIndex: it takes over that item's paragraph or line start (MoveStart).
     void TakeOverParaStart(TCustomDVItemInfo* Item, int32_t OldIndex, bool& MoveStart);
+    // A numbered marker going to Index takes over the list of the previous paragraph's marker when the
+    // two list styles look the same.
+    void ContinueNumberingOfPrevPara(TDVMarkerItemInfo& Marker, int32_t Index);
     void CaretLineDrawRange(int32_t& FirstDraw, int32_t& LastDraw) const;
     // Reformats the caret's former line, or the whole document when widths demand it.
     void ReformatAround(int32_t FirstDraw, int32_t LastDraw, int32_t ItemDelta, bool WidthChanged,

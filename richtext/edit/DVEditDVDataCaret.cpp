@@ -123,7 +123,8 @@ void TDVEditDVData::BuildCaretPositions(int32_t Hint)
         ++First;
     }
     for (int32_t DrawItemNo = First; DrawItemNo <= Last; ++DrawItemNo)
-        AddPlainCaretStops(DrawItemNo, DrawItemNo == First, Hint);
+        if (!AddBiDiCaretStops(DrawItemNo, DrawItemNo == First, Hint))
+            AddPlainCaretStops(DrawItemNo, DrawItemNo == First, Hint);
     if (CaretCharPos == NoCaretStop) {
         // A hint the piece has no stop for: its last stop.
         for (int32_t i = CharPositions->Count() - 1; i >= 0; --i)
@@ -134,6 +135,25 @@ void TDVEditDVData::BuildCaretPositions(int32_t Hint)
     }
 }
 
+int32_t TDVEditDVData::AddCaretStop(int32_t DrawItemNo, int32_t X, int32_t Offset, int32_t Adjust)
+{
+    TDVCharPos* Stop = CharPositions->Add();
+    Stop->X = X;
+    Stop->DrawItemNo = DrawItemNo;
+    Stop->Offset = Offset;
+    Stop->Adjust = Adjust;
+    return CharPositions->Count() - 1;
+}
+
+bool TDVEditDVData::EndStopTakesCaret(int32_t DrawItemNo, int32_t Hint) const
+{
+    const TDVDrawLineInfo& Piece = *DrawItems[DrawItemNo];
+    if (DrawItemNo == CaretDrawItemNo)
+        return IsTextPiece(DrawItemNo) ? Piece.Length == 0 || Hint >= Piece.Length : Hint >= 0;
+    // The caret's piece continues this one's line: the place between them is this piece's end.
+    return DrawItemNo + 1 == CaretDrawItemNo && Hint <= 0 && !DrawItems[CaretDrawItemNo]->FromNewLine;
+}
+
 void TDVEditDVData::AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int32_t Hint)
 {
     const TDVDrawLineInfo& Piece = *DrawItems[DrawItemNo];
@@ -141,20 +161,12 @@ void TDVEditDVData::AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int
     const bool IsText = Item->StyleNo >= 0;
     const bool RightToLeft = GetParaBiDiMode(Item->ParaNo) == dvbdRightToLeft;
     const bool IsCaretPiece = DrawItemNo == CaretDrawItemNo;
-    const auto AddStop = [&](int32_t X, int32_t Offset, int32_t Adjust) {
-        TDVCharPos* Stop = CharPositions->Add();
-        Stop->X = X;
-        Stop->DrawItemNo = DrawItemNo;
-        Stop->Offset = Offset;
-        Stop->Adjust = Adjust;
-        return CharPositions->Count() - 1;
-    };
 
     const bool EmptyText = IsText && Piece.Length == 0;
     if (FirstInLine && !EmptyText) {
         const bool Mirrored = !IsText && RightToLeft;
-        const int32_t Index =
-            AddStop(Mirrored ? Piece.Left + Piece.Width : Piece.Left, IsText ? 1 : 0, Mirrored ? 2 : 1);
+        const int32_t Index = AddCaretStop(DrawItemNo, Mirrored ? Piece.Left + Piece.Width : Piece.Left,
+                                           IsText ? 1 : 0, Mirrored ? 2 : 1);
         if (IsCaretPiece && Hint <= 0)
             CaretCharPos = Index;
     }
@@ -163,14 +175,12 @@ void TDVEditDVData::AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int
         std::vector<int32_t> Bounds;
         if (Canvas)
             GetPieceBoundaries(*Canvas, DrawItemNo, Bounds);
-        std::u16string Wide;
-        if (Item->ItemOptions & dvioUnicode)
-            Wide = BytesToUtf16(DrawItems.GetDrawItemText(DrawItemNo, *this));
+        const std::u16string Wide = PieceCharacters(DrawItemNo);
         for (int32_t k = 1; k < Piece.Length; ++k) {
             if (k < static_cast<int32_t>(Wide.size()) && ContinuesCharacter(Wide[static_cast<size_t>(k)]))
                 continue;
             const int32_t X = Piece.Left + (k < static_cast<int32_t>(Bounds.size()) ? Bounds[k] : 0);
-            const int32_t Index = AddStop(X, k + 1, 1);
+            const int32_t Index = AddCaretStop(DrawItemNo, X, k + 1, 1);
             if (IsCaretPiece && Hint == k)
                 CaretCharPos = Index;
         }
@@ -178,11 +188,44 @@ void TDVEditDVData::AddPlainCaretStops(int32_t DrawItemNo, bool FirstInLine, int
     const int32_t EndOffset = IsText ? Piece.Length + 1 : 1;
     const int32_t EndX = !IsText && RightToLeft ? Piece.Left : Piece.Left + Piece.Width;
     const int32_t EndAdjust = IsText || RightToLeft ? 1 : 2;
-    const int32_t Index = AddStop(EndX, EndOffset, EndAdjust);
-    const bool NextIsCaret =
-        DrawItemNo + 1 == CaretDrawItemNo && Hint <= 0 && !DrawItems[CaretDrawItemNo]->FromNewLine;
-    if ((IsCaretPiece && (EmptyText || Hint >= EndOffset - 1)) || NextIsCaret)
+    const int32_t Index = AddCaretStop(DrawItemNo, EndX, EndOffset, EndAdjust);
+    if (EndStopTakesCaret(DrawItemNo, Hint))
         CaretCharPos = Index;
+}
+
+bool TDVEditDVData::AddBiDiCaretStops(int32_t DrawItemNo, bool FirstInLine, int32_t Hint)
+{
+    // Text the pieces place character by character in display order (a right-to-left paragraph's, or
+    // text holding right-to-left characters): every stop, the ends included, lies where that placement
+    // puts it, so a logical end may be the piece's left edge.
+    const TDVDrawLineInfo& Piece = *DrawItems[DrawItemNo];
+    if (!IsTextPiece(DrawItemNo) || Piece.Length == 0)
+        return false;
+    TCanvas* Canvas = GetFormatCanvas();
+    std::vector<int32_t> Bounds;
+    if (!Canvas || !GetPieceBoundaries(*Canvas, DrawItemNo, Bounds) ||
+        static_cast<int32_t>(Bounds.size()) != Piece.Length + 1)
+        return false;
+    const bool IsCaretPiece = DrawItemNo == CaretDrawItemNo;
+    const std::u16string Wide = PieceCharacters(DrawItemNo);
+    for (int32_t k = FirstInLine ? 0 : 1; k <= Piece.Length; ++k) {
+        if (k > 0 && k < static_cast<int32_t>(Wide.size()) &&
+            ContinuesCharacter(Wide[static_cast<size_t>(k)]))
+            continue;
+        const int32_t Index = AddCaretStop(DrawItemNo, Piece.Left + Bounds[static_cast<size_t>(k)], k + 1, 0);
+        const bool Takes = k == Piece.Length ? EndStopTakesCaret(DrawItemNo, Hint)
+                                             : IsCaretPiece && (k == 0 ? Hint <= 0 : Hint == k);
+        if (Takes)
+            CaretCharPos = Index;
+    }
+    return true;
+}
+
+std::u16string TDVEditDVData::PieceCharacters(int32_t DrawItemNo)
+{
+    if (!(GetItem(DrawItems[DrawItemNo]->ItemNo)->ItemOptions & dvioUnicode))
+        return {};
+    return BytesToUtf16(DrawItems.GetDrawItemText(DrawItemNo, *this));
 }
 
 // ----- Placing the caret -----
@@ -353,6 +396,8 @@ void TDVEditDVData::UpdateCaret(bool Scroll, bool UpdateView, bool KeepStyles)
             AutoSwitchStyleNo = StyleNo;
         }
     }
+    // A link with a hover look shows it while the caret is in it.
+    SetHoverPiece(CaretDrawItemNo);
     if (Scroll && CaretHeight != 0)
         ShowRectangle(X, Top, 5, CaretHeight);
     if (TDVEditorLink* Link = EditorLink())
@@ -369,6 +414,8 @@ bool TDVEditDVData::CaretLeft(bool Shift, bool Ctrl)
     if (Ctrl && IsTextPiece(CaretDrawItemNo) && GetCaretItemOffs() > 1)
         return CtrlLeft();
     if (CaretCharPos > 0) {
+        if (!Shift && !Ctrl && OfferCaretToItem(Stop->DrawItemNo, dvedFromRight, 0))
+            return true;
         --CaretCharPos;
         UpdateCaret(true);
         return true;
@@ -408,6 +455,9 @@ bool TDVEditDVData::CaretRight(bool Shift, bool Ctrl)
     if (!CaretStop())
         return false;
     if (CaretCharPos + 1 < CharPositions->Count()) {
+        if (!Shift && !Ctrl &&
+            OfferCaretToItem(CharPositions->Items(CaretCharPos + 1)->DrawItemNo, dvedFromLeft, 0))
+            return true;
         ++CaretCharPos;
     } else {
         int32_t First = 0, Last = 0;
@@ -483,8 +533,19 @@ bool TDVEditDVData::MoveCaretVertically(bool Down, bool Shift, bool Ctrl)
     FindDrawItemAtPoint(X, DrawItems[Target]->Top + 1, false, DrawItemNo, Offset);
     if (DrawItemNo < 0)
         return false;
+    const TDVDrawLineInfo& Found = *DrawItems[DrawItemNo];
+    if (!Shift && !Ctrl && X >= Found.Left && X < Found.Left + Found.Width &&
+        OfferCaretToItem(DrawItemNo, Down ? dvedFromTop : dvedFromBottom, X - Found.Left))
+        return true;
     SetCaretAtDrawPos(DrawItemNo, Offset);
     return true;
+}
+
+bool TDVEditDVData::OfferCaretToItem(int32_t DrawItemNo, TDVEnterDirection From, int32_t Coord)
+{
+    if (DrawItemNo < 0 || DrawItemNo >= DrawItems.Count())
+        return false;
+    return GetItem(DrawItems[DrawItemNo]->ItemNo)->EnterItem(From, Coord);
 }
 
 bool TDVEditDVData::CaretUp(bool Shift, bool Ctrl)

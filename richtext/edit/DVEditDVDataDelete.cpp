@@ -244,6 +244,45 @@ void HandOverLineStart(TEditData& Data, int32_t I, bool& WidthChanged)
         Data.SetPageBreak(I + 1, true);
 }
 
+// Deletes the empty text item ItemNo, the next item of its paragraph taking over its start. False when
+// refused: the item is delete-protected, or (CheckReadOnly) its paragraph is read-only.
+bool DeleteEmptyItem(TEditData& Data, int32_t ItemNo, bool CheckReadOnly, bool& WidthChanged)
+{
+    if (Data.IsProtected(ItemNo, dvprDeleteProtect) || (CheckReadOnly && ParaReadOnly(Data, ItemNo)))
+        return false;
+    HandOverLineStart(Data, ItemNo, WidthChanged);
+    Data.DeleteItem(ItemNo, WidthChanged);
+    return true;
+}
+
+// What Backspace or Delete did: where the caret goes, whether two paragraphs were joined, the lists
+// whose markers went.
+struct TKeyDeletion {
+    int32_t CaretNo = 0;
+    int32_t CaretOffs = 0;
+    bool Joined = false;
+    bool WidthChanged = false;
+    TDVIntegerList Lists;
+};
+
+// The end of Backspace and Delete: a refused key leaves no undo group and beeps; a done one formats
+// the touched lines, places the caret, gives joined paragraphs the caret paragraph's style, renumbers
+// the lists and reports the change.
+void FinishKeyDeletion(TEditData& Data, bool Done, TEditScope& Scope, const TKeyDeletion& Result)
+{
+    if (!Done) {
+        Data.UndoList()->RemoveEmptyGroup();
+        Data.Beep();
+        return;
+    }
+    Scope.Reformat(Result.WidthChanged);
+    PlaceCaret(Data, Result.CaretNo, Result.CaretOffs);
+    if (Result.Joined && Result.CaretNo < Data.ItemCount())
+        Data.ApplyParaStyleAtCaret(Data.GetItemPara(Result.CaretNo));
+    Renumber(Data, Result.CaretNo, Result.Lists);
+    NotifyChange(Data);
+}
+
 } // namespace
 
 // ----- Deleting the selection -----
@@ -383,11 +422,10 @@ void TDVEditDVData::DeleteSelection()
 namespace {
 
 // Backspace at the start of item I, which begins a paragraph or a line (I > 0). False when refused.
-bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& CaretOffs, bool& Joined,
-                          TDVIntegerList& Lists, bool& WidthChanged)
+bool BackspaceAtParaStart(TEditData& Data, int32_t I, TKeyDeletion& R)
 {
-    CaretNo = I;
-    CaretOffs = Data.GetOffsBeforeItem(I);
+    R.CaretNo = I;
+    R.CaretOffs = Data.GetOffsBeforeItem(I);
     if (Data.GetPageBreakBefore(I) && StartsParaContent(Data, I)) {
         Data.SetPageBreak(I, false);
         return true;
@@ -398,64 +436,62 @@ bool BackspaceAtParaStart(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t&
         const bool MarkerStartedPara = Marker->IsParaStart();
         const bool LineBreak = Marker->LineBreakBefore();
         const bool PageBreak = Marker->PageBreakBefore();
-        CollectLists(Data, MarkerNo, MarkerNo, Lists);
+        CollectLists(Data, MarkerNo, MarkerNo, R.Lists);
         const bool JoinBefore = !MarkerStartedPara && MarkerNo > 0 && Data.GetItemStyle(MarkerNo - 1) >= 0 &&
                                 Data.GetItemStyle(I) >= 0;
         if (!JoinBefore) {
             // I takes over the marker's paragraph start while the marker is still there.
             if (PageBreak)
                 Data.SetPageBreak(I, false);
-            Data.SetContinuesPara(I, false, -1, WidthChanged);
-            Data.SetLineBreak(I, LineBreak, WidthChanged);
+            Data.SetContinuesPara(I, false, -1, R.WidthChanged);
+            Data.SetLineBreak(I, LineBreak, R.WidthChanged);
         }
-        Data.DeleteItem(MarkerNo, WidthChanged);
+        Data.DeleteItem(MarkerNo, R.WidthChanged);
         I = MarkerNo;
         if (PageBreak && !JoinBefore)
             Data.SetPageBreak(I, true);
-        CaretNo = I;
-        CaretOffs = Data.GetOffsBeforeItem(I);
+        R.CaretNo = I;
+        R.CaretOffs = Data.GetOffsBeforeItem(I);
         if (JoinBefore) {
-            CaretNo = I - 1;
-            CaretOffs = Data.GetOffsAfterItem(CaretNo);
-            if (!JoinIfPossible(Data, I - 1, true, WidthChanged))
-                Data.SetContinuesPara(I, true, -1, WidthChanged);
-            Joined = true;
+            R.CaretNo = I - 1;
+            R.CaretOffs = Data.GetOffsAfterItem(R.CaretNo);
+            if (!JoinIfPossible(Data, I - 1, true, R.WidthChanged))
+                Data.SetContinuesPara(I, true, -1, R.WidthChanged);
+            R.Joined = true;
         }
         return true;
     }
     if (IsEmptyText(Data, I)) {
         if (Data.IsProtected(I, dvprDeleteProtect))
             return false;
-        Data.DeleteItem(I, WidthChanged);
-        CaretNo = I - 1;
-        CaretOffs = Data.GetOffsAfterItem(CaretNo);
+        Data.DeleteItem(I, R.WidthChanged);
+        R.CaretNo = I - 1;
+        R.CaretOffs = Data.GetOffsAfterItem(R.CaretNo);
         return true;
     }
     if (IsEmptyText(Data, I - 1)) {
         const int32_t Prev = I - 1;
-        if (Data.IsProtected(Prev, dvprDeleteProtect) || ParaReadOnly(Data, Prev))
+        if (!DeleteEmptyItem(Data, Prev, true, R.WidthChanged))
             return false;
-        HandOverLineStart(Data, Prev, WidthChanged);
-        Data.DeleteItem(Prev, WidthChanged);
-        CaretNo = Prev;
-        CaretOffs = Data.GetOffsBeforeItem(Prev);
+        R.CaretNo = Prev;
+        R.CaretOffs = Data.GetOffsBeforeItem(Prev);
         return true;
     }
     if (ParaReadOnly(Data, I - 1) || Data.IsProtected(I, dvprParaStartProtect))
         return false;
-    Joined = true;
+    R.Joined = true;
     const int32_t PrevEnd = Data.GetOffsAfterItem(I - 1);
-    if (Data.GetItemStyle(I - 1) >= 0 && JoinIfPossible(Data, I - 1, true, WidthChanged)) {
-        CaretNo = I - 1;
-        CaretOffs = PrevEnd;
+    if (Data.GetItemStyle(I - 1) >= 0 && JoinIfPossible(Data, I - 1, true, R.WidthChanged)) {
+        R.CaretNo = I - 1;
+        R.CaretOffs = PrevEnd;
         return true;
     }
-    Data.SetContinuesPara(I, true, -1, WidthChanged);
+    Data.SetContinuesPara(I, true, -1, R.WidthChanged);
     return true;
 }
 
 // Removes item I, whose content lies before the caret, keeping its paragraph alive. False when refused.
-bool BackspaceWholeItem(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& CaretOffs, bool& WidthChanged)
+bool BackspaceWholeItem(TEditData& Data, int32_t I, TKeyDeletion& R)
 {
     if (Data.IsProtected(I, dvprDeleteProtect))
         return false;
@@ -472,28 +508,28 @@ bool BackspaceWholeItem(TEditData& Data, int32_t I, int32_t& CaretNo, int32_t& C
             Checkpoint = std::make_unique<TDVCPInfo>();
             Checkpoint->AssignFrom(*Item->Checkpoint, Data.GetOptions().Contains(dvoTagsArePChars));
         }
-        Data.InsertItem(I + 1, std::string(), Empty, false, WidthChanged);
-        Data.DeleteItem(I, WidthChanged);
+        Data.InsertItem(I + 1, std::string(), Empty, false, R.WidthChanged);
+        Data.DeleteItem(I, R.WidthChanged);
         if (PageBreak && !IsMarker(Data, I - 1))
             Data.SetPageBreak(I, true);
         if (Checkpoint)
             Data.AddCheckpoint(I, Checkpoint.release());
-        CaretNo = I;
-        CaretOffs = Data.GetOffsBeforeItem(I);
+        R.CaretNo = I;
+        R.CaretOffs = Data.GetOffsBeforeItem(I);
         return true;
     }
     const bool LastInPara = EndsPara(Data, I);
-    HandOverLineStart(Data, I, WidthChanged);
-    Data.DeleteItem(I, WidthChanged);
+    HandOverLineStart(Data, I, R.WidthChanged);
+    Data.DeleteItem(I, R.WidthChanged);
     if (!LastInPara && (!Data.GetItem(I)->ContinuesPara() || IsMarker(Data, I - 1))) {
-        CaretNo = I;
-        CaretOffs = Data.GetOffsBeforeItem(I);
+        R.CaretNo = I;
+        R.CaretOffs = Data.GetOffsBeforeItem(I);
         return true;
     }
-    CaretNo = I - 1;
-    CaretOffs = Data.GetOffsAfterItem(CaretNo);
+    R.CaretNo = I - 1;
+    R.CaretOffs = Data.GetOffsAfterItem(R.CaretNo);
     if (!LastInPara && IsText(Data, I - 1))
-        JoinIfPossible(Data, I - 1, false, WidthChanged);
+        JoinIfPossible(Data, I - 1, false, R.WidthChanged);
     return true;
 }
 
@@ -536,34 +572,24 @@ void TDVEditDVData::BackspaceKey(bool Ctrl, bool WholeChar)
 
     BeginUndoSequence(gkDelete, true);
     TEditScope Scope(*this, ItemNo - 2, ItemNo + 1);
-    bool WidthChanged = false, Joined = false, Done = false;
-    TDVIntegerList Lists;
-    int32_t CaretNo = ItemNo, CaretOffs = Offs;
+    TKeyDeletion Result;
+    Result.CaretNo = ItemNo;
+    Result.CaretOffs = Offs;
+    bool Done = false;
     if (AtParaStart || AfterMarker) {
-        Done = BackspaceAtParaStart(*this, ItemNo, CaretNo, CaretOffs, Joined, Lists, WidthChanged);
+        Done = BackspaceAtParaStart(*this, ItemNo, Result);
     } else if (IsText(*this, ItemNo) &&
                CharsBefore(*this, ItemNo, Offs, Ctrl, WholeChar) < GetItemLength(ItemNo)) {
         const int32_t Count = std::min(CharsBefore(*this, ItemNo, Offs, Ctrl, WholeChar), Offs - 1);
         Done = !IsProtected(ItemNo, dvprModifyProtect);
         if (Done) {
-            DeleteSubstring(ItemNo, Offs - Count, Count, WidthChanged);
-            CaretOffs = Offs - Count;
+            DeleteSubstring(ItemNo, Offs - Count, Count, Result.WidthChanged);
+            Result.CaretOffs = Offs - Count;
         }
     } else {
-        Done = !ParaReadOnly(*this, ItemNo) &&
-               BackspaceWholeItem(*this, ItemNo, CaretNo, CaretOffs, WidthChanged);
+        Done = !ParaReadOnly(*this, ItemNo) && BackspaceWholeItem(*this, ItemNo, Result);
     }
-    if (!Done) {
-        UndoList()->RemoveEmptyGroup();
-        Beep();
-        return;
-    }
-    Scope.Reformat(WidthChanged);
-    PlaceCaret(*this, CaretNo, CaretOffs);
-    if (Joined && CaretNo < ItemCount())
-        ApplyParaStyleAtCaret(GetItemPara(CaretNo));
-    Renumber(*this, CaretNo, Lists);
-    NotifyChange(*this);
+    FinishKeyDeletion(*this, Done, Scope, Result);
 }
 
 // ----- Delete -----
@@ -571,49 +597,42 @@ void TDVEditDVData::BackspaceKey(bool Ctrl, bool WholeChar)
 namespace {
 
 // Delete at the end of item A with item B = A + 1 starting a paragraph or a line. False when refused.
-bool DeleteAtItemEnd(TEditData& Data, int32_t A, int32_t& CaretNo, int32_t& CaretOffs, bool& Joined,
-                     TDVIntegerList& Lists, bool& WidthChanged)
+bool DeleteAtItemEnd(TEditData& Data, int32_t A, TKeyDeletion& R)
 {
     const int32_t B = A + 1;
     if (IsEmptyText(Data, A)) {
-        if (Data.IsProtected(A, dvprDeleteProtect))
-            return false;
         const bool AfterMarker = IsMarker(Data, A - 1);
-        HandOverLineStart(Data, A, WidthChanged);
-        Data.DeleteItem(A, WidthChanged);
+        // The caret's own paragraph was checked before.
+        if (!DeleteEmptyItem(Data, A, false, R.WidthChanged))
+            return false;
         int32_t Next = A;
         if (AfterMarker) {
-            CollectLists(Data, A - 1, A - 1, Lists);
-            Data.DeleteItem(A - 1, WidthChanged);
+            CollectLists(Data, A - 1, A - 1, R.Lists);
+            Data.DeleteItem(A - 1, R.WidthChanged);
             Next = A - 1;
         }
-        CaretNo = std::min(Next, Data.ItemCount() - 1);
-        CaretOffs = Data.GetOffsBeforeItem(CaretNo);
+        R.CaretNo = std::min(Next, Data.ItemCount() - 1);
+        R.CaretOffs = Data.GetOffsBeforeItem(R.CaretNo);
         return true;
     }
-    if (IsEmptyText(Data, B)) {
-        if (Data.IsProtected(B, dvprDeleteProtect) || ParaReadOnly(Data, B))
-            return false;
-        HandOverLineStart(Data, B, WidthChanged);
-        Data.DeleteItem(B, WidthChanged);
-        return true;
-    }
+    if (IsEmptyText(Data, B))
+        return DeleteEmptyItem(Data, B, true, R.WidthChanged);
     if (ParaReadOnly(Data, B) || Data.IsProtected(B, dvprParaStartProtect))
         return false;
-    Joined = true;
-    if (IsText(Data, A) && JoinIfPossible(Data, A, true, WidthChanged))
+    R.Joined = true;
+    if (IsText(Data, A) && JoinIfPossible(Data, A, true, R.WidthChanged))
         return true;
     if (IsMarker(Data, B)) {
-        CollectLists(Data, B, B, Lists);
-        Data.DeleteItem(B, WidthChanged);
+        CollectLists(Data, B, B, R.Lists);
+        Data.DeleteItem(B, R.WidthChanged);
         if (B < Data.ItemCount()) {
-            Data.SetContinuesPara(B, true, -1, WidthChanged);
+            Data.SetContinuesPara(B, true, -1, R.WidthChanged);
             if (IsText(Data, A))
-                JoinIfPossible(Data, A, false, WidthChanged);
+                JoinIfPossible(Data, A, false, R.WidthChanged);
         }
         return true;
     }
-    Data.SetContinuesPara(B, true, -1, WidthChanged);
+    Data.SetContinuesPara(B, true, -1, R.WidthChanged);
     return true;
 }
 
@@ -668,20 +687,11 @@ void TDVEditDVData::DeleteForwardKey(bool Ctrl)
 
     BeginUndoSequence(gkDelete, true);
     TEditScope Scope(*this, ItemNo - 1, ItemNo + 2);
-    bool WidthChanged = false, Joined = false;
-    int32_t CaretNo = ItemNo, CaretOffs = Offs;
-    TDVIntegerList Lists;
-    if (!DeleteAtItemEnd(*this, ItemNo, CaretNo, CaretOffs, Joined, Lists, WidthChanged)) {
-        UndoList()->RemoveEmptyGroup();
-        Beep();
-        return;
-    }
-    Scope.Reformat(WidthChanged);
-    PlaceCaret(*this, CaretNo, CaretOffs);
-    if (Joined && CaretNo < ItemCount())
-        ApplyParaStyleAtCaret(GetItemPara(CaretNo));
-    Renumber(*this, CaretNo, Lists);
-    NotifyChange(*this);
+    TKeyDeletion Result;
+    Result.CaretNo = ItemNo;
+    Result.CaretOffs = Offs;
+    const bool Done = DeleteAtItemEnd(*this, ItemNo, Result);
+    FinishKeyDeletion(*this, Done, Scope, Result);
 }
 
 // ----- Enter -----

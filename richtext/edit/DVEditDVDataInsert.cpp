@@ -69,6 +69,24 @@ void TDVEditDVData::TakeOverParaStart(TCustomDVItemInfo* Item, int32_t OldIndex,
     Item->ParaNo = Old->ParaNo;
 }
 
+void TDVEditDVData::ContinueNumberingOfPrevPara(TDVMarkerItemInfo& Marker, int32_t Index)
+{
+    // A numbered marker typed into the paragraph after a list of the same look joins that list, so the
+    // numbers go on instead of starting again at one. An explicit restart is the user's choice.
+    TDVStyle* Style = GetDVStyle();
+    if (!Style || Marker.Reset || Marker.ContinuesPara() || Index <= 0 || Index > ItemCount())
+        return;
+    const TDVListInfo* NewList = Marker.GetListInfo(Style);
+    if (!NewList || !NewList->HasNumbering())
+        return;
+    const auto* Prev = dynamic_cast<const TDVMarkerItemInfo*>(GetItem(GetParaStartItem(Index - 1)));
+    if (!Prev || Prev->ListNo == Marker.ListNo)
+        return;
+    const TDVListInfo* PrevList = Prev->GetListInfo(Style);
+    if (PrevList && PrevList->SameAs(*NewList, true))
+        Marker.ListNo = Prev->ListNo;
+}
+
 bool TDVEditDVData::InsertItemAtCaret(TCustomDVItemInfo* Item, std::string Text, bool CopyTag, int32_t& Index,
                                       bool& WidthChanged)
 {
@@ -155,6 +173,8 @@ bool TDVEditDVData::InsertItemAtCaret(TCustomDVItemInfo* Item, std::string Text,
                 --DeleteAfter;
                 Item->ItemOptions &= ~dvioContinuesPara;
             }
+            if (NewIsMarker)
+                ContinueNumberingOfPrevPara(static_cast<TDVMarkerItemInfo&>(*Item), Index);
         }
     } else {
         if (NewIsMarker) {

@@ -5,9 +5,28 @@
 #include "platform/graphics/Bitmap.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/support/DocViewError.h"
+#include "richtext/support/UnicodeText.h"
 #include "tests/richtext/edit/EditTestData.h"
 
 using CaretMovement = EditDataFixture;
+
+namespace {
+
+// A picture that has places of its own for the caret: it records each offer and takes the caret when
+// told to.
+class TEnterablePicture : public TDVGraphicItemInfo {
+public:
+    using TDVGraphicItemInfo::TDVGraphicItemInfo;
+    bool EnterItem(TDVEnterDirection From, int32_t Coord) override
+    {
+        Offers.emplace_back(From, Coord);
+        return Take;
+    }
+    std::vector<std::pair<TDVEnterDirection, int32_t>> Offers;
+    bool Take = false;
+};
+
+} // namespace
 
 TEST_F(CaretMovement, CtrlRightStopsAtWordStartsThenGetsOut)
 {
@@ -187,4 +206,85 @@ TEST_F(CaretMovement, SearchStartsAtTheNextItemFromAnItemsEnd)
     Caret(1, 1);
     Data->GetSearchStartPosition(false, ItemNo, Offs);
     EXPECT_EQ(std::make_pair(ItemNo, Offs), std::make_pair(0, 3));
+}
+
+TEST_F(CaretMovement, AnItemIsOfferedTheCaretThatReachesItByAPlainArrow)
+{
+    Add("abcdef");
+    auto Picture = std::make_unique<TBitmap>();
+    Picture->SetSize(30, 20);
+    auto* Item = new TEnterablePicture(Data, std::move(Picture), dvvaBaseline);
+    Item->ParaNo = 0;
+    Data->AddItem("", Item);
+    Add("gh", 0, -1);
+    Add("abcdef");
+    Format();
+    const TDVDrawLineInfo& Piece = *Data->DrawItems[Item->DrawItemNo];
+    const int32_t X = Data->DrawItems[0]->Left + 3 * 6;
+    ASSERT_LT(X, Piece.Left + Piece.Width);
+    struct Case {
+        std::pair<int32_t, int32_t> From;
+        TDVCaretMove Move;
+        bool Shift;
+        std::vector<std::pair<TDVEnterDirection, int32_t>> Offers;
+        std::pair<int32_t, int32_t> Refused; // where the caret goes when the item does not take it
+    };
+    const std::vector<Case> Cases{{{1, 0}, dvcmRight, false, {{dvedFromLeft, 0}}, {1, 1}},
+                                  {{1, 1}, dvcmLeft, false, {{dvedFromRight, 0}}, {1, 0}},
+                                  {{0, 4}, dvcmDown, false, {{dvedFromTop, X - Piece.Left}}, {1, 1}},
+                                  {{3, 4}, dvcmUp, false, {{dvedFromBottom, X - Piece.Left}}, {1, 1}},
+                                  // Selecting passes over the item.
+                                  {{1, 0}, dvcmRight, true, {}, {1, 1}},
+                                  {{0, 4}, dvcmDown, true, {}, {1, 1}},
+                                  // Text takes no offer worth making: the caret steps over characters.
+                                  {{2, 1}, dvcmRight, false, {}, {2, 2}}};
+    for (const bool Take : {false, true}) {
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(testing::Message() << C.From.first << "," << C.From.second << " move " << int(C.Move)
+                                            << (C.Shift ? " shift" : "") << (Take ? " taken" : ""));
+            Data->Deselect(nullptr, false);
+            Caret(C.From.first, C.From.second);
+            Item->Offers.clear();
+            Item->Take = Take;
+            EXPECT_EQ(Data->MoveCaret(C.Move, C.Shift, false), std::nullopt);
+            EXPECT_EQ(Item->Offers, C.Offers);
+            EXPECT_EQ(CaretPos(), Take && !C.Offers.empty() ? C.From : C.Refused);
+        }
+    }
+}
+
+TEST_F(CaretMovement, RightToLeftTextGetsItsStopsFromThePlacementOfItsCharacters)
+{
+    const int32_t Hebrew = AddUnicodeStyle();
+    const int32_t RightToLeft = AddParaStyle({});
+    Sheet->ParaStyles()->Items(RightToLeft)->SetBiDiMode(dvbdRightToLeft);
+    const std::string Text = WideToTwoByteText(u"\u05D0\u05D1\u05D2");
+    Data->AddTextItem(Text, Hebrew, RightToLeft);
+    Data->AddTextItem(Text, Hebrew, 0);
+    Data->AddTextItem("abc", 0, RightToLeft);
+    Format();
+    struct Case {
+        int32_t ItemNo;
+        std::vector<int32_t> X; // of the stops after 0 .. 3 characters, from the piece's left
+        int32_t Adjust;
+    };
+    // Hebrew runs from right to left in either paragraph; 8-bit Latin text keeps the plain stops.
+    for (const Case& C : std::initializer_list<Case>{
+             {0, {18, 12, 6, 0}, 0}, {1, {18, 12, 6, 0}, 0}, {2, {0, 6, 12, 18}, 1}}) {
+        SCOPED_TRACE(C.ItemNo);
+        Caret(C.ItemNo, 1);
+        const int32_t Left = Data->DrawItems[Data->CaretDrawItemNo]->Left;
+        ASSERT_EQ(Data->CharPositions->Count(), 4);
+        for (int32_t k = 0; k < 4; ++k) {
+            const TDVCharPos& Stop = *Data->CharPositions->Items(k);
+            EXPECT_EQ(Stop.Offset, k + 1);
+            EXPECT_EQ(Stop.X - Left, C.X[static_cast<size_t>(k)]) << k;
+            EXPECT_EQ(Stop.Adjust, C.Adjust) << k;
+        }
+        // Moving runs through the characters in their logical order.
+        for (int32_t Offs = 2; Offs <= 4; ++Offs) {
+            EXPECT_EQ(Data->MoveCaret(dvcmRight, false, false), std::nullopt);
+            EXPECT_EQ(CaretPos(), std::make_pair(C.ItemNo, Offs));
+        }
+    }
 }

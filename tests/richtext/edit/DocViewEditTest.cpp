@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QRect>
+#include <QScrollBar>
 
 #include <initializer_list>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "platform/ui/RichEditMessages.h"
 #include "richtext/core/DVRTFReading.h"
 #include "richtext/core/FontInfo.h"
+#include "richtext/core/HTMLWriter.h"
+#include "richtext/core/RTFWriter.h"
 #include "richtext/edit/EditorMessages.h"
 #include "richtext/support/DocViewError.h"
 
@@ -636,6 +639,87 @@ TEST_F(DocViewEditTest, CommandFailingHalfWayLeavesDocumentAndListsAsBefore)
     EXPECT_FALSE(Editor->CanRedo()) << "a rollback leaves nothing to redo";
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Items(), "one|two|three") << "the typing before stays undoable";
+}
+
+TEST_F(DocViewEditTest, WritingRTFOrHTMLNumbersTheLinksInDocumentOrder)
+{
+    TFontInfo* Link = Sheet->TextStyles()->Add();
+    Link->Assign(Sheet->TextStyles()->Items(0));
+    Link->SetJump(true);
+    Load({"ax1", "ax2"}, Link->Index());
+    Editor->OnURLNeeded = [](TCustomDocView*, int32_t Id, std::string& URL) {
+        URL = "u" + std::to_string(Id);
+    };
+    // A link typed before the others: the editor's own numbers of its links are stale now.
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Up);
+    Type("ax0");
+    ASSERT_EQ(Items(), "ax0|ax1|ax2");
+    struct Writer {
+        const char* Name;
+        std::function<bool(TCustomDVData&, TStream&)> Write;
+        const char* Zero;
+        const char* Two;
+    };
+    const std::vector<Writer> Writers{
+        {"rtf", [](TCustomDVData& D, TStream& S) { return WriteRTFBody(D, S, clWindow, false); },
+         "HYPERLINK \"u0\"}{\\fldrslt", "HYPERLINK \"u2\"}{\\fldrslt"},
+        {"html", [](TCustomDVData& D, TStream& S) { return WriteHTMLToStream(D, S, TDVHTMLPage{}); },
+         "href=\"u0\"", "href=\"u2\""}};
+    for (const bool ReadOnly : {false, true}) {
+        Editor->SetReadOnly(ReadOnly);
+        for (const Writer& W : Writers) {
+            SCOPED_TRACE(std::string(W.Name) + (ReadOnly ? " read-only" : ""));
+            TMemoryStream Stream;
+            ASSERT_TRUE(W.Write(Data(), Stream));
+            const std::string Text = Stream.Bytes();
+            const size_t Zero = Text.find(W.Zero), Two = Text.find(W.Two);
+            ASSERT_NE(Zero, std::string::npos) << Text;
+            ASSERT_NE(Two, std::string::npos) << Text;
+            EXPECT_LT(Zero, Text.find("ax0"));
+            EXPECT_LT(Text.find("ax1"), Two);
+            // The mode is as it was before the writing: off in a writable editor, on while read-only.
+            EXPECT_EQ(Data().HyperlinkMode(), ReadOnly);
+            EXPECT_EQ((Editor->DVDataFlags & dvflUseJumps) != 0, ReadOnly);
+        }
+    }
+}
+
+TEST_F(DocViewEditTest, TheVerticalScrollBarStaysDisabledWhileTheDocumentFits)
+{
+    const auto VerticalBar = [](TWinControl* Control) -> QScrollBar* {
+        for (QScrollBar* Bar : Control->Widget()->findChildren<QScrollBar*>())
+            if (Bar->orientation() == Qt::Vertical)
+                return Bar;
+        return nullptr;
+    };
+    Load({"short"});
+    QScrollBar* Bar = VerticalBar(Editor);
+    ASSERT_NE(Bar, nullptr);
+    EXPECT_FALSE(Bar->isHidden());
+    EXPECT_FALSE(Bar->isEnabled());
+    // The text is laid out beside the bar already, so a growing document does not move it.
+    const int32_t Width = Editor->ClientWidth();
+    EXPECT_LT(Width, Editor->Width());
+    for (int i = 0; i < 40; ++i)
+        Data().AddTextItem("line", 0, 0);
+    Editor->Format();
+    EXPECT_FALSE(Bar->isHidden());
+    EXPECT_TRUE(Bar->isEnabled());
+    EXPECT_EQ(Editor->ClientWidth(), Width);
+
+    // A viewer's bar goes when the document fits.
+    auto* Viewer = new TDocView(Form.get());
+    Viewer->SetParent(Form.get());
+    Viewer->SetBounds(0, 0, 400, 300);
+    Viewer->SetStyle(Sheet);
+    Viewer->DVData()->AddTextItem("short", 0, 0);
+    Viewer->HandleNeeded();
+    Viewer->Format();
+    QScrollBar* ViewerBar = VerticalBar(Viewer);
+    ASSERT_NE(ViewerBar, nullptr);
+    EXPECT_TRUE(ViewerBar->isHidden());
+    EXPECT_GT(Viewer->ClientWidth(), Width);
 }
 
 TEST_F(DocViewEditTest, CtrlHeldWithCtrlJumpsEntersHyperlinkMode)

@@ -14,14 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/Stream.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Window.h"
-#include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/edit/CustomDocViewEdit.h"
+#include "tests/richtext/edit/DocumentDescription.h"
 
 class DocViewEditFixture : public ::testing::Test {
 protected:
@@ -56,24 +55,8 @@ protected:
         Data().SetCaretAtItem(0, Data().GetOffsBeforeItem(0));
     }
 
-    // The items' texts; "|" starts a paragraph, "/" a line, "^" separates items of a line.
-    std::string Items() const
-    {
-        std::string S;
-        for (int32_t i = 0; i < Data().ItemCount(); ++i) {
-            TCustomDVItemInfo* Item = Data().GetItem(i);
-            if (i > 0)
-                S += Item->IsParaStart() ? "|" : Item->LineBreakBefore() ? "/" : "^";
-            S += Item->StyleNo >= 0 ? Data().GetItemText(i) : "[" + std::to_string(Item->StyleNo) + "]";
-        }
-        return S;
-    }
-    std::string Dvf() const
-    {
-        TMemoryStream Stream;
-        SaveDVFToStream(Data(), Stream);
-        return Stream.Bytes();
-    }
+    std::string Items() const { return DescribeItems(Data()); }
+    std::string Dvf() const { return DVFBytes(Data()); }
 
     // A key pressed and released; Text is what the key types.
     void Key(int QtKey, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = QString())

@@ -74,6 +74,35 @@ TEST_F(EditDataState, HyperlinkModeTurnsJumpsOnAndOff)
     EXPECT_EQ(View->DVDataFlags & dvflUseJumps, 0);
 }
 
+TEST_F(EditDataState, TheCaretInALinkWithAHoverLookShowsIt)
+{
+    Sheet->SetHoverColor(clRed);
+    TFontInfo* Link = Sheet->TextStyles()->Add();
+    Link->Assign(Sheet->TextStyles()->Items(0));
+    Link->SetJump(true);
+    TFontInfo* PlainLink = Sheet->TextStyles()->Add();
+    PlainLink->Assign(Link);
+    Sheet->OnStyleHoverSensitive = [&](TDVStyle*, int32_t StyleNo, bool& Sensitive) {
+        Sensitive = Sensitive && StyleNo != PlainLink->Index();
+    };
+    Add("ab");
+    Add("cd", Link->Index(), -1);
+    Add("ef", PlainLink->Index(), -1);
+    Add("gh", Link->Index(), -1);
+    Format();
+    struct Case {
+        int32_t ItemNo;
+        bool Hover;
+    };
+    for (const Case C :
+         std::initializer_list<Case>{{1, true}, {0, false}, {3, true}, {2, false}, {1, true}}) {
+        Caret(C.ItemNo, 2);
+        EXPECT_EQ((Data->State & dvstDrawHover) != 0, C.Hover) << C.ItemNo;
+        EXPECT_EQ(Data->HoveredJumpId(), C.Hover ? Data->GetItem(C.ItemNo)->JumpID : -1) << C.ItemNo;
+    }
+    ASSERT_NE(Data->GetItem(1)->JumpID, Data->GetItem(3)->JumpID);
+}
+
 namespace {
 
 // A view that answers as an editor control and counts what the data tells it.

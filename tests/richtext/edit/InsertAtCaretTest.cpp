@@ -129,6 +129,46 @@ TEST_F(InsertAtCaret, AnItemBeforeAParagraphsFirstItemStartsTheParagraph)
     EXPECT_EQ(Starts(), "||-");
 }
 
+TEST_F(InsertAtCaret, ANumberedMarkerReplacingAnEmptyItemContinuesTheListBeforeIt)
+{
+    // Lists 0 and 1 look the same (decimal), list 2 counts in roman numbers.
+    for (const TDVListType Type : {dvlstDecimal, dvlstDecimal, dvlstLowerRoman}) {
+        TDVListLevel* Level = Sheet->ListStyles()->Add()->Levels()->Add();
+        Level->SetListType(Type);
+        Level->SetFormatString("%0:s.");
+    }
+    struct Case {
+        int32_t PrevList;         // the previous paragraph's marker, -1: none
+        int32_t EmptyAfterMarker; // a marker before the empty item, -1: none
+        int32_t NewList;
+        bool Reset;
+        int32_t ListNo;
+        int32_t Counter;
+    };
+    for (const Case& C : std::initializer_list<Case>{{0, -1, 1, false, 0, 2},
+                                                     {0, 2, 1, false, 0, 2},
+                                                     {0, -1, 2, false, 2, 1},
+                                                     {0, -1, 1, true, 1, 5},
+                                                     {-1, -1, 1, false, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << C.PrevList << " " << C.EmptyAfterMarker << " " << C.NewList);
+        Data->Clear();
+        if (C.PrevList >= 0)
+            Data->AddItem("", new TDVMarkerItemInfo(Data, C.PrevList, 0, 1, false));
+        Add("a", 0, C.PrevList >= 0 ? -1 : 0);
+        if (C.EmptyAfterMarker >= 0)
+            Data->AddItem("", new TDVMarkerItemInfo(Data, C.EmptyAfterMarker, 0, 1, false));
+        Add("", 0, C.EmptyAfterMarker >= 0 ? -1 : 0);
+        Format();
+        Caret(Data->ItemCount() - 1, 1);
+        Data->BeginUndoSequence(gkInsert, true);
+        auto* Marker = new TDVMarkerItemInfo(Data, C.NewList, 0, 5, C.Reset);
+        ASSERT_TRUE(Data->InsertItemAtCaretAndFormat(Marker, "", false, false));
+        ASSERT_EQ(Data->GetItem(Data->ItemCount() - 1), Marker);
+        EXPECT_EQ(Marker->ListNo, C.ListNo);
+        EXPECT_EQ(Marker->Counter, C.Counter);
+    }
+}
+
 TEST_F(InsertAtCaret, TwoLinesIntoAListParagraphGiveTwoListParagraphs)
 {
     AddMarker();

@@ -9,15 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/Stream.h"
 #include "platform/graphics/TextMetrics.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Window.h"
-#include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/DocView.h"
 #include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVUndoList.h"
+#include "tests/richtext/edit/DocumentDescription.h"
 
 // A viewer whose document is the editing data.
 class TEditingView : public TCustomDocView {
@@ -61,27 +60,8 @@ public:
         View->Format();
     }
 
-    // The items: "|" starts a paragraph, "/" a line, "^" separates items of a line, "#" marks a page
-    // break; non-text items show as [StyleNo].
-    std::string Items() const
-    {
-        std::string S;
-        for (int32_t i = 0; i < Data().ItemCount(); ++i) {
-            TCustomDVItemInfo* Item = Data().GetItem(i);
-            if (i > 0)
-                S += Item->IsParaStart() ? "|" : Item->LineBreakBefore() ? "/" : "^";
-            if (Item->PageBreakBefore())
-                S += "#";
-            S += Item->StyleNo >= 0 ? Data().GetItemText(i) : "[" + std::to_string(Item->StyleNo) + "]";
-        }
-        return S;
-    }
-    std::string Dvf() const
-    {
-        TMemoryStream Stream;
-        SaveDVFToStream(Data(), Stream);
-        return Stream.Bytes();
-    }
+    std::string Items() const { return DescribeItems(Data()); }
+    std::string Dvf() const { return DVFBytes(Data()); }
 
     void Caret(int32_t ItemNo, int32_t Offs) { Data().SetCaretAtItem(ItemNo, Offs); }
     void Select(int32_t StartNo, int32_t StartOffs, int32_t EndNo, int32_t EndOffs)
