@@ -1,5 +1,6 @@
 // A 1 000 x 20 table of short texts in a document, on the Qt metrics backend: the layout of every
-// column and row, painting one screen of it, and its DVF written and read back.
+// column and row, painting one screen of it, its DVF written and read back, and typing into one of
+// its cells in an editor on a shown form.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,9 @@
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FormattedData.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
+#include "richtext/edit/DVTableInplaceEdit.h"
 #include "richtext/edit/DVTableItemInfo.h"
 
 namespace {
@@ -102,6 +106,74 @@ void BM_TableLoadDVF(benchmark::State& State)
     }
 }
 BENCHMARK(BM_TableLoadDVF)->Unit(benchmark::kMillisecond);
+
+// The same table in an editor on a shown form, a cell near the top edited in place.
+class TBenchTableEditor {
+public:
+    TBenchTableEditor()
+    {
+        EnsureBenchApplication("richtext_table_bench");
+        RegisterTableItemType();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 1240, 840);
+        Sheet = new TDVStyle(Form.get());
+        Editor = new TDocViewEdit(Form.get());
+        Editor->SetParent(Form.get());
+        Editor->SetBounds(0, 0, 1210, 800);
+        Editor->SetStyle(Sheet);
+        TDVEditDVData& Data = *Editor->EditData();
+        Data.AddTextItem("Above the table", 0, 0);
+        auto Made = std::make_unique<TDVTableItemInfo>(1000, 20, &Data);
+        for (int32_t r = 0; r < Made->RowCount(); ++r)
+            for (int32_t c = 0; c < Made->ColCount(); ++c) {
+                TDVTableCellData& Cell = *Made->GetCell(r, c);
+                Cell.Clear();
+                Cell.AddTextItem("r" + std::to_string(r) + "c" + std::to_string(c), 0, 0);
+            }
+        Made->ParaNo = 0;
+        std::string Text;
+        Made->Inserting(&Data, Text, false);
+        Table = Made.get();
+        Data.AddItem("", Made.release());
+        // Shown, so that repainting is part of what is measured.
+        Form->Show();
+        Editor->HandleNeeded();
+        Editor->Format();
+        Table->EditCell(1, 5, 3, true, false, true, false, false);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TDVStyle* Sheet = nullptr;
+    TDocViewEdit* Editor = nullptr;
+    TDVTableItemInfo* Table = nullptr;
+};
+
+// Typing runs in bursts of 10 characters (the cell keeps its width); the burst is taken back outside
+// the timing.
+void BM_TableTypeInCell(benchmark::State& State)
+{
+    static TBenchTableEditor* Bench = new TBenchTableEditor;
+    TDVTableInplaceEdit* Cell = Bench->Table->InplaceEditor();
+    if (!Cell) {
+        State.SkipWithError("the cell editor did not open");
+        return;
+    }
+    int32_t Typed = 0;
+    for (auto _ : State) {
+        Cell->Perform(WM_CHAR, 'x', 0);
+        Bench->Editor->Repaint();
+        Cell->Repaint();
+        if (++Typed == 10) {
+            State.PauseTiming();
+            for (; Typed > 0; --Typed)
+                Cell->Perform(WM_KEYDOWN, VK_BACK, 0);
+            State.ResumeTiming();
+        }
+    }
+    for (; Typed > 0; --Typed)
+        Cell->Perform(WM_KEYDOWN, VK_BACK, 0);
+}
+BENCHMARK(BM_TableTypeInCell)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

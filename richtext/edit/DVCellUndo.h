@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "richtext/edit/DVCompositeUndo.h"
 
@@ -26,3 +27,20 @@ public:
 // (its redo list when IsRedo), in a table edit group. Nothing is added when Source is empty.
 void AddCellModifyUndo(TDVEditDVData& Host, int32_t ItemNo, int32_t Row, int32_t Col, int32_t CaretItemNo,
                        int32_t CaretOffs, TDVUndoList& Source, bool IsRedo);
+
+// The same command applied to several cells (a style on a cell selection): per cell its row, column
+// and the number of groups it recorded, all groups in the nested list. Undoing replays each cell's
+// groups in a hidden editor and records their reversal in the opposite record.
+class TDVUndoMultiCellsModify : public TDVCompositeUndo {
+    QVX_CLASS(TDVUndoMultiCellsModify, TDVCompositeUndo)
+public:
+    TDVUndoMultiCellsModify() = default;
+
+    std::vector<int32_t> Rows;
+    std::vector<int32_t> Cols;
+    std::vector<int32_t> GroupCounts;
+
+    bool NeedsFormat() override { return true; }
+    bool NeedsFullReformatAfter(TDVEditDVData& Data) override { return true; }
+    void Undo(TDVEditDVData& Data) override;
+};

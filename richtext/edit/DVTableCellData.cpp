@@ -68,6 +68,36 @@ void TDVTableCellData::MakeEmpty()
     AddTextItem("", 0, 0);
 }
 
+namespace {
+
+// Tables among the items answer to their new document.
+void ReattachTables(TCustomDVData& Data)
+{
+    for (int32_t i = 0; i < Data.ItemCount(); ++i)
+        if (auto* Nested = dynamic_cast<TDVTableItemInfo*>(Data.GetItem(i))) {
+            std::string Text;
+            Nested->Inserting(&Data, Text, true);
+        }
+}
+
+} // namespace
+
+void TDVTableCellData::MoveItemsTo(TCustomDVData& Target)
+{
+    Target.Clear();
+    Target.AppendFrom(this);
+    ReattachTables(Target);
+}
+
+void TDVTableCellData::TakeItemsFrom(TCustomDVData& Source)
+{
+    Clear();
+    AppendFrom(&Source);
+    if (ItemCount() == 0)
+        AddTextItem("", 0, 0);
+    ReattachTables(*this);
+}
+
 int32_t TDVTableCellData::GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas& Canvas)
 {
     // While edited, the items are in the editor's document (whose margins are the padding).

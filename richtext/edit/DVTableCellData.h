@@ -59,6 +59,10 @@ public:
     bool IsEmptyCell(bool IgnoreStyle) const;
     // Empties the document and gives it its one empty text item.
     void MakeEmpty();
+    // The items move into Target (emptied first), and back from Source (the cell keeps at least
+    // one item); tables among them learn their new document.
+    void MoveItemsTo(TCustomDVData& Target);
+    void TakeItemsFrom(TCustomDVData& Source);
 
     // Layout answers: the narrowest content (sad null: screen pixels) and the content height.
     int32_t GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas& Canvas);

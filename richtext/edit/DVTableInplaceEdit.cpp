@@ -78,14 +78,8 @@ void TDVTableInplaceEdit::Detach()
 void TDVTableInplaceEdit::LoadCell()
 {
     TDVEditDVData& Own = *EditData();
-    Own.Clear();
-    Own.AppendFrom(FCell);
+    FCell->MoveItemsTo(Own);
     FCell->EditedBy = &Own;
-    for (int32_t i = 0; i < Own.ItemCount(); ++i)
-        if (auto* Nested = dynamic_cast<TDVTableItemInfo*>(Own.GetItem(i))) {
-            std::string Text;
-            Nested->Inserting(&Own, Text, true);
-        }
     const int32_t Padding = FTable->CellPadding;
     LeftMargin = RightMargin = TopMargin = BottomMargin = Padding;
 }
@@ -94,17 +88,8 @@ void TDVTableInplaceEdit::StoreCell()
 {
     if (!FCell)
         return;
-    TDVEditDVData& Own = *EditData();
     FCell->EditedBy = nullptr;
-    FCell->Clear();
-    FCell->AppendFrom(&Own);
-    if (FCell->ItemCount() == 0)
-        FCell->AddTextItem("", 0, 0);
-    for (int32_t i = 0; i < FCell->ItemCount(); ++i)
-        if (auto* Nested = dynamic_cast<TDVTableItemInfo*>(FCell->GetItem(i))) {
-            std::string Text;
-            Nested->Inserting(FCell, Text, true);
-        }
+    FCell->TakeItemsFrom(*EditData());
 }
 
 void TDVTableInplaceEdit::SetSelectedLook(bool Selected, TColor SelColor)

@@ -572,11 +572,3 @@ void TDVTableItemInfo::DropInplaceEditor()
     Editor->Detach();
     ReleaseEditor(Editor);
 }
-
-void TDVTableItemInfo::ApplyToSelectedCells(const std::function<void(TDVEditDVData& Cell)>& Apply)
-{
-    // Styles on a cell selection need the multi-cell undo record, which is not there yet.
-    (void)Apply;
-    if (TCustomDVData* Host = HostData())
-        Host->Beep();
-}

@@ -266,9 +266,10 @@ bool TDVTableRows::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, 
         for (int32_t c = LeftCol; c < LeftCol + ColSpan; ++c) {
             if (r == TopRow && c == LeftCol)
                 continue;
-            std::unique_ptr<TDVTableCellData> Cell = GetRow(r)->TakeCell(c);
-            if (Cell && !Cell->IsEmptyCell(false))
-                Main->AppendFrom(Cell.get());
+            // Moved while still in its row, so that it answers the document's options (tag kind).
+            if (TDVTableCellData* Cell = GetCell(r, c); Cell && !Cell->IsEmptyCell(false))
+                Main->AppendFrom(Cell);
+            GetRow(r)->TakeCell(c);
         }
     Main->ColSpan = ColSpan;
     Main->RowSpan = RowSpan;

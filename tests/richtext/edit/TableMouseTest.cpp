@@ -158,4 +158,33 @@ TEST_F(TableMouse, DraggingARowBorderSetsTheRowHeight)
     EXPECT_EQ(Table->FormattingInfo().RowHeights[0], OldHeight);
 }
 
+TEST_F(TableMouse, StylesOnSelectedCellsApplyToEachAndUndoAsOneCommand)
+{
+    TFontInfo* Bold = Sheet->TextStyles()->Add();
+    Bold->SetStyle({fsBold});
+    LoadTable(2, 2);
+    Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool, int32_t& NewStyleNo) {
+        NewStyleNo = UserData;
+    };
+    Table->OnCellEditing = [](TDVTableItemInfo*, int32_t Row, int32_t, bool Automatic, bool& Allow) {
+        Allow = !(Automatic && Row == 1);
+    };
+    const std::string Original = Dvf();
+    Table->SelectCols(0, 1);
+    Editor->ApplyStyleConversion(1);
+    // Row 1 refused the automatic edit; column 1 is not selected.
+    EXPECT_EQ(Table->GetCell(0, 0)->GetItemStyle(0), 1);
+    EXPECT_EQ(Table->GetCell(1, 0)->GetItemStyle(0), 0);
+    EXPECT_EQ(Table->GetCell(0, 1)->GetItemStyle(0), 0);
+    EXPECT_EQ(CellText(0, 0), "00");
+    EXPECT_TRUE(Table->HasMultiCellSelection());
+    const std::string Styled = Dvf();
+    Editor->Undo();
+    EXPECT_EQ(Dvf(), Original);
+    Editor->Redo();
+    EXPECT_EQ(Dvf(), Styled);
+    Editor->Undo();
+    EXPECT_EQ(Dvf(), Original);
+}
+
 } // namespace
