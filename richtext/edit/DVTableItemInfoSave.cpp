@@ -1,6 +1,7 @@
 // A table as DVF (written and read), RTF, HTML and plain text.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/base/Stream.h"
 #include "richtext/core/DVFWriter.h"
@@ -179,6 +180,35 @@ bool TDVTableItemInfo::ReadDVFLine(const std::string& S, TCustomDVData* DVData, 
 
 // ----- RTF -----
 
+namespace {
+
+// Cell paragraphs are written one level deeper than the table, and their paragraph words carry that
+// level (\intbl, \itap): the words cached for the table's own level must not serve them, so
+// the cells keep a cache of their own for as long as they are written.
+class TCellNestingScope {
+public:
+    TCellNestingScope(TDVRTFWriteState& State, int32_t CellLevel, std::vector<std::string>& CellParaWords)
+        : FState(State), FCellParaWords(CellParaWords), FLevel(State.Level)
+    {
+        FState.Level = CellLevel;
+        FState.ParaStyleWords.swap(FCellParaWords);
+    }
+    ~TCellNestingScope()
+    {
+        FState.ParaStyleWords.swap(FCellParaWords);
+        FState.Level = FLevel;
+    }
+    TCellNestingScope(const TCellNestingScope&) = delete;
+    TCellNestingScope& operator=(const TCellNestingScope&) = delete;
+
+private:
+    TDVRTFWriteState& FState;
+    std::vector<std::string>& FCellParaWords;
+    int32_t FLevel;
+};
+
+} // namespace
+
 void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
                                int32_t ItemNo)
 {
@@ -198,6 +228,7 @@ void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustom
         Align = ParaAlign == dvaRight ? "\\trqr" : ParaAlign == dvaCenter ? "\\trqc" : "";
     }
     const bool AllSides[4] = {true, true, true, true};
+    std::vector<std::string> CellParaWords;
     std::string Out;
     for (int32_t r = 0; r < RowCount(); ++r) {
         Out += "{";
@@ -294,11 +325,8 @@ void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustom
         for (int32_t c = 0; c < ColCount(); ++c) {
             Stream.WriteString("{");
             if (TDVTableCellData* S = FRows.GetCell(r, c)) {
-                const int32_t SavedLevel = State.Level;
-                State.Level = Level + 1;
-                const bool Written = WriteRTFBody(*S, Stream, State, false);
-                State.Level = SavedLevel;
-                if (!Written)
+                TCellNestingScope Nesting(State, Level + 1, CellParaWords);
+                if (!WriteRTFBody(*S, Stream, State, false))
                     throw EWriteError("Cell text could not be written");
             }
             Stream.WriteString("\\" + Nest + "cell}");
