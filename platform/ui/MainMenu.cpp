@@ -1,5 +1,7 @@
 #include "platform/ui/MainMenu.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -8,7 +10,9 @@
 
 #include "platform/base/AnsiText.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MenuKeyboard.h"
 #include "platform/ui/StdWidgets.h"
 
 TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
@@ -25,6 +29,7 @@ QMenuBar* TMainMenu::MenuBar()
     if (!FMenuBar) {
         FMenuBar = new QMenuBar();
         FMenuBar->setNativeMenuBar(false);
+        PrepareMenuForKeyboard(FMenuBar);
         FillRootWidget(FMenuBar);
     }
     return FMenuBar;
@@ -33,6 +38,29 @@ QMenuBar* TMainMenu::MenuBar()
 QWidget* TMainMenu::RootWidget()
 {
     return MenuBar();
+}
+
+bool TMainMenu::SelectBar()
+{
+    if (!FMenuBar || !FMenuBar->isVisible())
+        return false;
+    // Qt's bar enters its keyboard walk when Alt is pressed and released alone; F10 goes the same
+    // way, so that both behave alike.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(FMenuBar, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(FMenuBar, &release);
+    return FMenuBar->hasFocus();
+}
+
+bool TMainMenu::IsShortCut(const TMessage& Message)
+{
+    if (TMenu::IsShortCut(Message))
+        return true;
+    if (Message.WParam != VK_F10 || !KeyDataToShiftState(Message.LParam).Empty())
+        return false;
+    SelectBar();
+    return true;
 }
 
 void TMainMenu::DeclareProperties(TProperties<TMainMenu>& P)

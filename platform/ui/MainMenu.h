@@ -16,6 +16,11 @@ public:
     // The menu bar widget (made on first use, without a parent); the form takes it in.
     QMenuBar* MenuBar();
     QWidget* RootWidget() override;
+    // The keyboard reaches the bar as a lone Alt press does: its first menu is highlighted and the
+    // arrows, Enter, Escape and letters walk it. A second call leaves it. False without a bar shown.
+    bool SelectBar();
+    // The items' shortcuts, and F10, which selects the bar.
+    bool IsShortCut(const TMessage& Message) override;
     bool AutoMerge() const { return FAutoMerge; }
     void SetAutoMerge(bool Value) { FAutoMerge = Value; }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MainMenu.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MenuKeyboard.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/StdWidgets.h"
 
@@ -353,6 +354,7 @@ void TMenuItem::EnsureSubMenu()
     if (FSubMenu)
         return;
     FSubMenu = new QMenu();
+    PrepareMenuForKeyboard(FSubMenu);
     // Opening a sub-menu clicks its item, so that a handler can fill it first.
     QObject::connect(FSubMenu, &QMenu::aboutToShow, FSubMenu,
                      [this] { GuardedCall(this, [this] { Click(); }); });

@@ -11,6 +11,7 @@
 #include "platform/base/AnsiText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MenuKeyboard.h"
 #include "platform/ui/StdWidgets.h"
 
 namespace {
@@ -41,6 +42,7 @@ QMenu* TPopupMenu::PopupWidget()
 {
     if (!FPopup) {
         FPopup = new QMenu();
+        PrepareMenuForKeyboard(FPopup);
         FillRootWidget(FPopup);
     }
     return FPopup;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,41 @@ inline void TypeKey(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
         target = QApplication::activeWindow();
     if (target)
         SendKey(target, Key, Modifiers, Text);
+}
+
+// Qt's own entry for a key a person presses: the window's shortcuts (the menu bar's) see it first.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+// The widget that gets the keys a person types: an open menu, else the focused widget, else the
+// active window.
+inline QWidget* KeyReceiver()
+{
+    if (QWidget* grabber = QWidget::keyboardGrabber())
+        return grabber;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+// A key pressed and released as the window system delivers it: the window's shortcuts see the
+// press first; each half goes to the widget that has the keyboard at that moment.
+inline void PressKey(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = QString())
+{
+    if (QWidget* target = KeyReceiver();
+        target && !qt_sendShortcutOverrideEvent(target->window()->windowHandle(), 0, Key, Modifiers, Text, false, 1)) {
+        QKeyEvent press(QEvent::KeyPress, Key, Modifiers, Text);
+        QCoreApplication::sendEvent(target, &press);
+    }
+    Qt::KeyboardModifiers after = Modifiers;
+    if (Key == Qt::Key_Alt)
+        after &= ~Qt::AltModifier;
+    if (QWidget* target = KeyReceiver()) {
+        QKeyEvent release(QEvent::KeyRelease, Key, after, Text);
+        QCoreApplication::sendEvent(target, &release);
+    }
 }
 
 inline void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Pos, Qt::MouseButton Button,

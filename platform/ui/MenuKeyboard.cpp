@@ -1,0 +1,188 @@
+#include "platform/ui/MenuKeyboard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+// The accelerator of a caption: the character after a single "&" ("&&" is a literal "&").
+QChar AcceleratorOf(const QString& Caption)
+{
+    for (qsizetype i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != QLatin1Char('&'))
+            continue;
+        if (Caption[i + 1] != QLatin1Char('&'))
+            return Caption[i + 1];
+        ++i;
+    }
+    return {};
+}
+
+// The first character a person sees: "&" marks skipped, "&&" read as "&".
+QChar FirstShownCharacter(const QString& Caption)
+{
+    if (Caption.isEmpty())
+        return {};
+    if (Caption[0] != QLatin1Char('&'))
+        return Caption[0];
+    return Caption.size() > 1 ? Caption[1] : QChar();
+}
+
+bool SameLetter(QChar A, QChar B)
+{
+    return !A.isNull() && !B.isNull() && A.toUpper() == B.toUpper();
+}
+
+// The caption of an entry a letter can go to; empty for the others. The shortcut column ("\t...")
+// is not part of it.
+QString ChoosableCaption(const QAction* Action)
+{
+    if (Action->isSeparator() || !Action->isVisible() || !Action->isEnabled())
+        return {};
+    const QString text = Action->text();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? text : text.left(tab);
+}
+
+class TMenuKeyboardFilter : public QObject {
+public:
+    explicit TMenuKeyboardFilter(QObject* Parent) : QObject(Parent) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::Show:
+            if (QWidget* active = QApplication::activeWindow(); active && active != Watched)
+                FActiveBefore = active;
+            return false;
+        case QEvent::WindowActivate:
+            // Activated after it closed (a window system without a window manager activates what it
+            // shows, late): the window it was opened over takes activation back.
+            if (auto* menu = qobject_cast<QMenu*>(Watched); menu && !menu->isVisible() && FActiveBefore)
+                FActiveBefore->activateWindow();
+            return false;
+        case QEvent::KeyPress:
+            break;
+        default:
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (auto* bar = qobject_cast<QMenuBar*>(Watched); bar && IsLoneF10(*key))
+            return LeaveBar(*bar);
+        if (key->text().size() != 1 || !key->text()[0].isLetterOrNumber() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        if (auto* menu = qobject_cast<QMenu*>(Watched))
+            return LetterInMenu(*menu, key->text()[0]);
+        if (auto* bar = qobject_cast<QMenuBar*>(Watched))
+            return LetterInBar(*bar, key->text()[0]);
+        return false;
+    }
+
+private:
+    static std::vector<QString> Captions(const QList<QAction*>& Actions)
+    {
+        std::vector<QString> captions;
+        captions.reserve(static_cast<size_t>(Actions.size()));
+        for (const QAction* action : Actions)
+            captions.push_back(ChoosableCaption(action));
+        return captions;
+    }
+
+    static bool IsLoneF10(const QKeyEvent& Key)
+    {
+        return Key.key() == Qt::Key_F10 && (Key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    }
+
+    // F10 selects the bar from the window and leaves it from the bar, as Escape does, giving the
+    // keyboard back to the control that had it.
+    static bool LeaveBar(QMenuBar& Bar)
+    {
+        if (!Bar.activeAction())
+            return false;
+        SendKey(&Bar, Qt::Key_Escape);
+        return true;
+    }
+
+    static void SendKey(QWidget* Widget, int Key)
+    {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+        QCoreApplication::sendEvent(Widget, &press);
+    }
+
+    // Qt handles the "&" marks itself; the first letters are ours.
+    static bool LetterInMenu(QMenu& Menu, QChar Letter)
+    {
+        const QList<QAction*> actions = Menu.actions();
+        const TMenuLetterTarget target = FindMenuLetterTarget(
+            Captions(actions), static_cast<int>(actions.indexOf(Menu.activeAction())), Letter);
+        if (target.Index < 0 || target.Accelerator)
+            return false;
+        Menu.setActiveAction(actions[target.Index]);
+        // Enter does what it does with the item highlighted: opens its sub-menu or chooses it.
+        if (target.Choose)
+            SendKey(&Menu, Qt::Key_Return);
+        return true;
+    }
+
+    // The bar walks to the entry as Right would; Enter then opens it at its first item.
+    static bool LetterInBar(QMenuBar& Bar, QChar Letter)
+    {
+        const QList<QAction*> actions = Bar.actions();
+        const int current = static_cast<int>(actions.indexOf(Bar.activeAction()));
+        const TMenuLetterTarget target = FindMenuLetterTarget(Captions(actions), current, Letter);
+        if (target.Index < 0 || target.Accelerator)
+            return false;
+        QAction* action = actions[target.Index];
+        for (qsizetype step = 0; step < actions.size() && Bar.activeAction() != action; ++step)
+            SendKey(&Bar, Qt::Key_Right);
+        if (target.Choose && Bar.activeAction() == action)
+            SendKey(&Bar, Qt::Key_Return);
+        return true;
+    }
+
+    QPointer<QWidget> FActiveBefore;
+};
+
+} // namespace
+
+TMenuLetterTarget FindMenuLetterTarget(const std::vector<QString>& Captions, int Current, QChar Letter)
+{
+    const int count = static_cast<int>(Captions.size());
+    const auto findFrom = [&](auto Matches) {
+        std::vector<int> found;
+        for (int i = 0; i < count; ++i)
+            if (!Captions[static_cast<size_t>(i)].isEmpty() && Matches(Captions[static_cast<size_t>(i)]))
+                found.push_back(i);
+        return found;
+    };
+    bool accelerator = true;
+    std::vector<int> found =
+        findFrom([&](const QString& Caption) { return SameLetter(AcceleratorOf(Caption), Letter); });
+    if (found.empty()) {
+        accelerator = false;
+        found = findFrom(
+            [&](const QString& Caption) { return SameLetter(FirstShownCharacter(Caption), Letter); });
+    }
+    if (found.empty())
+        return {};
+    int next = found.front();
+    for (int index : found)
+        if (index > Current) {
+            next = index;
+            break;
+        }
+    return {next, found.size() == 1, accelerator};
+}
+
+void PrepareMenuForKeyboard(QWidget* Menu)
+{
+    if (qobject_cast<QMenu*>(Menu))
+        Menu->setAttribute(Qt::WA_ShowWithoutActivating);
+    Menu->installEventFilter(new TMenuKeyboardFilter(Menu));
+}
