@@ -547,9 +547,9 @@ private:
         FTarget = FOuterTargets.back();
         FOuterTargets.pop_back();
         TRTFTableBuilder::TFinished Finished = FTables.End(FTarget.Data);
-        if (Finished.Table) {
-            const int32_t ParaNo = Finished.Table->ParaNo;
-            Insert(std::move(Finished.Table), std::string(), TDVRTFPosition::rtf_pos_NewPara, ParaNo);
+        for (std::unique_ptr<TCustomDVItemInfo>& Table : Finished.Tables) {
+            const int32_t ParaNo = Table->ParaNo;
+            Insert(std::move(Table), std::string(), TDVRTFPosition::rtf_pos_NewPara, ParaNo);
             // Text after a table starts a new paragraph.
             FTarget.ParaNo = -1;
         }

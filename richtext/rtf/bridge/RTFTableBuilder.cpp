@@ -1,6 +1,7 @@
 #include "richtext/rtf/bridge/RTFTableBuilder.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/base/NumberText.h"
 #include "richtext/core/CustomDVData.h"
@@ -40,7 +41,7 @@ void MoveItems(TCustomDVData& Source, TCustomDVData& Target)
 
 } // namespace
 
-struct TRTFTableBuilder::TTableInfo {
+struct TRTFReadTable {
     struct TCell {
         std::unique_ptr<TRTFCellData> Content;
         TDVRTFCellProperties Props;
@@ -52,8 +53,10 @@ struct TRTFTableBuilder::TTableInfo {
         bool Heading = false;
         uint8_t Alignment = 0;
         int32_t Padding = -1;
-        int32_t SpacingSum = 0;
+        // By TDVRTFBorderSideNo, in twips; HasSpacing when any side is given.
+        std::array<int32_t, 4> Spacing{};
         bool HasSpacing = false;
+        // Twips or fiftieths of a percent; with OwnSizes the engine's own width as written.
         int32_t Width = 0;
         bool OwnSizes = false;
         TDVRTFParaBorder Border;
@@ -72,7 +75,7 @@ TRTFTableBuilder::~TRTFTableBuilder() = default;
 
 void TRTFTableBuilder::Start()
 {
-    auto Table = std::make_unique<TTableInfo>();
+    auto Table = std::make_unique<TRTFReadTable>();
     Table->Pending.push_back(std::make_unique<TRTFCellData>(&FSheet));
     FTables.push_back(std::move(Table));
 }
@@ -84,7 +87,7 @@ TCustomDVData* TRTFTableBuilder::CellData() const
 
 void TRTFTableBuilder::EndCell()
 {
-    TTableInfo& Table = *FTables.back();
+    TRTFReadTable& Table = *FTables.back();
     // A cell with nothing read still holds an empty paragraph.
     if (Table.Pending.back()->ItemCount() == 0)
         Table.Pending.back()->AddTextItem("", 0, OnStyle ? OnStyle(dvaLeft) : 0);
@@ -93,13 +96,13 @@ void TRTFTableBuilder::EndCell()
 
 void TRTFTableBuilder::EndRow(const TDVRTFRowProperties* Row)
 {
-    TTableInfo& Table = *FTables.back();
+    TRTFReadTable& Table = *FTables.back();
     // The cell opened after the last "\cell" belongs to the next row.
     std::unique_ptr<TRTFCellData> Next = std::move(Table.Pending.back());
     Table.Pending.pop_back();
-    TTableInfo::TRow Collected;
+    TRTFReadTable::TRow Collected;
     for (size_t i = 0; i < Table.Pending.size(); ++i) {
-        TTableInfo::TCell Cell;
+        TRTFReadTable::TCell Cell;
         Cell.Content = std::move(Table.Pending[i]);
         if (Row && static_cast<int32_t>(i) < Row->CellCount())
             Cell.Props = Row->Cells(static_cast<int32_t>(i));
@@ -111,11 +114,10 @@ void TRTFTableBuilder::EndRow(const TDVRTFRowProperties* Row)
         Collected.Heading = Row->Heading != 0;
         Collected.Alignment = Row->Alignment;
         Collected.Padding = Row->GetPadding(rtfbsLeft);
-        for (int32_t Side = 0; Side < 4; ++Side)
-            if (Row->GetSpacing(Side) != 0) {
-                Collected.HasSpacing = true;
-                Collected.SpacingSum += Row->GetSpacing(Side);
-            }
+        for (int32_t Side = 0; Side < 4; ++Side) {
+            Collected.Spacing[static_cast<size_t>(Side)] = Row->GetSpacing(Side);
+            Collected.HasSpacing |= Row->GetSpacing(Side) != 0;
+        }
         Collected.Width = Row->PreferredWidth;
         Collected.OwnSizes = Row->OwnSizes != 0;
         Collected.Border = Row->Border;
@@ -207,31 +209,292 @@ struct TBorderSums {
     }
 };
 
+// Turns collected rows into one table item: places each row's cells over the columns, then derives
+// the table's padding, spacing, border and width from what the rows gave.
+class TTableAssembler {
+public:
+    TTableAssembler(const TBoundaries& Boundaries, const std::vector<std::vector<int32_t>>& Rights,
+                    double PixelsPerTwip, TRTFTableOptions Options)
+        : FBoundaries(Boundaries), FRights(Rights), FPixelsPerTwip(PixelsPerTwip), FOptions(Options),
+          FColCount(std::clamp(Boundaries.Count() - 1, 1, MaxTableColCount))
+    {
+    }
+
+    int32_t ColCount() const { return FColCount; }
+
+    // Rows First up to Last of the read table become one table for the document Outer.
+    std::unique_ptr<TDVTableItemInfo> Build(std::vector<TRTFReadTable::TRow>& Rows, size_t First, size_t Last,
+                                            TCustomDVData* Outer)
+    {
+        FRowCount = static_cast<int32_t>(Last - First);
+        auto Item = std::make_unique<TDVTableItemInfo>(FRowCount, FColCount, Outer);
+        FGrid = Item.get();
+        FGrid->Color = clNone;
+        FGrid->BorderStyle = dvtbRaisedColor;
+        FGrid->CellBorderStyle = dvtbLoweredColor;
+        FGrid->BorderColor = FGrid->BorderLightColor = FGrid->CellBorderColor = FGrid->CellBorderLightColor =
+            clWindowText;
+        FOwner.assign(static_cast<size_t>(FRowCount),
+                      std::vector<std::pair<int32_t, int32_t>>(static_cast<size_t>(FColCount), {-1, -1}));
+        int32_t MinLeft = Rows[First].Left;
+        for (size_t r = First; r < Last; ++r) {
+            // A row as far left as every row before starts in the first column; one further right
+            // leaves empty cells before it.
+            const int32_t StartCol = Rows[r].Left <= MinLeft + 1 ? 0 : FBoundaries.Index(Rows[r].Left);
+            MinLeft = std::min(MinLeft, Rows[r].Left);
+            PlaceRow(Rows[r], FRights[r], static_cast<int32_t>(r - First), std::min(StartCol, FColCount - 1));
+        }
+        Finish(Rows, First, Last);
+        return Item;
+    }
+
+private:
+    void PlaceRow(TRTFReadTable::TRow& Row, const std::vector<int32_t>& Rights, int32_t r, int32_t Col)
+    {
+        size_t NextCell = 0;
+        for (size_t c = 0; c < Row.Cells.size() && Col < FColCount; c = ++NextCell) {
+            // A horizontally merged cell widens the cell before it.
+            size_t Last = c;
+            while (Last + 1 < Row.Cells.size() && Row.Cells[Last + 1].Props.HMerge == rtfcmMerged)
+                ++Last;
+            const int32_t EndCol = std::clamp(FBoundaries.Index(Rights[Last]), Col + 1, FColCount);
+            TRTFReadTable::TCell& Cell = Row.Cells[c];
+            if (Cell.Props.VMerge == rtfcmMerged && r > 0 && Owner(r - 1, Col).first >= 0)
+                ExtendCellAbove(Cell, r, Col, EndCol);
+            else
+                PlaceCell(Cell, Row, r, Col, EndCol, Rights[Last] - (c == 0 ? Row.Left : Rights[c - 1]));
+            Col = EndCol;
+            NextCell = Last;
+        }
+        // Cells beyond the last column a table may have join its cell, keeping their content.
+        if (const auto [LastRow, LastCol] = Owner(r, FColCount - 1); LastRow >= 0)
+            for (size_t Extra = NextCell; Extra < Row.Cells.size(); ++Extra)
+                MoveItems(*Row.Cells[Extra].Content, *FGrid->GetCell(LastRow, LastCol));
+        // Slots no cell of the row reaches are empty cells without borders.
+        for (int32_t k = 0; k < FColCount; ++k)
+            if (Owner(r, k).first < 0)
+                if (TDVTableCellData* Empty = FGrid->GetCell(r, k))
+                    Empty->VisibleBorders()->SetAll(false);
+        if (Row.Heading)
+            FGrid->HeadingRowCount = r + 1;
+        FRowBorders.Add(Row.Border);
+        FOwnSizes |= Row.OwnSizes;
+        if (Row.Padding >= 0) {
+            FPaddingSum += Row.Padding;
+            ++FPaddingCount;
+        }
+    }
+
+    void ExtendCellAbove(TRTFReadTable::TCell& Cell, int32_t r, int32_t Col, int32_t EndCol)
+    {
+        const auto [TopRow, TopCol] = Owner(r - 1, Col);
+        TDVTableCellData* Top = FGrid->GetCell(TopRow, TopCol);
+        FGrid->MergeCells(TopRow, TopCol, std::max(Top->ColSpan, EndCol - TopCol), r - TopRow + 1, true);
+        for (int32_t k = Col; k < EndCol; ++k)
+            Owner(r, k) = {TopRow, TopCol};
+        // The merged-away cell's text goes into the cell above, empty paragraphs aside.
+        if (!(Cell.Content->ItemCount() == 1 && Cell.Content->GetItemText(0).empty()))
+            MoveItems(*Cell.Content, *FGrid->GetCell(TopRow, TopCol));
+    }
+
+    void PlaceCell(TRTFReadTable::TCell& Cell, const TRTFReadTable::TRow& Row, int32_t r, int32_t Col,
+                   int32_t EndCol, int32_t BoundaryWidth)
+    {
+        if (EndCol - Col > 1)
+            FGrid->MergeCells(r, Col, EndCol - Col, 1, true);
+        for (int32_t k = Col; k < EndCol; ++k)
+            Owner(r, k) = {r, Col};
+        TDVTableCellData& Target = *FGrid->GetCell(r, Col);
+        Target.Clear();
+        MoveItems(*Cell.Content, Target);
+        const TDVRTFCellProperties& Props = Cell.Props;
+        Target.Color = Props.Color;
+        Target.VAlign = Props.VAlign == 1 ? dvcBottom : Props.VAlign == 2 ? dvcMiddle : dvcTop;
+        // The engine's own words carry its widths and heights as they were; RTF's are converted.
+        if (Row.OwnSizes) {
+            Target.BestWidth = Props.PreferredWidth;
+            Target.BestHeight = Props.PreferredHeight;
+        } else {
+            Target.BestWidth = Props.PreferredWidth < 0   ? Props.PreferredWidth / 50
+                               : Props.PreferredWidth > 0 ? Pixels(Props.PreferredWidth, FPixelsPerTwip)
+                                                          : Pixels(BoundaryWidth, FPixelsPerTwip);
+            if (Row.Height != 0)
+                Target.BestHeight = Pixels(std::abs(Row.Height), FPixelsPerTwip);
+        }
+        TDVBooleanRect& Visible = *Target.VisibleBorders();
+        const auto Shown = [&](int32_t Side) {
+            const TDVRTFBorderSide* Line = Props.Border.Sides(Side);
+            return Line && Line->Style != 0;
+        };
+        Visible.SetLeft(Shown(rtfbsLeft));
+        Visible.SetTop(Shown(rtfbsTop));
+        Visible.SetRight(Shown(rtfbsRight));
+        Visible.SetBottom(Shown(rtfbsBottom));
+        FCellBorders.Add(Props.Border, &Target);
+    }
+
+    void Finish(const std::vector<TRTFReadTable::TRow>& Rows, size_t First, size_t Last)
+    {
+        if (FPaddingCount > 0)
+            FGrid->CellPadding = Pixels(FPaddingSum / FPaddingCount, FPixelsPerTwip);
+        // Cell borders of one colour are drawn in it; so is the table's border when its two colours agree.
+        if (FCellBorders.OneColor && FCellBorders.Count > 0) {
+            FGrid->CellBorderStyle = dvtbColor;
+            FGrid->CellBorderColor = FGrid->CellBorderLightColor = FCellBorders.Color;
+        }
+        if (FRowBorders.Count > 0) {
+            FGrid->BorderColor = FRowBorders.DarkColor;
+            FGrid->BorderLightColor = FRowBorders.LightColor;
+            if (FRowBorders.DarkColor == FRowBorders.LightColor)
+                FGrid->BorderStyle = dvtbColor;
+        }
+        FGrid->CellBorderWidth = FCellBorders.AverageWidth(FPixelsPerTwip);
+        FGrid->BorderWidth = FRowBorders.AverageWidth(FPixelsPerTwip);
+        const bool Spacing = FinishSpacing(Rows, First, Last);
+        if (!Spacing && FGrid->BorderWidth == FGrid->CellBorderWidth)
+            FGrid->BorderWidth = FGrid->BorderHSpacing = FGrid->BorderVSpacing = 0;
+        FGrid->BestWidth = TableWidth(Rows, First, Last);
+        // RTF widths include the padding on both sides; the engine's do not.
+        if (!FOwnSizes)
+            ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) {
+                if (Cell.BestWidth > 2 * FGrid->CellPadding)
+                    Cell.BestWidth -= 2 * FGrid->CellPadding;
+            });
+        if (FOptions.HideGridLines)
+            FGrid->Options = FGrid->Options + dvtoHideGridLines;
+    }
+
+    // Spacings between cells and at the table's edges from the rows' "\trspd" words; without them
+    // shared borders are drawn once. Answers whether any row gave a spacing.
+    bool FinishSpacing(const std::vector<TRTFReadTable::TRow>& Rows, size_t First, size_t Last)
+    {
+        int64_t HSum = 0, BetweenRows = 0;
+        bool HGiven = false, VGiven = false;
+        for (size_t r = First; r < Last; ++r) {
+            const std::array<int32_t, 4>& Spacing = Rows[r].Spacing;
+            HSum += Spacing[rtfbsLeft] + Spacing[rtfbsRight];
+            HGiven |= Spacing[rtfbsLeft] != 0 || Spacing[rtfbsRight] != 0;
+            VGiven |= Spacing[rtfbsTop] != 0 || Spacing[rtfbsBottom] != 0;
+            BetweenRows += (r > First ? Spacing[rtfbsTop] : 0) + (r + 1 < Last ? Spacing[rtfbsBottom] : 0);
+        }
+        const int32_t Missing = FOptions.CollapseSpacing ? -1 : 0;
+        if (VGiven) {
+            if (FRowCount > 1)
+                FGrid->CellVSpacing = PixelsOfSum(BetweenRows) / (FRowCount - 1);
+            FGrid->BorderVSpacing =
+                PixelsOfSum(int64_t{Rows[First].Spacing[rtfbsTop]} + Rows[Last - 1].Spacing[rtfbsBottom]);
+        } else {
+            FGrid->CellVSpacing = FGrid->BorderVSpacing = Missing;
+        }
+        FGrid->CellHSpacing = FGrid->BorderHSpacing = HGiven ? PixelsOfSum(HSum) / FRowCount : Missing;
+        if (!FOptions.CollapseSpacing && (!HGiven || !VGiven))
+            HideSharedBorders(!HGiven, !VGiven);
+        return HGiven || VGiven;
+    }
+
+    // Where cells touch, the border the neighbour before already shows is not drawn twice.
+    void HideSharedBorders(bool Horizontal, bool Vertical)
+    {
+        ForEachMainCell([&](TDVTableCellData& Cell, int32_t r, int32_t c) {
+            TDVBooleanRect& Visible = *Cell.VisibleBorders();
+            if (Horizontal && c > 0 && Visible.Left())
+                if (const TDVTableCellData* Left = MainCellAt(r, c - 1);
+                    Left && Left->VisibleBorders()->Right())
+                    Visible.SetLeft(false);
+            if (Vertical && r > 0 && Visible.Top())
+                if (const TDVTableCellData* Above = MainCellAt(r - 1, c);
+                    Above && Above->VisibleBorders()->Bottom())
+                    Visible.SetTop(false);
+        });
+    }
+
+    // The first row width given decides between twips and percent; later rows only widen it. The
+    // engine's own table width is taken as it was written.
+    int32_t TableWidth(const std::vector<TRTFReadTable::TRow>& Rows, size_t First, size_t Last) const
+    {
+        int32_t Width = 0;
+        for (size_t r = First; r < Last; ++r) {
+            const TRTFReadTable::TRow& Row = Rows[r];
+            if (Row.OwnSizes)
+                return Row.Width;
+            if (Width == 0 || (Width > 0 && Row.Width > Width) || (Width < 0 && Row.Width < Width))
+                Width = Row.Width;
+        }
+        if (Width > 0) {
+            // The row width holds the outer border on both sides; the table's width does not.
+            const int32_t Borders = FRowBorders.Count > 0
+                                        ? static_cast<int32_t>(2 * FRowBorders.WidthSum / FRowBorders.Count)
+                                        : 0;
+            return std::max(Pixels(Width - Borders, FPixelsPerTwip), 0);
+        }
+        if (Width < 0)
+            return Width / 50;
+        if (!FOptions.WidthFromBoundaries)
+            return 0;
+        return Pixels(FBoundaries[FBoundaries.Count() - 1] - FBoundaries[0], FPixelsPerTwip);
+    }
+
+    int32_t PixelsOfSum(int64_t Twips) const
+    {
+        return Pixels(static_cast<int32_t>(std::clamp<int64_t>(Twips, INT32_MIN, INT32_MAX)), FPixelsPerTwip);
+    }
+
+    void ForEachMainCell(const std::function<void(TDVTableCellData&, int32_t, int32_t)>& Action)
+    {
+        for (int32_t r = 0; r < FRowCount; ++r)
+            for (int32_t c = 0; c < FColCount; ++c)
+                if (TDVTableCellData* Cell = FGrid->GetCell(r, c))
+                    Action(*Cell, r, c);
+    }
+
+    TDVTableCellData* MainCellAt(int32_t r, int32_t c) const
+    {
+        int32_t MainRow = 0, MainCol = 0;
+        return FGrid->Rows().GetMainCell(r, c, MainRow, MainCol);
+    }
+
+    std::pair<int32_t, int32_t>& Owner(int32_t r, int32_t c)
+    {
+        return FOwner[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    }
+
+    const TBoundaries& FBoundaries;
+    const std::vector<std::vector<int32_t>>& FRights;
+    double FPixelsPerTwip;
+    TRTFTableOptions FOptions;
+    int32_t FColCount;
+    int32_t FRowCount = 0;
+    TDVTableItemInfo* FGrid = nullptr;
+    // The main cell covering each slot, to extend vertical merges.
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> FOwner;
+    TBorderSums FCellBorders, FRowBorders;
+    bool FOwnSizes = false;
+    int32_t FPaddingSum = 0, FPaddingCount = 0;
+};
+
 } // namespace
 
 TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
 {
-    std::unique_ptr<TTableInfo> Table = std::move(FTables.back());
+    std::unique_ptr<TRTFReadTable> Table = std::move(FTables.back());
     FTables.pop_back();
     TFinished Finished;
     // Content of a row never ended goes out as plain items.
-    const auto Loose = [&](TCustomDVData& Cell) {
-        for (int32_t i = 0; i < Cell.ItemCount(); ++i)
+    for (std::unique_ptr<TRTFCellData>& Cell : Table->Pending) {
+        for (int32_t i = 0; i < Cell->ItemCount(); ++i)
             Finished.LooseItems.push_back(
-                {std::unique_ptr<TCustomDVItemInfo>(Cell.GetItem(i)), Cell.GetItemText(i)});
-        Cell.Items->DeleteRange(0, Cell.ItemCount());
-    };
-    for (std::unique_ptr<TRTFCellData>& Cell : Table->Pending)
-        Loose(*Cell);
+                {std::unique_ptr<TCustomDVItemInfo>(Cell->GetItem(i)), Cell->GetItemText(i)});
+        Cell->Items->DeleteRange(0, Cell->ItemCount());
+    }
     if (Table->Rows.empty())
         return Finished;
 
     // Boundaries of every row first; then each row's cells span the columns between theirs.
     TBoundaries Boundaries;
     std::vector<std::vector<int32_t>> Rights;
-    for (const TTableInfo::TRow& Row : Table->Rows) {
+    for (const TRTFReadTable::TRow& Row : Table->Rows) {
         std::vector<int32_t> Given;
-        for (const TTableInfo::TCell& Cell : Row.Cells)
+        for (const TRTFReadTable::TCell& Cell : Row.Cells)
             Given.push_back(Cell.Props.Right);
         Rights.push_back(CellRights(Given, Row.Left, Row.Cells.size()));
         Boundaries.Find(Row.Left);
@@ -239,153 +502,20 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
             if (Boundaries.Count() <= MaxTableColCount)
                 Boundaries.Find(Right);
     }
-    const int32_t ColCount = std::clamp(Boundaries.Count() - 1, 1, MaxTableColCount);
-    const int32_t RowCount =
-        std::min(static_cast<int32_t>(Table->Rows.size()), std::max(MaxTableSlotCount / ColCount, 1));
-    auto Item = std::make_unique<TDVTableItemInfo>(RowCount, ColCount, Outer);
-    TDVTableItemInfo& Grid = *Item;
-    Grid.Color = clNone;
-    Grid.BorderStyle = dvtbRaisedColor;
-    Grid.CellBorderStyle = dvtbLoweredColor;
-    Grid.BorderColor = Grid.BorderLightColor = Grid.CellBorderColor = Grid.CellBorderLightColor =
-        clWindowText;
-
-    // The main cell covering each slot, to extend vertical merges.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> Owner(
-        static_cast<size_t>(RowCount),
-        std::vector<std::pair<int32_t, int32_t>>(static_cast<size_t>(ColCount), {-1, -1}));
-    TBorderSums CellBorders, RowBorders;
-    bool OwnSizes = false;
-    int32_t Padding = 0, PaddingCount = 0, SpacingSum = 0;
-    bool Spacing = false;
-    for (int32_t r = 0; r < RowCount; ++r) {
-        TTableInfo::TRow& Row = Table->Rows[static_cast<size_t>(r)];
-        int32_t Col = std::min(Boundaries.Index(Row.Left), ColCount - 1);
-        size_t NextCell = 0;
-        for (size_t c = 0; c < Row.Cells.size() && Col < ColCount; c = ++NextCell) {
-            TTableInfo::TCell& Cell = Row.Cells[c];
-            // A horizontally merged cell widens the cell before it.
-            size_t Last = c;
-            while (Last + 1 < Row.Cells.size() && Row.Cells[Last + 1].Props.HMerge == rtfcmMerged)
-                ++Last;
-            const int32_t EndCol =
-                std::clamp(Boundaries.Index(Rights[static_cast<size_t>(r)][Last]), Col + 1, ColCount);
-            const int32_t Span = EndCol - Col;
-            TDVTableCellData* Target = nullptr;
-            const bool MergedDown = Cell.Props.VMerge == rtfcmMerged && r > 0 &&
-                                    Owner[static_cast<size_t>(r - 1)][static_cast<size_t>(Col)].first >= 0;
-            if (MergedDown) {
-                const auto [TopRow, TopCol] = Owner[static_cast<size_t>(r - 1)][static_cast<size_t>(Col)];
-                TDVTableCellData* Top = Grid.GetCell(TopRow, TopCol);
-                Grid.MergeCells(TopRow, TopCol, std::max(Top->ColSpan, EndCol - TopCol), r - TopRow + 1,
-                                true);
-                for (int32_t k = Col; k < EndCol; ++k)
-                    Owner[static_cast<size_t>(r)][static_cast<size_t>(k)] = {TopRow, TopCol};
-                Target = Grid.GetCell(TopRow, TopCol);
-                // The merged-away cell's text goes into the cell above, empty paragraphs aside.
-                if (!(Cell.Content->ItemCount() == 1 && Cell.Content->GetItemText(0).empty()))
-                    MoveItems(*Cell.Content, *Target);
-            } else {
-                if (Span > 1)
-                    Grid.MergeCells(r, Col, Span, 1, true);
-                for (int32_t k = Col; k < EndCol; ++k)
-                    Owner[static_cast<size_t>(r)][static_cast<size_t>(k)] = {r, Col};
-                Target = Grid.GetCell(r, Col);
-                Target->Clear();
-                MoveItems(*Cell.Content, *Target);
-                Target->Color = Cell.Props.Color;
-                Target->VAlign = Cell.Props.VAlign == 1   ? dvcBottom
-                                 : Cell.Props.VAlign == 2 ? dvcMiddle
-                                                          : dvcTop;
-                Target->BestWidth = Cell.Props.PreferredWidth < 0
-                                        ? Cell.Props.PreferredWidth / 50
-                                        : Pixels(Rights[static_cast<size_t>(r)][Last] -
-                                                     (Col == 0 ? Row.Left : Boundaries[Col]),
-                                                 FPixelsPerTwip);
-                if (Row.Height != 0)
-                    Target->BestHeight = Pixels(std::abs(Row.Height), FPixelsPerTwip);
-                TDVBooleanRect& Visible = *Target->VisibleBorders();
-                const auto Shown = [&](int32_t Side) {
-                    const TDVRTFBorderSide* Line = Cell.Props.Border.Sides(Side);
-                    return Line && Line->Style != 0;
-                };
-                Visible.SetLeft(Shown(rtfbsLeft));
-                Visible.SetTop(Shown(rtfbsTop));
-                Visible.SetRight(Shown(rtfbsRight));
-                Visible.SetBottom(Shown(rtfbsBottom));
-                CellBorders.Add(Cell.Props.Border, Target);
-            }
-            Col = EndCol;
-            NextCell = Last;
-        }
-        // Cells beyond the last column a table may have join its cell, keeping their content.
-        const auto [LastRow, LastCol] = Owner[static_cast<size_t>(r)][static_cast<size_t>(ColCount - 1)];
-        if (LastRow >= 0)
-            for (size_t Extra = NextCell; Extra < Row.Cells.size(); ++Extra)
-                MoveItems(*Row.Cells[Extra].Content, *Grid.GetCell(LastRow, LastCol));
-        // Slots right of the row's last cell are empty cells without borders.
-        for (int32_t k = 0; k < ColCount; ++k)
-            if (Owner[static_cast<size_t>(r)][static_cast<size_t>(k)].first < 0) {
-                TDVTableCellData* Empty = Grid.GetCell(r, k);
-                if (Empty)
-                    Empty->VisibleBorders()->SetAll(false);
-            }
-        if (Row.Heading)
-            Grid.HeadingRowCount = r + 1;
-        RowBorders.Add(Row.Border);
-        OwnSizes |= Row.OwnSizes;
-        if (Row.Padding >= 0) {
-            Padding += Row.Padding;
-            ++PaddingCount;
-        }
-        Spacing |= Row.HasSpacing;
-        SpacingSum += Row.SpacingSum;
-    }
-    if (PaddingCount > 0)
-        Grid.CellPadding = Pixels(Padding / PaddingCount, FPixelsPerTwip);
-    if (!Spacing) {
-        const int32_t Collapsed = FOptions.CollapseSpacing ? -1 : 0;
-        Grid.CellHSpacing = Grid.CellVSpacing = Grid.BorderHSpacing = Grid.BorderVSpacing = Collapsed;
-    } else {
-        Grid.CellHSpacing = Grid.BorderHSpacing = Pixels(SpacingSum / std::max(RowCount, 1), FPixelsPerTwip);
-    }
-    const int32_t Width = Table->Rows.front().Width;
-    Grid.BestWidth = Width > 0   ? Pixels(Width, FPixelsPerTwip)
-                     : Width < 0 ? Width / 50
-                     : FOptions.WidthFromBoundaries
-                         ? Pixels(Boundaries[Boundaries.Count() - 1] - Boundaries[0], FPixelsPerTwip)
-                         : 0;
-    // Cell borders of one colour are drawn in it; so is the table's border when its two colours agree.
-    if (CellBorders.OneColor && CellBorders.Count > 0) {
-        Grid.CellBorderStyle = dvtbColor;
-        Grid.CellBorderColor = Grid.CellBorderLightColor = CellBorders.Color;
-    }
-    if (RowBorders.Count > 0) {
-        Grid.BorderColor = RowBorders.DarkColor;
-        Grid.BorderLightColor = RowBorders.LightColor;
-        if (RowBorders.DarkColor == RowBorders.LightColor)
-            Grid.BorderStyle = dvtbColor;
-    }
-    Grid.CellBorderWidth = CellBorders.AverageWidth(FPixelsPerTwip);
-    Grid.BorderWidth = RowBorders.AverageWidth(FPixelsPerTwip);
-    if (!Spacing && Grid.BorderWidth == Grid.CellBorderWidth)
-        Grid.BorderWidth = Grid.BorderHSpacing = Grid.BorderVSpacing = 0;
-    // RTF widths include the padding on both sides; the engine's do not.
-    if (!OwnSizes)
-        for (int32_t r = 0; r < RowCount; ++r)
-            for (int32_t c = 0; c < ColCount; ++c)
-                if (TDVTableCellData* Cell = Grid.GetCell(r, c);
-                    Cell && Cell->BestWidth > 2 * Grid.CellPadding)
-                    Cell->BestWidth -= 2 * Grid.CellPadding;
-    if (FOptions.HideGridLines)
-        Grid.Options = Grid.Options + dvtoHideGridLines;
+    TTableAssembler Assembler(Boundaries, Rights, FPixelsPerTwip, FOptions);
+    // Rows that would pass the slots a table may hold start a new table.
+    const size_t RowsPerTable = static_cast<size_t>(std::max(MaxTableSlotCount / Assembler.ColCount(), 1));
     const uint8_t Alignment = Table->Rows.front().Alignment;
-    Item->ParaNo = OnStyle ? OnStyle(Alignment == 1 ? dvaRight : Alignment == 2 ? dvaCenter : dvaLeft) : 0;
-    // Rows beyond what a table may hold go out as plain items.
-    for (size_t r = static_cast<size_t>(RowCount); r < Table->Rows.size(); ++r)
-        for (TTableInfo::TCell& Cell : Table->Rows[r].Cells)
-            Loose(*Cell.Content);
-    Finished.Table = std::move(Item);
+    const int32_t ParaNo = OnStyle ? OnStyle(Alignment == 1   ? dvaRight
+                                             : Alignment == 2 ? dvaCenter
+                                                              : dvaLeft)
+                                   : 0;
+    for (size_t First = 0; First < Table->Rows.size(); First += RowsPerTable) {
+        std::unique_ptr<TDVTableItemInfo> Item =
+            Assembler.Build(Table->Rows, First, std::min(First + RowsPerTable, Table->Rows.size()), Outer);
+        Item->ParaNo = ParaNo;
+        Finished.Tables.push_back(std::move(Item));
+    }
     return Finished;
 }
 

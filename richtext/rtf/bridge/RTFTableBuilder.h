@@ -12,6 +12,7 @@ class TCustomDVData;
 class TCustomDVItemInfo;
 class TDVRTFRowProperties;
 class TDVStyle;
+struct TRTFReadTable;
 
 struct TRTFTableOptions {
     // Tables without RTF cell spacing get spacings of -1 (collapsed borders); off, 0.
@@ -46,8 +47,9 @@ public:
         std::string Text;
     };
     struct TFinished {
-        // The table item; null when nothing became a table.
-        std::unique_ptr<TCustomDVItemInfo> Table;
+        // The table items, more than one when the rows pass what one table may hold; none when
+        // nothing became a table.
+        std::vector<std::unique_ptr<TCustomDVItemInfo>> Tables;
         // Content that goes into the outer document as plain items.
         std::vector<TFinishedItem> LooseItems;
     };
@@ -59,11 +61,9 @@ public:
     void Restore();
 
 private:
-    struct TTableInfo;
-
     TDVStyle& FSheet;
     double FPixelsPerTwip;
     TRTFTableOptions FOptions;
-    std::vector<std::unique_ptr<TTableInfo>> FTables;
-    std::vector<std::vector<std::unique_ptr<TTableInfo>>> FSaved;
+    std::vector<std::unique_ptr<TRTFReadTable>> FTables;
+    std::vector<std::vector<std::unique_ptr<TRTFReadTable>>> FSaved;
 };

@@ -563,6 +563,70 @@ TEST(RTFReaderBridge, TableFinishingTakesBordersPaddingAndSpacingFromTheRows)
     }
 }
 
+TEST(RTFReaderBridge, RowSpacingsGiveTheCellAndBorderSpacings)
+{
+    // 30 twips are 2 pixels: between rows two spacings of 30, at the edges 15 + 15, per row 45 + 45.
+    std::string Rtf;
+    for (int32_t r = 0; r < 3; ++r)
+        Rtf += "\\trowd\\trspdt" + std::string(r == 0 ? "15" : "30") + "\\trspdb" + (r == 2 ? "15" : "30") +
+               "\\trspdl45\\trspdr45\\cellx1500\\pard\\intbl x\\cell\\row";
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Rtf), dvrsAddIfNeeded), 0);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->CellVSpacing, 4);
+    EXPECT_EQ(Table->BorderVSpacing, 2);
+    EXPECT_EQ(Table->CellHSpacing, 6);
+    EXPECT_EQ(Table->BorderHSpacing, 6);
+}
+
+TEST(RTFReaderBridge, TheEnginesOwnSizeWordsAreTakenAsWritten)
+{
+    // RTF's own words say 3000 twips, 20 % and a 300-twip row; the engine's words win unconverted.
+    const std::string Rtf =
+        "\\trowd\\trrh300\\trpaddl150\\trwWidth3000\\trftsWidth3\\docviewtbw-40"
+        "\\clwWidth1000\\clftsWidth2\\docviewcbw-25\\docviewcbh7\\cellx1500"
+        "\\clwWidth0\\docviewcbw90\\docviewcbh0\\cellx3000\\pard\\intbl a\\cell b\\cell\\row";
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Rtf), dvrsAddIfNeeded), 0);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->BestWidth, -40);
+    EXPECT_EQ(Table->GetCell(0, 0)->BestWidth, -25);
+    EXPECT_EQ(Table->GetCell(0, 0)->BestHeight, 7);
+    EXPECT_EQ(Table->GetCell(0, 1)->BestWidth, 90);
+    EXPECT_EQ(Table->GetCell(0, 1)->BestHeight, 0);
+}
+
+TEST(RTFReaderBridge, RowWidthsInTwipsLoseTheOuterBorderAndTheWidestRowWins)
+{
+    struct Case {
+        const char* rows;
+        int32_t width;
+    };
+    const std::string Cell = "\\cellx1500\\pard\\intbl x\\cell\\row";
+    for (auto [rows, width] : std::initializer_list<Case>{
+             {"\\trowd\\trwWidth1500\\trftsWidth3", 100},
+             {"\\trowd\\trwWidth1500\\trftsWidth3\\trbrdrl\\brdrs\\brdrw30\\trbrdrr\\brdrs\\brdrw30", 96},
+             {"\\trowd\\trwWidth1500\\trftsWidth3|\\trowd\\trwWidth3000\\trftsWidth3", 200},
+             {"\\trowd\\trwWidth3000\\trftsWidth3|\\trowd\\trwWidth1500\\trftsWidth3", 200},
+             {"\\trowd\\trwWidth1500\\trftsWidth2|\\trowd\\trwWidth2500\\trftsWidth2", -50},
+             {"\\trowd", 0},
+         }) {
+        std::string Rtf, Rows = rows;
+        for (size_t From = 0; From <= Rows.size();) {
+            const size_t To = std::min(Rows.find('|', From), Rows.size());
+            Rtf += Rows.substr(From, To - From) + Cell;
+            From = To + 1;
+        }
+        TBridgeDocument D;
+        ASSERT_EQ(D.Read(Doc(Rtf), dvrsAddIfNeeded), 0) << rows;
+        const TDVTableItemInfo* Table = TableAt(D, 0);
+        ASSERT_NE(Table, nullptr) << rows;
+        EXPECT_EQ(Table->BestWidth, width) << rows;
+    }
+}
+
 TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
 {
     TBitmap Bitmap(4, 3);

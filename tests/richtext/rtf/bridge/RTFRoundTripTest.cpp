@@ -12,11 +12,13 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/TextMetrics.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/DocView.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFWriter.h"
+#include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 
 namespace {
@@ -153,6 +155,39 @@ void AddPicture(TCustomDVData& Data, const std::string& Jpeg)
     Data.AddItem("", Item);
 }
 
+// A 3 x 3 table with a horizontal and a vertical merge, widths of each kind, styled cell text and a
+// 2 x 2 table nested in its first cell.
+void AddTables(TCustomDVData& Data)
+{
+    auto* Table = new TDVTableItemInfo(3, 3, &Data);
+    Table->ParaNo = 0;
+    Data.AddItem("", Table);
+    for (int32_t i = 0; i < 9; ++i) {
+        TDVTableCellData& Cell = *Table->GetCell(i / 3, i % 3);
+        Cell.Clear();
+        Cell.AddTextItem("cell " + std::to_string(i), i % 2, 0);
+    }
+    Table->GetCell(1, 1)->AddTextItem(" bold", 1);
+    Table->GetCell(2, 0)->AddTextItem("second paragraph", 2, 2);
+    Table->MergeCells(0, 0, 2, 1, true);
+    Table->MergeCells(1, 2, 1, 2, true);
+    Table->BestWidth = 500;
+    Table->GetCell(1, 0)->BestWidth = 120;
+    Table->GetCell(1, 1)->BestWidth = -30;
+
+    TDVTableCellData& Outer = *Table->GetCell(0, 0);
+    auto* Nested = new TDVTableItemInfo(2, 2, &Outer);
+    Nested->ParaNo = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        TDVTableCellData& Cell = *Nested->GetCell(i / 2, i % 2);
+        Cell.Clear();
+        Cell.AddTextItem("inner " + std::to_string(i), 0, 0);
+    }
+    Nested->MergeCells(0, 1, 1, 2, true);
+    Outer.AddItem("", Nested);
+    Data.AddTextItem("after the tables", 0, 0);
+}
+
 void BuildDocument(TCustomDVData& Data, const std::string& Jpeg)
 {
     Data.AddTextItem("plain ", 0, 0);
@@ -172,6 +207,7 @@ void BuildDocument(TCustomDVData& Data, const std::string& Jpeg)
     AddLink(Data, "the page", "page.htm");
     Data.AddTextItem("picture: ", 0, 1);
     AddPicture(Data, Jpeg);
+    AddTables(Data);
 }
 
 struct TItemShape {
@@ -182,26 +218,56 @@ struct TItemShape {
     bool operator==(const TItemShape&) const = default;
 };
 
-std::vector<TItemShape> Shape(TCustomDVData& Data)
+// A table's grid: its size and width, then each slot as "[rowspan x colspan width]" or "-".
+std::string GridOf(const TDVTableItemInfo& Table)
 {
-    std::vector<TItemShape> Items;
+    std::string Grid = std::to_string(Table.RowCount()) + "x" + std::to_string(Table.ColCount()) + " width " +
+                       std::to_string(Table.BestWidth);
+    for (int32_t r = 0; r < Table.RowCount(); ++r)
+        for (int32_t c = 0; c < Table.ColCount(); ++c) {
+            const TDVTableCellData* Cell = Table.GetCell(r, c);
+            Grid += Cell ? " [" + std::to_string(Cell->RowSpan) + "x" + std::to_string(Cell->ColSpan) + " " +
+                               std::to_string(Cell->BestWidth) + "]"
+                         : std::string(" -");
+        }
+    return Grid;
+}
+
+void AddShapes(TCustomDVData& Data, const std::string& Where, std::vector<TItemShape>& Items)
+{
     for (int32_t i = 0; i < Data.ItemCount(); ++i) {
-        const TCustomDVItemInfo* Item = Data.GetItem(i);
+        TCustomDVItemInfo* Item = Data.GetItem(i);
         std::string Text = Data.GetItemText(i);
+        const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item);
         if (Item->StyleNo == dvsListMarker) {
             const auto* Marker = static_cast<const TDVMarkerItemInfo*>(Item);
             const TDVListLevel* Level = Marker->GetLevelInfo(Data.GetDVStyle());
             Text = "list level " + std::to_string(Marker->Level) + " kind " +
                    std::to_string(Level ? Level->ListType() : -1) + " " + Marker->MarkerText;
         } else if (Item->StyleNo == dvsPicture) {
-            Text = static_cast<const TJPEGImage*>(const_cast<TCustomDVItemInfo*>(Item)->GetImage())->Data();
+            Text = static_cast<const TJPEGImage*>(Item->GetImage())->Data();
+        } else if (Table) {
+            Text = "table " + GridOf(*Table);
         } else if (Item->ItemTag.Text) {
             Text += " -> " + *Item->ItemTag.Text;
         }
         // A marker's paragraph style comes from the list level's indents, not the paragraph.
-        Items.push_back(
-            {Item->StyleNo, Item->StyleNo == dvsListMarker ? -1 : Item->ParaNo, Item->IsParaStart(), Text});
+        Items.push_back({Item->StyleNo, Item->StyleNo == dvsListMarker ? -1 : Item->ParaNo, Item->IsParaStart(),
+                         Where + Text});
+        if (Table)
+            for (int32_t r = 0; r < Table->RowCount(); ++r)
+                for (int32_t c = 0; c < Table->ColCount(); ++c)
+                    if (TDVTableCellData* Cell = Table->GetCell(r, c))
+                        AddShapes(*Cell, Where + "cell " + std::to_string(r) + "," + std::to_string(c) + ": ",
+                                  Items);
     }
+}
+
+// Every item of the document, those of table cells after their table, named by the cell.
+std::vector<TItemShape> Shape(TCustomDVData& Data)
+{
+    std::vector<TItemShape> Items;
+    AddShapes(Data, "", Items);
     return Items;
 }
 
@@ -209,6 +275,7 @@ std::vector<TItemShape> Shape(TCustomDVData& Data)
 
 TEST(RTFRoundTrip, WhatRTFCarriesReadsBackAndReachesAFixedPoint)
 {
+    TFixedMetricsScope Fixed;
     const std::string Jpeg = SmallJpeg(6, 5);
     TLinkedView Source;
     BuildDocument(Source.Data(), Jpeg);
