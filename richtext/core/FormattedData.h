@@ -327,6 +327,8 @@ public:
     // Mouse messages go to Item until ForgetCapturedItem; Left and Top get its piece's client position.
     void CaptureMouseForItem(TCustomDVItemInfo* Item, int32_t& Left, int32_t& Top);
     void ForgetCapturedItem(TCustomDVItemInfo* Item);
+    // The item that has the mouse now (a table whose cells are being selected by dragging); null.
+    TCustomDVItemInfo* CapturedItem() const { return FCapturedItem; }
     // Forgets the hovered hypertext area (the mouse left the control).
     void ClearJumpHover();
     int32_t HoveredJumpId() const { return FHoverJumpId; }

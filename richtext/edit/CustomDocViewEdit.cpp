@@ -416,7 +416,9 @@ void TCustomDocViewEdit::DocumentChanged()
 
 bool TCustomDocViewEdit::BeforeChange(bool ForTyping)
 {
-    (void)ForTyping; // a mouse capture by an item refuses non-typing changes where items capture it
+    // A table finishing a drag of its borders makes its change while it still has the mouse, so an
+    // item's mouse capture does not refuse changes here.
+    (void)ForTyping;
     if (FReadOnly || !Style()) {
         Beep();
         return false;
@@ -958,6 +960,8 @@ void TCustomDocViewEdit::DoVScrolled()
     TCustomDocView::DoVScrolled();
     if (Data().CaretDrawItemNo >= 0)
         Data().UpdateCaret(false, false, true);
+    // What lies under the mouse pointer changed.
+    GenerateMouseMove();
 }
 
 void TCustomDocViewEdit::DoHScrolled()
@@ -965,6 +969,8 @@ void TCustomDocViewEdit::DoHScrolled()
     TCustomDocView::DoHScrolled();
     if (Data().CaretDrawItemNo >= 0)
         Data().UpdateCaret(false, false, true);
+    // What lies under the mouse pointer changed.
+    GenerateMouseMove();
 }
 
 // ----- Clipboard -----

@@ -398,7 +398,8 @@ void TDVEditDVData::UpdateCaret(bool Scroll, bool UpdateView, bool KeepStyles)
     }
     // A link with a hover look shows it while the caret is in it.
     SetHoverPiece(CaretDrawItemNo);
-    if (Scroll && CaretHeight != 0)
+    // An item that has the mouse scrolls the view itself while it is dragged over.
+    if (Scroll && CaretHeight != 0 && !CapturedItem())
         ShowRectangle(X, Top, 5, CaretHeight);
     if (TDVEditorLink* Link = EditorLink())
         Link->CaretMoved();
@@ -701,7 +702,7 @@ void TDVEditDVData::EndShiftSelection()
 
 void TDVEditDVData::EnterHyperlinkMode(bool Force)
 {
-    if (FHyperlinkMode || (!Force && IsEditorReadOnly()))
+    if (FHyperlinkMode || CapturedItem() || (!Force && IsEditorReadOnly()))
         return;
     ClearJumps();
     int32_t JumpNo = 0;
@@ -713,7 +714,7 @@ void TDVEditDVData::EnterHyperlinkMode(bool Force)
 
 void TDVEditDVData::LeaveHyperlinkMode()
 {
-    if (!FHyperlinkMode || IsEditorReadOnly())
+    if (!FHyperlinkMode || IsEditorReadOnly() || CapturedItem())
         return;
     ClearJumps();
     SetFlags(GetFlags() & ~dvflUseJumps);

@@ -742,3 +742,25 @@ TEST_F(DocViewEditTest, CtrlHeldWithCtrlJumpsEntersHyperlinkMode)
     Editor->SetReadOnly(false);
     EXPECT_FALSE(Data().HyperlinkMode());
 }
+
+TEST_F(DocViewEditTest, HyperlinkModeWaitsWhileAnItemHasTheMouse)
+{
+    Load({"abc"});
+    Editor->SetEditorOptions({dvoCtrlJumps});
+    int32_t Left = 0, Top = 0;
+    Data().CaptureMouseForItem(Data().GetItem(0), Left, Top);
+    QKeyEvent Press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QCoreApplication::sendEvent(Widget(), &Press);
+    EXPECT_FALSE(Data().HyperlinkMode());
+    Data().ForgetCapturedItem(Data().GetItem(0));
+    QCoreApplication::sendEvent(Widget(), &Press);
+    EXPECT_TRUE(Data().HyperlinkMode());
+    // A capture that begins meanwhile keeps the mode until the item lets the mouse go.
+    Data().CaptureMouseForItem(Data().GetItem(0), Left, Top);
+    QCoreApplication::sendEvent(Widget(), &Release);
+    EXPECT_TRUE(Data().HyperlinkMode());
+    Data().ForgetCapturedItem(Data().GetItem(0));
+    QCoreApplication::sendEvent(Widget(), &Release);
+    EXPECT_FALSE(Data().HyperlinkMode());
+}

@@ -1,8 +1,8 @@
 // Seeded random editing through the editor's keys, mouse and clipboard over small documents with
-// list paragraphs, a protected and a Unicode style, pictures and a read-only paragraph. After each
-// step the items must be well formed; each undo must give back, byte for byte, the DVF (without
-// style records) from before the change it reverses, each redo the DVF it undid. A failing seed
-// prints its steps.
+// list paragraphs, protected styles (against joining; against changes and deletion) and a Unicode
+// style, pictures and a read-only paragraph. After each step the items must be well formed; each
+// undo must give back, byte for byte, the DVF (without style records) from before the change it
+// reverses, each redo the DVF it undid. A failing seed prints its steps.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,10 @@ protected:
         Protected->Assign(Sheet->TextStyles()->Items(0));
         Protected->SetProtection({dvprConcateProtect});
         ProtectedStyle = Protected->Index();
+        TFontInfo* Guarded = Sheet->TextStyles()->Add();
+        Guarded->Assign(Sheet->TextStyles()->Items(0));
+        Guarded->SetProtection({dvprModifyProtect, dvprDeleteProtect});
+        GuardedStyle = Guarded->Index();
         TFontInfo* Wide = Sheet->TextStyles()->Add();
         Wide->Assign(Sheet->TextStyles()->Items(0));
         Wide->SetUnicode(true);
@@ -55,6 +59,12 @@ protected:
         Application->OnException = [this](TObject*, const Exception& E) { Swallowed = E.what(); };
         Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool,
                                        int32_t& NewStyleNo) { NewStyleNo = UserData; };
+        // Each paragraph style moves on by UserData among the sheet's styles, so that a conversion over
+        // paragraphs of different styles gives each its own new style.
+        Editor->OnParaStyleConversion = [this](TCustomDocViewEdit*, int32_t StyleNo, int32_t UserData, bool,
+                                               int32_t& NewStyleNo) {
+            NewStyleNo = (StyleNo + UserData) % Sheet->ParaStyles()->Count();
+        };
     }
 
     void TearDown() override
@@ -73,6 +83,7 @@ protected:
         Data().AddTextItem("list two", 0, -1);
         Data().AddTextItem("keep", ProtectedStyle, 0);
         Data().AddTextItem(" tail", 0, -1);
+        Data().AddTextItem("fixed", GuardedStyle, -1);
         auto Picture = std::make_unique<TBitmap>();
         Picture->SetSize(8, 8);
         Data().AddItem("", new TDVGraphicItemInfo(&Data(), std::move(Picture), dvvaBaseline));
@@ -154,7 +165,7 @@ protected:
             return std::string(M & Qt::ShiftModifier ? "Shift+" : "") +
                    (M & Qt::ControlModifier ? "Ctrl+" : "");
         };
-        switch (Pick(16)) {
+        switch (Pick(17)) {
         case 0:
         case 1:
         case 2: {
@@ -229,6 +240,12 @@ protected:
             const int32_t ParaNo = Pick(4) == 0 ? ReadOnlyPara : Pick(2);
             Log = "paragraph style " + std::to_string(ParaNo);
             Editor->ApplyParaStyle(ParaNo);
+            break;
+        }
+        case 15: {
+            const int32_t UserData = 1 + Pick(2);
+            Log = "paragraph style conversion " + std::to_string(UserData);
+            Editor->ApplyParaStyleConversion(UserData);
             break;
         }
         default:
@@ -327,6 +344,7 @@ protected:
     std::string Swallowed;
     int32_t BoldStyle = 0;
     int32_t ProtectedStyle = 0;
+    int32_t GuardedStyle = 0;
     int32_t UnicodeStyle = 0;
     int32_t ReadOnlyPara = 0;
 };
