@@ -33,7 +33,7 @@ enum TDVItemDrawState { dvidsSelected = 0, dvidsHover = 1, dvidsCurrent = 2, dvi
 using TDVItemDrawStates = TEnumSet<TDVItemDrawState>;
 
 // What happens to an item, reported through the document's DoItemAction.
-enum TDVItemAction { dviaInserting, dviaInserted, dviaDestroying, dviaMovingToUndoList };
+enum TDVItemAction { dviaInserting, dviaTextModified, dviaDestroying, dviaMovingToUndoList };
 
 // What happens to the control of a control item, reported through the document's DoControlAction.
 enum TDVControlAction {

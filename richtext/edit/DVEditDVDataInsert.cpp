@@ -384,7 +384,10 @@ void TDVEditDVData::TypeText(const std::string& Text)
         const int32_t OldWidth = ParaWidthAt(Target);
         UndoList()->AddTypingUndo(Target, Offs, Unicode);
         Recording = dvurNone;
-        Items->ItemTextRef(Target).insert(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1), Text);
+        std::string Typed = GetItemText(Target);
+        Typed.insert(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1), Text);
+        DoItemAction(dviaTextModified, GetItem(Target), Typed, this);
+        Items->ItemTextRef(Target) = std::move(Typed);
         WidthChanged = WidthCrossesDocument(OldWidth, ParaWidthAt(Target), true);
     } else {
         BeginUndoSequence(gkNewPara, true);

@@ -238,7 +238,7 @@ void TDVEditDVData::DeleteSubstring(int32_t ItemNo, int32_t Offset, int32_t Coun
         return;
     CheckItemNo(ItemNo);
     const bool Unicode = (GetItemOptions(ItemNo) & dvioUnicode) != 0;
-    std::string& Text = Items->ItemTextRef(ItemNo);
+    const std::string& Text = GetItemText(ItemNo);
     const int32_t Length = static_cast<int32_t>(Text.size() / (Unicode ? 2 : 1));
     Offset = std::max(Offset, 1);
     if (Offset > Length)
@@ -252,7 +252,10 @@ void TDVEditDVData::DeleteSubstring(int32_t ItemNo, int32_t Offset, int32_t Coun
     Undo->Offset = Offset;
     Undo->Text = Text.substr(Start, CharBytes(Unicode, Count));
     Undo->OldWidth = OldWidth;
-    Text.erase(Start, CharBytes(Unicode, Count));
+    std::string Shortened = Text;
+    Shortened.erase(Start, CharBytes(Unicode, Count));
+    DoItemAction(dviaTextModified, GetItem(ItemNo), Shortened, this);
+    Items->ItemTextRef(ItemNo) = std::move(Shortened);
     RecordUndo(Undo.release());
     WidthChanged = WidthCrossesDocument(OldWidth, ParaWidthAt(ItemNo), true);
 }

@@ -764,3 +764,20 @@ TEST_F(DocViewEditTest, HyperlinkModeWaitsWhileAnItemHasTheMouse)
     QCoreApplication::sendEvent(Widget(), &Release);
     EXPECT_FALSE(Data().HyperlinkMode());
 }
+
+TEST_F(DocViewEditTest, TypedAndDeletedCharactersReportTheNewTextOfTheirItem)
+{
+    Load({"abc"});
+    Data().SetCaretAtItem(0, 2);
+    std::vector<std::string> Reported;
+    Editor->OnItemAction = [&](TCustomDocView*, TDVItemAction Action, TCustomDVItemInfo* Item, std::string& Text,
+                               TCustomDVData*) {
+        if (Action == dviaTextModified && Item == Data().GetItem(0))
+            Reported.push_back(Text);
+    };
+    Type("x");
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Reported, (std::vector<std::string>{"axbc", "axc", "ac"}));
+    EXPECT_EQ(Items(), "ac");
+}
