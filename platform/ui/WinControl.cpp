@@ -134,6 +134,11 @@ void TWinControl::CreateWnd()
     if (!widget)
         throw EOutOfResources(ResourceStrings::SOutOfResources);
     widget->setObjectName(ToQString(Name()));
+    // A child shows when its control starts showing (CM_SHOWINGCHANGED), never by itself: Qt would
+    // show a child not hidden explicitly together with its parent, so a control made while its
+    // parent was hidden appeared although it is not visible, at bounds nobody kept up to date.
+    if (parentWidget)
+        widget->hide();
     FWidget = widget;
     FHandle = RegisterWindow(widget, this, nullptr);
     FLink = new TWidgetLink(this, widget, FHandle);

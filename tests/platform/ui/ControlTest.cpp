@@ -79,6 +79,50 @@ TEST_F(ControlTest, WindowsAreMadeWhenNeeded)
     EXPECT_EQ(Control->Widget()->geometry(), QRect(10, 20, 100, 50));
 }
 
+// Windows made while their parents are hidden (a child asked for its handle, a hidden panel with
+// data-bound children) show only with their controls, whichever order things happen in.
+TEST_F(ControlTest, WindowMadeUnderAHiddenParentShowsOnlyWhenItsControlShows)
+{
+    auto* page = new TRecordingControl(Form.get());
+    page->SetParent(Form.get());
+    page->SetVisible(false);
+    auto* panel = new TRecordingControl(Form.get());
+    panel->SetParent(page);
+    panel->SetVisible(false);
+    auto* field = new TRecordingControl(Form.get());
+    field->SetParent(panel);
+    field->HandleNeeded(); // makes the panel's and the page's windows as well
+    ASSERT_TRUE(panel->HandleAllocated());
+
+    Form->Show();
+    page->SetVisible(true);
+    Application->ProcessMessages();
+    EXPECT_TRUE(page->Widget()->isVisible());
+    EXPECT_FALSE(panel->Showing());
+    EXPECT_FALSE(panel->Widget()->isVisible());
+    EXPECT_FALSE(field->Widget()->isVisible());
+
+    panel->SetVisible(true);
+    EXPECT_TRUE(panel->Widget()->isVisible());
+    EXPECT_TRUE(field->Widget()->isVisible());
+    EXPECT_TRUE(field->Showing());
+    // Hidden again with its page, and back with it.
+    page->SetVisible(false);
+    EXPECT_FALSE(field->Widget()->isVisible());
+    page->SetVisible(true);
+    EXPECT_TRUE(field->Widget()->isVisible());
+
+    // Made while the form shows, under a hidden control: the same.
+    panel->SetVisible(false);
+    auto* late = new TRecordingControl(Form.get());
+    late->SetParent(panel);
+    late->HandleNeeded();
+    Application->ProcessMessages();
+    EXPECT_FALSE(late->Widget()->isVisible());
+    panel->SetVisible(true);
+    EXPECT_TRUE(late->Widget()->isVisible());
+}
+
 TEST_F(ControlTest, ChildWindowNeedsAParent)
 {
     TRecordingControl orphan(nullptr);
