@@ -79,8 +79,8 @@ private:
 };
 
 // The words of a UTF-8 text after normalising: a byte-order mark goes, no-break and other Unicode
-// spaces and tabs are blanks, blank runs and empty lines disappear, list labels and lines that draw
-// a break are removed.
+// spaces and tabs are blanks, blank runs and empty lines disappear, a list label that starts a line
+// and lines that draw a break are removed.
 std::vector<std::string> Words(const std::string& Text)
 {
     static const std::regex Label(R"(^(\d+|[a-z]|[ivx]+|[A-Z]|[IVX]+)(\.\d+)*[.)]?$|^(•|·|◦|▪|\*|o|-)$)");
@@ -89,9 +89,13 @@ std::vector<std::string> Words(const std::string& Text)
     const std::string Plain = std::regex_replace(Text, Spaces, " ");
     std::vector<std::string> Result;
     std::string Word;
+    bool LineStart = true;
     const auto Finish = [&] {
-        if (!Word.empty() && !std::regex_match(Word, Label) && !std::regex_match(Word, Rule))
+        if (Word.empty())
+            return;
+        if (!(LineStart && std::regex_match(Word, Label)) && !std::regex_match(Word, Rule))
             Result.push_back(Word);
+        LineStart = false;
         Word.clear();
     };
     for (char Ch : Plain) {
@@ -99,6 +103,8 @@ std::vector<std::string> Words(const std::string& Text)
             Finish();
         else
             Word += Ch;
+        if (Ch == '\n')
+            LineStart = true;
     }
     Finish();
     return Result;
@@ -203,7 +209,7 @@ TEST_F(WritersInterchangeTest, OurPlainTextHoldsTheSample)
 {
     const std::string Text = Joined(OurWords());
     for (const char* Part :
-         {"Protokol|posouzení|", "Žluťoučký|kůň|", "znaky|{}\\<>&\"|mezery|cena|dvacet|€|", "αβγ|",
+         {"Protokol|o|posouzení|", "Žluťoučký|kůň|", "znaky|{}\\<>&\"|a|mezery|cena|dvacet|€|", "αβγ|",
           "první|položka|vnořená|položka|druhá|položka|obrázek|viz|odkaz|na|konci|"})
         EXPECT_NE(Text.find(Part), std::string::npos) << Part << " in " << Text;
 }
