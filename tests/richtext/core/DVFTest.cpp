@@ -699,3 +699,97 @@ TEST_F(DVFTest, RegisteredControlRoundTripsWithItsProperties)
         EXPECT_EQ(Save(Loaded), Bytes);
     }
 }
+
+// A document of every item kind the format has, with checkpoints, tags and style records.
+class DVFEveryKindTest : public DVFTest {
+protected:
+    DVFEveryKindTest()
+    {
+        RegisterDVFControlClass(TButton::StaticClass());
+        Images.SetTag(3);
+        Images.AddImage(QImage(16, 16, QImage::Format_ARGB32));
+        Sheet.ListStyles()->Add()->Levels()->Add();
+        Fill(Doc);
+        EXPECT_EQ(Doc.ItemCount(), 10);
+    }
+
+    void Fill(TDVFTestData& Data)
+    {
+        Data.ImageList = &Images;
+        Data.AddPendingCheckpoint("first", true, {});
+        Data.AddTextItem("Požární úsek"_cp1250, 1, 1);
+        Data.AddItem(TwoByte(u"Aé\u20AC"), [&] {
+            auto* Item = new TDVTextItemInfo(nullptr);
+            Item->StyleNo = Sheet.TextStyleCount() - 1;
+            Item->ItemOptions = dvioUnicode;
+            Item->SetContinuesPara(true);
+            return Item;
+        }());
+        Data.AddItem("", new TDVBreakItemInfo(nullptr, 2, 1, clRed));
+        Data.AddItem("", new TDVMarkerItemInfo(nullptr, 0, 0, 3, true));
+        Data.AddTextItem("položka"_cp1250, 0, -1);
+        Data.AddItem("picture", new TDVGraphicItemInfo(nullptr, std::make_unique<TBitmap>(3, 2), dvvaMiddle));
+        Data.AddItem("hot",
+                     new TDVHotGraphicItemInfo(nullptr, std::make_unique<TBitmap>(2, 2), dvvaBaseline));
+        Data.GetItem(Data.ItemCount() - 1)->SetContinuesPara(true);
+        Data.AddItem("bullet", new TDVBulletItemInfo(nullptr, &Images, 0, dvvaBaseline));
+        Data.AddItem("hotspot", new TDVHotspotItemInfo(nullptr, &Images, 0, 0, dvvaBaseline));
+        Data.GetItem(Data.ItemCount() - 1)->SetContinuesPara(true);
+        auto Button = std::make_unique<TButton>(nullptr);
+        Button->SetCaption("Press");
+        Data.AddItem("control", new TDVControlItemInfo(nullptr, std::move(Button), dvvaBaseline));
+        Data.AddPendingCheckpoint("last", false, {});
+    }
+
+    std::string SaveAs(bool Binary)
+    {
+        Doc.DVFOptions = {dvfoSavePicturesBody, dvfoSaveControlsBody, dvfoSaveTextStyles, dvfoSaveParaStyles};
+        if (Binary)
+            Doc.DVFOptions += dvfoSaveBinary;
+        return Save(Doc);
+    }
+
+    TCustomImageList Images{nullptr, 16, 16};
+};
+
+TEST_F(DVFEveryKindTest, RoundTripsInHexAndBinary)
+{
+    for (const bool Binary : {false, true}) {
+        const std::string Bytes = SaveAs(Binary);
+        TDVFTestData Copy(&Sheet);
+        Copy.ImageList = &Images;
+        Copy.DVFOptions = Doc.DVFOptions;
+        ASSERT_TRUE(Load(Copy, Bytes)) << Binary;
+        EXPECT_EQ(Describe(Copy), Describe(Doc)) << Binary;
+        ASSERT_TRUE(Copy.GetItem(0)->Checkpoint && Copy.PendingCheckpoint) << Binary;
+        EXPECT_EQ(Copy.GetItem(0)->Checkpoint->CPName, "first");
+        EXPECT_EQ(Copy.PendingCheckpoint->CPName, "last");
+        // The bodies are written again from what was read: pictures, the control and the styles
+        // came back whole.
+        EXPECT_EQ(Save(Copy), Bytes) << Binary;
+    }
+}
+
+// Cut anywhere, the file reads without a fault; a load that fails leaves the document as it was, and
+// one that succeeds (the cut fell between records) holds no more items than the whole.
+TEST_F(DVFEveryKindTest, EveryPrefixReadsSafely)
+{
+    for (const bool Binary : {false, true}) {
+        const std::string Bytes = SaveAs(Binary);
+        for (size_t Length = 0; Length < Bytes.size(); ++Length) {
+            TDVFTestData Target(&Sheet);
+            Target.ImageList = &Images;
+            Target.DVFOptions = Doc.DVFOptions;
+            Target.AddTextItem("kept", 0, 0);
+            if (Load(Target, Bytes.substr(0, Length)))
+                EXPECT_LE(Target.ItemCount(), Doc.ItemCount()) << Length;
+            else
+                EXPECT_EQ(Describe(Target), std::vector<std::string>{"0/0/0/kept"}) << Length;
+            TDVFTestData Inserted(&Sheet);
+            Inserted.ImageList = &Images;
+            TDVFInsertResult Result;
+            Insert(Inserted, Bytes.substr(0, Length), Result);
+            EXPECT_LE(Inserted.ItemCount(), Doc.ItemCount()) << Length;
+        }
+    }
+}
