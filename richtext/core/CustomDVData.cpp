@@ -412,6 +412,8 @@ bool TCustomDVData::InsertItemAt(int32_t& Index, std::string& Text, int32_t& Lis
 {
     ListNo = -1;
     WidthChanged = false;
+    if (!Item->CanEnter(this))
+        return false;
     Item->Inserting(this, Text, false);
     Items->InsertItem(Index, Text, Item);
     Item->Inserted(this, Index);

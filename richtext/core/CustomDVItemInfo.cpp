@@ -164,6 +164,11 @@ void TCustomDVItemInfo::Inserting(TCustomDVData* DVData, std::string& Text, bool
         DVData->DoItemAction(dviaInserting, this, Text, DVData);
 }
 
+std::unique_ptr<TCustomDVData> TCustomDVItemInfo::CopySubSelection()
+{
+    return nullptr;
+}
+
 void TCustomDVItemInfo::AdjustToDocWidth(int32_t DocWidth, TDVDrawLineInfo* DrawItem, bool AdjustFlag,
                                          TCanvas& Canvas, const TDVScreenAndDevice& sad,
                                          TCustomDVData* DVData, int32_t& HShift, bool& Changed)

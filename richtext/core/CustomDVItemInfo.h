@@ -229,6 +229,12 @@ public:
         return false;
     }
     virtual bool HasSubSelection() const { return false; }
+    // A document holding what is selected inside the item (a table of a table's selected cells); a
+    // copy of the selection writes it instead. Null when the item has no selection of its own.
+    virtual std::unique_ptr<TCustomDVData> CopySubSelection();
+    // Whether the item may enter DVData: a table refuses a place so deep inside other tables that
+    // it would nest deeper than tables may.
+    virtual bool CanEnter(TCustomDVData* DVData) const { return true; }
     // The cursor over the item as a hypertext area: the sheet's JumpCursor.
     virtual TCursor GetHypertextCursor(TDVStyle* DVStyle) const;
     // Whether the item's window control has the focus.

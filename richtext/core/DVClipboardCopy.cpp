@@ -4,6 +4,7 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/ui/Clipboard.h"
+#include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/FormattedData.h"
 #include "richtext/core/RTFWriter.h"
@@ -27,6 +28,13 @@ public:
 
 } // namespace
 
+TDVClipboardCopy::TDVClipboardCopy(TCustomDVFormattedData& Data) : FData(Data), FSource(Data) {}
+
+TDVClipboardCopy::TDVClipboardCopy(TCustomDVFormattedData& Data, TCustomDVData& Content)
+    : FData(Data), FSource(Content), FSelectionOnly(false)
+{
+}
+
 template <class TPut> void TDVClipboardCopy::Put(TPut&& PutBlock)
 {
     try {
@@ -48,7 +56,7 @@ bool TDVClipboardCopy::Copy(TColor Color)
                             Options.Contains(dvoAutoCopyRTF) || FData.IsCopyAssigned();
     if (!Applicable)
         return false;
-    if (!FData.SelectionExists(false, false))
+    if (FSelectionOnly && !FData.SelectionExists(false, false))
         return true;
     TClipboardSession Session;
     FData.DoCopy();
@@ -68,7 +76,7 @@ bool TDVClipboardCopy::Copy(TColor Color)
 bool TDVClipboardCopy::CopyRTF(TColor Color)
 {
     TMemoryStream Stream;
-    if (!WriteRTFBody(FData, Stream, Color, true))
+    if (!WriteRTFBody(FSource, Stream, Color, FSelectionOnly))
         return false;
     static const uint16_t Format = RegisterClipboardFormat("Rich Text Format");
     Put([&] { Clipboard()->SetAsBytes(Format, Stream.Bytes()); });
@@ -79,19 +87,30 @@ bool TDVClipboardCopy::CopyDVF(TColor Color)
 {
     TMemoryStream Stream;
     TDVFSaveSettings Settings;
-    Settings.SelectionOnly = true;
+    Settings.SelectionOnly = FSelectionOnly;
     Settings.Color = Color;
-    if (!SaveDVFBlockWith(FData, Stream, Settings))
+    if (!SaveDVFBlockWith(FSource, Stream, Settings))
         return false;
     static const uint16_t Format = RegisterClipboardFormat("DocView Format");
     Put([&] { Clipboard()->SetAsBytes(Format, Stream.Bytes()); });
     return true;
 }
 
+bool TDVClipboardCopy::SourceText(bool Unicode, std::string& Text)
+{
+    if (FSelectionOnly)
+        return FData.GetSelTextInto(Unicode, Text);
+    TMemoryStream Stream;
+    if (!FSource.WriteTextToStream(Stream, std::string(), 80, false, true, Unicode, true))
+        return false;
+    Text = Stream.Bytes();
+    return true;
+}
+
 bool TDVClipboardCopy::CopyText()
 {
     std::string Text;
-    if (!FData.GetSelTextInto(false, Text))
+    if (!SourceText(false, Text))
         return false;
     Put([&] { Clipboard()->SetAsText(Text); });
     return true;
@@ -100,7 +119,7 @@ bool TDVClipboardCopy::CopyText()
 bool TDVClipboardCopy::CopyTextW()
 {
     std::string Text;
-    if (!FData.GetSelTextInto(true, Text))
+    if (!SourceText(true, Text))
         return false;
     Put([&] { Clipboard()->SetAsWideText(BytesToUtf16(Text)); });
     return true;

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Color.h"
 
+class TCustomDVData;
 class TCustomDVFormattedData;
 
 namespace ResourceStrings {
@@ -15,7 +16,10 @@ inline constexpr const char* SDVNoMemory = "No memory";
 // EDocViewError "No memory".
 class TDVClipboardCopy {
 public:
-    explicit TDVClipboardCopy(TCustomDVFormattedData& Data) : FData(Data) {}
+    explicit TDVClipboardCopy(TCustomDVFormattedData& Data);
+    // Copies the whole of Content, which stands for a selection made inside an item of Data (a
+    // table's selected cells); Data's options and events apply.
+    TDVClipboardCopy(TCustomDVFormattedData& Data, TCustomDVData& Content);
 
     // The automatic forms (RTF on a Color background); false when no form is asked for and nobody
     // listens to OnCopy.
@@ -31,8 +35,13 @@ public:
     bool CopyDVF(TColor Color);
 
 private:
+    // The plain text of what is copied.
+    bool SourceText(bool Unicode, std::string& Text);
     // Puts a block, turning a refusal of the clipboard into "No memory".
     template <class TPut> void Put(TPut&& PutBlock);
 
     TCustomDVFormattedData& FData;
+    // What the text, RTF and DVF forms are written from: Data's selection, or all of a content.
+    TCustomDVData& FSource;
+    bool FSelectionOnly = true;
 };

@@ -398,6 +398,9 @@ bool TCustomDVFormattedData::Copy(TColor Color, TDVBackground* Background)
 {
     if (auto* Sub = dynamic_cast<TCustomDVFormattedData*>(GetActiveSubData()); Sub && Sub != this)
         return Sub->Copy(clNone, nullptr);
+    if (FPartialSelectedItem && Selection.IsEmpty())
+        if (std::unique_ptr<TCustomDVData> Inside = FPartialSelectedItem->CopySubSelection())
+            return TDVClipboardCopy(*this, *Inside).Copy(Color);
     return TDVClipboardCopy(*this).Copy(Color);
 }
 

@@ -282,7 +282,7 @@ bool TDVEditDVData::InsertItemAtCaretAndFormat(TCustomDVItemInfo* Item, std::str
     std::unique_ptr<TCustomDVItemInfo> Owned(Item);
     if (Item->StyleNo != dvsBreak)
         Item->ParaNo = FCurParaStyleNo;
-    if (PartialSelectedItem()) {
+    if (PartialSelectedItem() || !Item->CanEnter(this)) {
         Beep();
         DropEmptyUndoGroup();
         return false;

@@ -238,12 +238,26 @@ void TDVTableCellData::ReadData(TStream& Stream)
     if (static_cast<int64_t>(Length) != Stream.Size() - 4)
         throw EReadError(SDVCellDataInvalid);
     TMemoryStream Dvf(Stream.ReadString(Length));
+    LoadContent(Dvf);
+}
+
+void TDVTableCellData::LoadContent(TStream& Dvf)
+{
     Clear();
     TDVFInsertResult Result;
     if (!InsertDVFFromStream(*this, Dvf, Result, false))
         throw EReadError(SDVCellDataInvalid);
     if (ItemCount() == 0)
         AddTextItem("", 0, 0);
+}
+
+void TDVTableCellData::CopyContentFrom(TDVTableCellData& Source)
+{
+    TMemoryStream Dvf;
+    if (!SaveDVFToStream(Source, Dvf))
+        throw EWriteError(SDVCellDataInvalid);
+    Dvf.SetPosition(0);
+    LoadContent(Dvf);
 }
 
 void TDVTableCellData::WriteData(TStream& Stream)

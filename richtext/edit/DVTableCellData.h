@@ -63,6 +63,8 @@ public:
     // one item); tables among them learn their new document.
     void MoveItemsTo(TCustomDVData& Target);
     void TakeItemsFrom(TCustomDVData& Source);
+    // Replaces the items with copies of Source's (through their DVF, nested tables included).
+    void CopyContentFrom(TDVTableCellData& Source);
 
     // Layout answers: the narrowest content (sad null: screen pixels) and the content height.
     int32_t GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas& Canvas);
@@ -91,6 +93,8 @@ protected:
 private:
     void ReadData(TStream& Stream);
     void WriteData(TStream& Stream);
+    // Replaces the items with those of the DVF in Dvf; EReadError when it does not read.
+    void LoadContent(TStream& Dvf);
 
     TDVTableRow* FRow;
     std::unique_ptr<TDVBooleanRect> FVisibleBorders;

@@ -1,10 +1,13 @@
 #include "richtext/edit/DVTableItemInfo.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/object/Properties.h"
 #include "richtext/core/ItemRegistry.h"
 #include "richtext/edit/DVEditDVData.h"
+#include "richtext/edit/DVTableInplaceEdit.h"
 #include "richtext/edit/DVTablePrintInfo.h"
 #include "richtext/edit/DVTableUndo.h"
 #include "richtext/edit/DVUndoList.h"
@@ -261,6 +264,48 @@ int32_t TDVTableItemInfo::NestingLevel() const
         if (dynamic_cast<TDVTableCellData*>(Data))
             ++Level;
     return Level;
+}
+
+int32_t TDVTableItemInfo::TablesAround(TCustomDVData* Data)
+{
+    int32_t Count = 0;
+    while (Data) {
+        if (dynamic_cast<TDVTableCellData*>(Data)) {
+            ++Count;
+            Data = Data->GetParentData();
+        } else if (auto* Editor = dynamic_cast<TDVTableInplaceEdit*>(Data->GetOwnerControl());
+                   Editor && Editor->Cell()) {
+            // A cell edited in place keeps its items in its editor's document.
+            Data = Editor->Cell();
+        } else {
+            Data = Data->GetParentData();
+        }
+    }
+    return Count;
+}
+
+int32_t TDVTableItemInfo::NestedDepth() const
+{
+    // Walked with a list rather than by recursion: the depth is what is being checked.
+    int32_t Deepest = 0;
+    std::vector<std::pair<const TDVTableItemInfo*, int32_t>> Pending{{this, 1}};
+    while (!Pending.empty()) {
+        const auto [Table, Depth] = Pending.back();
+        Pending.pop_back();
+        Deepest = std::max(Deepest, Depth);
+        Table->FRows.ForEachMainCell([&, Depth = Depth](TDVTableCellData& Cell, int32_t, int32_t) {
+            const TCustomDVData& Items = Cell.EditedBy ? *Cell.EditedBy : Cell;
+            for (int32_t i = 0; i < Items.ItemCount(); ++i)
+                if (auto* Nested = dynamic_cast<const TDVTableItemInfo*>(Items.GetItem(i)))
+                    Pending.emplace_back(Nested, Depth + 1);
+        });
+    }
+    return Deepest;
+}
+
+bool TDVTableItemInfo::CanEnter(TCustomDVData* DVData) const
+{
+    return TablesAround(DVData) + NestedDepth() <= MaxTableNesting;
 }
 
 // ----- Item operations -----

@@ -144,6 +144,13 @@ public:
     bool IsChanged() const { return FChanged; }
     // How deep this table lies inside other tables' cells (0 for a table of a plain document).
     int32_t NestingLevel() const;
+    // How many tables hold the document Data, counting a cell edited in place as its cell.
+    static int32_t TablesAround(TCustomDVData* Data);
+    // The levels of tables this table makes: 1, plus the deepest table inside its cells.
+    int32_t NestedDepth() const;
+    // Refuses a document where the table, with the tables inside it, would nest deeper than
+    // MaxTableNesting.
+    bool CanEnter(TCustomDVData* DVData) const override;
 
     // ----- Layout and drawing -----
 
@@ -259,6 +266,8 @@ public:
     TCustomDVData* GetSubDVDataAt(int32_t X, int32_t Y) override;
     void ClearSubSelection() override;
     bool HasSubSelection() const override { return FMultiSelected; }
+    // A document holding a table of the selected rectangle (spans cut to it), for the clipboard.
+    std::unique_ptr<TCustomDVData> CopySubSelection() override;
 
     // ----- Commands on the selected cells -----
 
@@ -296,6 +305,8 @@ private:
                     const TDVBooleanRect& Visible, bool Printing, bool GridAllowed);
     friend class TDVTablePainter;
 
+    // A new table of Target holding copies of the selected cells.
+    std::unique_ptr<TDVTableItemInfo> CopySelectedCells(TCustomDVData& Target);
     // Runs a grid operation: a limit beeps and leaves the grid as it was.
     template <class F> void RunGridOperation(F&& Operation);
     void NotifyCellItemsInserted();

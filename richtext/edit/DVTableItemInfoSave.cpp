@@ -169,7 +169,7 @@ bool TDVTableItemInfo::ReadDVFLine(const std::string& S, TCustomDVData* DVData, 
     else if (!HexDecodeString(S, Bytes))
         return false;
     try {
-        ReadTableComponent(Bytes, *this);
+        ReadTableComponent(Bytes, *this, TablesAround(DVData));
     } catch (const std::exception&) {
         return false;
     }

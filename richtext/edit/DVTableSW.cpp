@@ -14,11 +14,12 @@ namespace {
 // How many table streams are being read on this thread, one inside the other.
 thread_local int32_t TableReadDepth = 0;
 
+// HostDepth: how many tables hold the document the table is read into.
 class TTableReadDepthScope {
 public:
-    TTableReadDepthScope()
+    explicit TTableReadDepthScope(int32_t HostDepth)
     {
-        if (TableReadDepth >= MaxTableNesting)
+        if (std::max(TableReadDepth, HostDepth) >= MaxTableNesting)
             throw EReadError(ResourceStrings::SDVTablesTooDeep);
         ++TableReadDepth;
     }
@@ -203,9 +204,9 @@ void WriteTableComponent(TStream& Stream, TDVTableItemInfo& Table)
     Writer.WriteRootComponent(&Holder);
 }
 
-void ReadTableComponent(std::string_view Bytes, TDVTableItemInfo& Table)
+void ReadTableComponent(std::string_view Bytes, TDVTableItemInfo& Table, int32_t HostDepth)
 {
-    TTableReadDepthScope Depth;
+    TTableReadDepthScope Depth(HostDepth);
     // The root must name its class: the reader reads into the holder whatever the stream says.
     static constexpr std::string_view RootClass = "TDVTableSW";
     if (Bytes.size() < 5 + RootClass.size() || Bytes.substr(0, 4) != "TPF0" ||

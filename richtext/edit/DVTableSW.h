@@ -62,5 +62,6 @@ private:
 void WriteTableComponent(TStream& Stream, TDVTableItemInfo& Table);
 // Reads a table's component stream into Table. The stream is outside input: only the classes
 // TDVTableSW and TD, only the published non-event properties, a grid within the table limits and
-// nesting within MaxTableNesting are accepted; anything else raises EReadError.
-void ReadTableComponent(std::string_view Bytes, TDVTableItemInfo& Table);
+// nesting within MaxTableNesting, counted from HostDepth (the tables that hold the document it is
+// read into), are accepted; anything else raises EReadError.
+void ReadTableComponent(std::string_view Bytes, TDVTableItemInfo& Table, int32_t HostDepth = 0);

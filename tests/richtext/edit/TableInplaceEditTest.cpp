@@ -1,13 +1,90 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Stream.h"
 #include "richtext/edit/DVUndoList.h"
 #include "tests/richtext/edit/TableMouseTestSupport.h"
+#include "tests/richtext/edit/TableTestData.h"
 
 namespace {
 
 using Cell = std::pair<int32_t, int32_t>;
 
 class TableInplaceEdit : public TableEditorFixture {};
+
+// Depth tables, each the only content of the cell of the one around it.
+std::unique_ptr<TDVTableItemInfo> NestedTables(int32_t Depth, TCustomDVData* DVData)
+{
+    auto Outer = std::make_unique<TDVTableItemInfo>(1, 1, DVData);
+    TDVTableItemInfo* Current = Outer.get();
+    for (int32_t i = 1; i < Depth; ++i) {
+        TDVTableCellData* Cell = Current->GetCell(0, 0);
+        auto Inner = std::make_unique<TDVTableItemInfo>(1, 1, Cell);
+        Current = Inner.get();
+        Inner->ParaNo = 0;
+        Cell->Clear();
+        Cell->AddItem("", Inner.release());
+    }
+    return Outer;
+}
+
+// Tables nest at most 64 deep, counted from the document they go into: in a document a table 64
+// deep fits, in a cell (one table already around it) only one 63 deep. Refusals beep and report
+// failure, whether the table is inserted or pasted as DVF.
+TEST_F(TableInplaceEdit, TablesNestingDeeperThanTheLimitAreRefused)
+{
+    struct Case {
+        bool InCell;
+        int32_t Depth;
+        bool Accepted;
+    };
+    for (const bool Paste : {false, true})
+        for (const Case C : {Case{false, 64, true}, Case{true, 63, true}, Case{true, 64, false}}) {
+            SetUp();
+            LoadTable(1, 1);
+            if (C.InCell) {
+                ClickCell(0, 0);
+                ASSERT_NE(CellEditor(), nullptr);
+            }
+            TCustomDocViewEdit& Target = C.InCell ? static_cast<TCustomDocViewEdit&>(*CellEditor()) : *Editor;
+            TDVEditDVData& Data = *Target.EditData();
+            const int32_t ItemsBefore = Data.ItemCount();
+            const uint32_t BeepsBefore = Beeps();
+            bool Done = false;
+            if (Paste) {
+                TTableTestDocument Source;
+                Source.DVFOptions = Source.DVFOptions + dvfoSaveBinary;
+                Source.Add(NestedTables(C.Depth, &Source));
+                TMemoryStream Stream(Source.SaveDVF());
+                Done = Target.InsertDVFFromStream(Stream);
+            } else {
+                Done =
+                    Data.InsertItemAtCaretAndFormat(NestedTables(C.Depth, &Data).release(), "", false, false);
+            }
+            const std::string What = (Paste ? "pasted " : "inserted ") + std::to_string(C.Depth) +
+                                     (C.InCell ? " deep in a cell" : " deep in the document");
+            EXPECT_EQ(Done, C.Accepted) << What;
+            EXPECT_EQ(Data.ItemCount() > ItemsBefore, C.Accepted) << What;
+            EXPECT_EQ(Beeps() > BeepsBefore, !C.Accepted) << What;
+            TearDown();
+        }
+}
+
+TEST_F(TableInplaceEdit, ACellRefusesATableTooDeepForItWhereverItComesFrom)
+{
+    LoadTable(1, 1);
+    TDVTableCellData& Cell = *Table->GetCell(0, 0);
+    for (const auto& [Depth, Accepted] : {std::pair{63, true}, std::pair{64, false}}) {
+        std::unique_ptr<TDVTableItemInfo> Nested = NestedTables(Depth, &Cell);
+        TCustomDVItemInfo* Item = Nested.get();
+        int32_t Index = Cell.ItemCount(), ListNo = -1;
+        bool WidthChanged = false;
+        std::string Text;
+        EXPECT_EQ(Cell.InsertItemAt(Index, Text, ListNo, WidthChanged, false, Item), Accepted) << Depth;
+        if (Accepted)
+            (void)Nested.release();
+    }
+    EXPECT_EQ(Cell.ItemCount(), 2);
+}
 
 TEST_F(TableInplaceEdit, ClickEditsTheCellAndTypingGoesIntoIt)
 {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+#include <tuple>
+
 #include "richtext/edit/DVUndoList.h"
+#include "richtext/edit/EditClipboard.h"
 #include "tests/richtext/edit/TableMouseTestSupport.h"
+#include "tests/richtext/edit/TableTestData.h"
 
 namespace {
 
@@ -163,9 +169,8 @@ TEST_F(TableMouse, StylesOnSelectedCellsApplyToEachAndUndoAsOneCommand)
     TFontInfo* Bold = Sheet->TextStyles()->Add();
     Bold->SetStyle({fsBold});
     LoadTable(2, 2);
-    Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool, int32_t& NewStyleNo) {
-        NewStyleNo = UserData;
-    };
+    Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool,
+                                   int32_t& NewStyleNo) { NewStyleNo = UserData; };
     Table->OnCellEditing = [](TDVTableItemInfo*, int32_t Row, int32_t, bool Automatic, bool& Allow) {
         Allow = !(Automatic && Row == 1);
     };
@@ -185,6 +190,98 @@ TEST_F(TableMouse, StylesOnSelectedCellsApplyToEachAndUndoAsOneCommand)
     EXPECT_EQ(Dvf(), Styled);
     Editor->Undo();
     EXPECT_EQ(Dvf(), Original);
+}
+
+TEST_F(TableMouse, StylesOnATwoByTwoSelectionChangeExactlyThoseCells)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDocViewEdit&)> Apply;
+        std::function<int32_t(const TDVTableCellData&)> StyleOf;
+    };
+    const Case Cases[] = {
+        {"text style", [](TDocViewEdit& E) { E.ApplyStyleConversion(1); },
+         [](const TDVTableCellData& C) { return C.GetItemStyle(0); }},
+        {"paragraph style", [](TDocViewEdit& E) { E.ApplyParaStyle(1); },
+         [](const TDVTableCellData& C) { return C.GetItemPara(0); }},
+    };
+    for (const Case& C : Cases) {
+        SetUp();
+        Sheet->TextStyles()->Add()->SetStyle({fsBold});
+        Sheet->ParaStyles()->Add()->SetAlignment(dvaCenter);
+        Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool,
+                                       int32_t& NewStyleNo) { NewStyleNo = UserData; };
+        LoadTable(3, 3);
+        const std::string Original = Dvf();
+        Table->Select(1, 1, 1, 1);
+        C.Apply(*Editor);
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                EXPECT_EQ(C.StyleOf(*Table->GetCell(r, c)), r >= 1 && c >= 1 ? 1 : 0)
+                    << C.Name << " " << r << c;
+        const std::string Styled = Dvf();
+        ASSERT_NE(Styled, Original) << C.Name;
+        // One command: one undo gives the DVF back byte for byte, and redo the styled one.
+        Editor->Undo();
+        EXPECT_EQ(Dvf(), Original) << C.Name;
+        Editor->Redo();
+        EXPECT_EQ(Dvf(), Styled) << C.Name;
+        TearDown();
+    }
+}
+
+TEST_F(TableMouse, CopyingSelectedCellsWritesATableOfTheRectangleWithSpansCutToIt)
+{
+    LoadTable(3, 3);
+    // One merged cell runs out of the rectangle at the bottom, one at the right.
+    Table->MergeCells(1, 0, 1, 2, false);
+    Table->MergeCells(0, 1, 2, 1, false);
+    Editor->Format();
+    const std::string Before = Dvf();
+    Table->Select(0, 0, 1, 1);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Dvf(), Before);
+    EXPECT_TRUE(Table->HasMultiCellSelection());
+
+    std::string_view Block;
+    const std::string Bytes = Clipboard()->GetAsBytes(RegisterClipboardFormat("DocView Format"));
+    ASSERT_TRUE(DVFFromClipboardBlock(Bytes, Block));
+    TTableTestDocument Pasted;
+    ASSERT_TRUE(Pasted.LoadDVF(std::string(Block)));
+    ASSERT_EQ(Pasted.ItemCount(), 1);
+    auto* Copy = dynamic_cast<TDVTableItemInfo*>(Pasted.GetItem(0));
+    ASSERT_NE(Copy, nullptr);
+    ASSERT_EQ(Copy->RowCount(), 2);
+    ASSERT_EQ(Copy->ColCount(), 2);
+    EXPECT_TRUE(Copy->Rows().IsWellFormed());
+    const auto TextOf = [&](int32_t Row, int32_t Col) {
+        const TDVTableCellData* Cell = Copy->GetCell(Row, Col);
+        std::string S;
+        for (int32_t i = 0; Cell && i < Cell->ItemCount(); ++i)
+            S += Cell->GetItemText(i);
+        return S;
+    };
+    for (const auto& [Row, Col, Text] : std::initializer_list<std::tuple<int32_t, int32_t, const char*>>{
+             {0, 0, "00"}, {0, 1, "0102"}, {1, 0, "1020"}, {1, 1, "11"}}) {
+        ASSERT_NE(Copy->GetCell(Row, Col), nullptr) << Row << Col;
+        EXPECT_EQ(Copy->GetCell(Row, Col)->ColSpan, 1) << Row << Col;
+        EXPECT_EQ(Copy->GetCell(Row, Col)->RowSpan, 1) << Row << Col;
+        EXPECT_EQ(TextOf(Row, Col), Text) << Row << Col;
+    }
+
+    const std::string Rtf = Clipboard()->GetAsBytes(RegisterClipboardFormat("Rich Text Format"));
+    const auto Count = [&](std::string_view Word) {
+        size_t N = 0;
+        for (size_t At = Rtf.find(Word); At != std::string::npos; At = Rtf.find(Word, At + 1))
+            ++N;
+        return N;
+    };
+    EXPECT_EQ(Count("\\row}"), 2u) << Rtf;
+    EXPECT_EQ(Count("\\cellx"), 4u) << Rtf;
+    for (const char* Merge : {"\\clmgf", "\\clvmgf", "\\clmrg", "\\clvmrg"})
+        EXPECT_EQ(Count(Merge), 0u) << Merge;
+    EXPECT_NE(Rtf.find("02"), std::string::npos);
+    EXPECT_EQ(Rtf.find("22"), std::string::npos);
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/Stream.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/edit/DVUndoList.h"
 #include "tests/richtext/edit/EditTestData.h"
+#include "tests/richtext/edit/TableMouseTestSupport.h"
 #include "tests/richtext/edit/TableTestData.h"
 
 namespace {
@@ -90,6 +93,176 @@ TEST_F(TableRandomized, GridStaysWellFormedAndUndoRestoresIt)
         while (Data->RedoList()->LastGroup())
             Data->RedoList()->RedoLastGroup(*Data);
         EXPECT_EQ(Saved(), Last) << "seed " << Seed;
+    }
+}
+
+// The same check in an editor driven as a user drives it: typing in cells through the in-place
+// editor, clearing and styling selected cells, resizing by dragging borders, besides grid operations,
+// merges and property changes. A failing seed names its steps.
+class TableEditorRandomized : public TableEditorFixture {
+protected:
+    int32_t Pick(int32_t Low, int32_t High)
+    {
+        return std::uniform_int_distribution<int32_t>(Low, std::max(Low, High))(Random);
+    }
+    // A random main cell.
+    std::pair<int32_t, int32_t> AnyCell()
+    {
+        int32_t Row = 0, Col = 0;
+        Table->Rows().GetMainCell(Pick(0, Table->RowCount() - 1), Pick(0, Table->ColCount() - 1), Row, Col);
+        return {Row, Col};
+    }
+    void SelectSomeCells()
+    {
+        const int32_t Row = Pick(0, Table->RowCount() - 1), Col = Pick(0, Table->ColCount() - 1);
+        Table->Select(Row, Col, Pick(0, Table->RowCount() - 1) - Row, Pick(0, Table->ColCount() - 1) - Col);
+    }
+    void CloseCellEditor()
+    {
+        if (!CellEditor())
+            return;
+        Click(3, 3);
+        Process();
+    }
+    // One random step; answers what it did.
+    std::string Step()
+    {
+        const int32_t Rows = Table->RowCount(), Cols = Table->ColCount();
+        const TDVTableItemFormattingInfo& Info = Table->FormattingInfo();
+        std::ostringstream Did;
+        switch (Pick(0, 10)) {
+        case 0: {
+            const int32_t Index = Pick(0, Rows), Count = Pick(1, 2), Copy = Pick(-1, Rows - 1);
+            Did << "InsertRows(" << Index << "," << Count << "," << Copy << ")";
+            if (Rows < 8)
+                Table->InsertRows(Index, Count, Copy);
+            break;
+        }
+        case 1: {
+            const int32_t Index = Pick(0, Cols), Count = Pick(1, 2), Copy = Pick(-1, Cols - 1);
+            Did << "InsertCols(" << Index << "," << Count << "," << Copy << ")";
+            if (Cols < 6)
+                Table->InsertCols(Index, Count, Copy);
+            break;
+        }
+        case 2: {
+            const int32_t Index = Pick(1, Cols - 1), Count = Pick(1, 2);
+            const bool Decrease = Pick(0, 1) == 1;
+            Did << "DeleteCols(" << Index << "," << Count << "," << Decrease << ")";
+            if (Cols > 1)
+                Table->DeleteCols(Index, Count, Decrease);
+            break;
+        }
+        case 3: {
+            const int32_t Row = Pick(0, Rows - 1), Col = Pick(0, Cols - 1), ColSpan = Pick(1, 3),
+                          RowSpan = Pick(1, 3);
+            Did << "MergeCells(" << Row << "," << Col << "," << ColSpan << "," << RowSpan << ")";
+            Table->MergeCells(Row, Col, ColSpan, RowSpan, false);
+            break;
+        }
+        case 4: {
+            const auto [Row, Col] = AnyCell();
+            const int32_t Width = Pick(-50, 120);
+            Did << "SetCellBestWidth(" << Width << "," << Row << "," << Col << ")";
+            Table->SetCellBestWidth(Width, Row, Col);
+            break;
+        }
+        case 5: {
+            const int32_t Padding = Pick(0, 4);
+            Did << "CellPadding " << Padding;
+            Table->SetTableIntProperty("CellPadding", Padding, true);
+            break;
+        }
+        case 6:
+        case 7: {
+            const auto [Row, Col] = AnyCell();
+            Did << "type in (" << Row << "," << Col << ")";
+            ClickCell(Row, Col);
+            if (CellEditor()) {
+                CellKey(Qt::Key_End);
+                CellType("ab");
+            }
+            CloseCellEditor();
+            break;
+        }
+        case 8: {
+            SelectSomeCells();
+            Did << "clear the selected cells";
+            Key(Qt::Key_Delete);
+            Process();
+            break;
+        }
+        case 9: {
+            SelectSomeCells();
+            const bool Para = Pick(0, 1) == 1;
+            Did << (Para ? "paragraph" : "text") << " style on the selected cells";
+            if (Para)
+                Editor->ApplyParaStyle(1);
+            else
+                Editor->ApplyStyleConversion(1);
+            break;
+        }
+        default: {
+            const bool Column = Pick(0, 1) == 1;
+            const TPoint Origin = TableOrigin();
+            if (Column) {
+                const int32_t Border = Pick(1, Cols);
+                const int32_t X = Border < Cols ? Origin.X + Info.ColStarts[Border] - Table->CellHSpacing / 2
+                                                : Origin.X + Info.Width - 1;
+                const int32_t Y = Origin.Y + Info.RowStarts[0] + 3;
+                const int32_t By = Pick(-20, 20);
+                Did << "drag column border " << Border << " by " << By;
+                Drag(TPoint{X, Y}, TPoint{X + By, Y});
+            } else {
+                const int32_t Border = Pick(1, Rows);
+                const int32_t Y = Border < Rows ? Origin.Y + Info.RowStarts[Border] - Table->CellVSpacing / 2
+                                                : Origin.Y + Info.Height - 1;
+                const int32_t X = Origin.X + Info.ColStarts[0] + 3;
+                const int32_t By = Pick(-10, 20);
+                Did << "drag row border " << Border << " by " << By;
+                Drag(TPoint{X, Y}, TPoint{X, Y + By});
+            }
+            CloseCellEditor();
+        }
+        }
+        Table->Deselect();
+        return Did.str();
+    }
+
+    std::mt19937 Random;
+};
+
+TEST_F(TableEditorRandomized, EditingByMouseAndKeysKeepsTheGridAndUndoesByteForByte)
+{
+    for (uint32_t Seed = 1; Seed <= 4; ++Seed) {
+        SetUp();
+        Random.seed(Seed);
+        Sheet->TextStyles()->Add()->SetStyle({fsBold});
+        Sheet->ParaStyles()->Add()->SetAlignment(dvaCenter);
+        Editor->OnStyleConversion = [](TCustomDocViewEdit*, int32_t, int32_t UserData, bool,
+                                       int32_t& NewStyleNo) { NewStyleNo = UserData; };
+        LoadTable(3, 3);
+        const std::string First = Dvf();
+        std::string Steps;
+        for (int i = 0; i < 40 && Table->RowCount() > 0 && Table->ColCount() > 0; ++i) {
+            Steps += "\n  " + Step();
+            ASSERT_TRUE(Table->Rows().IsWellFormed()) << "seed " << Seed << ":" << Steps;
+        }
+        CloseCellEditor();
+        const std::string Last = Dvf();
+        for (int Guard = 0; Editor->CanUndo() && Guard < 1000; ++Guard) {
+            Editor->Undo();
+            Process();
+            CloseCellEditor();
+        }
+        EXPECT_EQ(Dvf(), First) << "seed " << Seed << " after undoing:" << Steps;
+        for (int Guard = 0; Editor->CanRedo() && Guard < 1000; ++Guard) {
+            Editor->Redo();
+            Process();
+            CloseCellEditor();
+        }
+        EXPECT_EQ(Dvf(), Last) << "seed " << Seed << " after redoing:" << Steps;
+        TearDown();
     }
 }
 
