@@ -27,6 +27,8 @@ public:
     explicit TFuzzedData(TDVStyle* Sheet) : FSheet(Sheet) {}
     ~TFuzzedData() override { Clear(); }
     TDVStyle* GetDVStyle() override { return FSheet; }
+    // Pictures keep their bytes, so that the read-back document has every item.
+    TDVFOptions GetDVFOptions() override { return TCustomDVData::GetDVFOptions() + dvfoSavePicturesBody; }
 
 private:
     TDVStyle* FSheet;

@@ -12,6 +12,7 @@
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/MarkerItemInfo.h"
+#include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 #include "richtext/support/UnicodeText.h"
 
@@ -37,6 +38,8 @@ inline std::string DumpItemText(TCustomDVData& Data, int32_t ItemNo)
     return Utf16ToUtf8(CodePageToUnicode(Text, Data.GetStyleCodePage(Data.GetItemStyle(ItemNo))));
 }
 
+inline void DumpTable(const TDVTableItemInfo& Table, const std::string& Indent);
+
 inline void DumpItems(TCustomDVData& Data, const std::string& Indent)
 {
     for (int32_t i = 0; i < Data.ItemCount(); ++i) {
@@ -61,7 +64,29 @@ inline void DumpItems(TCustomDVData& Data, const std::string& Indent)
                     (Picture->Empty() ? " empty" : "");
         std::printf("%s%d %d %s %s\n", Indent.c_str(), Item->StyleNo, Item->ParaNo,
                     Options.empty() ? "-" : Options.c_str(), Shown.c_str());
+        if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item))
+            DumpTable(*Table, Indent + "  ");
     }
+}
+
+// The grid, one line per row, then each cell's items under its position.
+inline void DumpTable(const TDVTableItemInfo& Table, const std::string& Indent)
+{
+    for (int32_t r = 0; r < Table.RowCount(); ++r) {
+        std::string Row;
+        for (int32_t c = 0; c < Table.ColCount(); ++c) {
+            const TDVTableCellData* Cell = Table.GetCell(r, c);
+            Row += Cell ? " [" + std::to_string(Cell->RowSpan) + "x" + std::to_string(Cell->ColSpan) + "]"
+                        : std::string(" -");
+        }
+        std::printf("%srow%s\n", Indent.c_str(), Row.c_str());
+    }
+    for (int32_t r = 0; r < Table.RowCount(); ++r)
+        for (int32_t c = 0; c < Table.ColCount(); ++c)
+            if (TDVTableCellData* Cell = Table.GetCell(r, c)) {
+                std::printf("%scell %d,%d\n", Indent.c_str(), r, c);
+                DumpItems(*Cell, Indent + "  ");
+            }
 }
 
 inline void DumpAddedStyles(TDVStyle& Sheet, int32_t TextFrom, int32_t ParaFrom, int32_t ListFrom)
