@@ -106,4 +106,43 @@ TEST_F(TablePaint, GridLinesOnlyInAnEditorAndNotWhenHidden)
     }
 }
 
+// A 3 x 3 table with a merged cell across two columns and one across two rows shows, in every border
+// style, each cell's border on both sides and no border inside the merged cells.
+TEST_F(TablePaint, ThreeByThreeWithMergesShowsItsGridInEachBorderStyle)
+{
+    struct Case {
+        TDVTableBorderStyle Style;
+        TColor Left;
+        TColor Right;
+    };
+    const TColor Highlight = ColorToRGB(clBtnHighlight), Shadow = ColorToRGB(clBtnShadow);
+    for (const Case C : {Case{dvtbRaised, Highlight, Shadow}, Case{dvtbLowered, Shadow, Highlight},
+                         Case{dvtbColor, clRed, clRed}, Case{dvtbRaisedColor, clBlue, clRed},
+                         Case{dvtbLoweredColor, clRed, clBlue}}) {
+        auto Table = Doc.NewTable(3, 3);
+        Table->MergeCells(0, 0, 2, 1, true);
+        Table->MergeCells(1, 2, 1, 2, true);
+        Table->Color = clYellow;
+        Table->CellBorderWidth = 1;
+        Table->CellBorderStyle = C.Style;
+        Table->CellBorderColor = clRed;
+        Table->CellBorderLightColor = clBlue;
+        Paint(*Table);
+        int32_t Cells = 0;
+        Table->Rows().ForEachMainCell([&](TDVTableCellData& Cell, int32_t Row, int32_t Col) {
+            const int32_t Middle = Cell.Top + Cell.Height / 2;
+            EXPECT_EQ(At(Cell.Left, Middle), C.Left) << C.Style << " cell " << Row << Col;
+            EXPECT_EQ(At(Cell.Left + Cell.Width - 1, Middle), C.Right) << C.Style << " cell " << Row << Col;
+            EXPECT_EQ(At(Cell.Left + Cell.Width / 2, Middle), clYellow) << C.Style << " cell " << Row << Col;
+            ++Cells;
+        });
+        EXPECT_EQ(Cells, 7) << C.Style;
+        // Where columns 0 and 1 meet inside the merged top cell, and rows 1 and 2 inside the right one.
+        const TDVTableCellData& Top = *Table->GetCell(0, 0);
+        EXPECT_EQ(At(Table->GetCell(1, 1)->Left - 1, Top.Top + Top.Height / 2), clYellow) << C.Style;
+        const TDVTableCellData& Right = *Table->GetCell(1, 2);
+        EXPECT_EQ(At(Right.Left + Right.Width / 2, Table->GetCell(2, 1)->Top - 1), clYellow) << C.Style;
+    }
+}
+
 } // namespace

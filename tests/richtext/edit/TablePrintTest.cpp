@@ -85,6 +85,37 @@ TEST_F(TablePrint, HeadingRowsStartEveryPart)
     EXPECT_EQ(Rows, 299);
 }
 
+// 300 rows under a heading row, with cells merged over three rows here and there: the parts follow
+// each other after the heading, each fits its page with the heading above it, and no part starts
+// inside a merged cell.
+TEST_F(TablePrint, ThreeHundredRowsSplitAfterTheHeadingAndNeverInsideAMergedCell)
+{
+    auto Table = Doc.NewTable(300, 3);
+    Table->HeadingRowCount = 1;
+    for (int32_t r = 4; r + 2 < 300; r += 7)
+        Table->MergeCells(r, 1, 1, 3, true);
+    auto Copy = PrintCopy(*Table);
+    ASSERT_TRUE(Copy->RepeatHeading());
+    const TDVTableItemFormattingInfo& Info = Copy->FormattingInfo();
+    const int32_t Page = 300;
+    const auto Parts = Split(*Copy, Page);
+    ASSERT_GT(Parts.size(), 5u);
+    int32_t Next = 1;
+    for (size_t i = 0; i < Parts.size(); ++i) {
+        const auto [Start, Count] = Parts[i];
+        EXPECT_EQ(Start, Next) << "part " << i;
+        Next = Start + Count;
+        EXPECT_LE(Copy->Part(static_cast<int32_t>(i))->Height, Page) << "part " << i;
+        EXPECT_GE(Copy->Part(static_cast<int32_t>(i))->Height, Info.RowStarts[1]) << "part " << i;
+        for (int32_t c = 0; c < 3; ++c) {
+            int32_t MainRow = 0, MainCol = 0;
+            Table->Rows().GetMainCell(Start, c, MainRow, MainCol);
+            EXPECT_EQ(MainRow, Start) << "part " << i << " starts inside a merged cell";
+        }
+    }
+    EXPECT_EQ(Next, 300);
+}
+
 TEST_F(TablePrint, HeadingThatSpansIntoTheBodyIsNotRepeated)
 {
     auto Table = Doc.NewTable(3, 2);
