@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the DVF reader. The first byte picks the read (load, insert, the
-// editor's insert) and the reader's options; the read must end without crashing or hanging, and a
-// document that read must write DVF that reads back to the same DVF, RTF that our RTF reader reads
-// without error and HTML pages that parse.
+// editor's insert, the clipboard's block with its byte count) and the options of the read and the
+// write; the read must end without crashing or hanging, and a document that read must write DVF that
+// reads back to the same DVF, RTF that our RTF reader reads without error and HTML pages that parse.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include <QGuiApplication>
@@ -90,21 +91,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     static char Name[] = "dvf_reader_fuzzer";
     static char* Argv[] = {Name, nullptr};
     static QGuiApplication App(Argc, Argv);
-    static TDVStyle Sheet(nullptr);
     if (Size == 0)
         return 0;
+    // A sheet of its own for each input: a load replaces the sheet's styles with those it read.
+    TDVStyle Sheet(nullptr);
     const uint8_t Mode = Data[0];
-    TDVFOptions Options = TDVFOptions::FromMask(Mode >> 2) + dvfoSavePicturesBody;
+    TDVFOptions Options{dvfoSavePicturesBody};
+    static constexpr TDVFOption ChosenOptions[] = {
+        dvfoIgnoreUnknownPicFmt,     dvfoIgnoreUnknownCtrls, dvfoConvUnknownStylesToZero,
+        dvfoConvLargeImageIdxToZero, dvfoSaveBinary,         dvfoSaveTextStyles};
+    for (size_t Bit = 0; Bit < std::size(ChosenOptions); ++Bit)
+        if (Mode & (4 << Bit))
+            Options += ChosenOptions[Bit];
+    if (Options.Contains(dvfoSaveTextStyles))
+        Options += dvfoSaveParaStyles;
     const std::string Bytes(reinterpret_cast<const char*>(Data + 1), Size - 1);
     TFuzzDVData Doc(&Sheet, Options);
     TMemoryStream Input(Bytes);
     bool Read = false;
-    if ((Mode & 3) == 0) {
+    switch (Mode & 3) {
+    case 0: {
         TColor Color = clNone;
         Read = LoadDVF(Doc, Input, Color);
-    } else {
+        break;
+    }
+    case 3:
+        Read = LoadDVFBlock(Doc, Input);
+        break;
+    default: {
         TDVFInsertResult Result;
         Read = InsertDVFFromStream(Doc, Input, Result, (Mode & 3) == 2) && !Result.NotCompleted;
+    }
     }
     if (!Read)
         return 0;

@@ -198,8 +198,12 @@ private:
     {
         int32_t StartNo = 0, StartOffs = 0, EndNo = -1, EndOffs = 0;
         FData.GetSelectionRange(FSettings.SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
-        if (StartNo < 0 || EndNo < StartNo)
+        if (StartNo < 0 || EndNo < StartNo) {
+            // A document of nothing but a pending checkpoint keeps it; the reader makes it pending again.
+            if (!FSettings.SelectionOnly && FData.ItemCount() == 0 && FData.PendingCheckpoint)
+                WriteCheckpoint(*FData.PendingCheckpoint);
             return;
+        }
         // A selection that starts inside a list paragraph takes the paragraph's marker along.
         bool ContinueFirst = FSettings.SelectionOnly && WriteMarkerBefore(StartNo);
         const bool LastWhole = IsText(EndNo) ? EndOffs >= FData.GetOffsAfterItem(EndNo) : EndOffs >= 1;

@@ -177,6 +177,22 @@ TEST_F(DVFTest, EmptyDocumentWritesNothingAndZeroBytesReadAsNothing)
     EXPECT_EQ(Doc.ItemCount(), 0);
 }
 
+TEST_F(DVFTest, PendingCheckpointOfAnEmptyDocumentIsKept)
+{
+    Doc.AddPendingCheckpoint("start", true, {});
+    const std::string Bytes = Save(Doc);
+    EXPECT_EQ(Bytes, Lines({"-8 1 2", "-2 1 0 0 0 0 1", "start"}));
+    for (const bool EditorInsert : {false, true}) {
+        TDVFTestData Copy(&Sheet);
+        TDVFInsertResult Result;
+        ASSERT_TRUE(Insert(Copy, Bytes, Result, EditorInsert));
+        EXPECT_EQ(Copy.ItemCount(), 0);
+        ASSERT_TRUE(Copy.PendingCheckpoint) << EditorInsert;
+        EXPECT_EQ(Copy.PendingCheckpoint->CPName, "start");
+        EXPECT_EQ(Save(Copy), Bytes);
+    }
+}
+
 TEST_F(DVFTest, TwoByteTextEndsWithTheParagraphSeparator)
 {
     const int32_t UnicodeStyle = Sheet.TextStyleCount() - 1;
@@ -700,7 +716,7 @@ TEST_F(DVFTest, RegisteredControlRoundTripsWithItsProperties)
     }
 }
 
-// A document of every item kind the format has, with checkpoints, tags and style records.
+// A document of every item kind the format has, with checkpoints and style records.
 class DVFEveryKindTest : public DVFTest {
 protected:
     DVFEveryKindTest()
