@@ -89,7 +89,8 @@ public:
         return Result;
     }
 
-    int32_t LastRootItemNo() const { return FLastRootItemNo; }
+    // Where the first item read went into the root document; -1 when none did.
+    int32_t FirstRootItemNo() const { return FFirstRootItemNo; }
 
 private:
     // Where items go: the document and, for the root, the insertion index.
@@ -466,7 +467,8 @@ private:
         if (!FTarget.Data->InsertItemAt(FTarget.Index, Text, ListNo, WidthChanged, false, Raw))
             throw EDocViewError("The document refused an item read from RTF");
         Item.release();
-        FLastRootItemNo = FTarget.Index;
+        if (FFirstRootItemNo < 0)
+            FFirstRootItemNo = FTarget.Index;
         ++FTarget.Index;
     }
 
@@ -581,7 +583,7 @@ private:
     TTarget FSavedTarget;
     bool FInHeaderFooter = false;
     int32_t FNestedHeaderFooter = 0;
-    int32_t FLastRootItemNo = -1;
+    int32_t FFirstRootItemNo = -1;
     int32_t FChosenStyle = 0;
     bool FPageBreakPending = false;
     TDVRTFPosition FHeldPosition = TDVRTFPosition::rtf_pos_SamePara;
@@ -618,7 +620,7 @@ int32_t TDVRTFReaderProperties::ReadRTFFromStream(TStream& Stream, TCustomDVData
         throw EDocViewError("RTF cannot be read into a missing document");
     TReadSession Session(*this, *DVData, ItemNo);
     const int32_t Result = Session.Read(Stream);
-    ItemNo = Session.LastRootItemNo();
+    ItemNo = Session.FirstRootItemNo();
     return Result;
 }
 

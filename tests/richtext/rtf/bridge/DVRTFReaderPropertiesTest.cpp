@@ -221,7 +221,7 @@ TEST(RTFReaderBridge, RefusedInsertionEndsTheReadWithTheHandlerError)
     EXPECT_EQ(D.Data.GetItemText(0), "a");
 }
 
-TEST(RTFReaderBridge, InsertsAtTheGivenIndexAndReportsTheLastItem)
+TEST(RTFReaderBridge, InsertsAtTheGivenIndexAndReportsWhereTheBlockStarts)
 {
     TBridgeDocument D;
     D.Data.AddTextItem("first", 0, 0);
@@ -230,7 +230,7 @@ TEST(RTFReaderBridge, InsertsAtTheGivenIndexAndReportsTheLastItem)
     TMemoryStream Stream(Doc("x\\par y"));
     int32_t ItemNo = 1;
     ASSERT_EQ(Props.ReadRTFFromStream(Stream, &D.Data, ItemNo), 0);
-    EXPECT_EQ(ItemNo, 2);
+    EXPECT_EQ(ItemNo, 1);
     ASSERT_EQ(D.Data.ItemCount(), 4);
     EXPECT_EQ(D.Data.GetItemText(1), "x");
     EXPECT_EQ(D.Data.GetItemText(2), "y");

@@ -1,0 +1,101 @@
+// RTF from the clipboard pasted into an editor through the bridge: it goes in at the caret as one undo
+// group, and Undo gives the document back byte for byte, also for RTF cut off anywhere.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/ui/Clipboard.h"
+#include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+#include "tests/richtext/edit/DocViewEditTestSupport.h"
+#include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
+#include "tests/richtext/rtf/bridge/DocumentDescription.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    std::stringstream Text;
+    Text << File.rdbuf();
+    return Text.str();
+}
+
+class RTFPasteTest : public DocViewEditFixture {
+protected:
+    void SetUp() override
+    {
+        DocViewEditFixture::SetUp();
+        RegisterRTFReaderBridge();
+        Sheet->LoadDefaultTextStyles();
+        Sheet->LoadDefaultParaStyles();
+        TDVRTFReading* Reading = Editor->GetRTFReadProperties();
+        ASSERT_NE(Reading, nullptr);
+        Reading->TextStyleMode = dvrsAddIfNeeded;
+        Reading->ParaStyleMode = dvrsAddIfNeeded;
+    }
+
+    void Paste(const std::string& RTF)
+    {
+        Clipboard()->SetAsBytes(RegisterClipboardFormat("Rich Text Format"), RTF);
+        Editor->Paste();
+    }
+};
+
+} // namespace
+
+TEST_F(RTFPasteTest, PastedRTFGoesInAtTheCaretAsOneUndoStep)
+{
+    Load({"before after"});
+    Data().SetCaretAtItem(0, 8);
+    Paste("{\\rtf1 {\\b bold} plain\\par next }");
+    // The block's first paragraph starts after the caret's text; its last joins the text after the caret.
+    EXPECT_EQ(DescribeDocument(Data(), {false}), "p {}\"before \"\n"
+                                                 "p {b}\"bold\" {}\" plain\"\n"
+                                                 "p {}\"next after\"\n");
+    Editor->Undo();
+    EXPECT_EQ(DescribeDocument(Data(), {false}), "p {}\"before after\"\n");
+    EXPECT_FALSE(Editor->CanUndo());
+}
+
+// Every interchange file cut at every 997th byte: what the bridge reads from the cut goes in, and
+// Undo restores the document's DVF (styles the paste added stay, as Undo keeps styles).
+TEST_F(RTFPasteTest, CutInterchangeFilesPasteWhatTheyReadAndUndoRestoresTheDocument)
+{
+    Load({"start", "end"});
+    const fs::path Folder = fs::path(QVX_TEST_DATA_DIR) / "rtf";
+    int32_t Files = 0;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Folder)) {
+        if (Entry.path().extension() != ".rtf")
+            continue;
+        ++Files;
+        const std::string RTF = ReadFile(Entry.path());
+        for (size_t Cut = 997; Cut < RTF.size() + 997; Cut += 997) {
+            const std::string Part = RTF.substr(0, Cut);
+            SCOPED_TRACE(Entry.path().filename().string() + " cut at " + std::to_string(Cut));
+            TBridgeDocument Read;
+            Read.Sheet->TextStyles()->Assign(Sheet->TextStyles());
+            Read.Sheet->ParaStyles()->Assign(Sheet->ParaStyles());
+            Read.Sheet->ListStyles()->Assign(Sheet->ListStyles());
+            Read.Read(Part, dvrsAddIfNeeded);
+            const std::string Expected = DescribeDocument(Read.Data, {false});
+
+            Data().SetCaretAtItem(0, Data().GetOffsAfterItem(0));
+            Data().SetSelectionBounds(0, Data().GetOffsAfterItem(0), 0, Data().GetOffsAfterItem(0));
+            const std::string Before = Dvf();
+            Paste(Part);
+            if (Read.Data.ItemCount() > 0) {
+                // The pasted paragraphs stand between "start" and "end".
+                EXPECT_EQ(DescribeDocument(Data(), {false}), "p {}\"start\"\n" + Expected + "p {}\"end\"\n");
+                Editor->Undo();
+            }
+            EXPECT_EQ(Dvf(), Before);
+        }
+    }
+    EXPECT_GE(Files, 6);
+}
