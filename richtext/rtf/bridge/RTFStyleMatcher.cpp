@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/base/AnsiText.h"
 #include "platform/base/NumberText.h"
@@ -193,6 +194,43 @@ int64_t ParaScore(const TParaInfo& Style, const TRTFParaLook& Look)
     return Score;
 }
 
+// The choice both kinds of style share: the specified style, else the choice made for an equal look
+// before, else (when adding as needed) an equal style or a new one while the sheet has room, else the
+// closest style.
+template <typename TLook, typename TCache, typename TEqual, typename TAdd, typename TClosest>
+int32_t ChooseStyle(TDVReaderStyleMode Mode, int32_t Specified, int32_t SheetCount, const TLook& Look,
+                    TCache& Cache, TEqual Equal, TAdd Add, TClosest Closest)
+{
+    if (Mode == dvrsUseSpecified)
+        return Specified;
+    if (const auto Cached = Cache.find(Look); Cached != Cache.end())
+        return Cached->second;
+    int32_t StyleNo = -1;
+    if (Mode == dvrsAddIfNeeded) {
+        StyleNo = Equal();
+        if (StyleNo < 0 && SheetCount < MaxRTFReadStyles)
+            StyleNo = Add();
+    }
+    if (StyleNo < 0)
+        StyleNo = Closest();
+    Cache.emplace(Look, StyleNo);
+    return StyleNo;
+}
+
+// The first of Count styles with the highest score above 0 (ScoreOf answers nothing for a style that
+// may not be chosen); style 0 when none scores above 0.
+template <typename TScoreOf> int32_t BestScoring(int32_t Count, TScoreOf ScoreOf)
+{
+    int32_t Best = 0;
+    int64_t BestScore = 0;
+    for (int32_t i = 0; i < Count; ++i)
+        if (const std::optional<int64_t> Score = ScoreOf(i); Score && *Score > BestScore) {
+            BestScore = *Score;
+            Best = i;
+        }
+    return Best;
+}
+
 } // namespace
 
 size_t TRTFTextLookHash::operator()(const TRTFTextLook& Look) const
@@ -236,38 +274,21 @@ bool TRTFStyleMatcher::HypertextAllowed(const TFontInfo& Style, bool Jump) const
 
 int32_t TRTFStyleMatcher::TextStyleFor(const TRTFTextLook& Look)
 {
-    if (FTextMode == dvrsUseSpecified)
-        return FTextStyleNo;
-    if (const auto Cached = FTextCache.find(Look); Cached != FTextCache.end())
-        return Cached->second;
-    int32_t StyleNo = -1;
-    if (FTextMode == dvrsAddIfNeeded) {
-        StyleNo = EqualTextStyle(Look);
-        if (StyleNo < 0 && FSheet.TextStyles()->Count() < MaxRTFReadStyles)
-            StyleNo = AddTextStyle(Look);
-    }
-    if (StyleNo < 0)
-        StyleNo = ClosestTextStyle(Look);
-    FTextCache.emplace(Look, StyleNo);
-    return StyleNo;
+    return ChooseStyle(
+        FTextMode, FTextStyleNo, FSheet.TextStyles()->Count(), Look, FTextCache,
+        [&] { return EqualTextStyle(Look); }, [&] { return AddTextStyle(Look); },
+        [&] { return ClosestTextStyle(Look); });
 }
 
 int32_t TRTFStyleMatcher::ClosestTextStyle(const TRTFTextLook& Look) const
 {
     const TFontInfos& Styles = *FSheet.TextStyles();
-    int32_t Best = 0;
-    int64_t BestScore = 0;
-    for (int32_t i = 0; i < Styles.Count(); ++i) {
+    return BestScoring(Styles.Count(), [&](int32_t i) -> std::optional<int64_t> {
         const TFontInfo& Style = *Styles.Items(i);
         if (Style.Unicode() != Look.Unicode || !HypertextAllowed(Style, Look.Jump) || !Allowed(false, i))
-            continue;
-        const int64_t Score = TextScore(Style, Look);
-        if (Score > BestScore) {
-            BestScore = Score;
-            Best = i;
-        }
-    }
-    return Best;
+            return std::nullopt;
+        return TextScore(Style, Look);
+    });
 }
 
 void TRTFStyleMatcher::IndexTextStyle(int32_t StyleNo)
@@ -325,37 +346,20 @@ int32_t TRTFStyleMatcher::AddTextStyle(const TRTFTextLook& Look)
 
 int32_t TRTFStyleMatcher::ParaStyleFor(const TRTFParaLook& Look)
 {
-    if (FParaMode == dvrsUseSpecified)
-        return FParaStyleNo;
-    if (const auto Cached = FParaCache.find(Look); Cached != FParaCache.end())
-        return Cached->second;
-    int32_t StyleNo = -1;
-    if (FParaMode == dvrsAddIfNeeded) {
-        StyleNo = EqualParaStyle(Look);
-        if (StyleNo < 0 && FSheet.ParaStyles()->Count() < MaxRTFReadStyles)
-            StyleNo = AddParaStyle(Look);
-    }
-    if (StyleNo < 0)
-        StyleNo = ClosestParaStyle(Look);
-    FParaCache.emplace(Look, StyleNo);
-    return StyleNo;
+    return ChooseStyle(
+        FParaMode, FParaStyleNo, FSheet.ParaStyles()->Count(), Look, FParaCache,
+        [&] { return EqualParaStyle(Look); }, [&] { return AddParaStyle(Look); },
+        [&] { return ClosestParaStyle(Look); });
 }
 
 int32_t TRTFStyleMatcher::ClosestParaStyle(const TRTFParaLook& Look) const
 {
     const TParaInfos& Styles = *FSheet.ParaStyles();
-    int32_t Best = 0;
-    int64_t BestScore = 0;
-    for (int32_t i = 0; i < Styles.Count(); ++i) {
+    return BestScoring(Styles.Count(), [&](int32_t i) -> std::optional<int64_t> {
         if (!Allowed(true, i))
-            continue;
-        const int64_t Score = ParaScore(*Styles.Items(i), Look);
-        if (Score > BestScore) {
-            BestScore = Score;
-            Best = i;
-        }
-    }
-    return Best;
+            return std::nullopt;
+        return ParaScore(*Styles.Items(i), Look);
+    });
 }
 
 void TRTFStyleMatcher::IndexParaStyle(int32_t StyleNo)
