@@ -938,6 +938,15 @@ TRect TCustomDocViewEdit::CaretClientRect()
     return Rect(X, Top, X + 1, Top + std::min(Line->Height + 2, 1000));
 }
 
+void TCustomDocViewEdit::ShowCaretInPlace()
+{
+    try {
+        Data().UpdateCaret(false, false, true);
+    } catch (const EDocViewError&) {
+        // The caret was put back at the document's start; focus and scrolling go on.
+    }
+}
+
 void TCustomDocViewEdit::GenerateMouseMove()
 {
     TPoint Cursor;
@@ -959,7 +968,7 @@ void TCustomDocViewEdit::DoVScrolled()
 {
     TCustomDocView::DoVScrolled();
     if (Data().CaretDrawItemNo >= 0)
-        Data().UpdateCaret(false, false, true);
+        ShowCaretInPlace();
     // What lies under the mouse pointer changed.
     GenerateMouseMove();
 }
@@ -968,7 +977,7 @@ void TCustomDocViewEdit::DoHScrolled()
 {
     TCustomDocView::DoHScrolled();
     if (Data().CaretDrawItemNo >= 0)
-        Data().UpdateCaret(false, false, true);
+        ShowCaretInPlace();
     // What lies under the mouse pointer changed.
     GenerateMouseMove();
 }
@@ -1100,7 +1109,7 @@ void TCustomDocViewEdit::Dispatch(TMessage& Message)
         TCustomDocView::Dispatch(Message);
         Data().EnsureItemExists();
         if (Style() && Data().DrawItems.Count() > 0 && Data().CaretDrawItemNo >= 0) {
-            Data().UpdateCaret(false, false, true);
+            ShowCaretInPlace();
             Invalidate();
         }
         return;

@@ -153,6 +153,9 @@ private:
     void CommitComposition(const std::u16string& Text);
     // The caret in client pixels (an empty rectangle without caret).
     TRect CaretClientRect();
+    // The caret shown where it is (no scrolling, styles kept) for focus and scrolling, which an invalid
+    // caret stop must not stop: the data repairs it.
+    void ShowCaretInPlace();
     void GenerateMouseMove();
 
     // Clipboard.

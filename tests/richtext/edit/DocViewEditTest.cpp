@@ -770,8 +770,8 @@ TEST_F(DocViewEditTest, TypedAndDeletedCharactersReportTheNewTextOfTheirItem)
     Load({"abc"});
     Data().SetCaretAtItem(0, 2);
     std::vector<std::string> Reported;
-    Editor->OnItemAction = [&](TCustomDocView*, TDVItemAction Action, TCustomDVItemInfo* Item, std::string& Text,
-                               TCustomDVData*) {
+    Editor->OnItemAction = [&](TCustomDocView*, TDVItemAction Action, TCustomDVItemInfo* Item,
+                               std::string& Text, TCustomDVData*) {
         if (Action == dviaTextModified && Item == Data().GetItem(0))
             Reported.push_back(Text);
     };
@@ -780,4 +780,51 @@ TEST_F(DocViewEditTest, TypedAndDeletedCharactersReportTheNewTextOfTheirItem)
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Reported, (std::vector<std::string>{"axbc", "axc", "ac"}));
     EXPECT_EQ(Items(), "ac");
+}
+
+TEST_F(DocViewEditTest, ARefusedDVFOrRTFInsertionAnswersFalse)
+{
+    TRecordingReadingScope Reader;
+    TParaInfo* ReadOnly = Sheet->ParaStyles()->Add();
+    ReadOnly->SetOptions({dvpaoReadOnly});
+    Data().AddTextItem("free", 0, 0);
+    Data().AddTextItem("locked", 0, ReadOnly->Index());
+    Editor->HandleNeeded();
+    Editor->Format();
+    const std::string Before = Dvf();
+    const auto Insert = [&](bool Rtf) {
+        TMemoryStream Stream{Rtf ? std::string("{\\rtf1 x}") : DVFOf({"new"})};
+        return Rtf ? Editor->InsertRTFFromStream(Stream) : Editor->InsertDVFFromStream(Stream);
+    };
+    for (const bool Rtf : {false, true}) {
+        SCOPED_TRACE(Rtf ? "rtf" : "dvf");
+        Editor->SetReadOnly(true);
+        EXPECT_FALSE(Insert(Rtf));
+        Editor->SetReadOnly(false);
+        // A selection that ends inside the read-only paragraph may not change.
+        Data().SetSelectionBounds(0, 2, 1, 3);
+        EXPECT_FALSE(Insert(Rtf));
+        EXPECT_EQ(Dvf(), Before);
+        EXPECT_FALSE(Editor->CanUndo());
+    }
+    EXPECT_EQ(TRecordingReading::Calls, 0);
+    Data().Deselect(nullptr, false);
+    Data().SetCaretAtItem(0, 3);
+    EXPECT_TRUE(Insert(false));
+    EXPECT_EQ(Items(), "fr|newee|locked");
+}
+
+TEST_F(DocViewEditTest, FocusAndScrollingRepairAnInvalidCaretStopWithoutRaising)
+{
+    for (int i = 0; i < 40; ++i)
+        Data().AddTextItem("line", 0, 0);
+    Editor->HandleNeeded();
+    Editor->Format();
+    for (const uint32_t Msg : {uint32_t(WM_SETFOCUS), uint32_t(WM_VSCROLL)}) {
+        SCOPED_TRACE(Msg);
+        Data().SetCaretAtItem(2, 3);
+        Data().CaretCharPos = 50;
+        EXPECT_NO_THROW(Editor->Perform(Msg, Msg == WM_VSCROLL ? SB_LINEDOWN : 0, 0));
+        EXPECT_EQ(std::make_pair(Editor->GetCaretItemNo(), CaretOffs()), std::make_pair(0, 1));
+    }
 }

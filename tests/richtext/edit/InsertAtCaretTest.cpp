@@ -330,3 +330,47 @@ TEST_F(InsertAtCaret, DVFInsideATextItemGoesBetweenItsHalves)
     Data->UndoList()->UndoLastGroup(*Data);
     EXPECT_EQ(Texts(), (Strings{"abcd"}));
 }
+
+TEST_F(InsertAtCaret, AnItemThatCannotBePlacedIsRefusedWithABeepAndLeavesNoGroup)
+{
+    const int32_t ReadOnly = AddParaStyle({dvpaoReadOnly});
+    struct Case {
+        const char* Name;
+        bool Marker;       // a list marker is inserted, else a text item
+        bool CaretOnBreak; // the caret after a break item, else in "abc" at Offs
+        int32_t Offs;
+        bool ReadOnlyPara; // "abc" lies in a read-only paragraph
+    };
+    for (const Case& C :
+         std::initializer_list<Case>{{"marker inside text", true, false, 2, false},
+                                     {"marker after text", true, false, 4, false},
+                                     {"marker after a break", true, true, 1, false},
+                                     {"text into a read-only paragraph", false, false, 2, true}}) {
+        SCOPED_TRACE(C.Name);
+        Data->Clear();
+        if (Sheet->ListStyles()->Count() == 0)
+            Sheet->ListStyles()->Add()->Levels()->Add();
+        Add("abc", 0, C.ReadOnlyPara ? ReadOnly : 0);
+        if (C.CaretOnBreak)
+            Data->AddItem("", new TDVBreakItemInfo(Data));
+        Format();
+        Caret(C.CaretOnBreak ? 1 : 0, C.Offs);
+        const std::string Before = Starts() + Data->GetItemText(0);
+        const int32_t ItemsBefore = Data->ItemCount();
+        const uint32_t BeepsBefore = Beeps();
+        Data->BeginUndoSequence(gkInsert, true);
+        TCustomDVItemInfo* Item = nullptr;
+        if (C.Marker) {
+            Item = new TDVMarkerItemInfo(Data, 0, 0, 1, false);
+        } else {
+            Item = new TDVTextItemInfo(Data);
+            Item->StyleNo = 0;
+        }
+        // The data frees what it refuses (the sanitizer build would report a leak).
+        EXPECT_FALSE(Data->InsertItemAtCaretAndFormat(Item, "x", false, false));
+        EXPECT_EQ(Beeps(), BeepsBefore + 1);
+        EXPECT_EQ(Data->ItemCount(), ItemsBefore);
+        EXPECT_EQ(Starts() + Data->GetItemText(0), Before);
+        EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
+    }
+}
