@@ -149,6 +149,24 @@ TEST_P(RTFBridgeInterchange, ReadsWhatEachProgramWroteAsDescribed)
     }
 }
 
+// The RTF each program wrote here is committed beside the sources, so that reading it is checked
+// also where none of the programs is installed.
+TEST(RTFBridgeInterchangeFiles, CommittedRTFOfEachProgramReadsAsDescribed)
+{
+    int32_t Files = 0;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(fs::path(QVX_TEST_DATA_DIR) / "rtf")) {
+        if (Entry.path().extension() != ".rtf")
+            continue;
+        ++Files;
+        SCOPED_TRACE(Entry.path().filename().string());
+        const TRead Read = ReadAndDescribe(ReadFile(Entry.path()));
+        EXPECT_EQ(Read.Result, 0);
+        fs::path Expected = Entry.path();
+        EXPECT_EQ(Read.Description, ReadFile(Expected.replace_extension(".expected")));
+    }
+    EXPECT_EQ(Files, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, RTFBridgeInterchange, testing::Values("soffice", "abiword", "pandoc"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
