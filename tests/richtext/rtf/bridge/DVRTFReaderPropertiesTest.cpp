@@ -535,6 +535,27 @@ TEST(RTFReaderBridge, CellsBeyondTheLastPossibleColumnJoinItsCell)
     EXPECT_EQ(CellText(*Table, 0, MaxTableColCount - 1), "t1000t1001t1002t1003");
 }
 
+TEST(RTFReaderBridge, RowsBeyondTheSlotsOfOneTableStartANewTable)
+{
+    // 1 000 columns hold 250 rows; the 251st row starts a second table.
+    std::string Row = "\\trowd\\pard\\intbl ";
+    for (int32_t c = 0; c < MaxTableColCount; ++c)
+        Row += "\\cell";
+    Row += "\\row";
+    std::string Rtf;
+    for (int32_t r = 0; r <= MaxTableSlotCount / MaxTableColCount; ++r)
+        Rtf += Row;
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Rtf + "\\pard after"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 3);
+    ASSERT_NE(TableAt(D, 0), nullptr);
+    ASSERT_NE(TableAt(D, 1), nullptr);
+    EXPECT_EQ(TableAt(D, 0)->RowCount(), MaxTableSlotCount / MaxTableColCount);
+    EXPECT_EQ(TableAt(D, 1)->RowCount(), 1);
+    EXPECT_EQ(TableAt(D, 1)->ColCount(), MaxTableColCount);
+    EXPECT_EQ(D.Data.GetItemText(2), "after");
+}
+
 TEST(RTFReaderBridge, TableFinishingTakesBordersPaddingAndSpacingFromTheRows)
 {
     const std::string Cell = "\\clbrdrl\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrs\\brdrw30\\brdrcf1";
