@@ -486,6 +486,37 @@ TEST(RTFReaderBridge, BoundariesWithinOneTwipAreOneColumn)
     }
 }
 
+TEST(RTFReaderBridge, RowsWithOtherLeftEdgesShareTheColumns)
+{
+    struct Case {
+        const char* firstLeft;
+        const char* secondLeft;
+        const char* grid;
+        bool emptyCellBorders;
+    };
+    // A row starting further right gets an empty cell without borders before it; a row starting
+    // further left widens the cells of the rows before over the new column.
+    for (auto [firstLeft, secondLeft, grid, emptyCellBorders] : std::initializer_list<Case>{
+             {"0", "500", "a[1x2],-,b|,c,d|", false},
+             {"500", "0", "a[1x2],-,b|c[1x2],-,d|", true},
+             {"0", "1", "a,b|c,d|", true},
+         }) {
+        TBridgeDocument D;
+        const std::string Rtf = std::string("\\trowd\\trleft") + firstLeft +
+                                "\\clbrdrl\\brdrs\\cellx1000\\clbrdrl\\brdrs\\cellx2000"
+                                "\\pard\\intbl a\\cell b\\cell\\row\\trowd\\trleft" +
+                                secondLeft +
+                                "\\clbrdrl\\brdrs\\cellx1000\\clbrdrl\\brdrs\\cellx2000"
+                                "\\pard\\intbl c\\cell d\\cell\\row";
+        ASSERT_EQ(D.Read(Doc(Rtf), dvrsAddIfNeeded), 0);
+        const TDVTableItemInfo* Table = TableAt(D, 0);
+        ASSERT_NE(Table, nullptr);
+        EXPECT_EQ(Grid(*Table), grid) << firstLeft << " " << secondLeft;
+        EXPECT_EQ(Table->GetCell(1, 0)->VisibleBorders()->Left(), emptyCellBorders)
+            << firstLeft << " " << secondLeft;
+    }
+}
+
 TEST(RTFReaderBridge, MergedAndNestedCellsKeepTheirSpans)
 {
     TBridgeDocument D;
