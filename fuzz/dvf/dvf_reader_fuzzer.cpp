@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -129,8 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TFuzzDVData Again(&Sheet, Options);
     TMemoryStream Copy(Written);
     TColor Color = clNone;
-    if (!LoadDVF(Again, Copy, Color) || SaveDVF(Again) != Written)
+    if (!LoadDVF(Again, Copy, Color)) {
+        std::fprintf(stderr, "The written DVF does not read:\n%s\n", Written.c_str());
         std::abort();
+    }
+    if (const std::string Rewritten = SaveDVF(Again); Rewritten != Written) {
+        std::fprintf(stderr, "The written DVF reads back different:\n%s\n--- written again:\n%s\n",
+                     Written.c_str(), Rewritten.c_str());
+        std::abort();
+    }
     CheckRTF(Doc);
     CheckHTML(Doc);
     return 0;

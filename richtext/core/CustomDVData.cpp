@@ -645,13 +645,18 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
 
 bool TCustomDVData::TakeOverItems(TCustomDVData& Source)
 {
-    if (ItemCount() > 0 || FirstCheckpoint || PendingCheckpoint || SharesItems() || Source.SharesItems())
-        return false;
     // Appending adds an empty text item after a marker that ends its paragraph; leave that to it.
     for (int32_t i = 0; i < Source.ItemCount(); ++i)
         if (IsMarker(Source.GetItem(i)) &&
             (i + 1 == Source.ItemCount() || !Source.GetItem(i + 1)->ContinuesPara()))
             return false;
+    return TakeOverItemsAsRead(Source);
+}
+
+bool TCustomDVData::TakeOverItemsAsRead(TCustomDVData& Source)
+{
+    if (ItemCount() > 0 || FirstCheckpoint || PendingCheckpoint || SharesItems() || Source.SharesItems())
+        return false;
     if (Source.GetHostRootData() == &Source)
         Source.FMarkers.reset();
     else

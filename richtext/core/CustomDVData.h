@@ -270,6 +270,10 @@ public:
     // Moves the items and the pending checkpoint of Source to the end of this document and empties
     // Source. Both must agree on string tags.
     void AppendFrom(TCustomDVData* Source);
+    // A whole DVF load, read aside: into this empty document, Source's items, checkpoints and pending
+    // checkpoint move exactly as they were read (a marker that ends its paragraph gets no empty text
+    // item, as it would from AppendFrom). False (nothing done) where the lists cannot be exchanged.
+    bool TakeOverItemsAsRead(TCustomDVData& Source);
     void NotifyItemsInserting(TCustomDVData* DVData, bool Safe);
     void UpdateItemsPaletteInfo();
     void UpdateItemStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,

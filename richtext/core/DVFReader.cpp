@@ -942,7 +942,8 @@ bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color)
     if (!Reader.Read(Result) || Result.NotCompleted)
         return false;
     DVData.Clear();
-    DVData.AppendFrom(&Fresh);
+    if (!DVData.TakeOverItemsAsRead(Fresh))
+        DVData.AppendFrom(&Fresh);
     if (Reader.ColorRead)
         Color = Reader.Color;
     return true;

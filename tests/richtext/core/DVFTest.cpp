@@ -489,6 +489,18 @@ TEST_F(DVFTest, ListMarkerWritesItsListAndLevelAndReadsBack)
     EXPECT_FALSE(Insert(Broken, Lines({"-11 0 0 0 0 0 0 1"}), Result));
 }
 
+// Loading gives the items as the file has them: a marker that ends its paragraph gets no empty text
+// item after it, so the file reads back equal.
+TEST_F(DVFTest, MarkerEndingItsParagraphLoadsAsItWasWritten)
+{
+    Sheet.ListStyles()->Add()->Levels()->Add();
+    const std::string Bytes = Lines({"-8 1 2", "-11 0 0 0 0 0 0 0 1 0", "0 1 1 0 0 0", "next"});
+    TDVFTestData Loaded(&Sheet);
+    ASSERT_TRUE(Load(Loaded, Bytes));
+    EXPECT_EQ(Describe(Loaded), (std::vector<std::string>{"-11/0/0/", "0/1/0/next"}));
+    EXPECT_EQ(Save(Loaded), Bytes);
+}
+
 TEST_F(DVFTest, StyleCollectionsAreWrittenAsTheOptionsAsk)
 {
     Doc.DVFOptions = {dvfoSaveBinary, dvfoSaveTextStyles, dvfoSaveParaStyles};
