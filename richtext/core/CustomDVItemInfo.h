@@ -144,6 +144,14 @@ public:
                        const TDVScreenAndDevice& sad, TDVStyle& DVStyle, TCustomDVData* DVData)
     {
     }
+    // Prints the part PartIndex (-1: all) of an item split across pages, PrintInfo being its printed
+    // piece; an item that is not split prints whole.
+    virtual void PrintPart(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,
+                           const TDVScreenAndDevice& sad, TDVStyle& DVStyle, TCustomDVData* DVData,
+                           TDVDrawLineInfo* PrintInfo, int32_t PartIndex)
+    {
+        Print(Canvas, X, Y, X2, Preview, sad, DVStyle, DVData);
+    }
     virtual int32_t GetImageWidth(TDVStyle* DVStyle) const { return 0; }
     virtual int32_t GetImageHeight(TDVStyle* DVStyle) const { return 0; }
     // The frame around the image: one pixel, none for full-line items.

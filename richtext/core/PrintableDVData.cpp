@@ -125,7 +125,8 @@ void TCustomPrintableDVData::DrawPage(int32_t PageNo, TCanvas& Canvas, bool Prev
                         DrawGraphicScaled(Canvas, Left + At.X, At.Y, false, Picture, sad);
                 }
             } else {
-                Item->Print(Canvas, Left + X, Y, RightEdge, Preview, sad, *Style, this);
+                Item->PrintPart(Canvas, Left + X, Y, RightEdge, Preview, sad, *Style, this, &Piece,
+                                PartIndex);
             }
             if (Continued)
                 PageTop = GetPagePartTopY(PageNo);

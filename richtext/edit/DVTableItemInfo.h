@@ -187,6 +187,10 @@ public:
                       const TDVIntegerList& ListMap) override;
     std::unique_ptr<TDVDrawLineInfo> CreatePrintingDrawItem(TCustomDVData* DVData,
                                                             const TDVScreenAndDevice& sad) override;
+    // Prints the table, or one page part of its printed copy with the heading rows above it.
+    void PrintPart(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,
+                   const TDVScreenAndDevice& sad, TDVStyle& DVStyle, TCustomDVData* DVData,
+                   TDVDrawLineInfo* PrintInfo, int32_t PartIndex) override;
     // The table's own layout for a printed copy.
     void LayoutForPrinting(TDVTablePrintInfo& PrintInfo, int32_t W, TCanvas& Canvas);
 

@@ -44,7 +44,7 @@ TCanvas* TDVTableItemInfo::MeasureCanvas()
 std::unique_ptr<TDVDrawLineInfo> TDVTableItemInfo::CreatePrintingDrawItem(TCustomDVData* DVData,
                                                                           const TDVScreenAndDevice& sad)
 {
-    return std::make_unique<TDVTablePrintInfo>(this, sad);
+    return std::make_unique<TDVTablePrintInfo>(this, sad, DVData);
 }
 
 void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Width,

@@ -3,12 +3,50 @@
 #include <algorithm>
 #include <memory>
 
+#include "richtext/edit/DVTableCellData.h"
 #include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/support/DocViewError.h"
 
-TDVTablePrintInfo::TDVTablePrintInfo(TDVTableItemInfo* ATable, const TDVScreenAndDevice& Asad)
+namespace {
+
+// The page's document of a printed document (itself, or the page a cell's printed document lies on).
+TCustomMainPtblDVData* PageDocumentOf(TCustomDVData* PrintingData)
+{
+    if (auto* Main = dynamic_cast<TCustomMainPtblDVData*>(PrintingData))
+        return Main;
+    if (auto* Rect = dynamic_cast<TRectPtblDVData*>(PrintingData))
+        return Rect->MainData();
+    return nullptr;
+}
+
+} // namespace
+
+TCellPtblDVData::TCellPtblDVData(TDVTableCellData& Cell, TCustomMainPtblDVData& MainData)
+    : TRectPtblDVData(MainData.DocView(), Cell.EditedBy ? static_cast<TCustomDVData*>(Cell.EditedBy) : &Cell,
+                      &MainData),
+      FSource(Cell.EditedBy ? static_cast<TCustomDVData*>(Cell.EditedBy) : &Cell)
+{
+}
+
+TDVStyle* TCellPtblDVData::GetDVStyle()
+{
+    return FSource->GetDVStyle();
+}
+
+TDVTablePrintInfo::TDVTablePrintInfo(TDVTableItemInfo* ATable, const TDVScreenAndDevice& Asad,
+                                     TCustomDVData* PrintingData)
     : FTable(ATable), Fsad(Asad)
 {
+    if (TCustomMainPtblDVData* Page = PageDocumentOf(PrintingData)) {
+        const TDVTableRows& Rows = FTable->Rows();
+        FFormat.Rows.resize(static_cast<size_t>(Rows.Count()) * Rows.GetColCount());
+        Rows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t Row, int32_t Col) {
+            if (Cell.RowSpan == 1 && Cell.ColSpan == 1 && Cell.IsEmptyCell(true))
+                return;
+            FFormat.Rows[static_cast<size_t>(Row) * Rows.GetColCount() + Col] =
+                std::make_unique<TCellPtblDVData>(Cell, *Page);
+        });
+    }
     const TDVTableRows& Rows = FTable->Rows();
     const int32_t H = std::min(std::max(FTable->HeadingRowCount, 0), Rows.Count());
     FRepeatHeading = H > 0;
@@ -32,15 +70,34 @@ int32_t TDVTablePrintInfo::CellContentHeight(int32_t Row, int32_t Col, TCanvas& 
     const TDVTableCellData* Cell = FTable->Rows().GetCell(Row, Col);
     if (!Cell || (Cell->RowSpan == 1 && Cell->ColSpan == 1 && Cell->IsEmptyCell(true)))
         return 0;
-    return ScaleToDeviceY(Cell->DocumentHeight, Fsad);
+    TCellPtblDVData* Printed = CellDocument(Row, Col);
+    if (!Printed)
+        return ScaleToDeviceY(Cell->DocumentHeight, Fsad);
+    // While the printer layout runs, the cell holds the width it gives.
+    Printed->Width = std::max(Cell->Width - ScaleToDeviceX(2 * FTable->CellPadding, Fsad), 1);
+    Printed->FormatDocument(false, true, true, false, &Canvas);
+    return Printed->DocumentHeight;
 }
 
 void TDVTablePrintInfo::StoreCellRects()
 {
-    FCellRects.clear();
-    FTable->Rows().ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) {
-        FCellRects.insert(FCellRects.end(), {Cell.Left, Cell.Top, Cell.Width, Cell.Height});
+    const TDVTableRows& Rows = FTable->Rows();
+    FCellRects.assign(static_cast<size_t>(Rows.Count()) * Rows.GetColCount(), TRect{});
+    Rows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t Row, int32_t Col) {
+        FCellRects[static_cast<size_t>(Row) * Rows.GetColCount() + Col] =
+            TRect{Cell.Left, Cell.Top, Cell.Left + Cell.Width, Cell.Top + Cell.Height};
     });
+}
+
+const TRect& TDVTablePrintInfo::CellRect(int32_t Row, int32_t Col) const
+{
+    return FCellRects.at(static_cast<size_t>(Row) * FTable->ColCount() + Col);
+}
+
+TCellPtblDVData* TDVTablePrintInfo::CellDocument(int32_t Row, int32_t Col) const
+{
+    const size_t Index = static_cast<size_t>(Row) * FTable->ColCount() + Col;
+    return Index < FFormat.Rows.size() ? static_cast<TCellPtblDVData*>(FFormat.Rows[Index].get()) : nullptr;
 }
 
 int32_t TDVTablePrintInfo::HeadingCount() const

@@ -3,12 +3,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Geometry.h"
 #include "richtext/core/MultiImagePrintInfo.h"
+#include "richtext/core/PrintableDVData.h"
 #include "richtext/edit/DVTableFormattingInfo.h"
 #include "richtext/support/DVGraphics.h"
 
 class TCanvas;
+class TDVTableCellData;
 class TDVTableItemInfo;
+
+// The printed form of one cell's document: its items (or those of the cell's editor while the cell
+// is edited) formatted for the printer, inside the cell's padding.
+class TCellPtblDVData : public TRectPtblDVData {
+    QVX_CLASS(TCellPtblDVData, TRectPtblDVData)
+public:
+    TCellPtblDVData(TDVTableCellData& Cell, TCustomMainPtblDVData& MainData);
+    TDVStyle* GetDVStyle() override;
+
+private:
+    TCustomDVData* FSource;
+};
 
 // A page part of a printed table: rows StartRow..StartRow+RowCount-1.
 class TDVTablePrintPart : public TDVMultiDrawItemPart {
@@ -22,8 +37,10 @@ public:
 class TDVTablePrintInfo : public TDVMultiDrawItemInfo {
     QVX_CLASS(TDVTablePrintInfo, TDVMultiDrawItemInfo)
 public:
-    // Table must outlive the copy.
-    TDVTablePrintInfo(TDVTableItemInfo* ATable, const TDVScreenAndDevice& Asad);
+    // Table must outlive the copy. PrintingData is the printed document the table lies in: its
+    // page's document formats the cells (without one, cell heights come from the screen's).
+    TDVTablePrintInfo(TDVTableItemInfo* ATable, const TDVScreenAndDevice& Asad,
+                      TCustomDVData* PrintingData = nullptr);
 
     TDVTableItemFormattingInfo& FormattingInfo() { return FFormat; }
     const TDVScreenAndDevice& ScaleInfo() const { return Fsad; }
@@ -36,6 +53,10 @@ public:
     int32_t CellContentHeight(int32_t Row, int32_t Col, TCanvas& Canvas);
     // Keeps the cells' rectangles the printer layout gave them (the screen's stay with the cells).
     void StoreCellRects();
+    // The printer layout's rectangle of the main cell at (Row, Col), relative to the table.
+    const TRect& CellRect(int32_t Row, int32_t Col) const;
+    // The printed document of the cell at (Row, Col); null for covered and empty cells.
+    TCellPtblDVData* CellDocument(int32_t Row, int32_t Col) const;
 
     bool InitSplit() override;
     bool CanSplitFirst(int32_t Y) override;
@@ -54,6 +75,6 @@ private:
     TDVScreenAndDevice Fsad;
     TDVTableItemFormattingInfo FFormat;
     bool FRepeatHeading = false;
-    // Left, Top, Width, Height of each main cell in row-major order.
-    std::vector<int32_t> FCellRects;
+    // Per slot, row-major (empty for covered slots).
+    std::vector<TRect> FCellRects;
 };

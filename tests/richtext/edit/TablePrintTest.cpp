@@ -1,7 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "platform/graphics/Printer.h"
+#include "platform/ui/Form.h"
+#include "richtext/core/DocView.h"
+#include "richtext/core/PrintableDVData.h"
 #include "richtext/edit/DVTablePrintInfo.h"
 #include "tests/richtext/edit/TableTestData.h"
 
@@ -114,6 +126,118 @@ TEST_F(TablePrint, ThreeHundredRowsSplitAfterTheHeadingAndNeverInsideAMergedCell
         }
     }
     EXPECT_EQ(Next, 300);
+}
+
+// The text pdftotext finds on one page of a PDF file.
+std::string PdfPageText(const std::string& File, int32_t PageNo)
+{
+    const std::string Command = "pdftotext -layout -f " + std::to_string(PageNo) + " -l " +
+                                std::to_string(PageNo) + " '" + File + "' - 2>/dev/null";
+    std::string Text;
+    if (FILE* Pipe = popen(Command.c_str(), "r")) {
+        char Buffer[4096];
+        for (size_t Read; (Read = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+            Text.append(Buffer, Read);
+        pclose(Pipe);
+    }
+    return Text;
+}
+
+// Whether Word stands in Text not followed by another digit ("row3" is not found in "row31").
+bool HasNumberedWord(const std::string& Text, const std::string& Word)
+{
+    for (size_t At = Text.find(Word); At != std::string::npos; At = Text.find(Word, At + 1)) {
+        const size_t After = At + Word.size();
+        if (After == Text.size() || !std::isdigit(static_cast<unsigned char>(Text[After])))
+            return true;
+    }
+    return false;
+}
+
+// A 300-row table under a heading row, split by InitSplit and SplitAt and printed page by page to
+// PDF: every page begins with the heading row, and the three rows of each merged cell share a page.
+TEST(TablePrintToPdf, EveryPageStartsWithTheHeadingAndKeepsMergedCellsWhole)
+{
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed (scripts/install-deps installs it)";
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "qvx-table-print";
+    std::filesystem::create_directories(Folder);
+    const std::string File = (Folder / "table.pdf").string();
+
+    TForm Form(nullptr);
+    Form.SetBounds(0, 0, 700, 500);
+    auto* Sheet = new TDVStyle(&Form);
+    auto* View = new TDocView(&Form);
+    View->SetParent(&Form);
+    View->SetBounds(0, 0, 680, 480);
+    View->SetStyle(Sheet);
+    View->DVDataFlags = View->DVDataFlags | dvflPrinting;
+    TCustomDVData& Data = *View->DVData();
+    auto Made = std::make_unique<TDVTableItemInfo>(300, 2, &Data);
+    Made->HeadingRowCount = 1;
+    SetCellText(*Made->GetCell(0, 0), "Heading");
+    SetCellText(*Made->GetCell(0, 1), "Title");
+    for (int32_t r = 1; r < 300; ++r)
+        SetCellText(*Made->GetCell(r, 0), "row" + std::to_string(r));
+    std::vector<int32_t> Merged;
+    for (int32_t r = 3; r + 2 < 300; r += 7) {
+        Made->MergeCells(r, 1, 1, 3, true);
+        SetCellText(*Made->GetCell(r, 1), "merged" + std::to_string(r));
+        Merged.push_back(r);
+    }
+    Made->ParaNo = 0;
+    TDVTableItemInfo* Table = Made.get();
+    Data.AddItem("", Made.release());
+
+    TPrinter Printer;
+    Printer.SetOutputFileName(File);
+    Printer.BeginDoc();
+    TCustomMainPtblDVData Main(View);
+    Main.ShareItemsFrom(&Data);
+    Main.PageWidth = Printer.PageWidth();
+    Main.PageHeight = Printer.PageHeight();
+    Main.PrinterCanvas = &Printer.Canvas();
+    Main.UpdatePrinterResolution(Printer.Canvas());
+    Main.FormatDocument(false, true, true, false, &Printer.Canvas());
+    auto* Piece = dynamic_cast<TDVTablePrintInfo*>(Main.DrawItems[0]);
+    ASSERT_NE(Piece, nullptr);
+    ASSERT_TRUE(Piece->RepeatHeading());
+    ASSERT_TRUE(Piece->InitSplit());
+    while (Piece->SplitAt(Printer.PageHeight() / 2)) {
+    }
+    const int32_t Pages = static_cast<int32_t>(Piece->PartsList.size());
+    ASSERT_GT(Pages, 2);
+    for (int32_t p = 1; p <= Pages; ++p) {
+        auto* Page = static_cast<TDVPageInfo*>(Main.Pages()->Add());
+        Page->StartPart = p;
+    }
+    for (int32_t p = 1; p <= Pages; ++p) {
+        if (p > 1)
+            Printer.NewPage();
+        Main.DrawPage(p, Printer.Canvas(), false, true);
+    }
+    Printer.EndDoc();
+    (void)Table;
+
+    std::set<int32_t> MergedSeen;
+    for (int32_t p = 1; p <= Pages; ++p) {
+        const std::string Text = PdfPageText(File, p);
+        std::istringstream Lines(Text);
+        std::string First;
+        while (std::getline(Lines, First) && First.find_first_not_of(" \f\r") == std::string::npos) {
+        }
+        EXPECT_NE(First.find("Heading"), std::string::npos) << "page " << p << " begins with: " << First;
+        for (const int32_t r : Merged)
+            if (HasNumberedWord(Text, "merged" + std::to_string(r))) {
+                MergedSeen.insert(r);
+                for (int32_t Row = r; Row < r + 3; ++Row)
+                    EXPECT_TRUE(HasNumberedWord(Text, "row" + std::to_string(Row)))
+                        << "page " << p << " cuts the cell merged at row " << r;
+            }
+    }
+    EXPECT_EQ(MergedSeen.size(), Merged.size());
+    EXPECT_TRUE(HasNumberedWord(PdfPageText(File, Pages), "row299"));
+    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(TablePrint, HeadingThatSpansIntoTheBodyIsNotRepeated)
