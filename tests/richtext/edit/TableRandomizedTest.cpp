@@ -97,8 +97,8 @@ TEST_F(TableRandomized, GridStaysWellFormedAndUndoRestoresIt)
 }
 
 // The same check in an editor driven as a user drives it: typing in cells through the in-place
-// editor, clearing and styling selected cells, resizing by dragging borders, besides grid operations,
-// merges and property changes. A failing seed names its steps.
+// editor, pasting tables into cells, clearing and styling selected cells, resizing by dragging
+// borders, besides grid operations, merges and property changes. A failing seed names its steps.
 class TableEditorRandomized : public TableEditorFixture {
 protected:
     int32_t Pick(int32_t Low, int32_t High)
@@ -130,7 +130,7 @@ protected:
         const int32_t Rows = Table->RowCount(), Cols = Table->ColCount();
         const TDVTableItemFormattingInfo& Info = Table->FormattingInfo();
         std::ostringstream Did;
-        switch (Pick(0, 10)) {
+        switch (Pick(0, 11)) {
         case 0: {
             const int32_t Index = Pick(0, Rows), Count = Pick(1, 2), Copy = Pick(-1, Rows - 1);
             Did << "InsertRows(" << Index << "," << Count << "," << Copy << ")";
@@ -200,6 +200,20 @@ protected:
                 Editor->ApplyParaStyle(1);
             else
                 Editor->ApplyStyleConversion(1);
+            break;
+        }
+        case 11: {
+            const auto [Row, Col] = AnyCell();
+            Did << "paste a table into (" << Row << "," << Col << ")";
+            ClickCell(Row, Col);
+            if (CellEditor()) {
+                CellKey(Qt::Key_End);
+                TTableTestDocument Source;
+                SetCellText(*Source.Add(Source.NewTable(1, 2))->GetCell(0, 1), "in");
+                TMemoryStream Stream(Source.SaveDVF());
+                CellEditor()->InsertDVFFromStream(Stream);
+            }
+            CloseCellEditor();
             break;
         }
         default: {
