@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/base/NumberText.h"
 #include "richtext/core/CustomDVData.h"
@@ -48,6 +49,8 @@ struct TRTFReadTable {
     };
     struct TRow {
         std::vector<TCell> Cells;
+        // How many of the cells the row defined ("\\cellx"); the others have no boundary.
+        size_t DefinedCells = 0;
         int32_t Left = 0;
         int32_t Height = 0;
         bool Heading = false;
@@ -104,8 +107,10 @@ void TRTFTableBuilder::EndRow(const TDVRTFRowProperties* Row)
     for (size_t i = 0; i < Table.Pending.size(); ++i) {
         TRTFReadTable::TCell Cell;
         Cell.Content = std::move(Table.Pending[i]);
-        if (Row && static_cast<int32_t>(i) < Row->CellCount())
+        if (Row && static_cast<int32_t>(i) < Row->CellCount()) {
             Cell.Props = Row->Cells(static_cast<int32_t>(i));
+            ++Collected.DefinedCells;
+        }
         Collected.Cells.push_back(std::move(Cell));
     }
     if (Row) {
@@ -152,6 +157,12 @@ public:
     {
         return static_cast<int32_t>(std::lower_bound(FList.begin(), FList.end(), Twips - 1) - FList.begin());
     }
+    // The first boundary more than 1 twip right of Twips.
+    std::optional<int32_t> After(int32_t Twips) const
+    {
+        const auto At = std::upper_bound(FList.begin(), FList.end(), Twips + 1);
+        return At == FList.end() ? std::nullopt : std::optional<int32_t>(*At);
+    }
     int32_t Count() const { return static_cast<int32_t>(FList.size()); }
     int32_t operator[](int32_t Index) const { return FList[static_cast<size_t>(Index)]; }
 
@@ -159,16 +170,18 @@ private:
     std::vector<int32_t> FList;
 };
 
-// The right boundaries a row's cells take: their "\cellx", a boundary right of the previous one when
-// a cell's is not, 1440 twips apart beyond the list.
-std::vector<int32_t> CellRights(const std::vector<int32_t>& Given, int32_t Left, size_t CellCount)
+// The right boundaries a row's cells take: their "\\cellx"; for a cell whose boundary is not right of
+// the previous one, the next boundary known, else one 1440 twips further; cells beyond the row's list
+// 1440 twips apart.
+std::vector<int32_t> CellRights(const std::vector<int32_t>& Given, int32_t Left, size_t CellCount,
+                                const TBoundaries& Known)
 {
     std::vector<int32_t> Rights;
     int32_t Previous = Left;
     for (size_t i = 0; i < CellCount; ++i) {
         int32_t Right = i < Given.size() ? Given[i] : Previous + DefaultCellWidth;
         if (Right <= Previous + 1)
-            Right = Previous + DefaultCellWidth;
+            Right = Known.After(Previous).value_or(Previous + DefaultCellWidth);
         Rights.push_back(Right);
         Previous = Right;
     }
@@ -494,9 +507,9 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
     std::vector<std::vector<int32_t>> Rights;
     for (const TRTFReadTable::TRow& Row : Table->Rows) {
         std::vector<int32_t> Given;
-        for (const TRTFReadTable::TCell& Cell : Row.Cells)
-            Given.push_back(Cell.Props.Right);
-        Rights.push_back(CellRights(Given, Row.Left, Row.Cells.size()));
+        for (size_t c = 0; c < Row.DefinedCells; ++c)
+            Given.push_back(Row.Cells[c].Props.Right);
+        Rights.push_back(CellRights(Given, Row.Left, Row.Cells.size(), Boundaries));
         Boundaries.Find(Row.Left);
         for (int32_t Right : Rights.back())
             if (Boundaries.Count() <= MaxTableColCount)

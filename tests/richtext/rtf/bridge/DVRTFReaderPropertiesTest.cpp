@@ -517,6 +517,31 @@ TEST(RTFReaderBridge, RowsWithOtherLeftEdgesShareTheColumns)
     }
 }
 
+TEST(RTFReaderBridge, ABoundaryNotRightOfThePreviousTakesTheNextColumn)
+{
+    struct Case {
+        const char* secondRow;
+        const char* grid;
+    };
+    const std::string FirstRow =
+        "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell b\\cell c\\cell\\row";
+    for (auto [secondRow, grid] : std::initializer_list<Case>{
+             // The next column known.
+             {"\\trowd\\cellx1000\\cellx900\\cellx3000\\pard\\intbl d\\cell e\\cell f\\cell\\row",
+              "a,b,c|d,e,f|"},
+             // None known: a new column 1440 twips wide.
+             {"\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx2000\\pard\\intbl d\\cell e\\cell f\\cell "
+              "g\\cell\\row",
+              "a,b,c,|d,e,f,g|"},
+         }) {
+        TBridgeDocument D;
+        ASSERT_EQ(D.Read(Doc(FirstRow + secondRow), dvrsAddIfNeeded), 0);
+        const TDVTableItemInfo* Table = TableAt(D, 0);
+        ASSERT_NE(Table, nullptr);
+        EXPECT_EQ(Grid(*Table), grid) << secondRow;
+    }
+}
+
 TEST(RTFReaderBridge, MergedAndNestedCellsKeepTheirSpans)
 {
     TBridgeDocument D;
