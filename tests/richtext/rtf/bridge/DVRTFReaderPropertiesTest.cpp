@@ -1,4 +1,5 @@
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+#include "richtext/rtf/bridge/RTFStyleMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,43 @@ TEST(RTFReaderBridge, ClosestModeFindsTheNearestExistingStyle)
     EXPECT_TRUE(TextStyleOf(D, 0).Style().Contains(fsBold));
     EXPECT_FALSE(TextStyleOf(D, 1).Style().Contains(fsBold));
     EXPECT_FALSE(TextStyleOf(D, 0).Jump());
+}
+
+TEST(RTFReaderBridge, TextWithoutAFontTableTakesStyleZerosFaceAndTheDefaultCharset)
+{
+    TBridgeDocument D;
+    D.Sheet->TextStyles()->Items(0)->SetFontName("Verdana");
+    ASSERT_EQ(D.Read("{\\rtf1 \\f3 x}", dvrsAddIfNeeded), 0);
+    EXPECT_EQ(TextStyleOf(D, 0).FontName(), "Verdana");
+    EXPECT_EQ(TextStyleOf(D, 0).Charset(), DEFAULT_CHARSET);
+}
+
+TEST(RTFReaderBridge, LengthsAreClampedBeforeUse)
+{
+    TBridgeDocument D;
+    // 31 680 twips are 2 112 pixels.
+    ASSERT_EQ(D.Read(Doc("\\fs99999\\li99999\\ri-99999\\sb99999\\sl-480\\slmult1 x"), dvrsAddIfNeeded), 0);
+    EXPECT_EQ(TextStyleOf(D, 0).Size(), 1638);
+    const TParaInfo& Para = *D.Sheet->ParaStyles()->Items(D.Data.GetItem(0)->ParaNo);
+    EXPECT_EQ(Para.LeftIndent(), 2112);
+    EXPECT_EQ(Para.RightIndent(), -2112);
+    EXPECT_EQ(Para.SpaceBefore(), 2112);
+    EXPECT_EQ(Para.LineSpacing(), 200);
+}
+
+TEST(RTFReaderBridge, TheSheetNeverGrowsPastTheStylesItMayHold)
+{
+    // 3 x 1 638 distinct looks for a sheet that holds 4 096 text styles.
+    TBridgeDocument D;
+    std::string Body;
+    for (const char* Look : {"", "\\b", "\\i"})
+        for (int32_t Size = 1; Size <= 1638; ++Size)
+            Body += std::string("{") + Look + "\\fs" + std::to_string(2 * Size) + " x}";
+    ASSERT_EQ(D.Read(Doc(Body), dvrsAddIfNeeded), 0);
+    EXPECT_EQ(D.Sheet->TextStyles()->Count(), MaxRTFReadStyles);
+    // Beyond, an existing style is used for each look.
+    for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
+        ASSERT_LT(D.Data.GetItemStyle(i), MaxRTFReadStyles);
 }
 
 TEST(RTFReaderBridge, SpecifiedModeUsesTheGivenStyles)
