@@ -238,6 +238,23 @@ TEST(RTFReaderBridge, HeaderAndFooterGoToTheirDocuments)
     EXPECT_EQ(Props.FooterY, 25);
 }
 
+TEST(RTFReaderBridge, AFooterStartedInsideTheHeaderAddsToTheHeader)
+{
+    TBridgeDocument D;
+    TBridgeTestData Header(D.Sheet.get()), Footer(D.Sheet.get());
+    TDVRTFReaderProperties Props;
+    Props.HeaderData = &Header;
+    Props.FooterData = &Footer;
+    ASSERT_EQ(D.Read(Doc("{\\header head {\\footer inner} tail}body"), Props), 0);
+    std::string HeaderText;
+    for (int32_t i = 0; i < Header.ItemCount(); ++i)
+        HeaderText += Header.GetItemText(i);
+    EXPECT_EQ(HeaderText, "head inner tail");
+    EXPECT_EQ(Footer.ItemCount(), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    EXPECT_EQ(D.Data.GetItemText(0), "body");
+}
+
 TEST(RTFReaderBridge, AFooterWithoutItsDocumentIsDropped)
 {
     TBridgeDocument D;
