@@ -411,6 +411,25 @@ TEST(RTFReaderBridge, WordListsBecomeListStylesWithMarkers)
     EXPECT_EQ(D.Sheet->ListStyles()->Count(), 1);
 }
 
+TEST(RTFReaderBridge, ListStartsAndLevelsAreClamped)
+{
+    const std::string Lists =
+        "{\\*\\listtable{\\list\\listtemplateid1"
+        "{\\listlevel\\levelnfc0\\levelstartat99999{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc0\\levelstartat-5{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}"
+        "\\listid7}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}";
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Lists + "\\pard\\ls1 one\\par\\pard\\ls1\\ilvl7 deep"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Sheet->ListStyles()->Count(), 1);
+    const TDVListInfo& List = *D.Sheet->ListStyles()->Items(0);
+    ASSERT_EQ(List.Levels()->Count(), 2);
+    EXPECT_EQ(List.Levels()->Items(0)->StartFrom(), 32767);
+    EXPECT_EQ(List.Levels()->Items(1)->StartFrom(), 0);
+    ASSERT_EQ(D.Data.GetItemStyle(2), dvsListMarker);
+    EXPECT_EQ(static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(2))->Level, 1);
+}
+
 TEST(RTFReaderBridge, AnOverrideThatDoesNotExistGivesNoMarker)
 {
     TBridgeDocument D;
