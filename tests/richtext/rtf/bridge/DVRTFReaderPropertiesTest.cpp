@@ -6,6 +6,7 @@
 #include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Picture.h"
 #include "richtext/core/DocView.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
@@ -776,6 +777,21 @@ TEST(RTFReaderBridge, RowWidthsInTwipsLoseTheOuterBorderAndTheWidestRowWins)
         ASSERT_NE(Table, nullptr) << rows;
         EXPECT_EQ(Table->BestWidth, width) << rows;
     }
+}
+
+TEST(RTFReaderBridge, AnUndecodablePictureBecomesACopyOfTheInvalidPicture)
+{
+    TBridgeDocument D;
+    TPicture* Invalid = D.Sheet->InvalidPicture();
+    ASSERT_TRUE(Invalid && Invalid->Graphic());
+    ASSERT_EQ(D.Read(Doc("a{\\pict\\jpegblip\\picw4\\pich3 00112233}"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 2);
+    const auto* Picture = dynamic_cast<const TDVGraphicItemInfo*>(D.Data.GetItem(1));
+    ASSERT_NE(Picture, nullptr);
+    ASSERT_NE(Picture->Graphic, nullptr);
+    EXPECT_NE(Picture->Graphic.get(), Invalid->Graphic());
+    EXPECT_EQ(Picture->Graphic->Width(), Invalid->Graphic()->Width());
+    EXPECT_EQ(Picture->Graphic->Height(), Invalid->Graphic()->Height());
 }
 
 TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
