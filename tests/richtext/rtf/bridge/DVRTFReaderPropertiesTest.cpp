@@ -109,6 +109,25 @@ TEST(RTFReaderBridge, TheSheetNeverGrowsPastTheStylesItMayHold)
         ASSERT_LT(D.Data.GetItemStyle(i), MaxRTFReadStyles);
 }
 
+TEST(RTFReaderBridge, AllCapsTextReusesAnAllCapsStyleButNeverAnOverlinedOne)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("\\caps x"), dvrsAddIfNeeded), 0);
+    const int32_t Count = D.Sheet->TextStyles()->Count();
+    const int32_t Caps = D.Data.GetItemStyle(0);
+    EXPECT_TRUE(D.Sheet->TextStyles()->Items(Caps)->StyleEx().Contains(dvfsAllCaps));
+    // The same look again: the all-caps style is found, none is added.
+    ASSERT_EQ(D.Read(Doc("\\caps y"), dvrsAddIfNeeded), 0);
+    EXPECT_EQ(D.Data.GetItemStyle(1), Caps);
+    EXPECT_EQ(D.Sheet->TextStyles()->Count(), Count);
+    // Overline is no RTF look: style 0 takes its plain text until it is overlined.
+    ASSERT_EQ(D.Read(Doc("\\f0\\fs20 z"), dvrsAddIfNeeded), 0);
+    EXPECT_EQ(D.Data.GetItemStyle(2), 0);
+    D.Sheet->TextStyles()->Items(0)->SetStyleEx(D.Sheet->TextStyles()->Items(0)->StyleEx() + dvfsOverline);
+    ASSERT_EQ(D.Read(Doc("\\f0\\fs20 z"), dvrsAddIfNeeded), 0);
+    EXPECT_NE(D.Data.GetItemStyle(3), 0);
+}
+
 TEST(RTFReaderBridge, SpecifiedModeUsesTheGivenStyles)
 {
     TBridgeDocument D;
