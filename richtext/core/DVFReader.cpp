@@ -729,8 +729,10 @@ private:
     {
         if (!Item->GetBoolProperty(dvbpValid))
             return;
+        // A full-line item (a break, a table) always starts its own line, as the writer assumes.
         const TCustomDVItemInfo* Prev = FIndex > 0 ? FData.GetItem(FIndex - 1) : nullptr;
-        if (HeaderParaNo == -1 && Prev && !Prev->GetBoolProperty(dvbpFullWidth)) {
+        if (HeaderParaNo == -1 && Prev && !Prev->GetBoolProperty(dvbpFullWidth) &&
+            !Item->GetBoolProperty(dvbpFullWidth)) {
             Item->ParaNo = Prev->ParaNo;
             Item->SetContinuesPara(true);
         } else {
