@@ -206,6 +206,34 @@ TEST(RTFDumpTool, PrintsEventsAndPlainText)
     EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " " + Quoted(dir / "missing.rtf") + " 2>/dev/null"), 2);
 }
 
+// The built document: items with style, paragraph style and options, tables as grids with spans
+// and their cells' items, then the styles the read added.
+TEST(RTFDumpTool, DocModePrintsTheBuiltDocumentWithTablesAsGrids)
+{
+    const fs::path dir = fs::path(QVX_TEST_BINARY_DIR) / "rtfdump-doc";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path input = dir / "in.rtf";
+    WriteFile(input, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0\\fs24 a\\par"
+                     "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\pard\\intbl x\\cell\\cell\\row"
+                     "\\trowd\\cellx1000\\cellx2000\\pard\\intbl y\\cell z\\cell\\row\\pard b}");
+    const fs::path doc = dir / "doc.txt";
+    EXPECT_EQ(RunCommand(std::string(RTFDUMP_PATH) + " --doc " + Quoted(input) + " > " + Quoted(doc)), 0);
+    EXPECT_EQ(ReadFile(doc), "6 0 - \"a\"\n"
+                             "-60 0 - \n"
+                             "  row [1x2] -\n"
+                             "  row [1x1] [1x1]\n"
+                             "  cell 0,0\n"
+                             "    6 0 - \"x\"\n"
+                             "  cell 1,0\n"
+                             "    6 0 - \"y\"\n"
+                             "  cell 1,1\n"
+                             "    6 0 - \"z\"\n"
+                             "6 0 - \"b\"\n"
+                             "text style 6 \"Arial\" 12 color 80000008 back 1FFFFFFF style 0 vshift 0\n"
+                             "result 0\n");
+}
+
 // The plain text holds the text only: a picture that starts a paragraph keeps the break before it, a
 // picture that cannot be decoded says nothing, and a text of several blocks arrives whole.
 TEST(RTFDumpTool, TextModeWritesTheTextOnly)
