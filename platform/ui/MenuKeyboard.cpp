@@ -62,9 +62,13 @@ protected:
             return false;
         case QEvent::WindowActivate:
             // Activated after it closed (a window system without a window manager activates what it
-            // shows, late): the window it was opened over takes activation back.
-            if (auto* menu = qobject_cast<QMenu*>(Watched); menu && !menu->isVisible() && FActiveBefore)
-                FActiveBefore->activateWindow();
+            // shows, late): the window it was opened over takes activation back, unless the chosen
+            // command opened a modal window meanwhile, which keeps it.
+            if (auto* menu = qobject_cast<QMenu*>(Watched); menu && !menu->isVisible()) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (QWidget* owner = modal ? modal : FActiveBefore.data())
+                    owner->activateWindow();
+            }
             return false;
         case QEvent::KeyPress:
             break;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -224,6 +225,32 @@ TEST_F(MenuKeyboardTest, AnAcceleratorMarkWinsOverFirstLetters)
     PressKey(Qt::Key_O, Qt::NoModifier, "o");
     EXPECT_FALSE(MenuOpen(File));
     EXPECT_EQ(ChosenAfterwards(), (std::vector<std::string>{"Uk&ončit"_cp1250}));
+}
+
+// The menu was activated when it showed; its late activation must not pull the keyboard away from
+// the window its command opened.
+TEST_F(MenuKeyboardTest, AModalWindowOpenedByAChosenCommandKeepsTheKeyboard)
+{
+    TForm dialog(nullptr);
+    dialog.SetBounds(80, 80, 200, 100);
+    bool dialogWasActive = false;
+    bool closed = false;
+    TMenuItem* open = Item("Otevřít"_cp1250);
+    open->OnClick = [&](TObject*) {
+        QTimer::singleShot(0, [&] {
+            dialogWasActive = ProcessUntil([&] { return dialog.Active() && !Form->Active(); }, 2000);
+            dialog.SetModalResult(mrOk);
+        });
+        dialog.ShowModal();
+        closed = true;
+    };
+    File->Add(open);
+    PressKey(Qt::Key_F10);
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_O, Qt::NoModifier, "o");
+    EXPECT_TRUE(ProcessUntil([&] { return closed; }));
+    EXPECT_TRUE(dialogWasActive);
+    EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
 }
 
 TEST_F(MenuKeyboardTest, APopupMenuTakesFirstLettersToo)

@@ -156,12 +156,38 @@ inline QWidget* KeyReceiver()
     return QApplication::activeWindow();
 }
 
-// A key pressed and released as the window system delivers it: the window's shortcuts see the
-// press first; each half goes to the widget that has the keyboard at that moment.
-inline void PressKey(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = QString())
+// The text the window system gives the keys that type a control character, when no Ctrl or Alt is held.
+inline QString ControlKeyText(int Key, Qt::KeyboardModifiers Modifiers)
 {
+    if (Modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return {};
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    default:
+        return {};
+    }
+}
+
+// A key pressed and released as the window system delivers it: the window's shortcuts see the
+// press first; each half goes to the widget that has the keyboard at that moment. Without Text,
+// Enter, Tab, Escape, Backspace and Space bring the text they type.
+inline void PressKey(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, QString Text = QString())
+{
+    if (Text.isEmpty())
+        Text = ControlKeyText(Key, Modifiers);
     if (QWidget* target = KeyReceiver();
-        target && !qt_sendShortcutOverrideEvent(target->window()->windowHandle(), 0, Key, Modifiers, Text, false, 1)) {
+        target &&
+        !qt_sendShortcutOverrideEvent(target->window()->windowHandle(), 0, Key, Modifiers, Text, false, 1)) {
         QKeyEvent press(QEvent::KeyPress, Key, Modifiers, Text);
         QCoreApplication::sendEvent(target, &press);
     }
