@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -193,6 +195,48 @@ TEST_F(KeysTest, CharactersArriveInCodePage1250AndOthersAsUnicode)
         if (m.Msg == WM_UNICHAR)
             EXPECT_EQ(m.WParam, 0x436u);
     EXPECT_EQ(Log, (std::vector<std::string>{"A down " + std::to_string(VK_PACKET)}));
+}
+
+// A Czech keyboard gives its letters key codes the window layer has no virtual key for: the keys
+// still go down and type their letters into an edit and its handlers.
+TEST(CzechKeyboard, LettersReachAnEditAndItsKeyHandlers)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 300, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 200, 21);
+    std::vector<uint16_t> downs;
+    std::string pressed;
+    edit->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) { downs.push_back(Key); };
+    edit->OnKeyPress = [&](TObject*, char& Key) { pressed += Key; };
+    ShowAndActivate(form);
+    edit->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return edit->Focused(); }));
+
+    struct Case {
+        int key; // as the keyboard layout reports it: the capital letter's code
+        const char* text;
+    };
+    for (const Case& c : std::initializer_list<Case>{{0x11A, "ě"},
+                                                     {0x160, "š"},
+                                                     {0x10C, "č"},
+                                                     {0x158, "ř"},
+                                                     {0x17D, "ž"},
+                                                     {Qt::Key_Yacute, "ý"},
+                                                     {Qt::Key_Aacute, "á"},
+                                                     {Qt::Key_Iacute, "í"},
+                                                     {Qt::Key_Eacute, "é"},
+                                                     {0x16E, "ů"},
+                                                     {0x11A, "Ě"}}) {
+        const QString text = QString::fromUtf8(c.text);
+        PressKey(c.key, text[0].isUpper() ? Qt::ShiftModifier : Qt::NoModifier, text);
+    }
+    EXPECT_EQ(pressed, "ěščřžýáíéůĚ"_cp1250);
+    EXPECT_EQ(edit->Text(), "ěščřžýáíéůĚ"_cp1250);
+    EXPECT_EQ(downs.size(), 11u);
+    for (uint16_t key : downs)
+        EXPECT_NE(key, 0);
 }
 
 TEST_F(KeysTest, AltKeysAreSystemKeysAndDialogCharactersReachTheForm)
