@@ -121,7 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         break;
     default: {
         TDVFInsertResult Result;
-        Read = InsertDVFFromStream(Doc, Input, Result, (Mode & 3) == 2) && !Result.NotCompleted;
+        const bool EditorInsert = (Mode & 3) == 2;
+        Read = InsertDVFFromStream(Doc, Input, Result, EditorInsert) && !Result.NotCompleted;
+        // The editor finishes the paragraph numbers of what it inserted; here, as a plain insert does.
+        if (EditorInsert)
+            Doc.SyncParagraphParaNo(Result.Index);
     }
     }
     if (!Read)
