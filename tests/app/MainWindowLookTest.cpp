@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QString>
 #include <QWidget>
 
@@ -18,8 +20,10 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/MainFormFixture.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
 
@@ -132,6 +136,27 @@ TEST_F(MainWindowLookTest, ReferenceScreenshotOfTheMainWindowWithADatabaseOpen)
          std::initializer_list<TControl*>{Form->InsertProvoz, Form->AddPU, Form->EditItem, Form->DeleteItem,
                                           Form->adrButton, Form->BitBtn1})
         EXPECT_TRUE(ShowsInk(shot, *button)) << button->Name();
+}
+
+TEST_F(MainWindowLookTest, ReferenceScreenshotOfTheMenuOpenedByF10)
+{
+    ShowAndActivate(*Form);
+    PressKey(Qt::Key_F10);
+    PressKey(Qt::Key_Down);
+    QMenu* menu = Form->Soubor1->SubMenu();
+    ASSERT_TRUE(ProcessUntil([&] { return menu->isVisible(); }));
+    const QImage shot = menu->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/main-menu.png"));
+    // The first command a person can choose is highlighted; the separators carry no text.
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), QString::fromUtf8("Správce databází"));
+    for (const QAction* action : menu->actions())
+        if (action->isSeparator())
+            EXPECT_TRUE(action->text().isEmpty());
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST(MessageBoxLook, ReferenceScreenshotOfAQuestion)
