@@ -161,10 +161,17 @@ TEST_F(MenuKeyboardTest, F10SelectsTheBarAndTheArrowsWalkItUntilEscapeGivesTheFo
     // No key of the walk reached the control.
     EXPECT_FALSE(Pad->Received(WM_KEYDOWN));
 
-    // F10 again leaves the bar as well.
+    // F10 again leaves the bar as well, and from an open menu.
     PressKey(Qt::Key_F10);
     EXPECT_EQ(BarEntry(), "Soubor");
     PressKey(Qt::Key_F10);
+    EXPECT_EQ(BarEntry(), "");
+    EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
+    PressKey(Qt::Key_F10);
+    PressKey(Qt::Key_Down);
+    ASSERT_TRUE(MenuOpen(File));
+    PressKey(Qt::Key_F10);
+    EXPECT_FALSE(MenuOpen(File));
     EXPECT_EQ(BarEntry(), "");
     EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
 }
