@@ -224,8 +224,9 @@ public:
     void JoinWithNext(int32_t ItemNo, bool& WidthChanged);
     // A new text item with the properties of text item ItemNo (no checkpoint).
     TCustomDVItemInfo* SplitCopyTextItem(int32_t ItemNo);
-    // A copy of the marker that starts ParaItem's paragraph at Index (recorded when Record).
-    bool CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool Record);
+    // A copy of the marker that starts ParaItem's paragraph at Index (recorded when Record), in
+    // paragraph style ParaNo (-1: the marker's).
+    bool CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool Record, int32_t ParaNo = -1);
     // Reformats the paragraphs of the given lists from First on after marker changes.
     void RenumberLists(int32_t First, const TDVIntegerList& ListNos);
     // Re-forms draw lines FirstDraw..LastDraw (Full: the whole document when its width changed).
@@ -364,6 +365,9 @@ private:
     // two list styles look the same.
     void ContinueNumberingOfPrevPara(TDVMarkerItemInfo& Marker, int32_t Index);
     void CaretLineDrawRange(int32_t& FirstDraw, int32_t& LastDraw) const;
+    // An empty item about to be typed into takes CurParaStyleNo with its paragraph (recorded); the draw
+    // range to reformat grows to the paragraph.
+    void GiveEmptyItemCurParaStyle(int32_t ItemNo, int32_t& FirstDraw, int32_t& LastDraw, bool& WidthChanged);
     // Reformats the caret's former line, or the whole document when widths demand it.
     void ReformatAround(int32_t FirstDraw, int32_t LastDraw, int32_t ItemDelta, bool WidthChanged,
                         int32_t ItemNo);

@@ -462,9 +462,9 @@ bool BackspaceAtParaStart(TEditData& Data, int32_t I, TKeyDeletion& R)
         return true;
     }
     if (IsEmptyText(Data, I)) {
-        if (Data.IsProtected(I, dvprDeleteProtect))
+        // The rest of I's paragraph (lines after a break) stays a paragraph of its own style.
+        if (!DeleteEmptyItem(Data, I, true, R.WidthChanged))
             return false;
-        Data.DeleteItem(I, R.WidthChanged);
         R.CaretNo = I - 1;
         R.CaretOffs = Data.GetOffsAfterItem(R.CaretNo);
         return true;
@@ -724,7 +724,8 @@ void EnterAtParaEdge(TEditData& Data, int32_t ItemNo, bool AtEnd, bool Shift, in
         int32_t Index = ItemNo + 1;
         if (Shift) {
             Empty->SetLineBreakBefore(true);
-        } else if (Marker >= 0 && Data.CopyListMarkerToPara(ItemNo, Index, true)) {
+        } else if (Marker >= 0 && Data.CopyListMarkerToPara(ItemNo, Index, true, Empty->ParaNo)) {
+            // The new paragraph, its marker included, has the style chosen for it.
             MarkerCopied = true;
             ++Index;
             Empty->SetContinuesPara(true);
@@ -741,7 +742,9 @@ void EnterAtParaEdge(TEditData& Data, int32_t ItemNo, bool AtEnd, bool Shift, in
         Data.SetLineBreak(ItemNo + 1, true, WidthChanged);
         CaretNo = ItemNo + 1;
     } else if (Marker >= 0 && IsMarker(Data, ItemNo - 1)) {
+        // The empty item stays in the marker's paragraph.
         Empty->SetContinuesPara(true);
+        Empty->ParaNo = Data.GetItemPara(ItemNo - 1);
         Data.InsertItem(ItemNo, std::string(), Empty, false, WidthChanged);
         MarkerCopied = Data.CopyListMarkerToPara(ItemNo, ItemNo + 1, true);
         CaretNo = MarkerCopied ? ItemNo + 2 : ItemNo + 1;

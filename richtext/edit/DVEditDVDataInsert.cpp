@@ -380,7 +380,7 @@ void TDVEditDVData::TypeText(const std::string& Text)
     bool WidthChanged = false;
     if (CharCount == 1) {
         if (GetItemText(Target).empty() && GetItemPara(Target) != FCurParaStyleNo)
-            GetItem(Target)->ParaNo = FCurParaStyleNo;
+            GiveEmptyItemCurParaStyle(Target, FirstDraw, LastDraw, WidthChanged);
         const int32_t OldWidth = ParaWidthAt(Target);
         UndoList()->AddTypingUndo(Target, Offs, Unicode);
         Recording = dvurNone;
@@ -388,7 +388,7 @@ void TDVEditDVData::TypeText(const std::string& Text)
         Typed.insert(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1), Text);
         DoItemAction(dviaTextModified, GetItem(Target), Typed, this);
         Items->ItemTextRef(Target) = std::move(Typed);
-        WidthChanged = WidthCrossesDocument(OldWidth, ParaWidthAt(Target), true);
+        WidthChanged = WidthCrossesDocument(OldWidth, ParaWidthAt(Target), true) || WidthChanged;
     } else {
         BeginUndoSequence(gkNewPara, true);
         InsertSubstring(Target, Offs, Text, WidthChanged);
@@ -396,6 +396,22 @@ void TDVEditDVData::TypeText(const std::string& Text)
     ReformatAround(FirstDraw, LastDraw, 0, WidthChanged, Target);
     SetCaretAtItem(Target, Offs + CharCount);
     NotifyChanged();
+}
+
+void TDVEditDVData::GiveEmptyItemCurParaStyle(int32_t ItemNo, int32_t& FirstDraw, int32_t& LastDraw,
+                                              bool& WidthChanged)
+{
+    // The whole paragraph takes the style, through the recorded primitive and as a step of its own,
+    // so that undoing the typing and then this step gives the paragraph back as it was.
+    int32_t First = 0, Last = 0;
+    ExpandToParas(ItemNo, ItemNo, First, Last);
+    if (FirstDraw >= 0) {
+        FirstDraw = std::min(FirstDraw, GetItemFirstDrawItem(First));
+        const int32_t Next = Last + 1 < ItemCount() ? GetItemFirstDrawItem(Last + 1) : -1;
+        LastDraw = std::max(LastDraw, Next > 0 ? Next - 1 : DrawItems.Count() - 1);
+    }
+    BeginUndoSequence(gkParaStyle, true);
+    SetParaNoRange(First, Last, FCurParaStyleNo, WidthChanged);
 }
 
 void TDVEditDVData::TypeNewItem(const std::string& Text)

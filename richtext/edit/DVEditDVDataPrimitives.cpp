@@ -634,7 +634,7 @@ TCustomDVItemInfo* TDVEditDVData::SplitCopyTextItem(int32_t ItemNo)
     return Item.release();
 }
 
-bool TDVEditDVData::CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool Record)
+bool TDVEditDVData::CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool Record, int32_t ParaNo)
 {
     const int32_t Start = GetParaStartItem(ParaItem);
     const TCustomDVItemInfo* Marker = GetItem(Start);
@@ -648,6 +648,8 @@ bool TDVEditDVData::CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool R
         Copy->Checkpoint = nullptr;
     }
     Copy->ItemOptions &= ~(dvioContinuesPara | dvioLineBreakBefore | dvioPageBreakBefore);
+    if (ParaNo >= 0)
+        Copy->ParaNo = ParaNo;
     if (Record) {
         bool WidthChanged = false;
         InsertItem(Index, GetItemText(Start), Copy.release(), false, WidthChanged);

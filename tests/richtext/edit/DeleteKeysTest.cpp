@@ -135,3 +135,22 @@ TEST_F(DeleteKeys, NextGroupAfterARefusedCommandKeepsItsOwnCaret)
     EXPECT_EQ(Data().GetCaretItemNo(), 1);
     EXPECT_EQ(Data().GetCaretItemOffs(), 4);
 }
+
+TEST_F(DeleteKeys, BackspaceRemovingAnEmptyParagraphStartLeavesItsNextLineAParagraph)
+{
+    // "ab", then a paragraph of another style: an empty first line and "cd" after a line break.
+    Load({"ab", "", "cd"});
+    Data().GetItem(1)->ParaNo = 1;
+    Data().GetItem(2)->ParaNo = 1;
+    Data().GetItem(2)->ItemOptions |= dvioLineBreakBefore;
+    Reformat();
+    ASSERT_EQ(Items(), "ab|/cd");
+    const std::string Before = Dvf();
+    Caret(1, 1);
+    Data().BackspaceKey(false);
+    EXPECT_EQ(Items(), "ab|cd");
+    EXPECT_EQ(Data().GetItemPara(1), 1);
+    EXPECT_EQ(std::make_pair(Data().GetCaretItemNo(), Data().GetCaretItemOffs()), std::make_pair(0, 3));
+    Undo();
+    EXPECT_EQ(Dvf(), Before);
+}

@@ -2,7 +2,8 @@
 // list paragraphs, protected styles (against joining; against changes and deletion) and a Unicode
 // style, pictures and a read-only paragraph. After each step the items must be well formed; each
 // undo must give back, byte for byte, the DVF (without style records) from before the change it
-// reverses, each redo the DVF it undid. A failing seed prints its steps.
+// reverses, each redo the DVF it undid; all items of a paragraph have its style. A failing seed
+// prints its steps.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,16 @@ protected:
         return Count;
     }
 
+    // Each item's paragraph style, "|" before a paragraph's first item.
+    std::string ParagraphStyles()
+    {
+        std::string Styles;
+        for (int32_t i = 0; i < Data().ItemCount(); ++i)
+            Styles +=
+                (Data().GetItem(i)->IsParaStart() ? "|" : " ") + std::to_string(Data().GetItem(i)->ParaNo);
+        return Styles;
+    }
+
     // Empty when the items are well formed.
     std::string Malformed()
     {
@@ -126,6 +137,11 @@ protected:
         for (int32_t i = 0; i < Data().ItemCount(); ++i)
             if (Data().GetItem(i)->StyleNo == dvsListMarker && !Data().GetItem(i)->IsParaStart())
                 return "marker " + std::to_string(i) + " does not start its paragraph";
+        for (int32_t i = 1; i < Data().ItemCount(); ++i)
+            if (!Data().GetItem(i)->IsParaStart() &&
+                Data().GetItem(i)->ParaNo != Data().GetItem(i - 1)->ParaNo)
+                return "item " + std::to_string(i) +
+                       " has another paragraph style than its paragraph: " + ParagraphStyles();
         const int32_t Draw = Data().CaretDrawItemNo;
         if (Draw < 0 || Draw >= Data().DrawItems.Count())
             return "caret line " + std::to_string(Draw) + " outside the document";

@@ -177,3 +177,20 @@ TEST_F(EnterKey, ReadOnlyParagraphIsNeverSplitButGetsParagraphsAtItsEnd)
     EXPECT_EQ(Items(), "fixed|");
     EXPECT_EQ(Data().GetItemPara(1), 0);
 }
+
+TEST_F(ListEditing, EnterAtTheEndOfAReadOnlyListParagraphGivesTheNewMarkerTheNewStyle)
+{
+    TParaInfo* ReadOnly = Sheet->ParaStyles()->Add();
+    ReadOnly->SetOptions({dvpaoReadOnly});
+    ReadOnly->SetNextParaNo(1);
+    // The last list paragraph ("two", items 3 and 4) becomes read-only.
+    Data().GetItem(3)->ParaNo = ReadOnly->Index();
+    Data().GetItem(4)->ParaNo = ReadOnly->Index();
+    Reformat();
+    Caret(4, 4);
+    Data().EnterKey(false);
+    ASSERT_EQ(Data().ItemCount(), 7);
+    EXPECT_EQ(Data().GetItemStyle(5), dvsListMarker);
+    EXPECT_EQ(Data().GetItemPara(5), 1);
+    EXPECT_EQ(Data().GetItemPara(6), 1);
+}

@@ -374,3 +374,24 @@ TEST_F(InsertAtCaret, AnItemThatCannotBePlacedIsRefusedWithABeepAndLeavesNoGroup
         EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
     }
 }
+
+TEST_F(InsertAtCaret, AnEmptyItemTypedIntoGivesItsParagraphTheCurrentStyleAsAStepOfItsOwn)
+{
+    const int32_t Other = AddParaStyle({});
+    Add("ab");
+    Data->AddTextItem("", 0, -1);
+    Data->GetItem(1)->SetLineBreakBefore(true);
+    Format();
+    Caret(1, 1);
+    Data->SetCurParaStyleNo(Other);
+    Data->TypeText("x");
+    EXPECT_EQ(Texts(), (Strings{"ab", "x"}));
+    EXPECT_EQ(Data->GetItemPara(0), Other);
+    EXPECT_EQ(Data->GetItemPara(1), Other);
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Texts(), (Strings{"ab", ""}));
+    Data->UndoList()->UndoLastGroup(*Data);
+    EXPECT_EQ(Data->GetItemPara(0), 0);
+    EXPECT_EQ(Data->GetItemPara(1), 0);
+    EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
+}
