@@ -265,6 +265,8 @@ public:
     // The items FirstItemNo..LastItemNo just inserted (unrecorded after the first) are finished: one
     // undo item, paragraph numbers, checkpoints, joins with the neighbours, reformatting, the caret.
     void FinishTextInsertion(int32_t FirstItemNo, int32_t LastItemNo, bool CaretBefore, bool WasListPara);
+    // Items First..Last that continue a paragraph take the style of the item before them.
+    void KeepParagraphStyles(int32_t First, int32_t Last);
     // Joins the inserted items First..Last with each other and their neighbours; Last is updated.
     void JoinInsertedRange(int32_t First, int32_t& Last);
 

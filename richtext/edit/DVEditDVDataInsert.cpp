@@ -589,12 +589,27 @@ void TDVEditDVData::FinishInsertion(int32_t First, int32_t Last, int32_t OldCoun
     TCustomDVItemInfo* EndItem = GetItem(Last);
     int32_t EndOffs = GetOffsAfterItem(Last);
     JoinTracked(First, Last, JoinInside, StartItem, StartOffs, EndItem, EndOffs);
+    KeepParagraphStyles(GetItemNo(StartItem), GetItemNo(EndItem) + 1);
     ReformatAround(FirstDraw, LastDraw, ItemCount() - OldCount, true, GetItemNo(EndItem));
     if (CaretBefore)
         SetCaretAtItem(GetItemNo(StartItem), StartOffs);
     else
         SetCaretAtItem(GetItemNo(EndItem), EndOffs);
     NotifyChanged();
+}
+
+void TDVEditDVData::KeepParagraphStyles(int32_t First, int32_t Last)
+{
+    // Inserted items that continue a paragraph begun before them take its style (recorded).
+    Last = std::min(Last, ItemCount() - 1);
+    for (int32_t i = std::max(First, 1); i <= Last; ++i) {
+        if (GetItem(i)->IsParaStart() || GetItemPara(i) == GetItemPara(i - 1))
+            continue;
+        int32_t ParaFirst = 0, ParaLast = 0;
+        ExpandToParas(i, i, ParaFirst, ParaLast);
+        bool Changed = false;
+        SetParaNoRange(i, ParaLast, GetItemPara(i - 1), Changed);
+    }
 }
 
 void TDVEditDVData::JoinTracked(int32_t First, int32_t Last, bool JoinInside, TCustomDVItemInfo*& StartItem,
@@ -741,6 +756,7 @@ bool TDVEditDVData::InsertReadBlock(TStream& Stream, bool Rtf)
     TCustomDVItemInfo* EndItem = GetItem(Last);
     int32_t EndOffs = GetOffsAfterItem(Last);
     JoinTracked(First, Last, true, StartItem, StartOffs, EndItem, EndOffs);
+    KeepParagraphStyles(GetItemNo(StartItem), GetItemNo(EndItem) + 1);
     FormatDocument(false, true, true, false, nullptr);
     InvalidateControl();
     SetCaretAtItem(GetItemNo(EndItem), EndOffs);
