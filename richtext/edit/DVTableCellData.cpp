@@ -157,6 +157,11 @@ int32_t TDVTableCellData::VAlignOffset(TDVCellVAlign Alignment, int32_t CellPadd
     const int32_t Space = Height - 2 * CellPadding;
     // An editor's document height includes its margins, which are the padding.
     const int32_t Content = EditedBy ? EditedBy->DocumentHeight - 2 * CellPadding : DocumentHeight;
+    return VAlignedOffset(Alignment, Space, Content);
+}
+
+int32_t VAlignedOffset(TDVCellVAlign Alignment, int32_t Space, int32_t Content)
+{
     switch (Alignment) {
     case dvcMiddle:
         return (Space - Content) / 2;

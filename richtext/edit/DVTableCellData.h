@@ -15,6 +15,9 @@ enum TDVCellVAlign : uint8_t { dvcTop, dvcMiddle, dvcBottom, dvcVDefault };
 inline const TEnumNames<TDVCellVAlign> DVCellVAlignNames{"TDVCellVAlign",
                                                          {"dvcTop", "dvcMiddle", "dvcBottom", "dvcVDefault"}};
 
+// Where content of height Content starts inside Space for a vertical alignment (top: 0).
+int32_t VAlignedOffset(TDVCellVAlign Alignment, int32_t Space, int32_t Content);
+
 // One cell of a table: a small document with the cell's attributes. A merged cell lives in the
 // top-left slot of its rectangle and carries its spans.
 class TDVTableCellData : public TDVItemFormattedData {

@@ -26,18 +26,6 @@ private:
     TDVScreenAndDevice FSaved;
 };
 
-int32_t AlignedOffset(TDVCellVAlign Alignment, int32_t Space, int32_t Content)
-{
-    switch (Alignment) {
-    case dvcMiddle:
-        return (Space - Content) / 2;
-    case dvcBottom:
-        return Space - Content;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 void TDVTableItemInfo::PrintPart(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,
@@ -87,7 +75,7 @@ void TDVTableItemInfo::PrintPart(TCanvas& Canvas, int32_t X, int32_t Y, int32_t 
         if (TCellPtblDVData* Printed = Info->CellDocument(Row, Col)) {
             Printed->Left = Box.Left + Padding;
             Printed->Top = Box.Top + PaddingY +
-                           AlignedOffset(CellVAlignInUse(Cell, Row), Box.Height() - 2 * PaddingY,
+                           VAlignedOffset(CellVAlignInUse(Cell, Row), Box.Height() - 2 * PaddingY,
                                          Printed->DocumentHeight);
             Printed->Height = Printed->DocumentHeight;
             Printed->DrawPage(1, Canvas, Preview, true);

@@ -3,7 +3,10 @@
 // Documents and helpers of the bridge's tests: a document with its own style sheet that a read can
 // go into, and reading RTF text into it.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/base/Stream.h"
@@ -58,3 +61,12 @@ struct TBridgeDocument {
         return Read(RTF, Props);
     }
 };
+
+// A whole file's bytes ("" when it cannot be read).
+inline std::string ReadFile(const std::filesystem::path& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    std::stringstream Text;
+    Text << File.rdbuf();
+    return Text.str();
+}
