@@ -125,9 +125,10 @@ void TDataLatkyForm::VlozitButtonClick(TObject* Sender)
 
 void TDataLatkyForm::SmazatButtonClick(TObject* Sender)
 {
+    // Named first: clang 14 crashes on a converted literal inside a comparison.
+    const char* const Question = "Opravdu chceš smazat tento záznam"_cp1250;
     if (SubstanceCatalogueOpen() && !SubstanceTable->IsEmpty() &&
-        ShowMessageDialog("Opravdu chceš smazat tento záznam"_cp1250, mkConfirmation,
-                          TMsgDlgButtons{mbYes, mbNo}, 300) == mrYes)
+        ShowMessageDialog(Question, mkConfirmation, TMsgDlgButtons{mbYes, mbNo}, 300) == mrYes)
         SubstanceTable->Delete();
     RefreshList();
 }

@@ -118,8 +118,9 @@ void TWizardForm::KonecButtonClick(TObject* Sender)
         SetModalResult(mrOk);
         return;
     }
-    if (ShowMessageDialog("Přejete si přerušit hodnocení"_cp1250, mkConfirmation, TMsgDlgButtons{mbYes, mbNo},
-                          350) == mrYes)
+    // Named first: clang 14 crashes on a converted literal inside a comparison.
+    const char* const Question = "Přejete si přerušit hodnocení"_cp1250;
+    if (ShowMessageDialog(Question, mkConfirmation, TMsgDlgButtons{mbYes, mbNo}, 350) == mrYes)
         SetModalResult(mrCancel);
 }
 
