@@ -1,6 +1,7 @@
 // BM_ReadIntoDocument reads the generated document into an empty document with styles added as
 // needed (no formatting) and reports MB/s and the peak memory above the baseline against the goal of
-// 8 x the input. BM_TenTimesTheInput reads a tenth of it and all of it and reports the ratio of the
+// 8 x the input; BM_ReadIntoDocumentCold does the same read as the first thing of a fresh process
+// (the goal there is 40 MB/s). BM_TenTimesTheInput reads a tenth of it and all of it and reports the ratio of the
 // fastest times: at most 11 is the goal. Only reading is timed; freeing the document afterwards is not.
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/BenchCold.h"
 #include "bench/rtf/RTFBenchDocument.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
@@ -99,19 +101,26 @@ int64_t PeakKilobytes()
     return Usage.ru_maxrss;
 }
 
-// Reads Rtf into an empty document; the seconds the read took (freeing the document afterwards is
-// not counted) and the reader's result.
-double TimedRead(std::string_view Rtf, int32_t& Result)
+// Reads Rtf into Data; the reader's result.
+int32_t ReadDocument(std::string_view Rtf, TBenchData& Data)
 {
-    auto Data = std::make_unique<TBenchData>();
     TDVRTFReaderProperties Reading;
     Reading.TextStyleMode = dvrsAddIfNeeded;
     Reading.ParaStyleMode = dvrsAddIfNeeded;
     TBytesStream Stream(Rtf);
     int32_t ItemNo = 0;
+    const int32_t Result = Reading.ReadRTFFromStream(Stream, &Data, ItemNo);
+    benchmark::DoNotOptimize(Data.ItemCount());
+    return Result;
+}
+
+// Reads Rtf into an empty document; the seconds the read took (freeing the document afterwards is
+// not counted) and the reader's result.
+double TimedRead(std::string_view Rtf, int32_t& Result)
+{
+    auto Data = std::make_unique<TBenchData>();
     const auto Start = std::chrono::steady_clock::now();
-    Result = Reading.ReadRTFFromStream(Stream, Data.get(), ItemNo);
-    benchmark::DoNotOptimize(Data->ItemCount());
+    Result = ReadDocument(Rtf, *Data);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
@@ -151,6 +160,20 @@ void BM_ReadIntoDocument(benchmark::State& State)
     State.counters["goal_MB"] = 8.0 * static_cast<double>(F.Document.size()) / (1024.0 * 1024.0);
 }
 
+// The same read as the first thing a fresh process does.
+const bool ColdReadRegistered = BenchCold::RegisterCase("read", [] {
+    const TFixture& F = Fixture();
+    auto Data = std::make_shared<TBenchData>();
+    return std::function<void()>([&F, Data] { ReadDocument(F.Document, *Data); });
+});
+
+void BM_ReadIntoDocumentCold(benchmark::State& State)
+{
+    for (auto _ : State)
+        BenchCold::Report(State, "read", static_cast<double>(Fixture().Document.size()));
+    State.counters["goal_MB_per_s"] = 40;
+}
+
 // The fastest of Runs reads: on a shared machine the others carry what other work cost.
 double SecondsToRead(std::string_view Rtf, int Runs)
 {
@@ -175,4 +198,5 @@ void BM_TenTimesTheInput(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_ReadIntoDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
+BENCHMARK(BM_ReadIntoDocumentCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TenTimesTheInput)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -511,20 +511,28 @@ TFileReadResult ReadWholeFile(const std::string& FileName, int64_t MaxSize, std:
         ::close(handle);
         return TFileReadResult::Unreadable;
     }
-    char buffer[16384];
+    // The file is read straight into room for its size; a file that grows meanwhile is read on in
+    // steps until its end (or the limit).
+    constexpr size_t Step = 65536;
+    Bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(handle, buffer, sizeof buffer);
+        if (filled == Bytes.size())
+            Bytes.resize(Bytes.size() + Step);
+        const ssize_t got = ::read(handle, Bytes.data() + filled, Bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || static_cast<int64_t>(Bytes.size()) + got > MaxSize) {
+        if (got < 0 || static_cast<int64_t>(filled) + got > MaxSize) {
             ::close(handle);
             Bytes.clear();
+            Bytes.shrink_to_fit();
             return TFileReadResult::Unreadable;
         }
         if (got == 0)
             break;
-        Bytes.append(buffer, static_cast<size_t>(got));
+        filled += static_cast<size_t>(got);
     }
     ::close(handle);
+    Bytes.resize(filled);
     return TFileReadResult::Loaded;
 }

@@ -10,6 +10,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/object/Object.h"
 #include "platform/ui/Control.h"
+#include "richtext/core/DVItemPool.h"
 #include "richtext/core/DVOptions.h"
 #include "richtext/support/DVGraphics.h"
 #include "richtext/support/DVTag.h"
@@ -91,6 +92,9 @@ public:
     // Frees a checkpoint the item still carries outside a document (a clone); a document takes its
     // items' checkpoints away before it frees them.
     ~TCustomDVItemInfo() override;
+    // Items come from the items' pool (many small objects; see DVItemPool.h).
+    static void* operator new(size_t Size) { return DVItemPool::Allocate(Size); }
+    static void operator delete(void* Memory, size_t Size) noexcept { DVItemPool::Release(Memory, Size); }
 
     // (The fields are ordered so that an item packs without holes: documents hold millions.)
     int32_t StyleNo = 0;

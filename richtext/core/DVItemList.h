@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/StringList.h"
+#include "richtext/core/DVItemPool.h"
 
 class TCustomDVItemInfo;
 
@@ -13,7 +14,8 @@ class TCustomDVItemInfo;
 // the name of a non-text item) and, in its object slot, the item. The list never frees its items: the
 // document does. Index errors raise the string list's error.
 // The entries live in blocks that never move: the list grows without copying what it holds and keeps
-// no room in reserve, so a large document read from a file holds little besides its items.
+// no room in reserve, so a large document read from a file holds little besides its items. The
+// blocks come from the items' pool.
 class TDVItemList : public TStrings {
 public:
     TDVItemList() = default;
@@ -55,5 +57,5 @@ private:
 
     void CheckIndex(int32_t Index) const;
 
-    std::deque<TEntry> FEntries;
+    std::deque<TEntry, DVItemPool::TAllocator<TEntry>> FEntries;
 };
