@@ -47,13 +47,6 @@ function(qvx_benchmark name)
     target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qvx_fuzzer(<name> <library targets>...): <name>.cpp of the current folder becomes a libFuzzer target.
-function(qvx_fuzzer name)
-    add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
-    target_link_libraries(${name} PRIVATE ${ARGN})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-endfunction()
-
 # Adds every subfolder of the current folder that has a CMakeLists.txt (tools, benchmarks, fuzzers).
 function(qvx_add_subfolders)
     file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)

@@ -2,8 +2,9 @@
 // first two bytes give the table's length, the table's bytes follow, the rest is the memo file. The
 // table is opened, every record and field read; when it opens for writing, a record is appended, the
 // first one edited and the last one deleted, and the table must then open again with the records it
-// was left with. Damage is to be refused with an error; a crash, a leak, or a table that we wrote and
-// cannot read back, is a finding.
+// was left with. Damage is to be refused with the table layer's errors (EDatabaseError and
+// EDBEngineError), a value a field cannot hold with EConvertError or EDatabaseError; any other
+// exception, a crash, a leak, or a table that we wrote and cannot read back, is a finding.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "fuzz/FuzzFolder.h"
 #include "platform/base/Exception.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/DbfFile.h"
 #include "platform/data/Field.h"
 #include "platform/data/Table.h"
@@ -55,8 +57,9 @@ void FillRecord(TTable& Table, const std::string& Text)
                 field->SetAsString(Text);
             else
                 field->SetAsString(i % 2 ? "1" : Text.substr(0, 8));
-        } catch (const Exception&) {
+        } catch (const EConvertError&) {
             // A value the field refuses (a text in a number field) leaves the field as it was.
+        } catch (const EDatabaseError&) {
         }
     }
 }
@@ -75,7 +78,7 @@ bool Change(TTable& Table, const std::string& Text)
         Table.Last();
         Table.Delete();
         return true;
-    } catch (const Exception&) {
+    } catch (const EDatabaseError&) {
         if (Table.Active() && Table.State() != dsBrowse)
             Table.Cancel();
         return false;
@@ -104,14 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         dataset.SetTableName(tableName);
         try {
             dataset.Open();
-        } catch (const Exception&) {
+        } catch (const EDatabaseError&) {
             return 0; // refused at open
         }
         try {
             ReadAll(dataset);
             dataset.Locate(dataset.Fields().Count() > 0 ? dataset.Fields()[0]->FieldName() : "x", "a",
                            {loCaseInsensitive, loPartialKey});
-        } catch (const Exception&) {
+        } catch (const EDatabaseError&) {
             return 0; // damage found while reading
         }
         if (!dataset.CanModify())

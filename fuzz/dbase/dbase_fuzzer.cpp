@@ -1,13 +1,14 @@
 // Feeds the dBase reader a table and a memo file: the first two bytes give the table's length, the
 // table's bytes follow, the rest is the memo file. Every record, field and memo is read; then a
-// record with a memo is appended and read back.
+// record with a memo is appended and read back. Damage must be refused with the table layer's errors
+// (EDatabaseError and EDBEngineError); any other exception is a finding.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/base/Exception.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/base/Stream.h"
 #include "platform/data/DbfFile.h"
 #include "platform/data/TableFile.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 if (field.Storage == TFieldStorage::fsBlockRef) {
                     try {
                         file.ReadBlob(record, f);
-                    } catch (const Exception&) {
+                    } catch (const EDatabaseError&) {
                     }
                 }
             }
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         for (int32_t f = 0; f < static_cast<int32_t>(file.Fields().size()); ++f)
             if (file.Fields()[static_cast<size_t>(f)].Storage == TFieldStorage::fsBlockRef)
                 file.ReadBlob(record, f);
-    } catch (const Exception&) {
+    } catch (const EDatabaseError&) {
         // Damaged input is refused with an error; that is the expected outcome.
     }
     return 0;

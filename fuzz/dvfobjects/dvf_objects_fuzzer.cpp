@@ -115,13 +115,16 @@ void FuzzPictures(std::string_view Bytes)
     RegisterGraphicClasses();
     for (const char* className : {"TBitmap", "TJPEGImage", "TIcon", "TMetafile"}) {
         std::unique_ptr<TGraphic> graphic = CreateGraphic(className);
+        // Bad data raises EInvalidGraphic, a picture past the size caps EOutOfResources.
         try {
             LoadGraphicFromHex(Bytes, *graphic);
         } catch (const EInvalidGraphic&) {
+        } catch (const EOutOfResources&) {
         }
         try {
             LoadGraphicFromBytes(Bytes, *graphic);
         } catch (const EInvalidGraphic&) {
+        } catch (const EOutOfResources&) {
         }
     }
 }

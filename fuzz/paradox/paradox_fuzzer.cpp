@@ -2,7 +2,9 @@
 // a record is appended and the table read again from the file it wrote. The table is a file because
 // the reader takes a file name; each fuzzing process keeps its own (TMPDIR on a memory file system
 // keeps it fast). The seed corpus in corpus/ holds an empty table, one with every field type our
-// tables hold (with empty values) and one that fills two blocks.
+// tables hold (with empty values) and one that fills two blocks. Damage must be refused with the
+// table layer's errors (EDatabaseError and EDBEngineError), or EOutOfResources when the table library
+// cannot allocate; any other exception is a finding.
 
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "platform/base/Exception.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/ParadoxFile.h"
 #include "platform/data/TableFile.h"
 
@@ -65,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             TParadoxFile written(fileName, true);
             ReadEveryField(written);
         }
-    } catch (const Exception&) {
+    } catch (const EDatabaseError&) {
         // Damaged input is refused with an error; that is the expected outcome.
+    } catch (const EOutOfResources&) {
     }
     return 0;
 }

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to every picture reader: each must either load or raise a clear error,
-// without reading out of bounds or allocating past the caps.
+// Feeds arbitrary bytes to every picture reader: each must either load or raise the errors the
+// readers promise (EInvalidGraphic for bad data, EOutOfResources for a picture past the size caps),
+// without reading out of bounds or allocating past the caps. Any other exception is a finding.
 
 #include "platform/base/Exception.h"
 #include "platform/base/Stream.h"
@@ -15,15 +16,26 @@
 
 namespace {
 
+// Runs a load; false when it refused the bytes as it promises to.
+template <class F> bool Loads(F Load)
+{
+    try {
+        Load();
+        return true;
+    } catch (const EInvalidGraphic&) {
+    } catch (const EOutOfResources&) {
+    }
+    return false;
+}
+
 template <class T> void LoadAndSave(const std::string& bytes)
 {
     T graphic;
-    try {
-        TMemoryStream input(bytes);
-        graphic.LoadFromStream(input);
-    } catch (const Exception&) {
+    if (!Loads([&] {
+            TMemoryStream input(bytes);
+            graphic.LoadFromStream(input);
+        }))
         return;
-    }
     // What loaded must save and load again.
     TMemoryStream output;
     graphic.SaveToStream(output);
@@ -41,21 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadAndSave<TIcon>(bytes);
     LoadAndSave<TMetafile>(bytes);
     LoadAndSave<TJPEGImage>(bytes);
-    try {
+    Loads([&] {
         TBitmap bitmap;
         bitmap.LoadFromDIB(bytes);
-    } catch (const Exception&) {
-    }
-    try {
+    });
+    Loads([&] {
         TMetafile metafile;
         metafile.LoadFromWMFBits(bytes, 0, 0);
-    } catch (const Exception&) {
-    }
+    });
+    // The picture's stream form is read by the component reader, whose error for a stream that ends
+    // early (inside the class name) is EReadError.
     try {
-        TPicture picture;
-        TMemoryStream input(bytes);
-        picture.ReadData(input);
-    } catch (const Exception&) {
+        Loads([&] {
+            TPicture picture;
+            TMemoryStream input(bytes);
+            picture.ReadData(input);
+        });
+    } catch (const EReadError&) {
     }
     return 0;
 }

@@ -6,9 +6,9 @@
 // the Unicode handler, with or without a base path (a folder holding pictures that INCLUDEPICTURE
 // fields can name: "a.bmp", "sub/b.bmp" and a link "up" to the folder above).
 //
-// Unless given on the command line, inputs of up to 1 MB are tried (slow shapes only show on long
-// inputs) and an input that takes more than 10 seconds is a finding.
+// rtf_reader_fuzzer.options lets inputs grow to 1 MB: slow shapes only show on long inputs.
 
+#include "fuzz/FuzzFolder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "richtext/rtf/reader/RTFReader.h"
@@ -21,33 +21,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
 std::string PictureFolder;
 
-// libFuzzer reads its flags after this initialisation, so defaults put in front of the user's own
-// flags are overridden by them.
-void AddDefaultFlags(int* argc, char*** argv)
-{
-    static std::vector<char*> arguments;
-    static char maxLen[] = "-max_len=1048576";
-    static char timeout[] = "-timeout=10";
-    arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, {maxLen, timeout});
-    arguments.push_back(nullptr);
-    *argc += 2;
-    *argv = arguments.data();
-}
-
 std::string MakePictureFolder()
 {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/rtf_reader_fuzzer.XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    const fs::path folder = pattern;
+    const fs::path folder = TFuzzFolder::Path();
     fs::create_directory(folder / "sub");
     TBitmap bitmap(3, 2);
     bitmap.SaveToFile((folder / "a.bmp").string());
@@ -58,9 +40,8 @@ std::string MakePictureFolder()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    AddDefaultFlags(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int appArgc = 1;
     static char name[] = "rtf_reader_fuzzer";
