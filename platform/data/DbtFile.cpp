@@ -18,6 +18,8 @@ constexpr char DBase3End[2] = {EndOfText, EndOfText};
 constexpr char DBase4End[2] = {0x1F, 0x1F};
 // A memo larger than this is refused rather than allocated.
 constexpr int64_t MaxMemoSize = int64_t{1} << 30;
+constexpr const char* SMemoStartsLikeHeader =
+    "Memo file %s cannot store text that starts with the bytes of a memo header (FF FF 08 00)";
 
 uint32_t GetUInt32(const char* Bytes)
 {
@@ -124,6 +126,11 @@ uint32_t TDbtFile::Write(std::string_view Data)
     // A dBase III memo ends at its first end mark, so such text would come back cut.
     if (FDBase3 && Data.find(EndOfText) != std::string_view::npos)
         throw EDBEngineError(Format(ResourceStrings::SMemoEndMarkInText, {FFileName}));
+    // A dBase III memo has no header of its own, so text that starts like a dBase IV memo header
+    // would be read back as one.
+    if (FDBase3 && Data.size() >= sizeof DBase4Signature &&
+        std::memcmp(Data.data(), DBase4Signature, sizeof DBase4Signature) == 0)
+        throw EDBEngineError(Format(SMemoStartsLikeHeader, {FFileName}));
     std::string bytes;
     bytes.reserve(Data.size() + DBase4HeaderSize + 2 + FBlockSize);
     if (!FDBase3) {
