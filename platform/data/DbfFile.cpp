@@ -345,6 +345,9 @@ void TDbfFile::WriteCompactCopy(const std::string& SourceTable, const std::strin
                                 const std::string& TargetTable, const std::string& TargetMemo)
 {
     TDbfFile source(std::make_unique<TFileStream>(SourceTable, fmOpenRead), SourceTable, true);
+    // A table cut inside its last record is not read whole; its copy would pass for a sound one.
+    if (!source.DamageNote().empty())
+        throw EDBEngineError(source.DamageNote());
     if (source.NeedsMemo())
         source.AttachMemo(std::make_unique<TFileStream>(SourceMemo, fmOpenRead), SourceMemo);
     if (!CopyFile(SourceTable, TargetTable, false))
@@ -372,6 +375,35 @@ void TDbfFile::WriteCompactCopy(const std::string& SourceTable, const std::strin
             target.WriteAt(target.RecordOffset(i), record.data(), record.size());
     }
     target.Flush();
+}
+
+std::string TDbfFile::FindUnreadableFile(const std::string& TableFile, const std::string& MemoFile)
+{
+    std::unique_ptr<TDbfFile> table;
+    try {
+        // Opening reads the header and every record.
+        table =
+            std::make_unique<TDbfFile>(std::make_unique<TFileStream>(TableFile, fmOpenRead), TableFile, true);
+    } catch (const Exception&) {
+        return TableFile;
+    }
+    if (!table->DamageNote().empty())
+        return TableFile;
+    if (!table->NeedsMemo())
+        return {};
+    try {
+        table->AttachMemo(std::make_unique<TFileStream>(MemoFile, fmOpenRead), MemoFile);
+        std::string record;
+        for (int32_t i = 0; i < table->RecordCount(); ++i) {
+            table->ReadRecord(i, record);
+            for (size_t f = 0; f < table->Fields().size(); ++f)
+                if (table->Fields()[f].Storage == TFieldStorage::fsBlockRef)
+                    table->ReadBlob(record, static_cast<int32_t>(f));
+        }
+    } catch (const Exception&) {
+        return MemoFile;
+    }
+    return {};
 }
 
 std::string TDbfFile::MemoFileName(const std::string& TableFileName)

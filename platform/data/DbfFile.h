@@ -58,11 +58,15 @@ public:
     // TargetMemo (created or replaced, then flushed to disk) whose memo file holds only the memos of
     // the live records, each once: memos that edits left behind and those of deleted records are
     // not copied, and deleted records keep their place without memo references. The sources do not
-    // change. EDBEngineError when a source cannot be read whole or a target cannot be written (the
-    // stream's own error when a file cannot be opened or made); the targets are then in no usable
-    // state.
+    // change. EDBEngineError when a source cannot be read whole (a table cut inside its last record
+    // included) or a target cannot be written (the stream's own error when a file cannot be opened
+    // or made); the targets are then in no usable state.
     static void WriteCompactCopy(const std::string& SourceTable, const std::string& SourceMemo,
                                  const std::string& TargetTable, const std::string& TargetMemo);
+    // The first of a table and its memo file that cannot be read whole: the table when its header,
+    // a record or its length does not add up (a file cut inside its last record included), the memo
+    // file when a live record's memo cannot be read from it. Empty when both read; nothing changes.
+    static std::string FindUnreadableFile(const std::string& TableFile, const std::string& MemoFile);
     // The memo file's name: the table's with the extension ".DBT", exactly.
     static std::string MemoFileName(const std::string& TableFileName);
     // That name, or an existing file in the same folder whose name differs from it only in letter

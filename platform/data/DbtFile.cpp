@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint8_t DBase4Signature[4] = {0xFF, 0xFF, 0x08, 0x00};
 constexpr int32_t DBase4HeaderSize = 8;
+// The memo file's header: the next free block, then (dBase IV) the block size in bytes 20 and 21.
+constexpr int32_t HeaderFieldsSize = 22;
 // What follows a memo's text: dBase III ends it so; after a dBase IV memo the marker helps readers
 // that look past the stated length for an end.
 constexpr char EndOfText = 0x1A;
@@ -40,10 +42,13 @@ TDbtFile::TDbtFile(std::unique_ptr<TStream> Stream, std::string FileName, bool D
     : FStream(std::move(Stream)), FFileName(std::move(FileName)), FDBase3(DBase3)
 {
     const int64_t size = FStream->Size();
-    char header[22] = {};
+    char header[HeaderFieldsSize] = {};
     FStream->SetPosition(0);
     const int32_t got = FStream->Read(header, static_cast<int32_t>(std::min<int64_t>(size, sizeof header)));
-    if (got >= 22 && !DBase3) {
+    // A memo written into a file without its header would land where no reader looks for it.
+    if (got < HeaderFieldsSize)
+        Damaged("the file is shorter than its header");
+    if (!DBase3) {
         const int32_t blockSize = static_cast<uint8_t>(header[20]) | static_cast<uint8_t>(header[21]) << 8;
         if (blockSize != 0) {
             if (blockSize < 32)
@@ -51,6 +56,9 @@ TDbtFile::TDbtFile(std::unique_ptr<TStream> Stream, std::string FileName, bool D
             FBlockSize = blockSize;
         }
     }
+    // The header takes block 0; writers pad it to 512 bytes at most, whatever their block size.
+    if (size < std::min(FBlockSize, DefaultBlockSize))
+        Damaged("the file is shorter than its header");
 }
 
 TDbtFile::~TDbtFile() = default;

@@ -427,6 +427,40 @@ TEST(DbfFile, DamagedMemosRaiseErrorsAndLeaveTheRestReadable)
     }
 }
 
+TEST(DbfFile, AMemoFileShorterThanItsHeaderIsRefusedBeforeAnythingIsWritten)
+{
+    for (const size_t length : {size_t{0}, size_t{10}, size_t{21}, size_t{100}, size_t{511}}) {
+        TTableFolder folder;
+        {
+            TTable table(nullptr);
+            DefineSmallTable(table, folder / "t.db1");
+            table.CreateTable();
+            table.Open();
+            AppendRow(table, "first", 1, "");
+        }
+        // A header cut short, as a full disk or a careless copy leaves it.
+        WriteFileBytes(folder / "t.DBT", TDbtFile::NewFileBytes("T").substr(0, length));
+        const std::string tableBefore = ReadFileBytes(folder / "t.db1");
+        const std::string memoBefore = ReadFileBytes(folder / "t.DBT");
+
+        TTable table(nullptr);
+        DefineSmallTable(table, folder / "t.db1");
+        try {
+            table.Open();
+            table.Edit();
+            table.FieldByName("Note")->SetAsString("a memo");
+            table.Post();
+            ADD_FAILURE() << length << ": written";
+        } catch (const EDBEngineError& error) {
+            EXPECT_NE(error.Message().find(folder / "t.DBT"), std::string::npos) << error.Message();
+            EXPECT_NE(error.Message().find("shorter than its header"), std::string::npos) << error.Message();
+        }
+        table.Close();
+        EXPECT_EQ(ReadFileBytes(folder / "t.DBT"), memoBefore) << length;
+        EXPECT_EQ(ReadFileBytes(folder / "t.db1"), tableBefore) << length;
+    }
+}
+
 TEST(DbfFile, ACompactCopyHoldsOnlyTheMemosOfLiveRecords)
 {
     TTableFolder folder;
