@@ -5,7 +5,7 @@
 // RTF and HTML writing at least 200 MB/s of output. Pictures of the page are placed by the
 // application's hook, so the HTML figure is the writer's, not the JPEG encoder's. Each benchmark
 // runs one untimed round first; the read's first round also reports the heap the read document
-// holds, per byte of the file.
+// holds, per byte of the file. BM_DVFReadCold does the read as the first thing of a fresh process.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,9 @@
 #include <string>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchCold.h"
 #include "bench/BenchMemory.h"
+#include "richtext/core/DVItemPool.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
@@ -172,11 +174,11 @@ const std::string& DVFBytes()
     return Bytes;
 }
 
-// Heap bytes in use now (freed memory stays with the process here, so the resident size would not
-// show what a read takes).
+// Heap bytes in use now, the items' pool included (freed memory stays with the process here, so the
+// resident size would not show what a read takes).
 int64_t HeapInUse()
 {
-    return static_cast<int64_t>(mallinfo2().uordblks);
+    return static_cast<int64_t>(mallinfo2().uordblks) + DVItemPool::MappedBytes();
 }
 
 template <class TWrite> void MeasureWriting(benchmark::State& State, TWrite Write)
@@ -220,6 +222,7 @@ void BM_DVFRead(benchmark::State& State)
         NewBytesPeak = NewBefore;
         LoadDVF(First, In, Color);
         const int64_t Kept = HeapInUse() - Before;
+        // The pool's chunks do not go through operator new; the read only adds to them.
         const int64_t KeptThroughNew = NewBytes.load() - NewBefore;
         const int64_t Peak = NewBytesPeak.load() - NewBefore + std::max<int64_t>(Kept - KeptThroughNew, 0);
         KeptRatio = static_cast<double>(Kept) / static_cast<double>(Bytes.size());
@@ -243,6 +246,23 @@ void BM_DVFRead(benchmark::State& State)
     State.counters["peak_per_file"] = PeakRatio;
 }
 
+// The same read as the first thing of a fresh process (its document and file made untimed first).
+const bool ColdReadRegistered = BenchCold::RegisterCase("dvf-read", [] {
+    auto Data = std::make_shared<TBenchData>(&Sheet());
+    auto In = std::make_shared<TMemoryStream>(DVFBytes());
+    return std::function<void()>([Data, In] {
+        TColor Color = clNone;
+        LoadDVF(*Data, *In, Color);
+    });
+});
+
+void BM_DVFReadCold(benchmark::State& State)
+{
+    for (auto _ : State)
+        BenchCold::Report(State, "dvf-read", static_cast<double>(DVFBytes().size()));
+    State.counters["goal_MB_per_s"] = 150;
+}
+
 void BM_RTFWrite(benchmark::State& State)
 {
     MeasureWriting(State, [](TStream& Out) { return WriteRTFBody(Document(), Out, clNone, false); });
@@ -262,6 +282,7 @@ void BM_HTMLWriteCSS(benchmark::State& State)
 
 BENCHMARK(BM_DVFWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DVFRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DVFReadCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RTFWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HTMLWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_HTMLWriteCSS)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,7 +1,7 @@
 // The document model at scale: adding 1 000 000 text items of 50 characters in mixed styles,
 // exporting them as plain text, clearing them, and renumbering 20 000 list markers of one
 // three-level list. Goals (release build, one core): adding under 150 ms, export at least 500 MB/s,
-// renumbering under 20 ms, clearing under 50 ms.
+// renumbering under 20 ms, clearing under 50 ms (BM_ClearCold: in a fresh process, its first clear).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchCold.h"
 #include "bench/BenchMemory.h"
 #include "platform/ui/Application.h"
 #include "richtext/core/CustomDVData.h"
@@ -119,6 +120,21 @@ void BM_Clear(benchmark::State& State)
     }
 }
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond);
+
+// Clear of a document of a million items, the first one of a fresh process.
+const bool ColdClearRegistered = BenchCold::RegisterCase("clear", [] {
+    auto Data = std::make_shared<TBenchData>(&Sheet());
+    AddTextItems(*Data);
+    return std::function<void()>([Data] { Data->Clear(); });
+});
+
+void BM_ClearCold(benchmark::State& State)
+{
+    for (auto _ : State)
+        BenchCold::Report(State, "clear");
+    State.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_ClearCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RenumberMarkers(benchmark::State& State)
 {

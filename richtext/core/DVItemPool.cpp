@@ -202,6 +202,11 @@ void Release(void* Memory, size_t Size) noexcept
     ::operator delete(Memory, Size);
 }
 
+int64_t MappedBytes()
+{
+    return 0;
+}
+
 #else
 
 namespace {
@@ -223,6 +228,11 @@ void* Allocate(size_t Size)
 void Release(void* Memory, size_t Size) noexcept
 {
     Pool().Release(Memory, Size);
+}
+
+int64_t MappedBytes()
+{
+    return Pool().Chunks() * static_cast<int64_t>(TDVSlabPool::ChunkSize);
 }
 
 #endif

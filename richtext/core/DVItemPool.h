@@ -57,6 +57,8 @@ namespace DVItemPool {
 // sanitizer items come from the general allocator instead, so that it keeps checking them.
 void* Allocate(size_t Size);
 void Release(void* Memory, size_t Size) noexcept;
+// The bytes of the chunks the pool has mapped now (0 where items come from the general allocator).
+int64_t MappedBytes();
 
 // An allocator for the containers that hold a document's items (its item list's blocks).
 template <class T> struct TAllocator {
