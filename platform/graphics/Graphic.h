@@ -21,6 +21,7 @@ inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
 inline constexpr const char* SInvalidIcon = "Icon image is not valid";
 inline constexpr const char* SInvalidMetafile = "Metafile is not valid";
 inline constexpr const char* SInvalidJpeg = "JPEG image is not valid";
+inline constexpr const char* SInvalidPng = "PNG image is not valid";
 inline constexpr const char* SUnknownExtension = "Unknown picture file extension (.%s)";
 inline constexpr const char* SUnknownGraphicClass = "Unknown picture class %s";
 inline constexpr const char* SScanLine = "Scan line index out of range";
@@ -46,7 +47,7 @@ void CheckImageSize(const char* What, int64_t Width, int64_t Height, int64_t Byt
 // Reads the rest of the stream as the bytes of one picture, refusing more than MaxBytes.
 std::string ReadGraphicBytes(TStream& Stream, const char* What);
 
-// A picture of some kind: bitmap, icon, metafile or JPEG. Each concrete class is registered with the
+// A picture of some kind: bitmap, icon, metafile, JPEG or PNG. Each concrete class is registered with the
 // class registry under its name, so a stream can name the class of the picture it holds.
 class TGraphic : public TPersistent {
     QVX_CLASS(TGraphic, TPersistent)
@@ -105,6 +106,6 @@ void DrawPlaceholderFrame(TCanvas& Canvas, const TRect& Rect);
 // a graphic class.
 std::unique_ptr<TGraphic> CreateGraphic(const std::string& ClassName);
 
-// Registers TBitmap, TIcon, TMetafile and TJPEGImage with the class registry (idempotent). Done on
+// Registers TBitmap, TIcon, TMetafile, TJPEGImage and TPngImage with the class registry (idempotent). Done on
 // first use of the picture classes; callers that read streams before that call it themselves.
 void RegisterGraphicClasses();

@@ -5,6 +5,7 @@
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/Png.h"
 #include "platform/object/Filer.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void RegisterGraphicClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterClasses({TBitmap::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(),
-                         TJPEGImage::StaticClass()});
+                         TJPEGImage::StaticClass(), TPngImage::StaticClass()});
     });
 }
 

@@ -53,9 +53,14 @@ TDVRTFHighlightConvert ReaderHighlight(TDVRTFHighlight Value)
     }
 }
 
-bool IsWebAddress(const std::string& Path)
+// Text raised or lowered by Offset half-points as the text style's shift, a percentage of its height;
+// never 0 for a non-zero offset.
+int32_t RaisedShift(int32_t Offset, int32_t SizeInPoints)
 {
-    return Path.rfind("http:", 0) == 0 || Path.rfind("https:", 0) == 0;
+    if (Offset == 0)
+        return 0;
+    const int32_t Percent = std::clamp(static_cast<int32_t>(Round(Offset * 50.0 / SizeInPoints)), -100, 100);
+    return Percent != 0 ? Percent : (Offset > 0 ? 1 : -1);
 }
 
 // A document that takes what has nowhere to go (a footer when only a header is wanted).
@@ -140,10 +145,10 @@ private:
             FReader.OnHeaderFooter = [this](TDVRTFReader*, TDVRTFHeaderFooterType Type, bool Starting) {
                 HeaderFooter(Type, Starting);
             };
+        if (FProps.FootnoteData)
+            FReader.OnFootnote = [this](TDVRTFReader*, bool Starting) { Footnote(Starting); };
         FReader.ConvertHighlight = ReaderHighlight(FProps.ConvertHighlight);
-        // Pictures named by file are looked for only in a local folder.
-        if (!IsWebAddress(FProps.BasePath))
-            FReader.BasePath = FProps.BasePath;
+        if (FProps.BasePath.rfind("http", 0) != 0) FReader.BasePath = FProps.BasePath;
         FReader.DefCodePage = FRoot.GetDefaultCodePage();
         for (TCustomDVData* Data : {FProps.HeaderData, FProps.FooterData})
             if (Data)
@@ -153,6 +158,9 @@ private:
     void Finish()
     {
         CompletePendingMarker(false);
+        // Input cut off inside a footnote: tables still open belong to the text around it.
+        if (FTargetBeforeFootnote.Data)
+            FTarget = FTargetBeforeFootnote;
         // Tables still open (truncated input) are finished, never dropped.
         while (FTables.Open())
             EndTable();
@@ -192,7 +200,7 @@ private:
         Look.CharSpacing = Pixels(Chars.CharSpacing);
         Look.VShift = Chars.VertPosition == rtfvpSubscript     ? -25
                       : Chars.VertPosition == rtfvpSuperscript ? 45
-                                                               : 0;
+                                                               : RaisedShift(Chars.VertOffset, Size);
         Look.Unicode = Unicode;
         Look.Jump = Jump;
         return Look;
@@ -247,8 +255,12 @@ private:
     void ReadHyperlink(const TRTFHyperlink& Link, TCustomDVItemInfo& Item)
     {
         auto* Viewer = dynamic_cast<TDocViewDVData*>(FRoot.GetRootData());
-        if (!Viewer)
+        if (!Viewer) {
+            // With no viewer to ask, a document that keeps string tags keeps the target as the tag.
+            if (FRoot.GetOptions().Contains(dvoTagsArePChars))
+                Item.ItemTag = TDVTag::String(Link.Target);
             return;
+        }
         std::string ItemName;
         Viewer->DoReadHyperlink(Link.Target, Link.Extras, dvsfRTF, Item.StyleNo, Item.ItemTag, ItemName);
     }
@@ -511,6 +523,23 @@ private:
         FInHeaderFooter = false;
     }
 
+    // ----- Footnotes -----
+
+    // A footnote's paragraphs go to the footnote document; one in a header or footer stays in its text.
+    void Footnote(bool Starting)
+    {
+        if (FInHeaderFooter)
+            return;
+        CompletePendingMarker(false);
+        if (Starting) {
+            FTargetBeforeFootnote = FTarget;
+            FTarget = TTarget{FProps.FootnoteData, 0, false, -1};
+        } else if (FTargetBeforeFootnote.Data) {
+            FTarget = FTargetBeforeFootnote;
+            FTargetBeforeFootnote = TTarget{};
+        }
+    }
+
     // ----- Tables -----
 
     void TableEvent(TDVRTFTableEventKind Kind)
@@ -581,6 +610,7 @@ private:
     TTarget FTarget;
     std::vector<TTarget> FOuterTargets;
     TTarget FSavedTarget;
+    TTarget FTargetBeforeFootnote;
     bool FInHeaderFooter = false;
     int32_t FNestedHeaderFooter = 0;
     int32_t FFirstRootItemNo = -1;

@@ -31,6 +31,9 @@ public:
     // Where header and footer text goes; without them it is dropped.
     TCustomDVData* HeaderData = nullptr;
     TCustomDVData* FooterData = nullptr;
+    // Where footnotes go, each as its paragraphs in the order read, while their marks stay in the text
+    // as numbers; without it footnotes and their marks are dropped.
+    TCustomDVData* FootnoteData = nullptr;
     // Distances of the header and footer from the page edge in millimetres, set by reading.
     int32_t HeaderY = 0;
     int32_t FooterY = 0;

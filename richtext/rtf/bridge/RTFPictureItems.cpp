@@ -49,7 +49,10 @@ std::unique_ptr<TDVGraphicItemInfo> MakeRTFPictureItem(TCustomDVData* DVData, TD
     if (!Decoded || !RTFPicture || !Item->Graphic)
         return Item;
     const TDVRTFPicture& P = *RTFPicture;
-    if (IsMetafile(P.PicType) || P.ScaleX != 100 || P.ScaleY != 100) {
+    // A goal size other than the picture's own is the size it is shown at, whatever its kind.
+    const bool GoalDiffers = (P.WidthGoal > 0 && GoalPixels(P.WidthGoal) != Item->Graphic->Width()) ||
+                             (P.HeightGoal > 0 && GoalPixels(P.HeightGoal) != Item->Graphic->Height());
+    if (IsMetafile(P.PicType) || P.ScaleX != 100 || P.ScaleY != 100 || GoalDiffers) {
         Item->ImageWidth = ScaledSide(P.WidthGoal, Item->Graphic->Width(), P.ScaleX);
         Item->ImageHeight = ScaledSide(P.HeightGoal, Item->Graphic->Height(), P.ScaleY);
     }

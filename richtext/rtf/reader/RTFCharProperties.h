@@ -23,7 +23,10 @@ public:
     uint8_t StyleEx = 0; // rtfesAllCaps
     int32_t CharScaleX = 100;
     uint8_t VertPosition = rtfvpNormal;
+    // Raised (above 0) or lowered text, in half-points ("up", "dn"): the text keeps its size.
+    int32_t VertOffset = 0;
     int32_t CharSpacing = 0;
+    uint8_t Protected = 0; // "protect"
     // Set only while the character of a SYMBOL field is reported.
     std::string SymbolFontName;
 

@@ -10,7 +10,7 @@ using K = TDVRTFKeywordKind;
 constexpr int32_t GroupOf(int32_t Property)
 {
     if ((Property >= 0 && Property <= 11) || Property == 35 || Property == 37 || Property == 54 ||
-        Property == 59)
+        Property == 59 || Property == rtfpProtected || Property == rtfpRaise || Property == rtfpLower)
         return rtfgChar;
     if ((Property >= 12 && Property <= 16) || Property == 33 || Property == 34 ||
         (Property >= 39 && Property <= 46) || Property == 104 || Property == 106 ||
@@ -78,7 +78,7 @@ constexpr TDVRTFKeyword Declared[] = {
     Dest("footerf", rtfdnSkip),
     Dest("footerl", rtfdnSkip),
     Dest("footerr", rtfdnSkip),
-    Dest("footnote", rtfdnSkip),
+    Dest("footnote", rtfdnFootnote),
     Dest("ftncn", rtfdnSkip),
     Dest("ftnsep", rtfdnSkip),
     Dest("ftnsepc", rtfdnSkip),
@@ -121,6 +121,8 @@ constexpr TDVRTFKeyword Declared[] = {
     Dest("listoverridetable", rtfdnListOverrideTable),
     Dest("listoverride", rtfdnListOverride),
     Dest("lfolevel", rtfdnListOverrideLevel),
+    Dest("shppict", rtfdnShapePicture),
+    Dest("nonshppict", rtfdnNonShapePicture),
     // Character formatting.
     Prop("b", 1, rtfpBold),
     Prop("i", 1, rtfpItalic),
@@ -132,7 +134,11 @@ constexpr TDVRTFKeyword Declared[] = {
     Fixed("sub", 1, rtfpVertPosition),
     Fixed("super", 2, rtfpVertPosition),
     Fixed("nosupersub", 0, rtfpVertPosition),
+    Prop("up", 6, rtfpRaise),
+    Prop("dn", 6, rtfpLower),
+    Prop("chftn", 0, rtfpFootnoteMark),
     Prop("caps", 1, rtfpCaps),
+    Prop("protect", 1, rtfpProtected),
     Prop("fs", 24, rtfpFontSize),
     Prop("cf", 0, rtfpColor),
     Prop("chcbpat", 0, rtfpBackColor),

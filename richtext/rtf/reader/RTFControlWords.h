@@ -47,6 +47,11 @@ enum TDVRTFDestinationNo : int32_t {
     rtfdnListOverrideTable = 24,
     rtfdnListOverride = 25,
     rtfdnListOverrideLevel = 26,
+    // A picture as word processors write it now ("shppict"), and the older copy beside it
+    // ("nonshppict") that readers of the new form skip.
+    rtfdnShapePicture = 27,
+    rtfdnNonShapePicture = 28,
+    rtfdnFootnote = 29,
 };
 
 // Property numbers of the property words.
@@ -199,6 +204,13 @@ enum TDVRTFPropertyNo : int32_t {
     rtfpOwnTableWidth = 151,
     rtfpPicWidthGoal = 152,
     rtfpPicHeightGoal = 153,
+    // Raised and lowered text by an offset in half-points ("up", "dn").
+    rtfpRaise = 154,
+    rtfpLower = 155,
+    // The automatic number of a footnote ("chftn").
+    rtfpFootnoteMark = 156,
+    // Protected text, as rich-edit windows write it.
+    rtfpProtected = 160,
 };
 
 // Indexes of the special words.

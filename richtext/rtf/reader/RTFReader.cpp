@@ -189,6 +189,11 @@ void TDVRTFReader::Clear()
     FStar = false;
     FBinLeft = 0;
     FHexValue = FHexDigits = 0;
+    FShapePictureDepth = 0;
+    FShapePictureRead = false;
+    FRowDefinitions = 0;
+    FFootnoteCount = 0;
+    FPositionBeforeFootnote = TDVRTFPosition::rtf_pos_SamePara;
 }
 
 int32_t TDVRTFReader::ReadStream(TStream& Stream)
@@ -565,6 +570,10 @@ void TDVRTFReader::PopGroup()
         Flush(TLevels::None);
     if (left != saved.Destination)
         EndDestination(left);
+    if (FState.InFootnote && !saved.InFootnote)
+        EndFootnote();
+    if (FDepth == FShapePictureDepth)
+        FShapePictureDepth = 0;
     if (FState.HFType != saved.HFType && FState.HFType != TDVRTFHeaderFooterType::rtf_hf_None &&
         OnHeaderFooter) {
         const TDVRTFHeaderFooterType type = FState.HFType;
@@ -604,6 +613,22 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
         break;
     case rtfdnSkip:
         state.Destination = D::Skip;
+        break;
+    case rtfdnShapePicture:
+        // Its picture is read where the group stands; the older copy that follows is then skipped.
+        FShapePictureRead = false;
+        FShapePictureDepth = FDepth;
+        break;
+    case rtfdnNonShapePicture:
+        if (FShapePictureRead)
+            state.Destination = D::Skip;
+        FShapePictureRead = false;
+        break;
+    case rtfdnFootnote:
+        if (OnFootnote && !state.InFootnote && state.Destination == D::Normal)
+            BeginFootnote();
+        else
+            state.Destination = D::Skip;
         break;
     case rtfdnFontTable:
         FFontTable.Clear();
@@ -947,7 +972,8 @@ void TDVRTFReader::Emit()
 void TDVRTFReader::BringLevelsInLine(bool AllowClose)
 {
     const TDVRTFParaProperties& para = FState.ParaProps();
-    if (para.Positioned)
+    // A footnote's paragraphs belong to no table, and never close the one the footnote stands in.
+    if (para.Positioned || FState.InFootnote)
         return;
     const int32_t wanted = para.InTable ? para.NestingLevel : 0;
     while (FTableLevel < wanted) {
@@ -1286,6 +1312,13 @@ void TDVRTFReader::ApplyGeneral(int32_t Property, int32_t Value)
     case rtfpVertPosition:
         state.EditCharProps().VertPosition = static_cast<uint8_t>(Value);
         break;
+    case rtfpRaise:
+    case rtfpLower:
+        state.EditCharProps().VertOffset = Property == rtfpRaise ? Value : -Value;
+        break;
+    case rtfpProtected:
+        state.EditCharProps().Protected = Value != 0;
+        break;
     case rtfpCaps: {
         TDVRTFCharProperties& chars = state.EditCharProps();
         chars.StyleEx = Value != 0 ? (chars.StyleEx | rtfesAllCaps) : (chars.StyleEx & ~rtfesAllCaps);
@@ -1364,6 +1397,12 @@ void TDVRTFReader::ApplyGeneral(int32_t Property, int32_t Value)
         break;
     case rtfpPnSectLevel:
         ChangeDestination(rtfdnPnSectLevel, Value);
+        break;
+    case rtfpFootnoteMark:
+        // The mark in the text numbers the next footnote, the one in a footnote its own.
+        if (OnFootnote && state.Destination == TDVRTFDestination::Normal)
+            for (char digit : std::to_string(state.InFootnote ? FFootnoteCount : FFootnoteCount + 1))
+                TextChar(static_cast<uint8_t>(digit));
         break;
 
     // Paragraph formatting.
@@ -1547,6 +1586,7 @@ void TDVRTFReader::ApplyRowOrCell(int32_t Property, int32_t Value)
     switch (Property) {
     case rtfpRowDefault:
         row.Reset();
+        row.Definition = ++FRowDefinitions;
         return;
     case rtfpRowAlignment:
         row.Alignment = static_cast<uint8_t>(Value);
@@ -1709,9 +1749,11 @@ std::unique_ptr<TGraphic> TDVRTFReader::LoadPicture(TDVRTFPicture& Picture, std:
     }
     case rtfpicEmf:
     case rtfpicJpeg:
+    case rtfpicPng:
     case rtfpicDib: {
         std::unique_ptr<TGraphic> graphic = create(Picture.PicType == rtfpicEmf    ? "TMetafile"
                                                    : Picture.PicType == rtfpicJpeg ? "TJPEGImage"
+                                                   : Picture.PicType == rtfpicPng  ? "TPngImage"
                                                                                    : "TBitmap");
         if (Picture.PicType == rtfpicDib) {
             // A file header in front of the device-independent bitmap.
@@ -1740,8 +1782,28 @@ void TDVRTFReader::ReportPicture(TDVRTFPicture* Picture, std::unique_ptr<TGraphi
     if (Picture)
         Picture->Data.SetPosition(0);
     const TDVRTFPosition position = FPendingPosition;
+    if (FShapePictureDepth > 0)
+        FShapePictureRead = true;
     CallHandler([&] { OnNewPicture(this, Picture, std::move(Graphic), position); });
     FPendingPosition = TDVRTFPosition::rtf_pos_SamePara;
+}
+
+void TDVRTFReader::BeginFootnote()
+{
+    // The text before the note keeps its place; the note starts its own paragraph.
+    Flush(TLevels::None);
+    FState.InFootnote = 1;
+    ++FFootnoteCount;
+    FPositionBeforeFootnote = FPendingPosition;
+    FPendingPosition = TDVRTFPosition::rtf_pos_NewPara;
+    CallHandler([&] { OnFootnote(this, true); });
+}
+
+void TDVRTFReader::EndFootnote()
+{
+    CallHandler([&] { OnFootnote(this, false); });
+    // The text after the note continues the paragraph the note stands in.
+    FPendingPosition = FPositionBeforeFootnote;
 }
 
 void TDVRTFReader::FieldInstruction()

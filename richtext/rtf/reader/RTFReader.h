@@ -3,6 +3,7 @@
 #include "platform/graphics/Graphic.h"
 #include "platform/object/Component.h"
 #include "richtext/rtf/reader/RTFReaderProps.h"
+#include "richtext/support/TableNesting.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,7 @@ using TDVRTFHeaderFooterEvent =
 using TDVRTFNewPictureEvent = std::function<void(TDVRTFReader* Sender, TDVRTFPicture* RTFPicture,
                                                  std::unique_ptr<TGraphic> Graphic, TDVRTFPosition Position)>;
 using TDVRTFTableEvent = std::function<void(TDVRTFReader* Sender, TDVRTFTableEventKind WhatHappens)>;
+using TDVRTFFootnoteEvent = std::function<void(TDVRTFReader* Sender, bool Starting)>;
 
 // Result codes of ReadStream.
 enum TDVRTFReadResult : int32_t {
@@ -54,7 +56,7 @@ enum TDVRTFReadResult : int32_t {
 inline constexpr int32_t MaxRTFGroupDepth = 1024;
 inline constexpr int32_t MaxRTFKeywordLength = 32;
 inline constexpr int64_t MaxRTFPictureSize = int64_t{64} * 1024 * 1024;
-inline constexpr int32_t MaxRTFTableNesting = 64;
+inline constexpr int32_t MaxRTFTableNesting = MaxTableNesting;
 // The longest file name an INCLUDEPICTURE field may give (the platform's path limit).
 inline constexpr size_t MaxRTFPathLength = 4096;
 
@@ -78,6 +80,10 @@ public:
     TNotifyEvent OnRequiredPageBreak;
     // The paragraph's numbering has been merged with the current character formatting.
     TNotifyEvent OnUpdateMarker;
+    // A footnote begins (Starting) or ends; its paragraphs are reported as text between the two, and
+    // footnote marks ("chftn") become the note's number in the text. When unassigned, footnotes and
+    // their marks are skipped.
+    TDVRTFFootnoteEvent OnFootnote;
     // Code page of 8-bit text until "ansicpg" says otherwise; 0 is the system's.
     uint32_t DefCodePage = 0;
     TDVRTFHighlightConvert ConvertHighlight = TDVRTFHighlightConvert::rtf_hl_FixedColors;
@@ -169,6 +175,8 @@ private:
     void ReportPicture(TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic);
     void FieldInstruction();
     void IncludePicture(const std::string& Instruction);
+    void BeginFootnote();
+    void EndFootnote();
     void SymbolField(const std::string& Instruction);
 
     template <class F> void CallHandler(F&& Call);
@@ -207,4 +215,12 @@ private:
     std::string FPictureBytes;
     int32_t FPictureHigh = -1;
     std::unique_ptr<TDVRTFMarkerProperties> FMarker;
+    // The group depth of a "shppict" destination being read (0 outside one), and whether a picture
+    // was read from the last one.
+    int32_t FShapePictureDepth = 0;
+    bool FShapePictureRead = false;
+    int32_t FFootnoteCount = 0;
+    // Counts "trowd" words, so that each row definition has a number of its own.
+    uint32_t FRowDefinitions = 0;
+    TDVRTFPosition FPositionBeforeFootnote = TDVRTFPosition::rtf_pos_SamePara;
 };

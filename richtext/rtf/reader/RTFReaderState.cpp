@@ -18,6 +18,7 @@ void TDVRTFReaderState::Reset()
     Destination = TDVRTFDestination::Normal;
     Mode = TDVRTFInternalMode::Normal;
     HFType = TDVRTFHeaderFooterType::rtf_hf_None;
+    InFootnote = 0;
     UnicodeSkip = 1;
     FieldInstruction.clear();
     FieldPicture = 0;
@@ -60,6 +61,7 @@ void TDVRTFReaderState::SaveTo(TDVRTFReaderState& Saved) const
     Saved.Destination = Destination;
     Saved.Mode = Mode;
     Saved.HFType = HFType;
+    Saved.InFootnote = InFootnote;
     Saved.UnicodeSkip = UnicodeSkip;
 }
 
@@ -80,10 +82,14 @@ void TDVRTFReaderState::RestoreFrom(const TDVRTFReaderState& Saved)
             FSectProps = std::move(sect);
         }
     }
-    // The percent and heading flags of a row live on; a row defined only inside the group ends with it.
-    if (!Saved.FRowProps) {
+    // The percent and heading flags of a row live on. A row defined inside the group and not yet ended
+    // there lives on too, until the next "trowd": word processors define a row in a group that closes
+    // before its cells. A row the group ended (a nested table's) gives way to the enclosing row.
+    const bool RowDefinedInGroup = FRowProps && FRowProps->AwaitsRowEnd() &&
+                                   (!Saved.FRowProps || FRowProps->Definition != Saved.FRowProps->Definition);
+    if (!RowDefinedInGroup && !Saved.FRowProps) {
         FRowProps.reset();
-    } else if (FRowProps != Saved.FRowProps) {
+    } else if (!RowDefinedInGroup && FRowProps != Saved.FRowProps) {
         const uint8_t percent = FRowProps ? FRowProps->WidthIsPercent : 0;
         const uint8_t heading = FRowProps ? FRowProps->Heading : 0;
         if (Saved.FRowProps->WidthIsPercent == percent && Saved.FRowProps->Heading == heading) {
@@ -99,5 +105,6 @@ void TDVRTFReaderState::RestoreFrom(const TDVRTFReaderState& Saved)
     Destination = Saved.Destination;
     Mode = Saved.Mode;
     HFType = Saved.HFType;
+    InFootnote = Saved.InFootnote;
     UnicodeSkip = Saved.UnicodeSkip;
 }

@@ -70,6 +70,8 @@ public:
     TDVRTFDestination Destination = TDVRTFDestination::Normal;
     TDVRTFInternalMode Mode = TDVRTFInternalMode::Normal;
     TDVRTFHeaderFooterType HFType = TDVRTFHeaderFooterType::rtf_hf_None;
+    // Inside a footnote's group (read only when the reader reports footnotes).
+    uint8_t InFootnote = 0;
     // Characters to skip after "u"; RTF keeps it per group.
     int32_t UnicodeSkip = 1;
     // These three live on across group ends.

@@ -76,11 +76,16 @@ public:
     uint8_t ShadingPending = 1;
     uint8_t LastCellOpen = 1;
     uint8_t OwnSizes = 0; // the engine's own size words were read
+    // Which "trowd" began this definition (the reader numbers them); 0 for a row begun without one.
+    uint32_t Definition = 0;
 
     int32_t GetPadding(int32_t Side) const { return Padding[Side & 3]; }
     int32_t GetSpacing(int32_t Side) const { return Spacing[Side & 3]; }
     bool IsPaddingInTwips(int32_t Side) const { return PaddingInTwips[Side & 3] != 0; }
     bool IsSpacingInTwips(int32_t Side) const { return SpacingInTwips[Side & 3] != 0; }
+
+    // Defined by "trowd" and not yet ended by a row end.
+    bool AwaitsRowEnd() const { return ShadingPending != 0; }
 
     int32_t CellCount() const;
     // A copy of the cell as the row presents it (a row end's shading applied).

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/base/ByteOrder.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Graphic.h"
 
@@ -18,4 +19,25 @@ inline void LoadInto(TGraphic& Graphic, const std::string& Bytes)
 {
     TMemoryStream stream(Bytes);
     Graphic.LoadFromStream(stream);
+}
+
+// Windows metafile bits: header, SetWindowExt(200 x 100), end record.
+inline std::string SmallWmfBits()
+{
+    std::string records;
+    AppendLittleEndian32(records, 5);
+    AppendLittleEndian16(records, 0x020C);
+    AppendLittleEndian16(records, 100); // y
+    AppendLittleEndian16(records, 200); // x
+    AppendLittleEndian32(records, 3);
+    AppendLittleEndian16(records, 0);
+    std::string wmf;
+    AppendLittleEndian16(wmf, 1);
+    AppendLittleEndian16(wmf, 9);
+    AppendLittleEndian16(wmf, 0x0300);
+    AppendLittleEndian32(wmf, static_cast<uint32_t>((18 + records.size()) / 2));
+    AppendLittleEndian16(wmf, 0);
+    AppendLittleEndian32(wmf, 5);
+    AppendLittleEndian16(wmf, 0);
+    return wmf + records;
 }

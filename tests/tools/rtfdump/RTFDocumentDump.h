@@ -1,11 +1,13 @@
 #pragma once
 
-// "rtfdump --doc": the document the RTF bridge builds, one item per line, then the styles the read
-// added. Tables show as grids: one line per row, each cell as "[rowspan x colspan]" or "-" for a slot
-// another cell covers, then the cells' items indented.
+// "rtfdump --doc": the document the RTF bridge builds, one item per line, then the text it has no
+// place for (a header, a footer, footnotes) under a line naming it, then the styles the read added. Tables
+// show as grids: one line per row, each cell as "[rowspan x colspan]" or "-" for a slot another cell covers,
+// then the cells' items indented.
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Stream.h"
@@ -28,6 +30,17 @@ public:
 
 private:
     TDVStyle FSheet{nullptr};
+};
+
+// Text read beside the body (a header, a footer, footnotes), on the body's sheet.
+class TDumpedSideText : public TCustomDVData {
+public:
+    explicit TDumpedSideText(TCustomDVData& Body) : FBody(Body) {}
+    ~TDumpedSideText() override { Clear(); }
+    TDVStyle* GetDVStyle() override { return FBody.GetDVStyle(); }
+
+private:
+    TCustomDVData& FBody;
 };
 
 inline std::string DumpItemText(TCustomDVData& Data, int32_t ItemNo)
@@ -127,9 +140,20 @@ inline int32_t DumpDocument(TStream& Stream, const std::string& BasePath)
     Reading.TextStyleMode = dvrsAddIfNeeded;
     Reading.ParaStyleMode = dvrsAddIfNeeded;
     Reading.BasePath = BasePath;
+    TDumpedSideText Header(Data), Footer(Data), Footnotes(Data);
+    Reading.HeaderData = &Header;
+    Reading.FooterData = &Footer;
+    Reading.FootnoteData = &Footnotes;
     int32_t ItemNo = 0;
     const int32_t Result = Reading.ReadRTFFromStream(Stream, &Data, ItemNo);
     DumpItems(Data, "");
+    for (auto [Side, What] : {std::pair<TCustomDVData*, const char*>{&Header, "page header"},
+                              {&Footnotes, "footnotes"},
+                              {&Footer, "page footer"}})
+        if (Side->ItemCount() > 0) {
+            std::printf("no place in the document: %s\n", What);
+            DumpItems(*Side, "  ");
+        }
     DumpAddedStyles(Sheet, TextFrom, ParaFrom, ListFrom);
     std::printf("result %d\n", Result);
     return Result;

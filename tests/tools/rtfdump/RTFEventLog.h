@@ -64,6 +64,10 @@ public:
             };
         Reader.OnRequiredPageBreak = [this](TObject*) { Lines.push_back("page"); };
         Reader.OnUpdateMarker = [this](TObject*) { Lines.push_back("marker"); };
+        // Footnotes have no place in a document; the log shows their text between these two lines.
+        Reader.OnFootnote = [this](TDVRTFReader*, bool Starting) {
+            Lines.push_back(Starting ? "footnote start" : "footnote end");
+        };
         Reader.OnHeaderFooter = [this](TDVRTFReader*, TDVRTFHeaderFooterType Type, bool Starting) {
             Lines.push_back(
                 std::string(Type == TDVRTFHeaderFooterType::rtf_hf_Header ? "header " : "footer ") +

@@ -22,8 +22,10 @@ public:
     TDVStyle* Style;
     // Insertions beyond this many are refused (-1: none are).
     int32_t AcceptedInsertions = -1;
+    bool StringTags = false;
 
     TDVStyle* GetDVStyle() override { return Style; }
+    TDVOptions GetOptions() override { return StringTags ? TDVOptions{dvoTagsArePChars} : TDVOptions{}; }
     bool InsertItemAt(int32_t& Index, std::string& Text, int32_t& ListNo, bool& WidthChanged,
                       bool EditorInsert, TCustomDVItemInfo*& Item) override
     {

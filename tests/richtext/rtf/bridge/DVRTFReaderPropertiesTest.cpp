@@ -7,6 +7,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
+#include "platform/graphics/Png.h"
 #include "richtext/core/DocView.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
@@ -256,6 +257,38 @@ TEST(RTFReaderBridge, HeaderAndFooterGoToTheirDocuments)
     EXPECT_EQ(Footer.GetItemText(0), "foot");
     EXPECT_EQ(Props.HeaderY, 13);
     EXPECT_EQ(Props.FooterY, 25);
+}
+
+TEST(RTFReaderBridge, FootnotesGoToTheirDocumentAndTheirMarksStayInTheText)
+{
+    const std::string Note =
+        "Veta{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Pod carou\\par} a dal.\\par ";
+    TBridgeDocument D;
+    TBridgeTestData Notes(D.Sheet.get());
+    TDVRTFReaderProperties Props;
+    Props.TextStyleMode = dvrsAddIfNeeded;
+    Props.FootnoteData = &Notes;
+    ASSERT_EQ(D.Read(Doc(Note + Note), Props), 0);
+    EXPECT_EQ(D.Data.GetPlainText("", 80, false, true, false, false), "Veta1 a dal.\r\nVeta2 a dal.");
+    EXPECT_GT(TextStyleOf(D, 1).VShift(), 0);
+    EXPECT_EQ(Notes.GetPlainText("", 80, false, true, false, false), "1 Pod carou\r\n2 Pod carou");
+    // Without a footnote document both are dropped, as before.
+    TBridgeDocument Plain;
+    ASSERT_EQ(Plain.Read(Doc(Note), dvrsAddIfNeeded), 0);
+    EXPECT_EQ(Plain.Data.GetPlainText("", 80, false, true, false, false), "Veta a dal.");
+}
+
+// "up" and "dn" raise and lower text of the size it has, unlike "super" and "sub" in this engine's RTF.
+TEST(RTFReaderBridge, RaisedAndLoweredTextKeepsItsSize)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("\\fs24 m{\\up8\\fs16 2} H{\\dn2\\fs16 2}O"), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 5);
+    EXPECT_EQ(TextStyleOf(D, 1).Size(), 8);
+    EXPECT_EQ(TextStyleOf(D, 1).VShift(), 50);
+    EXPECT_EQ(TextStyleOf(D, 3).Size(), 8);
+    EXPECT_LT(TextStyleOf(D, 3).VShift(), 0);
+    EXPECT_EQ(TextStyleOf(D, 2).VShift(), 0);
 }
 
 TEST(RTFReaderBridge, AFooterStartedInsideTheHeaderAddsToTheHeader)
@@ -813,6 +846,33 @@ TEST(RTFReaderBridge, AnUndecodablePictureBecomesACopyOfTheInvalidPicture)
     EXPECT_EQ(Picture->Graphic->Height(), Invalid->Graphic()->Height());
 }
 
+TEST(RTFReaderBridge, PNGPicturesAreDecodedAndKeepTheirBytes)
+{
+    QImage Pixels(16, 12, QImage::Format_RGB32);
+    Pixels.fill(Qt::green);
+    const std::string Bytes = PngCodec::Encode(Pixels);
+    std::string Hex;
+    for (unsigned char Byte : Bytes) {
+        static const char Digits[] = "0123456789abcdef";
+        Hex += Digits[Byte >> 4];
+        Hex += Digits[Byte & 15];
+    }
+    // As LibreOffice and AbiWord write a picture: in "shppict", with an older copy beside it.
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("a{\\*\\shppict{\\pict\\pngblip\\picw16\\pich12\\picwgoal960\\pichgoal720 " + Hex +
+                         "}}{\\nonshppict{\\pict\\wmetafile8 0100}}b"),
+                     dvrsAddIfNeeded),
+              0);
+    ASSERT_EQ(D.Data.ItemCount(), 3);
+    const auto* Picture = dynamic_cast<const TDVGraphicItemInfo*>(D.Data.GetItem(1));
+    ASSERT_NE(Picture, nullptr);
+    const auto* Png = dynamic_cast<const TPngImage*>(Picture->Graphic.get());
+    ASSERT_NE(Png, nullptr);
+    EXPECT_EQ(Png->Data(), Bytes);
+    EXPECT_EQ(Picture->ImageWidth, 64);
+    EXPECT_EQ(Picture->ImageHeight, 48);
+}
+
 TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
 {
     TBitmap Bitmap(4, 3);
@@ -832,7 +892,9 @@ TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
     for (auto c : std::initializer_list<Case>{
              {"\\picwgoal1440\\pichgoal720\\picscalex50\\picscaley200", false, 48, 96},
              {"\\picscalex200", false, 8, 3},
-             {"\\picwgoal1440\\pichgoal720", false, 0, 0},
+             // A goal other than the picture's own size is the size it is shown at.
+             {"\\picwgoal1440\\pichgoal720", false, 96, 48},
+             {"\\picwgoal60\\pichgoal45", false, 0, 0},
              {"\\picwgoal1440", true, -1, -1},
          }) {
         TBridgeDocument D;

@@ -20,24 +20,11 @@
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 #include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
 #include "tests/richtext/rtf/bridge/DocumentDescription.h"
+#include "tests/richtext/rtf/bridge/InterchangeSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunCommand(const std::string& Command)
-{
-    const int Status = std::system(Command.c_str());
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
-bool Installed(const std::string& Program)
-{
-    return RunCommand("command -v " + Program + " > /dev/null 2>&1") == 0;
-}
-
-const char* const SOffice =
-    "HOME=. timeout 300 soffice -env:UserInstallation=file://$PWD/profile --headless ";
 
 struct TSource {
     const char* File;
@@ -62,39 +49,6 @@ const TSource Sources[] = {
      "timeout 300 pandoc -f odt -t rtf -s -o out.rtf interchange-tables.odt",
      "--convert-to odt interchange-tables.fodt"},
 };
-
-struct TRead {
-    std::string Description;
-    int32_t Result = -1;
-};
-
-// Reads RTF into a document with header and footer documents, as the application's form does.
-TRead ReadAndDescribe(const std::string& RTF)
-{
-    TDVStyle Sheet(nullptr);
-    Sheet.LoadDefaultTextStyles();
-    Sheet.LoadDefaultParaStyles();
-    TDocView View(nullptr);
-    View.SetStyle(&Sheet);
-    // Link targets become the items' tags, which the description shows.
-    View.OnReadHyperlink = [](TCustomDocView*, const std::string& Target, const std::string&, TDVSaveFormat,
-                              int32_t&, TDVTag& Tag, std::string&) { Tag = TDVTag::String(Target); };
-    TBridgeTestData Header(&Sheet), Footer(&Sheet);
-    TDVRTFReaderProperties Props;
-    Props.UnicodeMode = dvruMixed;
-    Props.TextStyleMode = dvrsAddIfNeeded;
-    Props.ParaStyleMode = dvrsAddIfNeeded;
-    Props.HeaderData = &Header;
-    Props.FooterData = &Footer;
-    TMemoryStream Stream(RTF);
-    int32_t ItemNo = 0;
-    TRead Read;
-    Read.Result = Props.ReadRTFFromStream(Stream, View.DVData(), ItemNo);
-    Read.Description = "header\n" + DescribeDocument(Header, {}, "  ") + "body\n" +
-                       DescribeDocument(*View.DVData(), {}, "  ") + "footer\n" +
-                       DescribeDocument(Footer, {}, "  ");
-    return Read;
-}
 
 class RTFBridgeInterchange : public testing::TestWithParam<const char*> {};
 
@@ -154,7 +108,11 @@ TEST(RTFBridgeInterchangeFiles, CommittedRTFOfEachProgramReadsAsDescribed)
         const TRead Read = ReadAndDescribe(ReadFile(Entry.path()));
         EXPECT_EQ(Read.Result, 0);
         fs::path Expected = Entry.path();
-        EXPECT_EQ(Read.Description, ReadFile(Expected.replace_extension(".expected")));
+        Expected.replace_extension(".expected");
+        if (std::getenv("QVX_WRITE_EXPECTED"))
+            std::ofstream(Expected, std::ios::binary) << Read.Description;
+        else
+            EXPECT_EQ(Read.Description, ReadFile(Expected));
     }
     EXPECT_EQ(Files, 6);
 }

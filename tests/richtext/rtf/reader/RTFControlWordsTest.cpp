@@ -12,15 +12,17 @@ TEST(RTFControlWords, AreSortedOrdinallyAndCountedByKind)
         EXPECT_LE(words[i - 1].Keyword, words[i].Keyword) << i;
 
     // The reader's control-word table: 305 words, plus the no-break space (a Unicode character), the
-    // hyphen and the section end that real documents need, and the two picture goal sizes.
+    // hyphen and the section end that real documents need, the two picture goal sizes, the
+    // protection of text, pictures in "shppict" and "nonshppict", raised and lowered text ("up",
+    // "dn") and footnote marks ("chftn").
     std::map<TDVRTFKeywordKind, int> counts;
     for (const TDVRTFKeyword& word : words)
         ++counts[word.Kind];
-    EXPECT_EQ(words.size(), 310u);
+    EXPECT_EQ(words.size(), 316u);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 2);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6 + 1);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 238);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52 + 2);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 239 + 3);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkSpecial], 3);
 }
 

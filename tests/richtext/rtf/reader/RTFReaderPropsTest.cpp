@@ -13,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,10 +67,10 @@ const char* const ColorTable = R"({\colortbl;\red255\green0\blue0;\red0\green0\b
 
 TEST(RTFReaderProps, CharacterWordsSetTheirFields)
 {
-    const auto props =
-        CharPropsByText(std::string(R"({\rtf1)") + ColorTable +
-                        R"(\b A\b1 B\b0 C\i\ul\strike D\ulnone\sub E\super\caps F\nosupersub\caps0 G)"
-                        R"(\fs25 H\fs27 I\fs Jj\charscalex150\expndtw-20 K\cf1 L\cf9 M\cf0 N\plain O})");
+    const auto props = CharPropsByText(
+        std::string(R"({\rtf1)") + ColorTable +
+        R"(\b A\b1 B\b0 C\i\ul\strike D\ulnone\sub E\super\caps F\nosupersub\caps0 G)"
+        R"(\fs25 H\fs27 I\fs Jj\charscalex150\expndtw-20 K\cf1 L\cf9 M\cf0 N\protect P\protect0 Q\protect\plain O})");
     EXPECT_TRUE(props.at("A").Style.Contains(fsBold));
     EXPECT_TRUE(props.at("B").Style.Contains(fsBold));
     EXPECT_FALSE(props.at("C").Style.Contains(fsBold));
@@ -88,8 +90,19 @@ TEST(RTFReaderProps, CharacterWordsSetTheirFields)
     EXPECT_EQ(props.at("L").Color, 0x0000FF);
     EXPECT_EQ(props.at("M").Color, 0x0000FF); // beyond the table: unchanged
     EXPECT_EQ(props.at("N").Color, rtfAutoColor);
+    EXPECT_EQ(props.at("P").Protected, 1);
+    EXPECT_EQ(props.at("Q").Protected, 0);
+    EXPECT_EQ(props.at("O").Protected, 0);
     EXPECT_EQ(props.at("O").Style, TFontStyles{});
     EXPECT_EQ(props.at("O").Size, 12);
+}
+
+TEST(RTFReaderProps, RaisedAndLoweredTextKeepsItsOffset)
+{
+    const auto props = CharPropsByText(R"({\rtf1 a\up8 b\dn4 c\up d\up0 e\dn f\plain g})");
+    for (auto [text, offset] : std::initializer_list<std::pair<const char*, int32_t>>{
+             {"a", 0}, {"b", 8}, {"c", -4}, {"d", 6}, {"e", 0}, {"f", -6}, {"g", 0}})
+        EXPECT_EQ(props.at(text).VertOffset, offset) << text;
 }
 
 TEST(RTFReaderProps, BackgroundAndHighlightColors)
@@ -365,13 +378,17 @@ TEST(RTFReaderProps, RowCopyRulesAcrossGroups)
     EXPECT_EQ(row->Heading, 1);
     EXPECT_EQ(row->WidthIsPercent, 1);
 
-    // A row first defined inside a group does not outlive it.
+    // A row defined inside a group that closes before the row's cells, as word processors write it,
+    // stays the row until the next "trowd".
     TDVRTFReader inner(nullptr);
-    EXPECT_EQ(ReadWith(inner, R"(\rtf1{\trowd\cellx100} x)"), 0);
-    EXPECT_EQ(inner.RTFState().RowProps(), nullptr);
+    EXPECT_EQ(ReadWith(inner, R"(\rtf1{\trowd\cellx100\cellx300} x)"), 0);
+    ASSERT_NE(inner.RTFState().RowProps(), nullptr);
+    EXPECT_EQ(inner.RTFState().RowProps()->Cells(0).Right, 100);
+    EXPECT_EQ(inner.RTFState().RowProps()->Cells(1).Right, 300);
 }
 
-TEST(RTFReaderProps, RowEndsInsideGroupsDoNotDisturbTheOuterRow)
+// A row's cell boundaries at each row end.
+std::vector<std::vector<int32_t>> RowsRead(const std::string& Rtf)
 {
     TDVRTFReader reader(nullptr);
     std::vector<std::vector<int32_t>> rows;
@@ -384,11 +401,42 @@ TEST(RTFReaderProps, RowEndsInsideGroupsDoNotDisturbTheOuterRow)
             rights.push_back(row.Cells(i).Right);
         rows.push_back(rights);
     };
-    EXPECT_EQ(
-        ReadWith(reader, R"({\rtf1\intbl\trowd\cellx1\cellx2\cellx3{\row\cellx9}{\row}{\cellx4\row}\row})"),
-        0);
+    EXPECT_EQ(ReadWith(reader, Rtf), 0);
+    return rows;
+}
+
+TEST(RTFReaderProps, RowsDefinedInAGroupLastUntilTheNextRowDefinition)
+{
     using V = std::vector<int32_t>;
-    EXPECT_EQ(rows, (std::vector<V>{V{1, 2, 3}, V{1, 2, 3}, V{1, 2, 3, 4}, V{1, 2, 3}}));
+    using R = std::vector<V>;
+    struct Case {
+        const char* name;
+        const char* rtf;
+        R rows;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"first row in a group",
+              R"({\rtf1{\trowd\cellx3\cellx6\cellx9}\pard\intbl A\cell B\cell C\cell\row)"
+              R"(\trowd\cellx6\cellx9\pard\intbl GH\cell I\cell\row})",
+              R{V{3, 6, 9}, V{6, 9}}},
+             {"every row in a group",
+              R"({\rtf1{\trowd\cellx3}\pard\intbl A\cell\row{\trowd\cellx5}\pard\intbl B\cell\row})",
+              R{V{3}, V{5}}},
+             {"a group after the definition changes nothing",
+              R"({\rtf1\trowd\cellx3{\b x}\pard\intbl A\cell\row})", R{V{3}}},
+         })
+        EXPECT_EQ(RowsRead(c.rtf), c.rows) << c.name;
+}
+
+TEST(RTFReaderProps, RowEndsInsideGroupsDoNotDisturbTheOuterRow)
+{
+    using V = std::vector<int32_t>;
+    EXPECT_EQ(RowsRead(R"({\rtf1\intbl\trowd\cellx1\cellx2\cellx3{\row\cellx9}{\row}{\cellx4\row}\row})"),
+              (std::vector<V>{V{1, 2, 3}, V{1, 2, 3}, V{1, 2, 3, 4}, V{1, 2, 3}}));
+    // A nested table's row, defined and ended in its group, gives way to the outer row.
+    EXPECT_EQ(RowsRead(R"({\rtf1\trowd\cellx5\pard\intbl\itap2 x\nestcell)"
+                       R"({\*\nesttableprops\trowd\cellx2\nestrow}\pard\intbl\itap1\cell\row})"),
+              (std::vector<V>{V{2}, V{5}}));
 }
 
 TEST(RTFReaderProps, ListTableAndOverrides)

@@ -5,6 +5,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/Png.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 #include "tests/richtext/rtf/reader/RTFTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,33 +46,20 @@ std::string SmallDib()
     return dib;
 }
 
-// Windows metafile bits: header, SetWindowExt(200 x 100), end record.
-std::string SmallWmf()
-{
-    std::string records;
-    AppendLittleEndian32(records, 5);
-    AppendLittleEndian16(records, 0x020C);
-    AppendLittleEndian16(records, 100); // y
-    AppendLittleEndian16(records, 200); // x
-    AppendLittleEndian32(records, 3);
-    AppendLittleEndian16(records, 0);
-    std::string wmf;
-    AppendLittleEndian16(wmf, 1);
-    AppendLittleEndian16(wmf, 9);
-    AppendLittleEndian16(wmf, 0x0300);
-    AppendLittleEndian32(wmf, static_cast<uint32_t>((18 + records.size()) / 2));
-    AppendLittleEndian16(wmf, 0);
-    AppendLittleEndian32(wmf, 5);
-    AppendLittleEndian16(wmf, 0);
-    return wmf + records;
-}
-
 std::string SmallJpeg()
 {
     TBitmap bitmap(4, 3);
     TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
     return jpeg.Data();
+}
+
+// A 2x1 PNG picture.
+std::string SmallPng()
+{
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return PngCodec::Encode(image);
 }
 
 struct TEventCase {
@@ -176,8 +165,8 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
          "{\\rtf1{\\pict\\jpegblip\\picw4\\pich3\r\n" + Hex(SmallJpeg()) + "}}",
          {"picture jpeg 4x3 TJPEGImage " + std::to_string(SmallJpeg().size())}},
         {"wmf picture",
-         "{\\rtf1{\\pict\\wmetafile8\\picw5292\\pich2646 " + Hex(SmallWmf()) + "}}",
-         {"picture wmf 5292x2646 TMetafile " + std::to_string(SmallWmf().size())}},
+         "{\\rtf1{\\pict\\wmetafile8\\picw5292\\pich2646 " + Hex(SmallWmfBits()) + "}}",
+         {"picture wmf 5292x2646 TMetafile " + std::to_string(SmallWmfBits().size())}},
         {"picture in a table cell",
          R"({\rtf1\intbl{\pict\pngblip 00}\cell\row})",
          {"table start", "picture png 0x0 none 1", "table cell", "table row", "table end"}},
@@ -189,6 +178,58 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
         EXPECT_EQ(outcome.Code, 0) << c.name;
         EXPECT_EQ(JoinLines(outcome.Events), JoinLines(c.events)) << c.name;
     }
+}
+
+// Word processors write a picture twice: in "shppict" as it is, and in "nonshppict" as an older kind
+// for readers that do not know the first.
+TEST(RTFReaderEvents, ShapePicturesAreReadAndTheirOlderCopySkipped)
+{
+    const std::string png = "{\\pict\\pngblip\\picw2\\pich1 " + Hex(SmallPng()) + "}";
+    const std::string wmf = "{\\pict\\wmetafile8\\picw5292\\pich2646 " + Hex(SmallWmfBits()) + "}";
+    const std::string pngEvent = "picture png 2x1 TPngImage " + std::to_string(SmallPng().size());
+    const std::string wmfEvent = "picture wmf 5292x2646 TMetafile " + std::to_string(SmallWmfBits().size());
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> pictures;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"both copies", "{\\*\\shppict" + png + "}{\\nonshppict" + wmf + "}", {pngEvent}},
+             {"older copy alone", "{\\nonshppict" + wmf + "}", {wmfEvent}},
+             {"shape picture alone", "{\\*\\shppict" + png + "}", {pngEvent}},
+             {"two pictures",
+              "{\\*\\shppict" + png + "}{\\nonshppict" + wmf + "}{\\*\\shppict" + png + "}{\\nonshppict" +
+                  wmf + "}",
+              {pngEvent, pngEvent}},
+         }) {
+        const TRTFReadOutcome outcome = ReadRTF("{\\rtf1 a" + c.body + "b}");
+        EXPECT_EQ(outcome.Code, 0) << c.name;
+        std::vector<std::string> expected{"text para \"a\""};
+        expected.insert(expected.end(), c.pictures.begin(), c.pictures.end());
+        expected.push_back("text same \"b\"");
+        EXPECT_EQ(JoinLines(outcome.Events), JoinLines(expected)) << c.name;
+    }
+}
+
+// With a footnote handler a footnote's paragraphs are reported between its start and end, marks
+// become the note's number, and the text after the note continues its paragraph, in a table too.
+TEST(RTFReaderEvents, FootnotesAreReportedBetweenTheirStartAndEnd)
+{
+    const std::string note = R"(A{\super\chftn}{\footnote\pard\plain{\super\chftn} N\par} B)";
+    EXPECT_EQ(JoinLines(ReadRTF("{\\rtf1 " + note + "\\par " + note + "}").Events),
+              JoinLines({R"(text para "A")", R"(text same "1")", "footnote start", R"(text para "1")",
+                         R"(text same " N")", "footnote end", R"(text same " B")", R"(text para "A")",
+                         R"(text same "2")", "footnote start", R"(text para "2")", R"(text same " N")",
+                         "footnote end", R"(text same " B")"}));
+    EXPECT_EQ(
+        JoinLines(ReadRTF(R"({\rtf1\trowd\cellx9\pard\intbl a{\footnote\pard b\par}c\cell\row})").Events),
+        JoinLines({"table start", R"(text para "a")", "footnote start", R"(text para "b")", "footnote end",
+                   R"(text same "c")", "table cell", "table row", "table end"}));
+    // Without a handler footnotes and their marks are skipped, as before.
+    TRTFReadOptions options;
+    options.Setup = [](TDVRTFReader& reader) { reader.OnFootnote = nullptr; };
+    EXPECT_EQ(JoinLines(ReadRTF("{\\rtf1 " + note + "}", options).Events),
+              JoinLines({R"(text para "A")", R"(text same " B")"}));
 }
 
 TEST(RTFReaderEvents, PicturesAreSkippedWithoutAHandler)
@@ -253,7 +294,7 @@ TEST(RTFReaderEvents, IsotropicMetafilesGetAPixelSize)
         inch = dynamic_cast<TMetafile&>(*graphic).Inch();
     };
     // 5080 hundredths of a millimetre are two inches.
-    TMemoryStream stream("{\\rtf1{\\pict\\wmetafile8\\picw5080\\pich2540 " + Hex(SmallWmf()) + "}}");
+    TMemoryStream stream("{\\rtf1{\\pict\\wmetafile8\\picw5080\\pich2540 " + Hex(SmallWmfBits()) + "}}");
     EXPECT_EQ(reader.ReadStream(stream), 0);
     EXPECT_EQ(width, 192);
     EXPECT_EQ(height, 96);
