@@ -12,6 +12,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/Png.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
@@ -108,9 +109,9 @@ std::string BorderWords(TDVRTFWriteState& State, const TDVBorder& Border)
     return Out;
 }
 
-std::string PictureGroup(const std::string& Scale, const std::string& Kind, const std::string& Data)
+std::string PictureGroup(const std::string& Goal, const std::string& Kind, const std::string& Data)
 {
-    return "{\\pict" + Scale + Kind + HexEncodeString(Data) + "}";
+    return "{\\pict" + Goal + Kind + HexEncodeString(Data) + "}";
 }
 
 std::string Sizes(const char* Kind, int32_t Width, int32_t Height)
@@ -365,32 +366,29 @@ std::string RTFPicture(const TDVRTFWriteState& State, const TGraphic& Graphic, i
 {
     if (Graphic.Empty())
         return {};
+    // The size the picture is shown at, as goal sizes: readers take them as they stand, while a scale
+    // multiplies the picture's own size, which a metafile may give in units too small to scale from.
+    const std::string Goal =
+        "\\picwgoal" + std::to_string(State.Twips(ImageWidth > 0 ? ImageWidth : Graphic.Width())) +
+        "\\pichgoal" + std::to_string(State.Twips(ImageHeight > 0 ? ImageHeight : Graphic.Height()));
     const auto* Metafile = dynamic_cast<const TMetafile*>(&Graphic);
-    const auto Natural = [&](int32_t Pixels, int32_t MM) {
-        return Metafile ? static_cast<int32_t>(Round(MM / 2540.0 * 1440.0 / State.TwipsPerPixel)) : Pixels;
-    };
-    std::string Scale;
-    const auto AddScale = [&](const char* Word, int32_t Image, int32_t NaturalSize) {
-        if (Image > 0 && NaturalSize > 0)
-            Scale += Word + std::to_string(Round(Image * 100.0 / NaturalSize));
-    };
-    AddScale("\\picscalex", ImageWidth, Natural(Graphic.Width(), Metafile ? Metafile->MMWidth() : 0));
-    AddScale("\\picscaley", ImageHeight, Natural(Graphic.Height(), Metafile ? Metafile->MMHeight() : 0));
 
     if (const auto* Bitmap = dynamic_cast<const TBitmap*>(&Graphic))
-        return PictureGroup(Scale, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
+        return PictureGroup(Goal, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
     if (Metafile)
         // No converter to plain metafiles here: an enhanced one stays enhanced.
-        return PictureGroup(Scale,
+        return PictureGroup(Goal,
                             Sizes(Metafile->Enhanced() ? "\\emfblip" : "\\wmetafile8", Metafile->MMWidth(),
                                   Metafile->MMHeight()),
                             Metafile->Data());
     if (const auto* Jpeg = dynamic_cast<const TJPEGImage*>(&Graphic);
         Jpeg && State.Options.Contains(dvrtfSaveJpegAsJpeg))
-        return PictureGroup(Scale, Sizes("\\jpegblip", Jpeg->Width(), Jpeg->Height()), Jpeg->Data());
+        return PictureGroup(Goal, Sizes("\\jpegblip", Jpeg->Width(), Jpeg->Height()), Jpeg->Data());
+    if (const auto* Png = dynamic_cast<const TPngImage*>(&Graphic))
+        return PictureGroup(Goal, Sizes("\\pngblip", Png->Width(), Png->Height()), Png->Data());
     // Other pictures become bitmaps (there is no metafile recorder to draw them into).
     const std::unique_ptr<TBitmap> Bitmap = ToBitmap(Graphic);
-    return PictureGroup(Scale, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
+    return PictureGroup(Goal, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
 }
 
 bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle)

@@ -98,8 +98,8 @@ std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, in
 // A list level's marker font: "\f.. \b\i\ul\strike \fs.. \lang.. \cf..".
 std::string RTFMarkerFontProperties(const TDVRTFWriteState& State, const TDVListLevel& Level);
 
-// A picture as an RTF "{\pict ...}" group; ImageWidth and ImageHeight above 0 scale it. Empty for a
-// picture with nothing to write.
+// A picture as an RTF "{\pict ...}" group shown at ImageWidth x ImageHeight pixels (the picture's own
+// size where they are not above 0), given as goal sizes. Empty for a picture with nothing to write.
 std::string RTFPicture(const TDVRTFWriteState& State, const TGraphic& Graphic, int32_t ImageWidth,
                        int32_t ImageHeight);
 

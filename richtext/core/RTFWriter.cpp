@@ -381,7 +381,9 @@ private:
     void WriteText(int32_t ItemNo, const TCustomDVItemInfo* Item, int32_t From, int32_t To)
     {
         const TFontInfo& Style = *Sheet().TextStyles()->Items(Item->StyleNo);
-        std::string Out = "\\plain ";
+        // Each run is a group of its own, so no reader carries its formatting into the next run or the
+        // paragraph mark.
+        std::string Out = "{\\plain ";
         if (StyleSheetMode())
             Out += "\\cs" + std::to_string(Sheet().ParaStyles()->Count() + Item->StyleNo);
         Out += RTFTextStyleProperties(FState, FData, Item->StyleNo, false);
@@ -399,6 +401,7 @@ private:
                 Out += DefaultCharsetForm(Ch, CodePage, Duplicate);
         else
             Out += RTFEscapeText(Part, RTFCode);
+        Out += '}';
         Write(Out);
     }
 

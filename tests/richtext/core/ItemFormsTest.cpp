@@ -89,7 +89,7 @@ TEST_F(ItemFormsTest, UnicodeBulletsAndPictureMarkers)
     const std::string Rtf = RTF();
     EXPECT_NE(Rtf.find("{\\leveltext\\'01\\u9733 ;}{\\levelnumbers;}"), std::string::npos) << Rtf;
     EXPECT_NE(Rtf.find("{\\listtext\\pard\\plain\\f0\\fs16 \\u9733 ?\\tab}\\ls1\\ilvl0"), std::string::npos);
-    EXPECT_NE(Rtf.find("\\itap0 {\\pict\\dibitmap0"), std::string::npos);
+    EXPECT_NE(Rtf.find("\\itap0 {\\pict\\picwgoal"), std::string::npos);
     Data.ImageLocations[2] = "marker.png";
     const std::string Page = HTML(HTMLOptionMarkersAsText, true);
     EXPECT_NE(Page.find(">&#9733;</SPAN>"), std::string::npos) << Page;

@@ -11,12 +11,16 @@
 #include "platform/base/Random.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Metafile.h"
+#include "platform/graphics/Png.h"
 #include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFText.h"
 #include "richtext/core/RTFWriter.h"
 #include "richtext/rtf/reader/RTFReader.h"
+#include "richtext/support/HexCodec.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 
 namespace {
 
@@ -125,6 +129,27 @@ protected:
     TWriterTestData Data{&Sheet};
 };
 
+// Each run is a group of its own: a reader that drops the rest of a paragraph after a raised run
+// written at paragraph level reads every word here.
+TEST_F(RTFWriterTest, EachRunIsAGroupOfItsOwn)
+{
+    Data.AddTextItem("Plocha 20 m", 0, 0);
+    Sheet.TextStyles()->Add()->SetVShift(45);
+    const int32_t Super = Sheet.TextStyles()->Count() - 1;
+    Data.AddTextItem("2", Super, -1);
+    Data.AddTextItem(" a dalsi slova.", 0, -1);
+    Data.AddTextItem("Druhy odstavec.", 0, 0);
+    const std::string RTF = Save();
+    EXPECT_NE(
+        RTF.find("{\\plain \\f0\\fs20 Plocha 20 m}{\\plain \\f0\\super\\fs40 2}{\\plain \\f0\\fs20  a dalsi "
+                 "slova.}"),
+        std::string::npos)
+        << RTF;
+    EXPECT_EQ(CountOf(RTF, "{\\plain "), 4);
+    EXPECT_TRUE(GroupsBalanced(RTF));
+    EXPECT_EQ(ReadWithOurReader(RTF).Text, u"Plocha 20 m2 a dalsi slova.\nDruhy odstavec.");
+}
+
 TEST_F(RTFWriterTest, HelloOnTheDefaultSheetIsTheWholeDocument)
 {
     Data.AddTextItem("Hello", 0, 0);
@@ -133,7 +158,7 @@ TEST_F(RTFWriterTest, HelloOnTheDefaultSheetIsTheWholeDocument)
         WithoutLineEnds(RTF),
         "{\\rtf1\\ansi\\ansicpg1250\\uc1\\deff0\\deflang1024\\deflangfe1024{\\fonttbl{\\f0\\fnil\\fcharset1 "
         "Arial;}}{\\colortbl;" +
-            FixedColors + "}\\uc1\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 Hello}");
+            FixedColors + "}\\uc1\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\plain \\f0\\fs20 Hello}}");
     // The header and each table end a line; without list styles an empty line stands for the lists.
     EXPECT_NE(RTF.find("\\deflangfe1024\r\n{\\fonttbl"), std::string::npos);
     EXPECT_NE(RTF.find("blue192;}\r\n\r\n\\uc1"), std::string::npos);
@@ -250,8 +275,8 @@ TEST_F(RTFWriterTest, EightBitTextIsEscaped)
     Data.AddTextItem(Text, 1, 0);
     Data.AddTextItem(Text, 0, 0);
     const std::string RTF = Save();
-    EXPECT_NE(RTF.find("\\cf2 P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01\r\n"), std::string::npos) << RTF;
-    EXPECT_NE(RTF.find("\\fs20 P\\u345 \\'f8\\u237 \\'edli\\u353 \\'9a \\{\\\\\\} \\'01}"),
+    EXPECT_NE(RTF.find("\\cf2 P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01}\r\n"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("\\fs20 P\\u345 \\'f8\\u237 \\'edli\\u353 \\'9a \\{\\\\\\} \\'01}}"),
               std::string::npos);
     Data.RTFOptions = {};
     EXPECT_NE(Save().find("\\fs20 P\\u345 \\u237 li\\u353  \\{"), std::string::npos);
@@ -270,12 +295,14 @@ TEST_F(RTFWriterTest, CheckpointsBecomeBookmarks)
     Data.AddTextItem("c", 0, 0);
     Data.AddPendingCheckpoint("end", false, {});
     const std::string RTF = Save();
-    EXPECT_NE(RTF.find("{\\*\\bkmkstart Sec_1}{\\*\\bkmkend Sec_1}\\plain \\f0\\fs20 a"), std::string::npos);
+    EXPECT_NE(RTF.find("{\\*\\bkmkstart Sec_1}{\\*\\bkmkend Sec_1}{\\plain \\f0\\fs20 a}"),
+              std::string::npos);
     EXPECT_NE(RTF.find("{\\*\\bkmkstart DocViewCheckpoint1}"), std::string::npos);
     EXPECT_NE(
-        RTF.find("{\\*\\bkmkstart DocViewCheckpoint2}{\\*\\bkmkend DocViewCheckpoint2}\\plain \\f0\\fs20 c"),
+        RTF.find(
+            "{\\*\\bkmkstart DocViewCheckpoint2}{\\*\\bkmkend DocViewCheckpoint2}{\\plain \\f0\\fs20 c}"),
         std::string::npos);
-    EXPECT_NE(RTF.find("c{\\*\\bkmkstart end}{\\*\\bkmkend end}}"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("c}{\\*\\bkmkstart end}{\\*\\bkmkend end}}"), std::string::npos) << RTF;
 }
 
 TEST_F(RTFWriterTest, HyperlinksBecomeFieldsWithSafeTargets)
@@ -286,7 +313,7 @@ TEST_F(RTFWriterTest, HyperlinksBecomeFieldsWithSafeTargets)
     Data.URLs[7] = "http://example.com/a b?q=\"x\"}{\\\n";
     const std::string RTF = Save();
     EXPECT_NE(RTF.find("{\\field{\\*\\fldinst HYPERLINK \"http://example.com/a b?q=%22x%22\\}\\{\\\\%0A\"}"
-                       "{\\fldrslt\\plain \\f0\\ul\\fs20\\cf11 here}}"),
+                       "{\\fldrslt{\\plain \\f0\\ul\\fs20\\cf11 here}}}"),
               std::string::npos)
         << RTF;
     EXPECT_TRUE(GroupsBalanced(RTF));
@@ -302,7 +329,7 @@ TEST_F(RTFWriterTest, LinesParagraphsPageBreaksAndBreaks)
     Data.AddTextItem("three", 0, 1);
     Data.GetItem(3)->SetPageBreakBefore(true);
     const std::string Text = Body();
-    EXPECT_NE(Text.find("one\\line\\plain \\f0\\fs20 two\\par\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+    EXPECT_NE(Text.find("one}\\line{\\plain \\f0\\fs20 two}\\par\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
                         "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf6\\par\\pard"
                         "\\par\\pard\\page\\fi0\\li0\\qc"),
               std::string::npos)
@@ -312,16 +339,35 @@ TEST_F(RTFWriterTest, LinesParagraphsPageBreaksAndBreaks)
     EXPECT_NE(Back.Text.find(u"one\ntwo"), std::u16string::npos);
 }
 
-TEST_F(RTFWriterTest, PicturesAsDeviceIndependentBitmapsWithScale)
+// A picture is written with the size it is shown at as goal sizes, never as a scale of its own size,
+// which a metafile may give in units too small to scale from.
+TEST_F(RTFWriterTest, PicturesCarryTheSizeTheyAreShownAtAsGoalSizes)
 {
-    auto Bitmap = std::make_unique<TBitmap>(4, 2);
-    auto* Picture = new TDVGraphicItemInfo(&Data, std::move(Bitmap), dvvaBaseline);
-    Picture->ImageWidth = 8;
-    Data.AddItem("", Picture);
+    auto* Scaled = new TDVGraphicItemInfo(&Data, std::make_unique<TBitmap>(4, 2), dvvaBaseline);
+    Scaled->ImageWidth = 8;
+    Data.AddItem("", Scaled);
+    // A metafile of 0.16 x 0.12 mm shown at 64 x 48 pixels.
+    auto Metafile = std::make_unique<TMetafile>();
+    Metafile->LoadFromWMFBits(SmallWmfBits(), 16, 12);
+    auto* Frame = new TDVGraphicItemInfo(&Data, std::move(Metafile), dvvaBaseline);
+    Frame->ImageWidth = 64;
+    Frame->ImageHeight = 48;
+    Data.AddItem("", Frame);
+    QImage Pixels(16, 12, QImage::Format_RGB32);
+    Pixels.fill(Qt::blue);
+    auto Png = std::make_unique<TPngImage>();
+    TMemoryStream PngBytes(PngCodec::Encode(Pixels));
+    Png->LoadFromStream(PngBytes);
+    Data.AddItem("", new TDVGraphicItemInfo(&Data, std::move(Png), dvvaBaseline));
     const std::string RTF = Save();
-    EXPECT_NE(RTF.find("{\\pict\\picscalex200\\dibitmap0\\wbmwidthbytes"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("{\\pict\\picwgoal120\\pichgoal30\\dibitmap0\\wbmwidthbytes"), std::string::npos)
+        << RTF;
     EXPECT_NE(RTF.find("\\picw4\\pich2 28000000"), std::string::npos);
-    EXPECT_EQ(RTF.find("picscaley"), std::string::npos);
+    EXPECT_NE(RTF.find("{\\pict\\picwgoal960\\pichgoal720\\wmetafile8\\picw16\\pich12 "), std::string::npos);
+    EXPECT_NE(RTF.find("{\\pict\\picwgoal240\\pichgoal180\\pngblip\\picw16\\pich12 " +
+                       HexEncodeString(PngBytes.Bytes()) + "}"),
+              std::string::npos);
+    EXPECT_EQ(RTF.find("picscale"), std::string::npos);
     EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
 }
 
@@ -446,8 +492,9 @@ TEST_F(RTFWriterTest, SelectionStartingInsideAListParagraphWritesItsMarkerFirst)
     ASSERT_TRUE(WriteRTFBody(Partial, Stream, clNone, true));
     const std::string Flat = WithoutLineEnds(Stream.Bytes());
     EXPECT_NE(
-        Flat.find("\\uc1{\\listtext\\pard\\plain\\f0\\fs16 1\\tab}\\ls1\\ilvl0\\plain \\f0\\fs20 em\\plain "
-                  "\\f0\\fs20  m}"),
+        Flat.find(
+            "\\uc1{\\listtext\\pard\\plain\\f0\\fs16 1\\tab}\\ls1\\ilvl0{\\plain \\f0\\fs20 em}{\\plain "
+            "\\f0\\fs20  m}}"),
         std::string::npos)
         << Flat;
 }
@@ -460,7 +507,7 @@ TEST_F(RTFWriterTest, ExtraTextOfTheApplication)
     Data.AddTextItem("x", 0, 0);
     const std::string Flat = WithoutLineEnds(Save());
     EXPECT_NE(Flat.find("\\deflangfe1024\\viewkind4{\\fonttbl"), std::string::npos);
-    EXPECT_NE(Flat.find("\\itap0\\keep \\plain \\f0\\fs20\\v0 x}"), std::string::npos) << Flat;
+    EXPECT_NE(Flat.find("\\itap0\\keep {\\plain \\f0\\fs20\\v0 x}}"), std::string::npos) << Flat;
 }
 
 TEST_F(RTFWriterTest, AFailedWriteLeavesTheStreamUnchanged)

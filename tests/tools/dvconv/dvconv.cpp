@@ -8,6 +8,10 @@
 // .txt, .dvf). Pictures of HTML pages are saved beside FILE given by --out, or in the working
 // folder. Without --out the result goes to standard output. Exit status: 0 done, 1 the conversion
 // failed, 2 a bad command line or input.
+//
+// RTF text the document has no place for is kept and named on standard error: a header's paragraphs
+// go before the body, footnotes (their marks stay in the text as numbers) and a footer's paragraphs
+// after it.
 
 #include <QGuiApplication>
 
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/AnsiText.h"
 #include "platform/base/CodePage.h"
@@ -27,6 +32,7 @@
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/HTMLWriter.h"
 #include "richtext/core/RTFWriter.h"
+#include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
 
 namespace {
@@ -38,6 +44,17 @@ public:
     ~TConvertedData() override { Clear(); }
 
     TDVStyle* GetDVStyle() override { return &FStyle; }
+    // Link targets read from RTF are kept as the items' tags (DVF keeps the tags it carries).
+    bool StringTags = false;
+    TDVOptions GetOptions() override { return StringTags ? TDVOptions{dvoTagsArePChars} : TDVOptions{}; }
+    void DoURLNeeded(int32_t Id, std::string& URL) override
+    {
+        if (Id >= 0 && Id < static_cast<int32_t>(FTargets.size()))
+            URL = FTargets[static_cast<size_t>(Id)];
+    }
+    // Numbers the links of the document and of its table cells for the writers, which ask for each
+    // link's target by its number.
+    void NumberLinks() { NumberLinksOf(*this); }
     // A DVF written here carries its styles, so that it reads back on its own.
     TDVFOptions GetDVFOptions() override
     {
@@ -51,7 +68,36 @@ public:
     TDVFReaderStyleMode GetDVFParaStylesReadMode() override { return dvf_sInsertMerge; }
 
 private:
+    void NumberLinksOf(TCustomDVData& Data)
+    {
+        for (int32_t i = 0; i < Data.ItemCount(); ++i) {
+            TCustomDVItemInfo* Item = Data.GetItem(i);
+            if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item)) {
+                for (int32_t r = 0; r < Table->RowCount(); ++r)
+                    for (int32_t c = 0; c < Table->ColCount(); ++c)
+                        if (TDVTableCellData* Cell = Table->GetCell(r, c))
+                            NumberLinksOf(*Cell);
+            } else if (Item->ItemTag.Text && Item->GetBoolPropertyForStyle(dvbsJump, &FStyle)) {
+                Item->JumpID = static_cast<int32_t>(FTargets.size());
+                FTargets.push_back(*Item->ItemTag.Text);
+            }
+        }
+    }
+
     TDVStyle FStyle;
+    std::vector<std::string> FTargets;
+};
+
+// Text read beside the body (a header, a footer, footnotes), on the body's sheet.
+class TSideData : public TCustomDVData {
+public:
+    explicit TSideData(TCustomDVData& Body) : FBody(Body) {}
+    ~TSideData() override { Clear(); }
+    TDVStyle* GetDVStyle() override { return FBody.GetDVStyle(); }
+    TDVOptions GetOptions() override { return FBody.GetOptions(); }
+
+private:
+    TCustomDVData& FBody;
 };
 
 int Usage()
@@ -104,17 +150,45 @@ std::string FormatOfFile(const std::string& File)
     return {};
 }
 
+// Moves Side's paragraphs before or after the body's and says so; nothing for empty text.
+void PlaceSideText(TConvertedData& Data, TSideData& Side, bool Before, const char* What)
+{
+    if (Side.ItemCount() == 0)
+        return;
+    std::fprintf(stderr, "dvconv: the document has no place for %s: %s\n", What,
+                 Before ? "its text is put as paragraphs before the body"
+                        : "its text is put as paragraphs after the body");
+    if (!Before) {
+        Data.AppendFrom(&Side);
+        return;
+    }
+    TSideData Body(Data);
+    Body.AppendFrom(&Data);
+    Data.AppendFrom(&Side);
+    Data.AppendFrom(&Body);
+}
+
 // RTF from elsewhere keeps its look: every distinct formatting becomes a style.
 bool ReadRTF(TConvertedData& Data, TStream& In)
 {
     Data.GetDVStyle()->LoadDefaultTextStyles();
     Data.GetDVStyle()->LoadDefaultParaStyles();
+    TSideData Header(Data), Footer(Data), Footnotes(Data);
+    Data.StringTags = true;
     TDVRTFReaderProperties Reading;
     Reading.UnicodeMode = dvruMixed;
     Reading.TextStyleMode = dvrsAddIfNeeded;
     Reading.ParaStyleMode = dvrsAddIfNeeded;
+    Reading.HeaderData = &Header;
+    Reading.FooterData = &Footer;
+    Reading.FootnoteData = &Footnotes;
     int32_t ItemNo = 0;
-    return Reading.ReadRTFFromStream(In, &Data, ItemNo) == 0;
+    if (Reading.ReadRTFFromStream(In, &Data, ItemNo) != 0)
+        return false;
+    PlaceSideText(Data, Header, true, "the page header");
+    PlaceSideText(Data, Footnotes, false, "footnotes (their marks stay in the text as numbers)");
+    PlaceSideText(Data, Footer, false, "the page footer");
+    return true;
 }
 
 } // namespace
@@ -152,12 +226,21 @@ int main(int argc, char** argv)
     TConvertedData Data;
     TMemoryStream In(std::move(Bytes));
     TColor Color = clNone;
-    if (IsRTF ? !ReadRTF(Data, In) : !LoadDVF(Data, In, Color))
-        return Fail("\"" + InFile + "\" is not " + (IsRTF ? "RTF" : "a DVF document") + " that can be read",
-                    2);
+    try {
+        if (IsRTF ? !ReadRTF(Data, In) : !LoadDVF(Data, In, Color))
+            return Fail(
+                "\"" + InFile + "\" is not " + (IsRTF ? "RTF" : "a DVF document") + " that can be read", 2);
+    } catch (const std::exception& Error) {
+        return Fail("\"" + InFile + "\" could not be read: " + Error.what(), 1);
+    }
 
     const std::string Folder = OutFile.empty() ? std::string() : ExtractFilePath(OutFile);
     const std::string Title = ChangeFileExt(ExtractFileName(InFile), "");
+    Data.NumberLinks();
+    // DVF keeps integer tags, so that it reads back in any program: link targets read from RTF reach
+    // RTF and HTML only.
+    if (Format == "dvf")
+        Data.StringTags = false;
     TMemoryStream Out;
     if (!Convert(Data, Format, Out, Folder, Title, Color))
         return Fail("the " + Format + " of \"" + InFile + "\" could not be written", 1);

@@ -1,0 +1,144 @@
+// The small interchange cases (tests/data/rtf/interchange-cases, each showing one shape word
+// processors write) go through dvconv: RTF read into a document and written as RTF again. Our own
+// reading of what dvconv wrote must equal <case>.dvconv.expected. Where LibreOffice is installed it
+// reads both the case and what dvconv wrote (OpenDocumentDescription.h describes what it read): its
+// reading of ours must equal <case>.soffice.expected and, except where the document has no place for
+// what the case holds (named in the table below), its reading of the case itself. Set
+// QVX_WRITE_EXPECTED=1 to write the descriptions instead.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/richtext/rtf/bridge/InterchangeSupport.h"
+#include "tests/richtext/rtf/bridge/OpenDocumentDescription.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TKnownDifference {
+    const char* Case;
+    // What LibreOffice reads differently from our RTF, and why.
+    const char* Why;
+    // What dvconv says about it on standard error (empty: nothing).
+    const char* Notice;
+};
+
+const TKnownDifference KnownDifferences[] = {
+    {"m08-headfoot",
+     "the document has no page header or footer: their paragraphs stand before and after the body",
+     "no place for the page header"},
+    {"m09-footnote",
+     "the document has no footnotes: the mark stays in the text, the note's paragraph follows the body",
+     "no place for footnotes"},
+    {"m13-pagetab", "the document has no tab characters: each becomes blanks", ""},
+    {"m20-up-dn",
+     "raised and lowered text is written as superscript and subscript, at twice its size as this engine "
+     "writes them; LibreOffice shows them at two thirds of that",
+     ""},
+    {"m21-spacing", "the document has no exact line spacing: that paragraph takes the normal spacing", ""},
+};
+
+const TKnownDifference* KnownDifference(const std::string& Case)
+{
+    for (const TKnownDifference& Known : KnownDifferences)
+        if (Case == Known.Case)
+            return &Known;
+    return nullptr;
+}
+
+fs::path CasesFolder()
+{
+    return fs::path(QVX_TEST_DATA_DIR) / "rtf" / "interchange-cases";
+}
+
+std::vector<std::string> Cases()
+{
+    std::vector<std::string> Names;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(CasesFolder()))
+        if (Entry.path().extension() == ".rtf")
+            Names.push_back(Entry.path().stem().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+// What dvconv said, without what the toolkit writes to standard error on its own.
+std::string DvconvNotices(const fs::path& File)
+{
+    std::string Notices;
+    std::istringstream Lines(ReadFile(File));
+    for (std::string Line; std::getline(Lines, Line);)
+        if (Line.rfind("dvconv:", 0) == 0)
+            Notices += Line + "\n";
+    return Notices;
+}
+
+void CheckDescription(const std::string& Description, const fs::path& Expected)
+{
+    if (std::getenv("QVX_WRITE_EXPECTED"))
+        std::ofstream(Expected, std::ios::binary) << Description;
+    else
+        EXPECT_EQ(Description, ReadFile(Expected)) << Expected.string();
+}
+
+} // namespace
+
+TEST(RTFInterchangeCases, EachCaseGoesThroughDvconvAndReadsAsItWas)
+{
+    const std::vector<std::string> Names = Cases();
+    ASSERT_EQ(Names.size(), 21u);
+    const fs::path Dir = fs::path(QVX_TEST_BINARY_DIR) / "interchange-cases";
+    fs::remove_all(Dir);
+    fs::create_directories(Dir / "ours");
+    for (const std::string& Case : Names) {
+        SCOPED_TRACE(Case);
+        fs::copy_file(CasesFolder() / (Case + ".rtf"), Dir / (Case + ".rtf"));
+        const fs::path Ours = Dir / "ours" / (Case + ".rtf");
+        const fs::path Notices = Dir / (Case + ".notices");
+        ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to rtf --out '" + Ours.string() + "' '" +
+                             (Dir / (Case + ".rtf")).string() + "' 2> '" + Notices.string() + "'"),
+                  0)
+            << ReadFile(Notices);
+        const TKnownDifference* Known = KnownDifference(Case);
+        if (Known && *Known->Notice)
+            EXPECT_NE(DvconvNotices(Notices).find(Known->Notice), std::string::npos) << ReadFile(Notices);
+        else
+            EXPECT_EQ(DvconvNotices(Notices), "");
+        const TRead Read = ReadAndDescribe(ReadFile(Ours));
+        EXPECT_EQ(Read.Result, 0);
+        CheckDescription(Read.Description, CasesFolder() / (Case + ".dvconv.expected"));
+    }
+
+    if (!Installed("soffice")) {
+        std::printf(
+            "[  SKIPPED ] LibreOffice (soffice) is not installed; install libreoffice-writer-nogui to "
+            "check how it reads what dvconv writes\n");
+        return;
+    }
+    ASSERT_EQ(RunCommand("cd '" + Dir.string() + "' && (" + SOffice +
+                         "--convert-to fodt --outdir read *.rtf && " + SOffice +
+                         "--convert-to fodt --outdir read/ours ours/*.rtf) > convert.log 2>&1"),
+              0)
+        << ReadFile(Dir / "convert.log");
+    for (const std::string& Case : Names) {
+        SCOPED_TRACE(Case);
+        const std::string Original =
+            TOpenDocumentDescription::Describe(ReadFile(Dir / "read" / (Case + ".fodt")));
+        const std::string Ours =
+            TOpenDocumentDescription::Describe(ReadFile(Dir / "read" / "ours" / (Case + ".fodt")));
+        ASSERT_FALSE(Original.empty());
+        CheckDescription(Ours, CasesFolder() / (Case + ".soffice.expected"));
+        if (const TKnownDifference* Known = KnownDifference(Case))
+            EXPECT_NE(Ours, Original)
+                << "LibreOffice now reads the case as it was; it is no longer true that " << Known->Why;
+        else
+            EXPECT_EQ(Ours, Original) << "LibreOffice reads dvconv's RTF of the case differently";
+    }
+}
