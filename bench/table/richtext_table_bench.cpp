@@ -6,18 +6,21 @@
 
 #include <QImage>
 
+#include <malloc.h>
+#include <random>
+
 #include <memory>
 #include <string>
 
 #include "bench/BenchApplication.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FormattedData.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/Messages.h"
 #include "richtext/edit/DVTableInplaceEdit.h"
 #include "richtext/edit/DVTableItemInfo.h"
 
@@ -110,7 +113,8 @@ BENCHMARK(BM_TableLoadDVF)->Unit(benchmark::kMillisecond);
 // The same table in an editor on a shown form, a cell near the top edited in place.
 class TBenchTableEditor {
 public:
-    TBenchTableEditor()
+    // Shown with a cell edited (typing), or hidden with no cell edited (grid operations).
+    explicit TBenchTableEditor(bool EditingACell = true)
     {
         EnsureBenchApplication("richtext_table_bench");
         RegisterTableItemType();
@@ -136,10 +140,12 @@ public:
         Table = Made.get();
         Data.AddItem("", Made.release());
         // Shown, so that repainting is part of what is measured.
-        Form->Show();
+        if (EditingACell)
+            Form->Show();
         Editor->HandleNeeded();
         Editor->Format();
-        Table->EditCell(1, 5, 3, true, false, true, false, false);
+        if (EditingACell)
+            Table->EditCell(1, 5, 3, true, false, true, false, false);
     }
 
     std::unique_ptr<TForm> Form;
@@ -174,6 +180,55 @@ void BM_TableTypeInCell(benchmark::State& State)
         Cell->Perform(WM_KEYDOWN, VK_BACK, 0);
 }
 BENCHMARK(BM_TableTypeInCell)->Unit(benchmark::kMillisecond);
+
+// 100 grid operations (rows and columns inserted as copies, columns deleted, cells merged and
+// cleared) on the table in an editor: what the undo list keeps per operation, measured as what
+// emptying the list gives back, beside the table's saved form (what one step would keep if it
+// kept the whole table).
+void BM_TableGridUndoMemory(benchmark::State& State)
+{
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Bench = std::make_unique<TBenchTableEditor>(false);
+        TDVTableItemInfo& Table = *Bench->Table;
+        TMemoryStream Saved;
+        SaveDVFToStream(*Bench->Editor->EditData(), Saved);
+        std::mt19937 Random(7);
+        const auto Pick = [&](int32_t High) {
+            return std::uniform_int_distribution<int32_t>(0, High)(Random);
+        };
+        State.ResumeTiming();
+        constexpr int Operations = 100;
+        for (int i = 0; i < Operations; ++i) {
+            const int32_t Row = Pick(Table.RowCount() - 2), Col = Pick(Table.ColCount() - 2);
+            switch (i % 5) {
+            case 0:
+                Table.InsertRows(Row, 1, Row);
+                break;
+            case 1:
+                Table.InsertCols(Col, 1, Col);
+                break;
+            case 2:
+                Table.MergeCells(Row, Col, 2, 2, true);
+                break;
+            case 3:
+                Table.DeleteCols(Col + 1, 1, true);
+                break;
+            default:
+                Table.ClearCells({{Row, 0}});
+            }
+        }
+        State.PauseTiming();
+        const size_t Held = mallinfo2().uordblks;
+        Bench->Editor->EditData()->ClearUndo();
+        const size_t Freed = Held - mallinfo2().uordblks;
+        State.counters["undo_bytes_per_step"] = static_cast<double>(Freed) / Operations;
+        State.counters["table_saved_bytes"] = static_cast<double>(Saved.Bytes().size());
+        Bench.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TableGridUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

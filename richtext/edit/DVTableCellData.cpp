@@ -13,6 +13,7 @@
 #include "richtext/core/ParaInfo.h"
 #include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/edit/DVTableRows.h"
+#include "richtext/edit/DVTableStoreSubDVData.h"
 
 namespace {
 
@@ -143,6 +144,23 @@ void TDVTableCellData::CloseOwnInplaceEditor()
         Owner->DestroyInplaceEditor(true);
 }
 
+void TDVTableCellData::GetOwnerLocation(int32_t& ItemNo, TObject*& Locator)
+{
+    ItemNo = -1;
+    Locator = nullptr;
+    TDVTableItemInfo* Owner = Table();
+    int32_t Row = -1, Col = -1;
+    if (!Owner || !Owner->HostData() || !Owner->FindCell(this, Row, Col))
+        return;
+    ItemNo = Owner->HostData()->GetItemNo(Owner);
+    Locator = new TDVTableStoreSubDVData(Row, Col);
+}
+
+TDVEditDVData* TDVTableCellData::Edit(bool Forced)
+{
+    return TDVTableItemInfo::EditCellOnDemand(*this, Forced);
+}
+
 void TDVTableCellData::FormatForWidth(int32_t ContentWidth, TCanvas& Canvas)
 {
     FFormatWidth = std::max(ContentWidth, 0);
@@ -258,18 +276,26 @@ void TDVTableCellData::LoadContent(TStream& Dvf)
 
 void TDVTableCellData::CopyContentFrom(TDVTableCellData& Source)
 {
-    TMemoryStream Dvf;
-    if (!SaveDVFToStream(Source, Dvf))
-        throw EWriteError(SDVCellDataInvalid);
-    Dvf.SetPosition(0);
-    LoadContent(Dvf);
+    LoadSavedContent(Source.SavedContent());
 }
 
-void TDVTableCellData::WriteData(TStream& Stream)
+std::string TDVTableCellData::SavedContent()
 {
     TMemoryStream Dvf;
     if (!SaveDVFToStream(*this, Dvf))
         throw EWriteError(SDVCellDataInvalid);
-    Stream.WriteUInt32(static_cast<uint32_t>(Dvf.Bytes().size()));
-    Stream.WriteString(Dvf.Bytes());
+    return Dvf.Bytes();
+}
+
+void TDVTableCellData::LoadSavedContent(const std::string& Dvf)
+{
+    TMemoryStream Stream(Dvf);
+    LoadContent(Stream);
+}
+
+void TDVTableCellData::WriteData(TStream& Stream)
+{
+    const std::string Dvf = SavedContent();
+    Stream.WriteUInt32(static_cast<uint32_t>(Dvf.size()));
+    Stream.WriteString(Dvf);
 }

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/graphics/Color.h"
 #include "richtext/core/ItemFormattedData.h"
 #include "richtext/core/ParaInfo.h"
 
+class TDVEditDVData;
 class TDVTableRow;
 class TDVTableItemInfo;
 
@@ -68,6 +70,9 @@ public:
     void TakeItemsFrom(TCustomDVData& Source);
     // Replaces the items with copies of Source's (through their DVF, nested tables included).
     void CopyContentFrom(TDVTableCellData& Source);
+    // The items as DVF, and the items replaced by those of such DVF.
+    std::string SavedContent();
+    void LoadSavedContent(const std::string& Dvf);
 
     // Layout answers: the narrowest content (sad null: screen pixels) and the content height.
     int32_t GetCellMinWidth(const TDVScreenAndDevice* sad, TCanvas& Canvas);
@@ -86,6 +91,12 @@ public:
     TPoint GetOriginPoint() override;
     TControl* GetOwnInplaceEditor() override;
     void CloseOwnInplaceEditor() override;
+    // The table's index in its document and, in Locator, a new stored position of the cell (the
+    // caller owns it); -1 and null outside a table.
+    void GetOwnerLocation(int32_t& ItemNo, TObject*& Locator) override;
+    // The document to edit the cell in: its in-place editor's, opened on demand (Forced: without
+    // asking OnCellEditing, as an undo does). Null when editing was refused.
+    TDVEditDVData* Edit(bool Forced = false);
 
     static void DeclareProperties(TProperties<TDVTableCellData>& P);
 

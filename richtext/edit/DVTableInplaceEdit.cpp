@@ -88,8 +88,14 @@ void TDVTableInplaceEdit::StoreCell()
 {
     if (!FCell)
         return;
+    // Cells edited in the tables of this cell give their items back first: their editors are this
+    // editor's children and go with it.
+    TDVEditDVData& Own = *EditData();
+    for (int32_t i = 0; i < Own.ItemCount(); ++i)
+        if (auto* Nested = dynamic_cast<TDVTableItemInfo*>(Own.GetItem(i)))
+            Nested->DropInplaceEditor();
     FCell->EditedBy = nullptr;
-    FCell->TakeItemsFrom(*EditData());
+    FCell->TakeItemsFrom(Own);
 }
 
 void TDVTableInplaceEdit::SetSelectedLook(bool Selected, TColor SelColor)

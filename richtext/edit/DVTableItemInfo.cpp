@@ -96,44 +96,46 @@ TDVTableCellData* TDVTableItemInfo::GetCell(int32_t Row, int32_t Col) const
     return FRows.GetCell(Row, Col);
 }
 
-template <class F> void TDVTableItemInfo::RunGridOperation(F&& Operation)
+template <class F> bool TDVTableItemInfo::RunGridOperation(F&& Operation)
 {
     int32_t ItemNo = -1;
     TDVEditDVData* Data = BeginTableUndo(ItemNo);
-    std::unique_ptr<TDVUndoTableGrid> Undo;
-    if (Data) {
-        Undo = std::make_unique<TDVUndoTableGrid>();
-        Undo->ItemNo = ItemNo;
-        Undo->Snapshot = TableSnapshot(*this);
+    // Each step records what it changed; the steps are bracketed as one change of the table item.
+    TDVTableStepLog Log(Data ? Data->GetUndoListForRecording() : nullptr, ItemNo, true);
+    bool Done = false;
+    {
+        TDVTableStepLogScope Scope(FRows, Data ? &Log : nullptr);
+        try {
+            Done = Operation();
+        } catch (const EDVTableLimit&) {
+            if (TCustomDVData* Host = HostData())
+                Host->Beep();
+        }
     }
-    try {
-        if (!Operation())
-            return;
-    } catch (const EDVTableLimit&) {
-        if (TCustomDVData* Host = HostData())
-            Host->Beep();
-        return;
-    }
-    if (Undo)
-        if (TDVUndoList* List = Data->GetUndoListForRecording())
-            List->AddUndoItem(Undo.release());
-    Changed();
+    Log.Close();
+    if (Done)
+        Changed();
+    return Done;
 }
 
 void TDVTableItemInfo::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select)
 {
-    RunGridOperation([&] {
+    const bool Done = RunGridOperation([&] {
         FRows.InsertRows(Index, Count, CopyIndex, true);
         return true;
     });
+    if (Done && Select)
+        SelectRows(Index, Count);
 }
 
 void TDVTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool Select)
 {
-    RunGridOperation([&] {
+    const bool Done = RunGridOperation([&] {
         FRows.InsertCols(Index, Count, CopyIndex, true);
         return true;
     });
+    if (Done && Select)
+        SelectCols(Index, Count);
 }
 
 void TDVTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth)
@@ -175,19 +177,7 @@ void TDVTableItemInfo::AssignCellAttributes(int32_t ItemNo, int32_t Row, int32_t
         Changed();
         return;
     }
-    const TDVBooleanRect& Borders = *Source.VisibleBorders();
-    TDVIntPropertyValues Values = {{"Color", Source.Color},
-                                   {"BorderColor", Source.BorderColor},
-                                   {"BorderLightColor", Source.BorderLightColor},
-                                   {"VAlign", Source.VAlign},
-                                   {"VisibleBorders.Left", Borders.Left()},
-                                   {"VisibleBorders.Top", Borders.Top()},
-                                   {"VisibleBorders.Right", Borders.Right()},
-                                   {"VisibleBorders.Bottom", Borders.Bottom()}};
-    if (IncludeSize) {
-        Values.push_back({"BestWidth", Source.BestWidth / std::max(DivColCount, 1)});
-        Values.push_back({"BestHeight", Source.BestHeight / std::max(DivRowCount, 1)});
-    }
+    const TDVIntPropertyValues Values = CellAttributeValues(Source, IncludeSize, DivColCount, DivRowCount);
     Data->ModifyItemIntProperties(ItemNo, Cell, TDVUndoModifyCellIntProperties::StaticClass(), IncludeSize,
                                   IncludeSize, Values);
     SetRecordedCell(*Data, Row, Col);
@@ -235,14 +225,17 @@ void TDVTableItemInfo::ClearCells(const std::vector<std::pair<int32_t, int32_t>>
 {
     for (const auto& [Row, Col] : Cells)
         GetCell(Row, Col);
+    std::vector<std::pair<int32_t, int32_t>> Filled;
+    for (const auto& [Row, Col] : Cells)
+        if (TDVTableCellData* Cell = GetCell(Row, Col);
+            Cell && !Cell->IsEmptyCell(true) &&
+            std::find(Filled.begin(), Filled.end(), std::pair{Row, Col}) == Filled.end())
+            Filled.emplace_back(Row, Col);
     RunGridOperation([&] {
-        bool Cleared = false;
-        for (const auto& [Row, Col] : Cells)
-            if (TDVTableCellData* Cell = GetCell(Row, Col); Cell && !Cell->IsEmptyCell(true)) {
-                Cell->MakeEmpty();
-                Cleared = true;
-            }
-        return Cleared;
+        if (Filled.empty())
+            return false;
+        FRows.ClearCells(Filled);
+        return true;
     });
 }
 

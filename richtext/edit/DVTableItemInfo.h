@@ -10,6 +10,7 @@
 #include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVTableFormattingInfo.h"
 #include "richtext/edit/DVTableRows.h"
+#include "richtext/edit/DVTableStoreSubDVData.h"
 
 class TCustomDocViewEdit;
 class TDVEditDVData;
@@ -218,6 +219,9 @@ public:
                   bool CaretAtStart, bool ReadOnlyMode);
     // Closes the editor; StoreContent false only when the host is going (the items still go back).
     void DestroyInplaceEditor(bool StoreContent = true);
+    // Gives the items back and lets the editor go without an undo record (the table is leaving, or
+    // the editor around it closes).
+    void DropInplaceEditor();
     TDVTableInplaceEdit* InplaceEditor() const { return FInplaceEditor; }
     TControl* InplaceEditorControl() const;
     // -1, -1 without an editor.
@@ -230,6 +234,8 @@ public:
     // The caret enters the table from outside: 0 first cell, 1 last cell, 2 top and 3 bottom cell of
     // the column under X. False when not handled.
     bool EnterFromCaret(int32_t Direction, int32_t X);
+    // The editor's caret reaches the table by a key: the cell on that side takes it.
+    bool EnterItem(TDVEnterDirection From, int32_t Coord) override;
     // The edited cell's content changed: the table and its paragraph are laid out again.
     void InplaceEditorChanged();
     // Undoes (redoes) cell edits kept in List: the editor opens on the cell and replays them.
@@ -237,6 +243,23 @@ public:
                          int32_t CaretItemNo, int32_t CaretOffs);
     // The editing host: the editor control showing the table's document (null elsewhere).
     TCustomDocViewEdit* HostEditor() const;
+
+    // ----- Stored positions (a cell kept as its row and column) -----
+
+    // The cell a request names (the main cell), written into Store; dvscNext and dvscPrev start at
+    // the cell Store holds. False when there is none.
+    bool GetStoredCell(TDVStoredCellKind Kind, TDVTableStoreSubDVData& Store) const;
+    // The stored cell's document; null when the table has no cell there now.
+    TDVTableCellData* StoredCellData(const TDVTableStoreSubDVData& Store) const;
+    // Makes the stored cell the focused cell again (the active nested document of the view).
+    bool ChooseStoredCell(const TDVTableStoreSubDVData& Store);
+    // Where the cell lies in the grid; false when it is not one of the table's.
+    bool FindCell(const TDVTableCellData* Cell, int32_t& Row, int32_t& Col) const;
+    // The editor's document of Cell, editing it first when it is not (and, for a table inside
+    // another table's cell, that cell before it; caret at the start). Unless Forced (an undo asks)
+    // OnCellEditing must allow each. Null when editing was refused; "Internal error" when a cell is
+    // not found in its table.
+    static TDVEditDVData* EditCellOnDemand(TDVTableCellData& Cell, bool Forced);
 
     // ----- Cell selection -----
 
@@ -311,8 +334,8 @@ private:
 
     // A new table of Target holding copies of the selected cells.
     std::unique_ptr<TDVTableItemInfo> CopySelectedCells(TCustomDVData& Target);
-    // Runs a grid operation: a limit beeps and leaves the grid as it was.
-    template <class F> void RunGridOperation(F&& Operation);
+    // Runs a grid operation: a limit beeps and leaves the grid as it was. False when nothing changed.
+    template <class F> bool RunGridOperation(F&& Operation);
     void NotifyCellItemsInserted();
 
     // Editing helpers.
@@ -323,8 +346,6 @@ private:
     void ApplyToSelectedCells(const std::function<void(TDVEditDVData& Cell)>& Apply);
     // Frees the editor now, or through the loop when it is inside one of its messages.
     static void ReleaseEditor(TDVTableInplaceEdit* Editor);
-    // Gives the items back and lets the editor go without an undo record (the table is leaving).
-    void DropInplaceEditor();
     bool AllowsCellEditing(int32_t Row, int32_t Col, bool Automatic);
     TDVEditDVData* EditingHost() const;
     int32_t CachedItemNo() const;

@@ -318,6 +318,21 @@ bool TDVTableItemInfo::EnterFromCaret(int32_t Direction, int32_t X)
     return EditCell(ItemNo, MainRow, MainCol, false, false, AtEnd, !AtEnd, false);
 }
 
+bool TDVTableItemInfo::EnterItem(TDVEnterDirection From, int32_t Coord)
+{
+    switch (From) {
+    case dvedFromLeft:
+        return EnterFromCaret(0, 0);
+    case dvedFromRight:
+        return EnterFromCaret(1, 0);
+    case dvedFromTop:
+        return EnterFromCaret(2, Coord);
+    case dvedFromBottom:
+        return EnterFromCaret(3, Coord);
+    }
+    return false;
+}
+
 // ----- Changes in the edited cell -----
 
 void TDVTableItemInfo::InplaceEditorChanged()

@@ -93,6 +93,29 @@ void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Wi
             Line(Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom - 1);
     }
     const int32_t N = ScaleToDeviceY(Width, FScale);
+    // A printer finer than the screen gets borders a pixel wider, so that they never break up.
+    const int32_t Finer = Printing && FScale.ppiyDevice > FScale.ppiyScreen ? 1 : 0;
+    // Printed halftone borders: one wide line per visible side, n div 2 inside the rectangle.
+    const auto WideSides = [&](TRect R, TColor TopLeft, TColor BottomRight) {
+        if (Finer)
+            R = TRect{R.Left - 1, R.Top - 1, R.Right, R.Bottom};
+        const int32_t In = N / 2;
+        Canvas.Pen().SetStyle(psInsideFrame);
+        Canvas.Pen().SetWidth(N + Finer);
+        Canvas.Pen().SetColor(TopLeft);
+        if (Sides[1])
+            Line(R.Left, R.Top + In, R.Right, R.Top + In);
+        if (Sides[0])
+            Line(R.Left + In, R.Top, R.Left + In, R.Bottom);
+        Canvas.Pen().SetColor(BottomRight);
+        if (Sides[3])
+            Line(R.Left, R.Bottom - In, R.Right, R.Bottom - In);
+        if (Sides[2])
+            Line(R.Right - In, R.Top, R.Right - In, R.Bottom);
+        Canvas.Pen().SetWidth(1);
+        Canvas.Pen().SetStyle(psSolid);
+    };
+    const bool Halftone = Printing && PrintOptions.Contains(dvtoHalftoneBorders);
     Canvas.Pen().SetStyle(psSolid);
     Canvas.Pen().SetWidth(1);
     if (Style == dvtbColor) {
@@ -101,9 +124,13 @@ void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Wi
         Canvas.Pen().SetColor(BorderColor);
         if (Sides[0] && Sides[1] && Sides[2] && Sides[3]) {
             Canvas.Pen().SetStyle(psInsideFrame);
-            Canvas.Pen().SetWidth(N);
+            Canvas.Pen().SetWidth(N + Finer);
             Canvas.Brush().SetStyle(bsClear);
             Canvas.Rectangle(Rect);
+            return;
+        }
+        if (Halftone) {
+            WideSides(TRect{Rect.Left, Rect.Top, Rect.Right - 1, Rect.Bottom - 1}, BorderColor, BorderColor);
             return;
         }
         TRect R = Rect;
@@ -142,6 +169,10 @@ void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Wi
     }
     const int32_t Right = Rect.Right - 1;
     const int32_t Bottom = Rect.Bottom - 1;
+    if (Halftone) {
+        WideSides(TRect{Rect.Left, Rect.Top, Right, Bottom}, TopLeft, BottomRight);
+        return;
+    }
     for (int32_t i = 0; i < N; ++i) {
         Canvas.Pen().SetColor(TopLeft);
         if (Sides[1])
@@ -156,97 +187,249 @@ void TDVTableItemInfo::DrawBorder(TCanvas& Canvas, const TRect& Rect, int32_t Wi
     }
 }
 
-void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, TCanvas& Canvas,
-                                      TDVItemDrawStates State, TDVStyle& DVStyle, TCustomDVData* DVData)
-{
-    const TRect Table{Left, Top, Left + FFormat.Width, Top + FFormat.Height};
-    const TRect Clip = Canvas.ClipRect();
-    if (Color != clNone) {
-        Canvas.Brush().SetStyle(bsSolid);
-        Canvas.Brush().SetColor(Color);
-        Canvas.FillRect(Table);
+// Paints a table: on the screen from its own layout and its cells' documents, or, printing, from a
+// printed copy's layout and printable documents, a page part's rows moved up under the heading rows.
+// Printing shows no selection and no grid lines, and applies the white background and halftone
+// borders of PrintOptions.
+class TDVTablePainter {
+public:
+    // The rows a printed part shows: the heading rows where they are, then First..End-1 moved up
+    // by Shift.
+    struct TPrintedRows {
+        const TDVTablePrintInfo* Info = nullptr;
+        bool Preview = false;
+        int32_t Heading = 0;
+        int32_t First = 0;
+        int32_t End = 0;
+        int32_t Shift = 0;
+    };
+
+    TDVTablePainter(TDVTableItemInfo& Table, TCanvas& Canvas, const TDVTableItemFormattingInfo& Layout,
+                    const TRect& Outline, const TPrintedRows* Printed)
+        : T(Table), FCanvas(Canvas), FLayout(Layout), FOutline(Outline), FPrinted(Printed),
+          FWhite(Printed && Table.PrintOptions.Contains(dvtoWhiteBackground))
+    {
     }
-    const bool GridAllowed = InEditor && !Options.Contains(dvtoHideGridLines);
-    const TDVBooleanRect AllSides(true);
-    DrawBorder(Canvas, Table, BorderWidth, BorderStyle, BorderColor, BorderLightColor, DVStyle.Color(),
-               AllSides, false, GridAllowed);
-    if (Rows().IsEmpty() || static_cast<int32_t>(FFormat.RowStarts.size()) != RowCount() ||
-        static_cast<int32_t>(FFormat.ColStarts.size()) != ColCount())
-        return;
+
+    void Paint(TDVItemDrawStates State, TDVStyle& DVStyle)
+    {
+        const TColor Background = Paper(T.Color);
+        if (Background != clNone) {
+            FCanvas.Brush().SetStyle(bsSolid);
+            FCanvas.Brush().SetColor(Background);
+            FCanvas.FillRect(FOutline);
+        }
+        const TDVBooleanRect AllSides(true);
+        T.DrawBorder(FCanvas, FOutline, T.BorderWidth, T.BorderStyle, T.BorderColor, T.BorderLightColor,
+                     FWhite ? clWhite : DVStyle.Color(), AllSides, Printing(), GridAllowed());
+        if (T.Rows().IsEmpty() || static_cast<int32_t>(FLayout.RowStarts.size()) != T.RowCount() ||
+            static_cast<int32_t>(FLayout.ColStarts.size()) != T.ColCount())
+            return;
+        const std::vector<int32_t> Rows = PaintedRows();
+        PaintRules(Rows);
+        const TColor SelColor = Printing() ? clNone : ItemSelectionColor(State, DVStyle);
+        const bool ItemSelected = !Printing() && State.Contains(dvidsSelected);
+        const TRect Clip = FCanvas.ClipRect();
+        for (const int32_t r : Rows)
+            for (int32_t c = 0; c < T.ColCount(); ++c) {
+                TDVTableCellData* Cell = T.Rows().GetCell(r, c);
+                if (!Cell || r + Cell->RowSpan - 1 < FFirstRow)
+                    continue;
+                if (!Printing() && FOutline.Left + Cell->Left - T.CellBorderWidth > Clip.Right)
+                    break;
+                PaintCell(*Cell, r, c, ItemSelected || Cell->Selected ? SelColor : Cell->Color);
+            }
+    }
+
+private:
+    bool Printing() const { return FPrinted != nullptr; }
+    bool GridAllowed() const { return !Printing() && T.InEditor && !T.Options.Contains(dvtoHideGridLines); }
+    // A background as it goes on paper.
+    TColor Paper(TColor Color) const { return FWhite && Color != clNone ? clWhite : Color; }
+    int32_t ScaledX(int32_t Value) const { return ScaleToDeviceX(Value, T.ScaleInfo()); }
+    int32_t ScaledY(int32_t Value) const { return ScaleToDeviceY(Value, T.ScaleInfo()); }
+
+    int32_t RowShift(int32_t Row) const { return FPrinted && Row >= FPrinted->First ? FPrinted->Shift : 0; }
+    int32_t RowTop(int32_t Row) const { return FOutline.Top + FLayout.RowStarts[Row] + RowShift(Row); }
+
+    // The rows painted, top to bottom. On the screen those the clip shows, starting with the rows of
+    // cells that reach into the first one from above.
+    std::vector<int32_t> PaintedRows()
+    {
+        std::vector<int32_t> Rows;
+        if (FPrinted) {
+            for (int32_t r = 0; r < FPrinted->Heading; ++r)
+                Rows.push_back(r);
+            for (int32_t r = FPrinted->First; r < FPrinted->End; ++r)
+                Rows.push_back(r);
+            FFirstRow = 0;
+            return Rows;
+        }
+        const TRect Clip = FCanvas.ClipRect();
+        FFirstRow = std::min(FLayout.FindRowAt(Clip.Top - FOutline.Top - T.BorderWidth), T.RowCount() - 1);
+        int32_t StartRow = FFirstRow;
+        for (int32_t c = 0; c < T.ColCount(); ++c) {
+            int32_t MainRow = FFirstRow, MainCol = c;
+            if (T.Rows().GetMainCell(FFirstRow, c, MainRow, MainCol))
+                StartRow = std::min(StartRow, MainRow);
+        }
+        for (int32_t r = StartRow; r < T.RowCount() && RowTop(r) - T.CellBorderWidth <= Clip.Bottom; ++r)
+            Rows.push_back(r);
+        return Rows;
+    }
+
     // A rule of width w is w one-pixel lines starting w div 2 before its centre.
-    const auto DrawRules = [&](int32_t Width, TColor RuleColor, bool Vertical,
-                               const std::vector<int32_t>& Centres, int32_t From, int32_t To) {
-        Canvas.Pen().SetStyle(psSolid);
-        Canvas.Pen().SetWidth(1);
-        Canvas.Pen().SetColor(RuleColor);
+    void DrawRules(int32_t Width, TColor RuleColor, bool Vertical, const std::vector<int32_t>& Centres,
+                   int32_t From, int32_t To)
+    {
+        FCanvas.Pen().SetStyle(psSolid);
+        FCanvas.Pen().SetWidth(1);
+        FCanvas.Pen().SetColor(RuleColor);
         for (int32_t Centre : Centres)
             for (int32_t i = 0; i < Width; ++i) {
                 const int32_t At = Centre - Width / 2 + i;
-                Canvas.MoveTo(Vertical ? At : From, Vertical ? From : At);
-                Canvas.LineTo(Vertical ? At : To, Vertical ? To : At);
+                FCanvas.MoveTo(Vertical ? At : From, Vertical ? From : At);
+                FCanvas.LineTo(Vertical ? At : To, Vertical ? To : At);
             }
-    };
-    const int32_t VInset = HOutermostRule ? BorderWidth + BorderVSpacing / 2 : 0;
-    if (VRuleWidth != 0 && VRuleColor != clNone) {
-        std::vector<int32_t> Centres;
-        for (int32_t c = 1; c < ColCount() && Left + FFormat.ColStarts[c] < Clip.Right; ++c)
-            Centres.push_back(Left + FFormat.ColStarts[c] - (CellHSpacing + 2 * CellBorderWidth + 1) / 2);
-        if (VOutermostRule) {
-            Centres.push_back(Table.Left + BorderWidth + BorderHSpacing / 2);
-            Centres.push_back(Table.Right - BorderWidth - BorderHSpacing / 2 - (VRuleWidth % 2));
-        }
-        DrawRules(VRuleWidth, VRuleColor, true, Centres, Table.Top + VInset, Table.Bottom - VInset);
     }
-    if (HRuleWidth != 0 && HRuleColor != clNone) {
-        std::vector<int32_t> Centres;
-        for (int32_t r = 1; r < RowCount(); ++r)
-            Centres.push_back(Top + FFormat.RowStarts[r] - (CellVSpacing + 2 * CellBorderWidth + 1) / 2);
-        if (HOutermostRule) {
-            Centres.push_back(Table.Top + BorderWidth + BorderVSpacing / 2);
-            Centres.push_back(Table.Bottom - BorderWidth - BorderVSpacing / 2 - (HRuleWidth % 2));
-        }
-        DrawRules(HRuleWidth, HRuleColor, false, Centres, Table.Left, Table.Right);
-    }
-    const TColor SelColor = ItemSelectionColor(State, DVStyle);
-    const int32_t FirstRow = std::min(FFormat.FindRowAt(Clip.Top - Top - BorderWidth), RowCount() - 1);
-    // Cells that start above the first painted row and reach into it are painted too.
-    int32_t StartRow = FirstRow;
-    for (int32_t c = 0; c < ColCount(); ++c) {
-        int32_t MainRow = FirstRow, MainCol = c;
-        if (FRows.GetMainCell(FirstRow, c, MainRow, MainCol))
-            StartRow = std::min(StartRow, MainRow);
-    }
-    for (int32_t r = StartRow; r < RowCount(); ++r) {
-        if (Top + FFormat.RowStarts[r] - CellBorderWidth > Clip.Bottom)
-            break;
-        for (int32_t c = 0; c < ColCount(); ++c) {
-            TDVTableCellData* Cell = FRows.GetCell(r, c);
-            if (!Cell || r + Cell->RowSpan - 1 < FirstRow)
-                continue;
-            if (Left + Cell->Left - CellBorderWidth > Clip.Right)
-                break;
-            TRect CellRect{Left + Cell->Left, Top + Cell->Top, Left + Cell->Left + Cell->Width,
-                           Top + Cell->Top + Cell->Height};
-            const TColor Background =
-                State.Contains(dvidsSelected) || Cell->Selected ? SelColor : Cell->Color;
-            if (Background != clNone) {
-                TRect Fill = CellRect;
-                if (Options.Contains(dvtoCellBelowBorders))
-                    Fill = Rect(Fill.Left - CellBorderWidth, Fill.Top - CellBorderWidth,
-                                Fill.Right + CellBorderWidth, Fill.Bottom + CellBorderWidth);
-                Canvas.Brush().SetStyle(bsSolid);
-                Canvas.Brush().SetColor(Background);
-                Canvas.FillRect(Fill);
+
+    void PaintRules(const std::vector<int32_t>& Rows)
+    {
+        const TRect Clip = FCanvas.ClipRect();
+        const int32_t VInset = T.HOutermostRule ? ScaledY(T.BorderWidth + T.BorderVSpacing / 2) : 0;
+        if (const int32_t Width = ScaledX(T.VRuleWidth); Width != 0 && T.VRuleColor != clNone) {
+            std::vector<int32_t> Centres;
+            const int32_t Gap = (ScaledX(T.CellHSpacing) + 2 * ScaledX(T.CellBorderWidth) + 1) / 2;
+            for (int32_t c = 1; c < T.ColCount() && FOutline.Left + FLayout.ColStarts[c] < Clip.Right; ++c)
+                Centres.push_back(FOutline.Left + FLayout.ColStarts[c] - Gap);
+            if (T.VOutermostRule) {
+                const int32_t Inset = ScaledX(T.BorderWidth + T.BorderHSpacing / 2);
+                Centres.push_back(FOutline.Left + Inset);
+                Centres.push_back(FOutline.Right - Inset - (Width % 2));
             }
-            const int32_t ContentX = CellRect.Left + CellPadding;
-            const int32_t ContentY =
-                CellRect.Top + CellPadding + Cell->VAlignOffset(CellVAlignInUse(*Cell, r), CellPadding);
-            Cell->DrawContents(Canvas,
-                               Rect(-ContentX, -ContentY, Clip.Right - ContentX, Clip.Bottom - ContentY));
-            DrawBorder(Canvas, CellRect, CellBorderWidth, CellBorderStyle,
-                       Cell->BorderColor != clNone ? Cell->BorderColor : CellBorderColor,
-                       Cell->BorderLightColor != clNone ? Cell->BorderLightColor : CellBorderLightColor,
-                       Color, *Cell->VisibleBorders(), false, GridAllowed);
+            DrawRules(Width, T.VRuleColor, true, Centres, FOutline.Top + VInset, FOutline.Bottom - VInset);
+        }
+        if (const int32_t Width = ScaledY(T.HRuleWidth); Width != 0 && T.HRuleColor != clNone) {
+            std::vector<int32_t> Centres;
+            const int32_t Gap = (ScaledY(T.CellVSpacing) + 2 * ScaledY(T.CellBorderWidth) + 1) / 2;
+            // Between the rows shown: on the screen every row after the first, on paper every row
+            // the part shows after the first it shows.
+            if (Printing()) {
+                for (size_t i = 1; i < Rows.size(); ++i)
+                    Centres.push_back(RowTop(Rows[i]) - Gap);
+            } else {
+                for (int32_t r = 1; r < T.RowCount(); ++r)
+                    Centres.push_back(RowTop(r) - Gap);
+            }
+            if (T.HOutermostRule) {
+                const int32_t Inset = ScaledY(T.BorderWidth + T.BorderVSpacing / 2);
+                Centres.push_back(FOutline.Top + Inset);
+                Centres.push_back(FOutline.Bottom - Inset - (Width % 2));
+            }
+            DrawRules(Width, T.HRuleColor, false, Centres, FOutline.Left, FOutline.Right);
         }
     }
+
+    void PaintCell(TDVTableCellData& Cell, int32_t Row, int32_t Col, TColor Color)
+    {
+        TRect Box = FPrinted ? FPrinted->Info->CellRect(Row, Col)
+                             : TRect{Cell.Left, Cell.Top, Cell.Left + Cell.Width, Cell.Top + Cell.Height};
+        OffsetRect(Box, FOutline.Left, FOutline.Top + RowShift(Row));
+        if (const TColor Background = Paper(Color); Background != clNone) {
+            TRect Fill = Box;
+            if (T.Options.Contains(dvtoCellBelowBorders)) {
+                const int32_t GrowX = ScaledX(T.CellBorderWidth), GrowY = ScaledY(T.CellBorderWidth);
+                Fill = Rect(Fill.Left - GrowX, Fill.Top - GrowY, Fill.Right + GrowX, Fill.Bottom + GrowY);
+            }
+            FCanvas.Brush().SetStyle(bsSolid);
+            FCanvas.Brush().SetColor(Background);
+            FCanvas.FillRect(Fill);
+        }
+        const TDVCellVAlign Alignment = T.CellVAlignInUse(Cell, Row);
+        if (FPrinted) {
+            if (TCellPtblDVData* Printed = FPrinted->Info->CellDocument(Row, Col)) {
+                const int32_t PaddingY = ScaledY(T.CellPadding);
+                Printed->Left = Box.Left + ScaledX(T.CellPadding);
+                Printed->Top =
+                    Box.Top + PaddingY +
+                    VAlignedOffset(Alignment, Box.Height() - 2 * PaddingY, Printed->DocumentHeight);
+                Printed->Height = Printed->DocumentHeight;
+                Printed->DrawPage(1, FCanvas, FPrinted->Preview, true);
+            }
+        } else {
+            const TRect Clip = FCanvas.ClipRect();
+            const int32_t ContentX = Box.Left + T.CellPadding;
+            const int32_t ContentY = Box.Top + T.CellPadding + Cell.VAlignOffset(Alignment, T.CellPadding);
+            Cell.DrawContents(FCanvas,
+                              Rect(-ContentX, -ContentY, Clip.Right - ContentX, Clip.Bottom - ContentY));
+        }
+        T.DrawBorder(FCanvas, Box, T.CellBorderWidth, T.CellBorderStyle,
+                     Cell.BorderColor != clNone ? Cell.BorderColor : T.CellBorderColor,
+                     Cell.BorderLightColor != clNone ? Cell.BorderLightColor : T.CellBorderLightColor,
+                     Paper(T.Color), *Cell.VisibleBorders(), Printing(), GridAllowed());
+    }
+
+    TDVTableItemInfo& T;
+    TCanvas& FCanvas;
+    const TDVTableItemFormattingInfo& FLayout;
+    TRect FOutline;
+    const TPrintedRows* FPrinted;
+    bool FWhite;
+    int32_t FFirstRow = 0;
+};
+
+void TDVTableItemInfo::PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, TCanvas& Canvas,
+                                      TDVItemDrawStates State, TDVStyle& DVStyle, TCustomDVData* DVData)
+{
+    const TRect Outline{Left, Top, Left + FFormat.Width, Top + FFormat.Height};
+    TDVTablePainter(*this, Canvas, FFormat, Outline, nullptr).Paint(State, DVStyle);
+}
+
+namespace {
+
+// Borders are measured for the printer while a table prints.
+class TScaleScope {
+public:
+    TScaleScope(TDVScreenAndDevice& Scale, const TDVScreenAndDevice& Printing) : FScale(Scale), FSaved(Scale)
+    {
+        FScale = Printing;
+    }
+    ~TScaleScope() { FScale = FSaved; }
+    TScaleScope(const TScaleScope&) = delete;
+    TScaleScope& operator=(const TScaleScope&) = delete;
+
+private:
+    TDVScreenAndDevice& FScale;
+    TDVScreenAndDevice FSaved;
+};
+
+} // namespace
+
+void TDVTableItemInfo::PrintPart(TCanvas& Canvas, int32_t X, int32_t Y, int32_t X2, bool Preview,
+                                 const TDVScreenAndDevice& sad, TDVStyle& DVStyle, TCustomDVData* DVData,
+                                 TDVDrawLineInfo* PrintInfo, int32_t PartIndex)
+{
+    auto* Info = dynamic_cast<TDVTablePrintInfo*>(PrintInfo);
+    if (!Info)
+        return;
+    const TDVTableItemFormattingInfo& Layout = Info->FormattingInfo();
+    if (Layout.Width == 0 || static_cast<int32_t>(Layout.RowStarts.size()) != RowCount())
+        return;
+    TDVTablePainter::TPrintedRows Rows;
+    Rows.Info = Info;
+    Rows.Preview = Preview;
+    Rows.End = RowCount();
+    int32_t Height = Layout.Height;
+    if (PartIndex >= 0 && PartIndex < static_cast<int32_t>(Info->PartsList.size())) {
+        const TDVTablePrintPart& Part = *Info->Part(PartIndex);
+        Rows.Heading = Info->RepeatHeading() ? std::min(HeadingRowCount, Part.StartRow) : 0;
+        Rows.First = Part.StartRow;
+        Rows.End = Part.StartRow + Part.RowCount;
+        Height = Part.Height;
+    }
+    Rows.Shift = Rows.First > 0 ? Layout.RowStarts[Rows.Heading] - Layout.RowStarts[Rows.First] : 0;
+    TScaleScope Scale(FScale, Info->ScaleInfo());
+    TDVTablePainter(*this, Canvas, Layout, TRect{X, Y, X + Layout.Width, Y + Height}, &Rows)
+        .Paint({}, DVStyle);
+    Canvas.Brush().SetStyle(bsClear);
 }

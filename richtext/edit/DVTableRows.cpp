@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "richtext/edit/DVTableItemInfo.h"
+#include "richtext/edit/DVTableUndo.h"
 #include "richtext/support/DocViewError.h"
 
 namespace {
@@ -249,30 +250,7 @@ bool TDVTableRows::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, 
             FTable->HostData()->Beep();
         return false;
     }
-    TDVTableCellData* Main = GetCell(TopRow, LeftCol);
-    if (SumBestWidth) {
-        int32_t Percent = 0;
-        int32_t Pixels = 0;
-        for (int32_t r = TopRow; r < TopRow + RowSpan; ++r) {
-            const int32_t RowWidth = SumRowBestWidth(*GetRow(r), LeftCol, ColSpan);
-            if (RowWidth < 0)
-                Percent = std::min(Percent, RowWidth);
-            else
-                Pixels = std::max(Pixels, RowWidth);
-        }
-        Main->BestWidth = Percent < 0 ? Percent : Pixels;
-    }
-    for (int32_t r = TopRow; r < TopRow + RowSpan; ++r)
-        for (int32_t c = LeftCol; c < LeftCol + ColSpan; ++c) {
-            if (r == TopRow && c == LeftCol)
-                continue;
-            // Moved while still in its row, so that it answers the document's options (tag kind).
-            if (TDVTableCellData* Cell = GetCell(r, c); Cell && !Cell->IsEmptyCell(false))
-                Main->AppendFrom(Cell);
-            GetRow(r)->TakeCell(c);
-        }
-    Main->ColSpan = ColSpan;
-    Main->RowSpan = RowSpan;
+    MergeRect(TopRow, LeftCol, ColSpan, RowSpan, SumBestWidth);
     return true;
 }
 
@@ -290,7 +268,7 @@ void TDVTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, b
             int32_t MainRow = 0, MainCol = 0;
             TDVTableCellData* Cell = GetMainCell(r, Index, MainRow, MainCol);
             if (Cell && MainCol < Index) {
-                Cell->ColSpan += Count;
+                SetSpan(MainRow, MainCol, false, Cell->ColSpan + Count);
                 for (int32_t rr = MainRow; rr < MainRow + Cell->RowSpan && rr < this->Count(); ++rr)
                     Marked[rr] = true;
                 r = MainRow - 1;
@@ -301,29 +279,30 @@ void TDVTableRows::InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, b
     }
     for (int32_t r = 0; r < this->Count();) {
         if (Marked[r]) {
-            GetRow(r)->InsertEmptySlots(Index, Count);
+            InsertCoveredSlots(r, Index, 1, Count);
             ++r;
             continue;
         }
         TDVTableCellData* Source = CopyIndex >= 0 ? GetCell(r, CopyIndex) : nullptr;
         if (Source && DivideWidth)
-            Source->BestWidth = static_cast<int32_t>(static_cast<int64_t>(Source->BestWidth) *
-                                                     Source->ColSpan / (Count + Source->ColSpan));
-        GetRow(r)->InsertNewCells(Index, Count);
+            SetCellAttributes(
+                r, CopyIndex,
+                {{"BestWidth", static_cast<int32_t>(static_cast<int64_t>(Source->BestWidth) *
+                                                    Source->ColSpan / (Count + Source->ColSpan))}});
+        for (int32_t i = 0; i < Count; ++i)
+            InsertNewCell(r, Index + i);
         // The new cells span the source's rows, but never into a row that a widened cell covers.
         int32_t Span = 1;
-        if (Source)
+        if (Source) {
             while (Span < Source->RowSpan && r + Span < this->Count() && !Marked[r + Span])
                 ++Span;
-        for (int32_t i = 0; i < Count; ++i) {
-            TDVTableCellData* Cell = GetCell(r, Index + i);
-            if (!Source)
-                continue;
-            Cell->AssignAttributes(*Source, true, Source->ColSpan, 1);
-            Cell->RowSpan = Span;
+            const TDVIntPropertyValues Attributes = CellAttributeValues(*Source, true, Source->ColSpan, 1);
+            for (int32_t i = 0; i < Count; ++i) {
+                SetCellAttributes(r, Index + i, Attributes);
+                SetSpan(r, Index + i, true, Span);
+            }
         }
-        for (int32_t rr = r + 1; rr < r + Span; ++rr)
-            GetRow(rr)->InsertEmptySlots(Index, Count);
+        InsertCoveredSlots(r + 1, Index, Span - 1, Count);
         r += Span;
     }
 }
@@ -341,7 +320,7 @@ void TDVTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, b
             int32_t MainRow = 0, MainCol = 0;
             TDVTableCellData* Cell = GetMainCell(Index, c, MainRow, MainCol);
             if (Cell && MainRow < Index) {
-                Cell->RowSpan += Count;
+                SetSpan(MainRow, MainCol, true, Cell->RowSpan + Count);
                 for (int32_t cc = MainCol; cc < MainCol + Cell->ColSpan && cc < Cols; ++cc)
                     Marked[cc] = true;
                 c = std::max(MainCol + Cell->ColSpan, c + 1);
@@ -352,12 +331,10 @@ void TDVTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, b
     }
     if (CopyIndex >= Index)
         CopyIndex += Count;
-    for (int32_t i = 0; i < Count; ++i)
-        InsertRow(Index + i, Cols);
+    InsertRowsOfNewCells(Index, Count);
     for (int32_t c = 0; c < Cols;) {
         if (Marked[c]) {
-            for (int32_t i = 0; i < Count; ++i)
-                GetRow(Index + i)->TakeCell(c);
+            FreeEmptyCells(Index, c, Count, 1);
             ++c;
             continue;
         }
@@ -367,18 +344,19 @@ void TDVTableRows::InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, b
             continue;
         }
         if (DivideHeight)
-            Source->BestHeight = static_cast<int32_t>(static_cast<int64_t>(Source->BestHeight) *
-                                                      Source->RowSpan / (Count + Source->RowSpan));
+            SetCellAttributes(
+                CopyIndex, c,
+                {{"BestHeight", static_cast<int32_t>(static_cast<int64_t>(Source->BestHeight) *
+                                                     Source->RowSpan / (Count + Source->RowSpan))}});
         // The new cells span the source's columns, but never into a column a lengthened cell covers.
         int32_t Span = 1;
         while (Span < Source->ColSpan && c + Span < Cols && !Marked[c + Span])
             ++Span;
+        const TDVIntPropertyValues Attributes = CellAttributeValues(*Source, true, 1, Source->RowSpan);
         for (int32_t i = 0; i < Count; ++i) {
-            TDVTableRow& Row = *GetRow(Index + i);
-            Row.Cell(c)->AssignAttributes(*Source, true, 1, Source->RowSpan);
-            Row.Cell(c)->ColSpan = Span;
-            for (int32_t cc = c + 1; cc < c + Span; ++cc)
-                Row.TakeCell(cc);
+            SetCellAttributes(Index + i, c, Attributes);
+            if (Span > 1)
+                SpreadOverEmptyCells(Index + i, c, Span);
         }
         c += Span;
     }
@@ -393,27 +371,11 @@ void TDVTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth)
         InvalidIndex();
     Count = std::min(Count, Cols - Index);
     const int32_t Last = Index + Count - 1;
-    const auto Scaled = [](int32_t Width, int32_t Part, int32_t Whole) {
-        return static_cast<int32_t>(static_cast<int64_t>(Width) * Part / Whole);
-    };
     // Cells starting inside the range and reaching past it keep their part right of it.
     for (int32_t r = 0; r < this->Count(); ++r)
-        for (int32_t c = Index; c <= Last; ++c) {
-            TDVTableCellData* Cell = GetCell(r, c);
-            if (!Cell || c + Cell->ColSpan - 1 <= Last)
-                continue;
-            const int32_t OldSpan = Cell->ColSpan;
-            auto Rest = std::make_unique<TDVTableCellData>(GetRow(r));
-            Rest->AssignAttributes(*Cell, false, 1, 1);
-            Rest->RowSpan = Cell->RowSpan;
-            Rest->ColSpan = c + OldSpan - (Index + Count);
-            Rest->BestWidth = Scaled(Cell->BestWidth, Rest->ColSpan, OldSpan);
-            Rest->BestHeight = Cell->BestHeight;
-            if (DecreaseWidth)
-                Cell->BestWidth = Scaled(Cell->BestWidth, OldSpan - Rest->ColSpan, OldSpan);
-            Cell->ColSpan -= Rest->ColSpan;
-            GetRow(r)->PutCell(Last + 1, Rest.release());
-        }
+        for (int32_t c = Index; c <= Last; ++c)
+            if (TDVTableCellData* Cell = GetCell(r, c); Cell && c + Cell->ColSpan - 1 > Last)
+                SplitCellVertically(r, c, c + Cell->ColSpan - (Index + Count), DecreaseWidth);
     // Cells starting left of the range and reaching into it get shorter.
     for (int32_t r = 0; r < this->Count(); ++r) {
         int32_t MainRow = 0, MainCol = 0;
@@ -423,11 +385,12 @@ void TDVTableRows::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth)
         const int32_t OldSpan = Cell->ColSpan;
         const int32_t NewSpan = MainCol + OldSpan - 1 > Last ? OldSpan - Count : Index - MainCol;
         if (DecreaseWidth)
-            Cell->BestWidth = Scaled(Cell->BestWidth, NewSpan, OldSpan);
-        Cell->ColSpan = NewSpan;
+            SetCellAttributes(r, MainCol,
+                              {{"BestWidth", static_cast<int32_t>(static_cast<int64_t>(Cell->BestWidth) *
+                                                                  NewSpan / OldSpan)}});
+        SetSpan(r, MainCol, false, NewSpan);
     }
-    for (int32_t r = 0; r < this->Count(); ++r)
-        GetRow(r)->RemoveSlots(Index, Count);
+    RemoveColumns(Index, Count);
 }
 
 // ----- Measures -----

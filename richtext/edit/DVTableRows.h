@@ -7,9 +7,12 @@
 
 #include "richtext/core/ItemFormattedData.h"
 #include "richtext/edit/DVTableCellData.h"
+#include "richtext/edit/DVUndoItems.h"
 
 class TDVTableRows;
 class TDVTableItemInfo;
+class TDVTableStepLog;
+class TDVUndoMerge;
 
 namespace ResourceStrings {
 inline constexpr const char* SDVInvalidRowColIndex = "Invalid row or column index";
@@ -89,6 +92,39 @@ public:
     void InsertRows(int32_t Index, int32_t Count, int32_t CopyIndex, bool DivideHeight);
     void InsertCols(int32_t Index, int32_t Count, int32_t CopyIndex, bool DivideWidth);
     void DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth);
+    // Replaces the cells at the positions by empty cells with their attributes (recorded: the old
+    // cells go into the log's record).
+    void ClearCells(const std::vector<std::pair<int32_t, int32_t>>& Positions);
+
+    // ----- Elementary steps of the grid changes -----
+    // Each step adds the record that undoes it to Log when one is set. They work on the slots alone
+    // (a grid change is half done between them) and each has its opposite.
+
+    TDVTableStepLog* Log = nullptr;
+    void InsertRowsOfNewCells(int32_t Index, int32_t Count);
+    void RemoveRows(int32_t Index, int32_t Count);
+    void InsertNewCell(int32_t Row, int32_t Col);
+    void RemoveSlot(int32_t Row, int32_t Col);
+    void InsertCoveredSlots(int32_t Row, int32_t Col, int32_t RowCount, int32_t ColCount);
+    void RemoveCoveredSlots(int32_t Row, int32_t Col, int32_t RowCount, int32_t ColCount);
+    void FreeEmptyCells(int32_t Row, int32_t Col, int32_t RowCount, int32_t ColCount);
+    void RecreateEmptyCells(int32_t Row, int32_t Col, int32_t RowCount, int32_t ColCount);
+    void SpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpan);
+    void UnspreadCell(int32_t Row, int32_t Col);
+    void SetSpan(int32_t Row, int32_t Col, bool IsRowSpan, int32_t Value);
+    // The cell keeps ColSpan - RestSpan columns; a new cell with its attributes takes the others.
+    void SplitCellVertically(int32_t Row, int32_t Col, int32_t RestSpan, bool DecreaseWidth);
+    void JoinSplitCell(int32_t Row, int32_t Col, bool DecreaseWidth, int32_t OldBestWidth);
+    void RemoveColumns(int32_t Index, int32_t Count);
+    // Cells as RemoveColumns recorded them: row by row, right to left.
+    void RestoreColumns(int32_t Index, int32_t Count, std::vector<std::unique_ptr<TDVTableCellData>>& Cells);
+    void MergeRect(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan, bool SumBestWidth);
+    // Takes the merge back as Merged (the record MergeRect made) keeps it.
+    void Unmerge(TDVUndoMerge& Merged);
+    void RestoreClearedCells(const std::vector<std::pair<int32_t, int32_t>>& Positions,
+                             std::vector<std::unique_ptr<TDVTableCellData>>& Cells);
+    // Sets cell attributes by property name.
+    void SetCellAttributes(int32_t Row, int32_t Col, const TDVIntPropertyValues& Values);
 
     // Column measures over the cells with ColSpan 1 of a column.
     int32_t GetMinColWidth(int32_t Col, const TDVScreenAndDevice* sad, TCanvas& Canvas) const;
@@ -110,6 +146,10 @@ private:
     // Whether a grid of Rows x Cols stays within the table limits.
     static bool FitsLimits(int64_t Rows, int64_t Cols);
     static int32_t SumRowBestWidth(const TDVTableRow& Row, int32_t LeftCol, int32_t ColSpan);
+    // The combined best width of a rectangle about to be merged.
+    int32_t MergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan) const;
+    // Adds the record to the log (when one is set).
+    template <class TRecord> TRecord* Record(std::unique_ptr<TRecord> Made);
     void CheckInsertLimits(int64_t Rows, int64_t Cols) const;
 
     TDVTableItemInfo* FTable;

@@ -3,8 +3,8 @@
 #include "platform/base/Stream.h"
 #include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVTableItemInfo.h"
-#include "richtext/edit/DVTableSW.h"
 #include "richtext/edit/DVUndoList.h"
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -17,14 +17,21 @@ template <class TCellUndo> void CopyCell(const TCellUndo& Source, TDVUndoModifyI
     }
 }
 
+TDVTableItemInfo* TableAt(TDVEditDVData& Data, int32_t ItemNo)
+{
+    if (ItemNo < 0 || ItemNo >= Data.ItemCount())
+        return nullptr;
+    return dynamic_cast<TDVTableItemInfo*>(Data.GetItem(ItemNo));
+}
+
 } // namespace
 
 TDVTableCellData* FindTableCell(TDVEditDVData& Data, int32_t ItemNo, int32_t Row, int32_t Col)
 {
-    if (ItemNo < 0 || ItemNo >= Data.ItemCount())
-        return nullptr;
-    auto* Table = dynamic_cast<TDVTableItemInfo*>(Data.GetItem(ItemNo));
-    if (!Table || Row < 0 || Col < 0 || Row >= Table->RowCount() || Col >= Table->ColCount())
+    // The row's own slots: while a grid change is undone, rows may differ in length.
+    TDVTableItemInfo* Table = TableAt(Data, ItemNo);
+    if (!Table || Row < 0 || Col < 0 || Row >= Table->RowCount() ||
+        Col >= Table->Rows().GetRow(Row)->SlotCount())
         return nullptr;
     return Table->Rows().GetCell(Row, Col);
 }
@@ -65,29 +72,172 @@ void TDVUndoModifyCellIntProperties::SetRedoItemProps(TDVUndoModifyItemProps& Re
 void TDVUndoModifyCellIntProperties::Undo(TDVEditDVData& Data)
 {
     SubObject = FindTableCell(Data, ItemNo, Row, Col);
-    if (SubObject)
-        inherited::Undo(Data);
-}
-
-std::string TableSnapshot(TDVTableItemInfo& Table)
-{
-    TMemoryStream Stream;
-    WriteTableComponent(Stream, Table);
-    return Stream.Bytes();
-}
-
-void TDVUndoTableGrid::Undo(TDVEditDVData& Data)
-{
-    if (ItemNo < 0 || ItemNo >= Data.ItemCount())
+    if (!SubObject)
         return;
-    auto* Table = dynamic_cast<TDVTableItemInfo*>(Data.GetItem(ItemNo));
+    if (!InGridChange) {
+        inherited::Undo(Data);
+        return;
+    }
+    TDVTableItemInfo& Table = *TableAt(Data, ItemNo);
+    TDVTableStepLog Log(Data.GetUndoListForRecording(), ItemNo, false);
+    TDVTableStepLogScope Scope(Table.Rows(), &Log);
+    Table.Rows().SetCellAttributes(Row, Col, PropList);
+    Table.Changed();
+}
+
+TDVIntPropertyValues CellAttributeValues(const TDVTableCellData& Source, bool IncludeSize,
+                                         int32_t DivColCount, int32_t DivRowCount)
+{
+    const TDVBooleanRect& Borders = *Source.VisibleBorders();
+    TDVIntPropertyValues Values = {{"Color", Source.Color},
+                                   {"BorderColor", Source.BorderColor},
+                                   {"BorderLightColor", Source.BorderLightColor},
+                                   {"VAlign", Source.VAlign},
+                                   {"VisibleBorders.Left", Borders.Left()},
+                                   {"VisibleBorders.Top", Borders.Top()},
+                                   {"VisibleBorders.Right", Borders.Right()},
+                                   {"VisibleBorders.Bottom", Borders.Bottom()}};
+    if (IncludeSize) {
+        Values.push_back({"BestWidth", Source.BestWidth / std::max(DivColCount, 1)});
+        Values.push_back({"BestHeight", Source.BestHeight / std::max(DivRowCount, 1)});
+    }
+    return Values;
+}
+
+// ----- The log of a grid change -----
+
+void TDVTableStepLog::Add(std::unique_ptr<TDVUndoModifyItemProps> Record)
+{
+    if (!FList)
+        return;
+    if (FBracketed && !FOpened) {
+        auto Opening = std::make_unique<TDVUndoModifyItemTerminator>();
+        Opening->ItemNo = FItemNo;
+        Opening->Opening = true;
+        FList->AddUndoItem(Opening.release());
+        FOpened = true;
+    }
+    Record->ItemNo = FItemNo;
+    FList->AddUndoItem(Record.release());
+}
+
+void TDVTableStepLog::Close()
+{
+    if (!FList || !FOpened)
+        return;
+    auto Closing = std::make_unique<TDVUndoModifyItemTerminator>();
+    Closing->ItemNo = FItemNo;
+    Closing->Opening = false;
+    FList->AddUndoItem(Closing.release());
+    FOpened = false;
+}
+
+TDVTableStepLogScope::TDVTableStepLogScope(TDVTableRows& Rows, TDVTableStepLog* Log)
+    : FRows(Rows), FSaved(Rows.Log)
+{
+    FRows.Log = Log;
+}
+
+TDVTableStepLogScope::~TDVTableStepLogScope()
+{
+    FRows.Log = FSaved;
+}
+
+// ----- The steps -----
+
+void TDVUndoTableStep::Undo(TDVEditDVData& Data)
+{
+    TDVTableItemInfo* Table = TableAt(Data, ItemNo);
     if (!Table)
         return;
-    auto Reverse = std::make_unique<TDVUndoTableGrid>();
-    Reverse->ItemNo = ItemNo;
-    Reverse->Snapshot = TableSnapshot(*Table);
-    ReadTableComponent(Snapshot, *Table);
+    TDVTableStepLog Log(Data.GetUndoListForRecording(), ItemNo, false);
+    TDVTableStepLogScope Scope(Table->Rows(), &Log);
+    Apply(Table->Rows());
     Table->Changed();
-    if (TDVUndoList* List = Data.GetUndoListForRecording())
-        List->AddUndoItem(Reverse.release());
+}
+
+void TDVUndoInsertTableRows::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.InsertRowsOfNewCells(Row, Count);
+    else
+        Rows.RemoveRows(Row, Count);
+}
+
+void TDVUndoInsertTableCell::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.InsertNewCell(Row, Col);
+    else
+        Rows.RemoveSlot(Row, Col);
+}
+
+void TDVUndoSpreadOverEmptyCells::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.SpreadOverEmptyCells(Row, Col, ColSpan);
+    else
+        Rows.UnspreadCell(Row, Col);
+}
+
+void TDVUndoSpan::Apply(TDVTableRows& Rows)
+{
+    Rows.SetSpan(Row, Col, IsRowSpan, Value);
+}
+
+void TDVUndoFreeEmptyCell::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.FreeEmptyCells(Row, Col, RowCount, ColCount);
+    else
+        Rows.RecreateEmptyCells(Row, Col, RowCount, ColCount);
+}
+
+void TDVUndoInsertEmptyCell::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.InsertCoveredSlots(Row, Col, RowCount, ColCount);
+    else
+        Rows.RemoveCoveredSlots(Row, Col, RowCount, ColCount);
+}
+
+void TDVUndoCellSpitVert::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.SplitCellVertically(Row, Col, ColSpan, DecreaseWidth);
+    else
+        Rows.JoinSplitCell(Row, Col, DecreaseWidth, OldBestWidth);
+}
+
+TDVUndoDeleteCols::TDVUndoDeleteCols() = default;
+TDVUndoDeleteCols::~TDVUndoDeleteCols() = default;
+
+void TDVUndoDeleteCols::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.RemoveColumns(Col, Count);
+    else
+        Rows.RestoreColumns(Col, Count, Cells);
+}
+
+TDVUndoMerge::TDVUndoMerge() = default;
+TDVUndoMerge::~TDVUndoMerge() = default;
+
+void TDVUndoMerge::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.MergeRect(Row, Col, ColSpan, RowSpan, SumBestWidth);
+    else
+        Rows.Unmerge(*this);
+}
+
+TDVUndoCellsClear::TDVUndoCellsClear() = default;
+TDVUndoCellsClear::~TDVUndoCellsClear() = default;
+
+void TDVUndoCellsClear::Apply(TDVTableRows& Rows)
+{
+    if (Forward)
+        Rows.ClearCells(Positions);
+    else
+        Rows.RestoreClearedCells(Positions, Cells);
 }

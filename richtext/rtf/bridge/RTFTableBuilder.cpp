@@ -40,6 +40,13 @@ void MoveItems(TCustomDVData& Source, TCustomDVData& Target)
     Source.Items->DeleteRange(0, Source.ItemCount());
 }
 
+// No item but one empty text item, as a merge of cells counts it.
+bool HoldsNoContent(const TCustomDVData& Data)
+{
+    return Data.ItemCount() == 0 ||
+           (Data.ItemCount() == 1 && Data.GetItemStyle(0) >= 0 && Data.GetItemText(0).empty());
+}
+
 } // namespace
 
 struct TRTFReadTable {
@@ -276,6 +283,11 @@ private:
                 ExtendCellAbove(Cell, r, Col, EndCol);
             else
                 PlaceCell(Cell, Row, r, Col, EndCol, Rights[Last] - (c == 0 ? Row.Left : Rights[c - 1]));
+            // The text of the cells merged into it follows its own, as merging cells keeps it.
+            const auto [MainRow, MainCol] = Owner(r, Col);
+            for (size_t Merged = c + 1; Merged <= Last; ++Merged)
+                if (!HoldsNoContent(*Row.Cells[Merged].Content))
+                    MoveItems(*Row.Cells[Merged].Content, *FGrid->GetCell(MainRow, MainCol));
             Col = EndCol;
             NextCell = Last;
         }

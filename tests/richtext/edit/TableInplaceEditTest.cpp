@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/base/Stream.h"
 #include "richtext/edit/DVUndoList.h"
 #include "tests/richtext/edit/TableMouseTestSupport.h"
@@ -278,3 +280,72 @@ TEST_F(TableInplaceEdit, ACloseDuringTheEditorsMouseSelectionIsRefused)
 }
 
 } // namespace
+
+// The caret keys of the host reach the table's cells from the paragraphs around it: Right from
+// before the table edits the first cell, Left from after it the last one (caret at its end), Down
+// and Up the top and bottom cell of the column under the caret.
+TEST_F(TableInplaceEdit, CaretKeysFromTheParagraphsAroundEnterTheCells)
+{
+    struct Case {
+        int32_t ItemNo;
+        int32_t Offs;
+        std::vector<int> Keys;
+        Cell Expected;
+        bool CaretAtEnd;
+    };
+    // Characters are 6 pixels wide; the columns, with their padding, lie 2-24, 26-48 and 50-72
+    // pixels into the table.
+    for (const Case& C :
+         {Case{0, 7, {Qt::Key_Right, Qt::Key_Right}, {0, 0}, false},
+          Case{2, 1, {Qt::Key_Left, Qt::Key_Left}, {1, 2}, true}, Case{0, 2, {Qt::Key_Down}, {0, 0}, false},
+          Case{0, 6, {Qt::Key_Down}, {0, 1}, false}, Case{2, 2, {Qt::Key_Up}, {1, 0}, true},
+          Case{2, 6, {Qt::Key_Up}, {1, 1}, true},
+          // Over the table's outer spacing no column lies under the caret: it stops
+          // on the table's line.
+          Case{0, 1, {Qt::Key_Down}, {-1, -1}, false}}) {
+        SetUp();
+        LoadTable(2, 3);
+        for (int32_t c = 0; c < 3; ++c)
+            Table->GetCell(0, c)->BestWidth = 12;
+        Table->Changed();
+        Editor->Format();
+        ASSERT_EQ(Table->FormattingInfo().ColStarts, (std::vector<int32_t>{2, 26, 50}));
+        Data().SetCaretAtItem(C.ItemNo, C.Offs);
+        for (const int K : C.Keys)
+            CellKey(K);
+        const std::string What = std::to_string(C.ItemNo) + ":" + std::to_string(C.Offs);
+        if (C.Expected.first < 0) {
+            EXPECT_EQ(CellEditor(), nullptr) << What;
+            EXPECT_EQ(Data().GetCaretItemNo(), 1) << What;
+            TearDown();
+            continue;
+        }
+        ASSERT_NE(CellEditor(), nullptr) << What;
+        EXPECT_EQ(Edited(), C.Expected) << What;
+        TDVEditDVData& Own = *CellEditor()->EditData();
+        EXPECT_EQ(Own.GetCaretItemOffs(), C.CaretAtEnd ? 3 : 1) << What;
+        // Typing goes into the cell reached.
+        CellType("k");
+        EXPECT_EQ(CellText(C.Expected.first, C.Expected.second),
+                  C.CaretAtEnd ? std::to_string(C.Expected.first) + std::to_string(C.Expected.second) + "k"
+                               : "k" + std::to_string(C.Expected.first) + std::to_string(C.Expected.second))
+            << What;
+        TearDown();
+    }
+}
+
+// Inside a cell Ctrl+Home and Ctrl+End leave the table for the start and the end of the document.
+TEST_F(TableInplaceEdit, CtrlHomeAndCtrlEndInACellGoToTheDocumentsEnds)
+{
+    LoadTable(2, 2);
+    ClickCell(1, 1);
+    CellKey(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Data().GetCaretItemNo(), 0);
+    EXPECT_EQ(Data().GetCaretItemOffs(), 1);
+    ClickCell(0, 0);
+    CellKey(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Data().GetCaretItemNo(), 2);
+    EXPECT_EQ(Data().GetCaretItemOffs(), 6);
+}

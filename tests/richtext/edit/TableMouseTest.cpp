@@ -284,4 +284,26 @@ TEST_F(TableMouse, CopyingSelectedCellsWritesATableOfTheRectangleWithSpansCutToI
     EXPECT_EQ(Rtf.find("22"), std::string::npos);
 }
 
+// Rows and columns inserted with Select become the table's cell selection.
+TEST_F(TableMouse, InsertedRowsAndColumnsAreSelectedWhenAsked)
+{
+    LoadTable(2, 3);
+    struct Bounds {
+        int32_t Top, Left, Rows, Cols;
+        bool operator==(const Bounds&) const = default;
+    };
+    const auto Selected = [&] {
+        Bounds B{};
+        EXPECT_TRUE(Table->GetSelectionBounds(B.Top, B.Left, B.Rows, B.Cols));
+        return B;
+    };
+    Table->InsertRows(1, 2, -1, true);
+    ASSERT_TRUE(Table->HasMultiCellSelection());
+    EXPECT_EQ(Selected(), (Bounds{1, 0, 2, 3}));
+    EXPECT_TRUE(Table->GetCell(2, 2)->Selected);
+    EXPECT_FALSE(Table->GetCell(0, 0)->Selected);
+    Table->InsertCols(3, 1, -1, true);
+    EXPECT_EQ(Selected(), (Bounds{0, 3, 4, 1}));
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Printer.h"
 #include "platform/ui/Form.h"
 #include "richtext/core/DocView.h"
@@ -62,6 +65,53 @@ TEST_F(TablePrint, PrinterLayoutIsScaledAndKeepsTheScreenLayout)
     EXPECT_EQ(Copy->FormattingInfo().ColStarts[0], 4);
     EXPECT_EQ(Copy->Width, 400);
     EXPECT_EQ(Table->GetCell(0, 1)->Left, ScreenLeft);
+}
+
+// A printed table shows its rules as the screen does, scaled to the printer: vertical rules between
+// the columns and horizontal ones between the rows a part shows, the heading row's included.
+TEST_F(TablePrint, PrintedPartsShowTheRulesBetweenColumnsAndRows)
+{
+    auto Table = Doc.NewTable(4, 3);
+    Table->Color = clNone;
+    Table->HeadingRowCount = 1;
+    Table->CellHSpacing = Table->CellVSpacing = 6;
+    Table->VRuleWidth = 1;
+    Table->VRuleColor = clRed;
+    Table->HRuleWidth = 1;
+    Table->HRuleColor = clBlue;
+    auto Copy = PrintCopy(*Table);
+    const TDVTableItemFormattingInfo& Info = Copy->FormattingInfo();
+    ASSERT_TRUE(Copy->InitSplit());
+    // A page of three rows: the parts after the first show the heading row, then their rows moved up
+    // under it.
+    while (Copy->SplitAt(Info.RowStarts[3])) {
+    }
+    ASSERT_GE(Copy->PartsList.size(), 2u);
+    const int32_t PartNo = static_cast<int32_t>(Copy->PartsList.size()) - 1;
+    const TDVTablePrintPart& Part = *Copy->Part(PartNo);
+    ASSERT_GE(Part.StartRow, 2);
+    QImage Image(Info.Width + 10, Info.Height + 10, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    {
+        TCanvas Canvas(&Image);
+        Table->PrintPart(Canvas, 0, 0, Info.Width, false, Copy->ScaleInfo(), *Doc.Style, &Doc, Copy.get(),
+                         PartNo);
+    }
+    const auto At = [&](int32_t X, int32_t Y) {
+        const QRgb Rgb = Image.pixel(X, Y);
+        return static_cast<TColor>(qRed(Rgb) | qGreen(Rgb) << 8 | qBlue(Rgb) << 16);
+    };
+    // Rules are 2 device pixels wide at twice the screen's resolution, centred in the gaps (6 pixels
+    // of spacing become 12).
+    const int32_t Gap = (12 + 1) / 2;
+    const int32_t MidRow = Info.RowStarts[0] + Info.RowHeights[0] / 2;
+    for (int32_t c = 1; c < 3; ++c)
+        EXPECT_EQ(At(Info.ColStarts[c] - Gap, MidRow), clRed) << c;
+    // Between the heading row and the part's first row, and between the part's rows.
+    const int32_t MidCol = Info.ColStarts[0] + Info.ColWidths[0] / 2;
+    const int32_t Shift = Info.RowStarts[1] - Info.RowStarts[Part.StartRow];
+    for (int32_t r = Part.StartRow; r < Part.StartRow + Part.RowCount; ++r)
+        EXPECT_EQ(At(MidCol, Info.RowStarts[r] + Shift - Gap), clBlue) << r;
 }
 
 TEST_F(TablePrint, SplitNeverCutsAMergedCell)

@@ -35,6 +35,11 @@ TEST_F(TableRandomized, GridStaysWellFormedAndUndoRestoresIt)
         Data->ClearUndo();
         auto Made = std::make_unique<TDVTableItemInfo>(3, 3, Data);
         Made->ParaNo = 0;
+        // Cells with text from the start: merges carry it along, clearing takes it away (every change
+        // goes through undo).
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                SetCellText(*Made->GetCell(r, c), "t" + std::to_string(r) + std::to_string(c));
         std::string Text;
         Made->Inserting(Data, Text, false);
         TDVTableItemInfo* Table = Made.get();
@@ -72,7 +77,6 @@ TEST_F(TableRandomized, GridStaysWellFormedAndUndoRestoresIt)
             case 5: {
                 int32_t MainRow = 0, MainCol = 0;
                 Table->Rows().GetMainCell(Pick(0, Rows - 1), Pick(0, Cols - 1), MainRow, MainCol);
-                SetCellText(*Table->GetCell(MainRow, MainCol), "t" + std::to_string(Step));
                 Table->ClearCells({{MainRow, MainCol}});
                 break;
             }

@@ -132,6 +132,59 @@ TEST_F(TableUndo, GridOperationsUndoAndRedoByteForByte)
     }
 }
 
+// A grid change records its elementary steps, bracketed as one change of the table, each keeping
+// only what it changed: the cells it did not touch stay the same objects through undo and redo.
+TEST_F(TableUndo, GridOperationsRecordTheirStepsAndKeepTheOtherCells)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDVTableItemInfo&)> Operation;
+        std::vector<std::string> Kinds;
+    };
+    const std::vector<Case> Cases = {
+        {"rows", [](TDVTableItemInfo& T) { T.InsertRows(2, 1, -1); }, {"TDVUndoInsertTableRows"}},
+        {"columns",
+         [](TDVTableItemInfo& T) { T.InsertCols(2, 1, -1); },
+         {"TDVUndoInsertTableCell", "TDVUndoInsertTableCell"}},
+        {"copied row",
+         [](TDVTableItemInfo& T) { T.InsertRows(2, 1, 1); },
+         {"TDVUndoInsertTableRows", "TDVUndoModifyCellIntProperties"}},
+        {"merge", [](TDVTableItemInfo& T) { T.MergeCells(0, 0, 2, 1, true); }, {"TDVUndoMerge"}},
+        {"delete", [](TDVTableItemInfo& T) { T.DeleteCols(1, 1, false); }, {"TDVUndoDeleteCols"}},
+        {"clear",
+         [](TDVTableItemInfo& T) {
+             T.ClearCells({{1, 1}});
+         },
+         {"TDVUndoCellsClear"}},
+    };
+    for (const Case& C : Cases) {
+        SetUp();
+        TDVTableItemInfo* Table = AddTable();
+        SetCellText(*Table->GetCell(0, 1), "b");
+        SetCellText(*Table->GetCell(1, 1), "d");
+        Table->GetCell(1, 0)->Color = clRed;
+        const std::string Before = SavedDVF(*Data);
+        const TDVTableCellData* Kept = Table->GetCell(1, 0);
+        C.Operation(*Table);
+        const std::string After = SavedDVF(*Data);
+        const TDVUndoInfos& Group = *Data->UndoList()->LastGroup();
+        std::vector<std::string> Kinds;
+        for (int32_t i = 0; i < Group.Count(); ++i)
+            Kinds.push_back(Group.Items(i)->ClassName());
+        ASSERT_GE(Kinds.size(), 2u) << C.Name;
+        EXPECT_EQ(Kinds.front(), "TDVUndoModifyItemTerminator") << C.Name;
+        EXPECT_EQ(Kinds.back(), "TDVUndoModifyItemTerminator") << C.Name;
+        EXPECT_EQ(std::vector<std::string>(Kinds.begin() + 1, Kinds.end() - 1), C.Kinds) << C.Name;
+        Undo();
+        EXPECT_EQ(SavedDVF(*Data), Before) << C.Name;
+        EXPECT_EQ(Table->GetCell(1, 0), Kept) << C.Name;
+        Redo();
+        EXPECT_EQ(SavedDVF(*Data), After) << C.Name;
+        EXPECT_EQ(Table->GetCell(1, 0), Kept) << C.Name;
+        TearDown();
+    }
+}
+
 TEST_F(TableUndo, RefusedOperationsRecordNothing)
 {
     TDVTableItemInfo* Table = AddTable();
