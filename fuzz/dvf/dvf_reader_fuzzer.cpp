@@ -16,8 +16,10 @@
 
 #include "platform/base/Stream.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVBackground.h"
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVFWriter.h"
+#include "richtext/core/DVLayoutInfo.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/HTMLWriter.h"
 #include "richtext/core/RTFWriter.h"
@@ -106,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             Options += ChosenOptions[Bit];
     if (Options.Contains(dvfoSaveTextStyles))
         Options += dvfoSaveParaStyles;
+    // A whole load also reads the background and the layout.
+    if ((Mode & 3) == 0)
+        Options += TDVFOptions{dvfoLoadBack, dvfoLoadLayout};
     const std::string Bytes(reinterpret_cast<const char*>(Data + 1), Size - 1);
     TFuzzDVData Doc(&Sheet, Options);
     TMemoryStream Input(Bytes);
@@ -113,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     switch (Mode & 3) {
     case 0: {
         TColor Color = clNone;
-        Read = LoadDVF(Doc, Input, Color);
+        TDVBackground Background;
+        TDVLayoutInfo Layout;
+        Read = LoadDVF(Doc, Input, Color, &Background, &Layout);
         break;
     }
     case 3:

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/EnumSet.h"
 #include "platform/base/Geometry.h"
@@ -23,6 +24,7 @@ class TDVCPInfo;
 class TDVDrawLineInfo;
 class TDVHTMLWriteState;
 class TDVIntegerList;
+class TDVJumpInfo;
 class TDVRTFWriteState;
 class TDVStyle;
 class TGraphic;
@@ -205,6 +207,9 @@ public:
     virtual TCustomDVData* GetSubDVDataAt(int32_t X, int32_t Y) { return nullptr; }
     // Whether Item is in a document the item holds (a table's cells).
     virtual bool HoldsItem(const TCustomDVItemInfo* Item) const { return false; }
+    // Numbers the hypertext areas of the documents the item holds from NextId on, as the host's own
+    // (a link in a table cell gets the host's next number), and adds them to List when one is given.
+    virtual void BuildJumps(TCustomDVData* DVData, int32_t& NextId, std::vector<TDVJumpInfo>* List) {}
     virtual bool OwnsControl(const TControl* Control) const { return false; }
     virtual bool OwnsInplaceEditor(const TControl* Editor) const { return false; }
     // The plain-text form of a non-text item (Width: the line width for a break).

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
 #include "platform/object/Reader.h"
@@ -16,7 +18,9 @@
 #include "richtext/core/BulletItemInfo.h"
 #include "richtext/core/ControlItemInfo.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVBackground.h"
 #include "richtext/core/DVFLineEnds.h"
+#include "richtext/core/DVLayoutInfo.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FontInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
@@ -27,6 +31,7 @@
 #include "richtext/support/DVFFields.h"
 #include "richtext/support/DVFObjects.h"
 #include "richtext/support/DVGraphics.h"
+#include "richtext/support/DocViewError.h"
 #include "richtext/support/HexCodec.h"
 #include "richtext/support/UnicodeText.h"
 
@@ -162,11 +167,15 @@ private:
 
 class TDVFReader {
 public:
-    TDVFReader(TCustomDVData& DVData, std::string_view Data, bool EditorInsert, bool LoadWhole = false)
-        : FData(DVData), FLines(Data), FEditorInsert(EditorInsert), FLoadWhole(LoadWhole),
+    TDVFReader(TCustomDVData& DVData, std::string_view Data, bool EditorInsert, bool LoadWhole = false,
+               TDVLayoutInfo* Layout = nullptr)
+        : FData(DVData), FLines(Data), FEditorInsert(EditorInsert), FLoadWhole(LoadWhole), FLayout(Layout),
           FStyle(DVData.GetDVStyle()), FOptions(DVData.GetDVFOptions()),
           FTagsArePChars(DVData.GetOptions().Contains(dvoTagsArePChars))
     {
+        // Colours and charsets in style records may be names ("clBlue", "EASTEUROPE_CHARSET"); they
+        // must read in a process that has made no font yet.
+        RegisterGraphicsObjects();
     }
 
     ~TDVFReader() { delete FWaitingCP; }
@@ -177,10 +186,13 @@ public:
         Result.Count = 0;
         Result.WidthChanged = false;
         FIndex = Result.Index = std::min(std::max(Result.Index, 0), FData.ItemCount());
+        FBackground = Result.Background;
+        Color = Result.Color;
         FStartIndex = FIndex;
         TakeOverPendingCheckpoint();
         FData.SetLoadWarnings({});
-        bool Success = FScope.Context().Depth <= MaxDVFBlockNesting;
+        // The outermost document is not a block.
+        bool Success = FScope.Context().Depth - 1 <= MaxDVFBlockNesting;
         try {
             while (Success && !FLines.AtEnd() && !FStopped)
                 ReadRecord();
@@ -197,13 +209,13 @@ public:
         Result.Index = FFirstIndex >= 0 ? FFirstIndex : FStartIndex;
         Result.Count = FInserted > 0 ? FInserted - 1 : 0;
         Result.WidthChanged = FWidthChanged;
+        Result.Color = Color;
         return Success;
     }
 
-    bool ColorRead = false;
+private:
     TColor Color = clNone;
 
-private:
     // ----- Records -----
 
     void ReadRecord()
@@ -266,16 +278,43 @@ private:
         }
     }
 
+    // The document colour, the background's style and its bitmap (class name, then the body).
     void ReadBackgroundRecord(std::string_view P, TDVFHeader& Header)
     {
         ReadNumber(P, Header.BackStyle);
         ReadNumber(P, Header.Color);
-        if (FOptions.Contains(dvfoLoadBack)) {
+        if (Header.BackStyle < bsNoBitmap || Header.BackStyle > bsCentered)
+            RecordError();
+        const bool Load = FOptions.Contains(dvfoLoadBack);
+        if (Load) {
             Color = static_cast<TColor>(Header.Color);
-            ColorRead = true;
+            if (FBackground) {
+                FBackground->SetStyle(static_cast<TBackgroundStyle>(Header.BackStyle));
+                FBackground->SetImage(nullptr);
+            }
         }
-        // The background picture has no place in this document; its lines are checked and passed.
-        SkipRecordLines(Header, true);
+        if (Header.LineCount != 2) {
+            SkipRecordLines(Header, true);
+            return;
+        }
+        FLines.ReadLine();
+        const std::string Bytes = DecodedBody(Header.BodyFormat);
+        if (!Load)
+            return;
+        TBitmap Aside;
+        TBitmap& Image = FBackground ? *FBackground->Image() : Aside;
+        LoadGraphicFromBytes(Bytes, Image);
+    }
+
+    // The last line of a record with a body: raw, or hex text that must decode.
+    std::string DecodedBody(int32_t BodyFormat)
+    {
+        if (BodyFormat == 2)
+            return std::string(FLines.ReadBinary());
+        std::string Bytes;
+        if (!HexDecodeString(FLines.ReadLine(), Bytes))
+            RecordError();
+        return Bytes;
     }
 
     void ReadTextRecord(TDVFHeader& Header)
@@ -444,6 +483,10 @@ private:
             return;
         }
         FLines.ReadLine();
+        if (Kind == dvfkLayout && FLayout && FLoadWhole && FOptions.Contains(dvfoLoadLayout)) {
+            ReadLayout(DecodedBody(Header.BodyFormat));
+            return;
+        }
         const std::string_view Body = Header.BodyFormat == 2 ? FLines.ReadBinary() : FLines.ReadLine();
         const int32_t Slot = Kind == 1 ? 0 : Kind == 2 ? 1 : Kind == 4 ? 2 : -1;
         const TDVFReaderStyleMode Mode =
@@ -475,6 +518,25 @@ private:
         }
         Map.emplace();
         TCustomDVInfos::MergeStyles(Target, *Read, Mode == dvf_sInsertMap ? dvsmMap : dvsmMerge, *Map);
+    }
+
+    // A 32-bit word read and passed over, the size of what follows (at least 25), six 32-bit numbers
+    // and a byte, then the rest of that size passed over.
+    void ReadLayout(const std::string& Bytes)
+    {
+        TMemoryStream Stream(Bytes);
+        if (Bytes.size() < 8)
+            RecordError();
+        Stream.ReadUInt32();
+        const uint32_t Size = Stream.ReadUInt32();
+        if (Size < LayoutBodySize)
+            throw EDocViewError(ResourceStrings::SDVInvalidFormat);
+        if (Size > Bytes.size() - 8)
+            RecordError();
+        for (int32_t& Value : FLayout->Values)
+            Value = static_cast<int32_t>(Stream.ReadUInt32());
+        Stream.ReadBuffer(&FLayout->Flags, 1);
+        FLayout->Loaded = true;
     }
 
     TCustomDVInfos& SheetCollection(int32_t Slot)
@@ -860,6 +922,8 @@ private:
     TDVFLineSource FLines;
     bool FEditorInsert;
     bool FLoadWhole;
+    TDVLayoutInfo* FLayout;
+    TDVBackground* FBackground = nullptr;
     TDVStyle* FStyle;
     TDVFOptions FOptions;
     bool FTagsArePChars;
@@ -935,19 +999,33 @@ bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResul
     return TDVFReader(DVData, Data.View(), EditorInsert).Read(Result);
 }
 
-bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color)
+bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color, TDVBackground* Background,
+             TDVLayoutInfo* Layout)
 {
     TDVFStreamData Data(Stream);
     TDVFLoadDocument Fresh(DVData);
-    TDVFReader Reader(Fresh, Data.View(), false, true);
+    TDVBackground ReadBackground;
+    if (Background) {
+        ReadBackground.SetStyle(Background->Style());
+        ReadBackground.SetImage(Background->Image());
+    }
+    TDVLayoutInfo ReadLayout;
+    TDVFReader Reader(Fresh, Data.View(), false, true, Layout ? &ReadLayout : nullptr);
     TDVFInsertResult Result;
+    Result.Color = Color;
+    Result.Background = &ReadBackground;
     if (!Reader.Read(Result) || Result.NotCompleted)
         return false;
     DVData.Clear();
     if (!DVData.TakeOverItemsAsRead(Fresh))
         DVData.AppendFrom(&Fresh);
-    if (Reader.ColorRead)
-        Color = Reader.Color;
+    Color = Result.Color;
+    if (Background) {
+        Background->SetStyle(ReadBackground.Style());
+        Background->SetImage(ReadBackground.Image());
+    }
+    if (Layout && ReadLayout.Loaded)
+        *Layout = ReadLayout;
     return true;
 }
 

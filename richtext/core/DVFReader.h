@@ -3,9 +3,16 @@
 #include <cstdint>
 
 #include "platform/graphics/Color.h"
+#include "richtext/support/TableNesting.h"
 
 class TCustomDVData;
+class TDVBackground;
 class TStream;
+struct TDVLayoutInfo;
+
+namespace ResourceStrings {
+inline constexpr const char* SDVInvalidFormat = "Invalid DVF format";
+} // namespace ResourceStrings
 
 // Where and how DVF is read into a document, and what the read reports back.
 struct TDVFInsertResult {
@@ -17,6 +24,10 @@ struct TDVFInsertResult {
     bool WidthChanged = false;
     // True unless the end of the data was reached normally.
     bool NotCompleted = true;
+    // In: the document's colour. Out: the colour of a background record read under dvfoLoadBack.
+    TColor Color = clNone;
+    // When given, a background record read under dvfoLoadBack sets its style and picture.
+    TDVBackground* Background = nullptr;
 };
 
 // Reads DVF from Stream's position to its end and inserts the items at Result.Index. The data is
@@ -26,11 +37,14 @@ struct TDVFInsertResult {
 bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResult& Result, bool EditorInsert);
 
 // Replaces the document by the DVF in Stream. The items are read aside first: only a successful read
-// replaces the items (and, under dvfoLoadBack, Color); a failed read changes nothing.
-bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color);
+// replaces the items (and, under dvfoLoadBack, Color and the given Background; under dvfoLoadLayout
+// the given Layout); a failed read changes nothing. A layout record whose size field is below 25
+// fails the read ("Invalid DVF format").
+bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color, TDVBackground* Background = nullptr,
+             TDVLayoutInfo* Layout = nullptr);
 
-// Embedded blocks (a table cell's content) nest at most this deep.
-inline constexpr int32_t MaxDVFBlockNesting = 64;
+// Embedded blocks (the contents of table cells) nest one level per table, as deep as tables may.
+inline constexpr int32_t MaxDVFBlockNesting = MaxTableNesting;
 
 // Reads an embedded block (a 32-bit little-endian byte count and that much DVF) into the emptied
 // DVData. False when the count passes the stream's end, the blocks nest too deep or the DVF fails;

@@ -7,6 +7,7 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/object/Writer.h"
 #include "richtext/core/BreakItemInfo.h"
@@ -15,6 +16,7 @@
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVBackground.h"
 #include "richtext/core/DVFRecordBuffer.h"
+#include "richtext/core/DVLayoutInfo.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
@@ -23,6 +25,9 @@
 #include "richtext/support/DVFObjects.h"
 
 namespace {
+
+// How many embedded writes (table cells' contents) are open on this thread, one inside the other.
+thread_local int32_t EmbeddedWriteDepth = 0;
 
 constexpr TDVItemOptions DVFItemOptionBits = 0x0F;
 constexpr TDVItemOptions LineFlags = dvioContinuesPara | dvioPageBreakBefore | dvioLineBreakBefore;
@@ -89,8 +94,12 @@ void AddItemHeader(TDVFRecordBuffer& Out, const TDVFHeaderForm& Form, const TCus
 
 class TDVFWriter {
 public:
+    // DVData's items are written from the document that holds them now (a table cell edited in
+    // place keeps them in its editor's); whether style records come first is DVData's own answer.
     TDVFWriter(TCustomDVData& DVData, TDVFRecordBuffer& Out, const TDVFSaveSettings& Settings)
-        : FData(DVData), FOut(Out), FSettings(Settings), FForm(DVData), FOptions(DVData.GetDVFOptions())
+        : FData(*DVData.GetEditedData()), FOut(Out), FSettings(Settings), FForm(FData),
+          FOptions(FData.GetDVFOptions()), FEmbedded(EmbeddedWriteDepth > 0),
+          FRoot(DVData.GetRootData() == &DVData)
     {
     }
 
@@ -98,10 +107,13 @@ public:
     {
         FOut.Add("-8 1 2");
         FOut.EndLine();
-        if (!FSettings.SelectionOnly && FOptions.Contains(dvfoSaveBack) && FSettings.Background)
+        const bool Whole = !FSettings.SelectionOnly && !FEmbedded;
+        if (Whole && FOptions.Contains(dvfoSaveBack) && FSettings.Background)
             WriteBackground(*FSettings.Background);
-        if (FData.GetRootData() == &FData)
+        if (FRoot && !FEmbedded)
             WriteStyleRecords();
+        if (Whole && FRoot && FOptions.Contains(dvfoSaveLayout) && FSettings.Layout)
+            WriteLayout(*FSettings.Layout);
         if (FSettings.SelectionOnly) {
             if (TCustomDVData* Sub = FData.GetActiveSubData()) {
                 TDVFWriter(*Sub, FOut, FSettings).WriteDocument();
@@ -113,7 +125,7 @@ public:
 
 private:
     bool IsText(int32_t ItemNo) const { return FData.GetItemStyle(ItemNo) >= 0; }
-    int32_t BodyFormat() const { return FOptions.Contains(dvfoSaveBinary) ? 2 : 0; }
+    int32_t BodyFormat() const { return FEmbedded || FOptions.Contains(dvfoSaveBinary) ? 2 : 0; }
 
     void WriteLine(std::string_view Line)
     {
@@ -173,14 +185,31 @@ private:
 
     void WriteCollectionRecord(const TDVStyle& Style, int32_t Kind, TCollection* Collection)
     {
+        TMemoryStream Bytes;
+        WriteCollection(Bytes, Collection);
+        WriteStyleSheetRecord(Kind, Style.Name(), Bytes.Bytes());
+    }
+
+    void WriteStyleSheetRecord(int32_t Kind, std::string_view Name, std::string_view Body)
+    {
         const int32_t Format = BodyFormat();
         FOut.Add("-9 2 0 0");
         FOut.AddFields({Format, 0, Kind});
         FOut.EndLine();
-        WriteLine(Style.Name());
+        WriteLine(Name);
+        WriteBody(Body, Format);
+    }
+
+    // A 32-bit 0, the size of what follows, the six numbers and the byte; its name line is empty.
+    void WriteLayout(const TDVLayoutInfo& Layout)
+    {
         TMemoryStream Bytes;
-        WriteCollection(Bytes, Collection);
-        WriteBody(Bytes.Bytes(), Format);
+        Bytes.WriteUInt32(0);
+        Bytes.WriteUInt32(LayoutBodySize);
+        for (int32_t Value : Layout.Values)
+            Bytes.WriteUInt32(static_cast<uint32_t>(Value));
+        Bytes.WriteBuffer(&Layout.Flags, 1);
+        WriteStyleSheetRecord(dvfkLayout, {}, Bytes.Bytes());
     }
 
     void WriteCheckpoint(const TDVCPInfo& CP)
@@ -441,9 +470,26 @@ private:
     const TDVFSaveSettings& FSettings;
     const TDVFHeaderForm FForm;
     const TDVFOptions FOptions;
+    const bool FEmbedded;
+    const bool FRoot;
 };
 
 } // namespace
+
+TDVFEmbeddedWriteScope::TDVFEmbeddedWriteScope()
+{
+    ++EmbeddedWriteDepth;
+}
+
+TDVFEmbeddedWriteScope::~TDVFEmbeddedWriteScope()
+{
+    --EmbeddedWriteDepth;
+}
+
+bool DVFBodiesBinary(TCustomDVData& DVData)
+{
+    return EmbeddedWriteDepth > 0 || DVData.GetDVFOptions().Contains(dvfoSaveBinary);
+}
 
 std::string DVFItemHeader(TCustomDVData& DVData, const TCustomDVItemInfo& Item, int32_t LineCount,
                           bool ContinuesPara, int32_t BodyFormat)
@@ -457,9 +503,12 @@ std::string DVFItemHeader(TCustomDVData& DVData, const TCustomDVItemInfo& Item, 
 
 bool SaveDVFToStream(TCustomDVData& DVData, TStream& Stream, const TDVFSaveSettings& Settings)
 {
-    if (DVData.ItemCount() == 0 && !DVData.PendingCheckpoint)
+    // Style records write colours and charsets by name ("clBlue"), whatever the process did before.
+    RegisterGraphicsObjects();
+    TCustomDVData& Items = *DVData.GetEditedData();
+    if (Items.ItemCount() == 0 && !Items.PendingCheckpoint)
         return true;
-    return WriteAllOrNothing(Stream, TextSizeOf(DVData) * 2, [&](TStream& Records) {
+    return WriteAllOrNothing(Stream, TextSizeOf(Items) * 2, [&](TStream& Records) {
         TDVFRecordBuffer Out(Records);
         TDVFWriter(DVData, Out, Settings).WriteDocument();
         Out.Flush();

@@ -638,6 +638,11 @@ void TCustomDocView::SelectAll()
     FData->SelectAll();
 }
 
+bool TCustomDocView::SearchText(const std::string& Text, TDVSearchOptions Options)
+{
+    return FData->SearchText(Text, Options);
+}
+
 bool TCustomDocView::SelectionExists()
 {
     return FData->SelectionExists(true, true);

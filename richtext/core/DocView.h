@@ -218,6 +218,9 @@ public:
     void Format();
     void Deselect();
     void SelectAll();
+    // Finds Text in the document from the selection (an editor: the caret, a viewer without a
+    // selection: the visible part) and selects it; false when it is not there.
+    bool SearchText(const std::string& Text, TDVSearchOptions Options);
     bool SelectionExists();
     void SetSelectionBounds(int32_t StartItemNo, int32_t StartItemOffs, int32_t EndItemNo,
                             int32_t EndItemOffs);

@@ -765,8 +765,13 @@ void TCustomDVFormattedData::MakeJumpAreas(int32_t FirstDrawNo, int32_t LastDraw
     for (int32_t i = FirstDrawNo; i <= LastDrawNo; ++i) {
         const TDVDrawLineInfo& Piece = *DrawItems[i];
         TCustomDVItemInfo* Item = GetItem(Piece.ItemNo);
-        if (!Item->GetBoolPropertyForStyle(dvbsJump, Style))
+        if (!Item->GetBoolPropertyForStyle(dvbsJump, Style)) {
+            if (Piece.ItemNo != LastJumpItem) {
+                Item->BuildJumps(this, NextId, &List);
+                LastJumpItem = Piece.ItemNo;
+            }
             continue;
+        }
         if (Item->StyleNo >= 0 && Piece.Length == 0)
             continue;
         // All pieces of one item are one hypertext area.
@@ -791,6 +796,17 @@ void TCustomDVFormattedData::MakeJumpAreas(int32_t FirstDrawNo, int32_t LastDraw
 void TCustomDVFormattedData::UpdateJumpsAfterRelayout(int32_t FirstDrawNo, int32_t OldLastDrawNo,
                                                       int32_t NewLastDrawNo)
 {
+    // Areas of nested documents (links in table cells) are numbered among the host's: the list is
+    // made again.
+    if (std::any_of(Jumps.begin(), Jumps.end(),
+                    [this](const TDVJumpInfo& Jump) { return Jump.DVData != this; })) {
+        Jumps.clear();
+        int32_t NextId = 0;
+        MakeJumpAreas(0, DrawItems.Count() - 1, NextId, Jumps);
+        JumpCount = NextId;
+        MakeJumpsAbsolute();
+        return;
+    }
     // The list as a rebuild from 0 would make it, without walking every piece: the areas before the
     // range stay, those of the range are made again, and the later ones move and are renumbered.
     const auto Before = std::partition_point(Jumps.begin(), Jumps.end(), [&](const TDVJumpInfo& Jump) {

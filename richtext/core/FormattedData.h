@@ -64,6 +64,10 @@ private:
 // When the checkpoint-visibility event reports a checkpoint.
 enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 
+// How a text search looks: downwards (else upwards), with the letters' case, whole words only.
+enum TDVSearchOption { dvsoDown, dvsoMatchCase, dvsoWholeWord };
+using TDVSearchOptions = TEnumSet<TDVSearchOption>;
+
 // One hypertext area, in root-document pixels. The root document owns the list; DVData is the
 // document whose piece DrawItemNo the area covers (the root or a document nested in one of its items).
 class TDVJumpInfo {
@@ -307,7 +311,17 @@ public:
     // The anchor in pieces.
     void GetSelStartDrawPos(int32_t& DrawItemNo, int32_t& DrawOffs) const;
     void SelectTextInItem(int32_t ItemNo, int32_t Offs, bool Backward, int32_t Length);
-    void GetSearchStartPos(bool Down, int32_t& ItemNo, int32_t& Offs);
+    // Where a search starts: the selection's moving end, else the first (last) visible item. An
+    // editor starts at its caret.
+    virtual void GetSearchStartPos(bool Down, int32_t& ItemNo, int32_t& Offs);
+    // Finds Text (8-bit text in the default code page) in the text items from where a search starts,
+    // and selects the match (backwards for an upward search) and shows it. False when there is none.
+    bool SearchText(const std::string& Text, TDVSearchOptions Options);
+    // Selects a match (Length characters from Offs; forwards for a downward search) and shows it.
+    virtual void SelectFoundText(int32_t ItemNo, int32_t Offs, int32_t Length, bool Down)
+    {
+        SelectTextInItem(ItemNo, Offs, !Down, Length);
+    }
     void SetPartialSelectedItem(TCustomDVItemInfo* Item);
     // Another item became the partially selected one, or the partial selection went (an editor
     // reports a caret move).

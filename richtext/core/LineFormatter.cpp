@@ -272,6 +272,7 @@ void TDVLineFormatter::FormatFullLineItem(int32_t ItemNo)
     NewPiece->Left = Coordinate(Left);
     const int32_t Height = NewPiece->Height;
     StartFullLine(ItemNo, std::move(NewPiece));
+    It.BuildJumps(&FData, FData.JumpCount, FMakeJumps ? &FData.Jumps : nullptr);
     FBaseline = Coordinate(int64_t{FBaseline} + FDescent + Height);
     FAscent = Height;
     FDescent = 0;

@@ -1117,8 +1117,11 @@ void TCustomDocViewEdit::Dispatch(TMessage& Message)
         TCustomDocView::Dispatch(Message);
         if (FDestroying || ComponentState().Contains(csDestroying))
             return;
-        Data().LeaveHyperlinkMode();
-        GenerateMouseMove();
+        // A cell of its own table taking the focus leaves the hyperlinks as they are.
+        if (!(Data().State & dvstFocusingCellEditor)) {
+            Data().LeaveHyperlinkMode();
+            GenerateMouseMove();
+        }
         if (Data().DrawItems.Count() > 0)
             Data().HideSystemCaret();
         return;

@@ -69,8 +69,9 @@ void TDVEditDVData::Clear()
     TDocViewDVData::Clear();
     ClearUndo();
     AutoSwitchStyleNo = 0;
-    SetCurParaStyleNo(0);
-    SetCurTextStyleNo(0);
+    // The editor is told of both styles even when they were 0 already: the document is a new one.
+    SetCurParaStyleNo(0, true);
+    SetCurTextStyleNo(0, true);
     StylesFromCaret = true;
 }
 

@@ -39,6 +39,10 @@ enum TDVCaretMove : uint8_t {
     dvcmPageDown
 };
 
+// A state bit of an editor's data: a table of it is moving the focus into a new cell editor, so the
+// focus leaving the editor keeps its hyperlink mode.
+inline constexpr uint32_t dvstFocusingCellEditor = 0x4000;
+
 // Which list the primitives record their undo items into.
 enum TDVUndoRecording : uint8_t { dvurNone = 0, dvurUndo = 1, dvurRedo = 2 };
 
@@ -154,8 +158,12 @@ public:
     // Where a search starts: the caret (Down from an item's end: the next item's start; up from an
     // item's start: the previous item's end).
     void GetSearchStartPosition(bool Down, int32_t& ItemNo, int32_t& Offs);
+    void GetSearchStartPos(bool Down, int32_t& ItemNo, int32_t& Offs) override
+    {
+        GetSearchStartPosition(Down, ItemNo, Offs);
+    }
     // Selects a match found by the viewer's search and reports the selection.
-    void SelectFoundText(int32_t ItemNo, int32_t Offs, int32_t Length, bool Down);
+    void SelectFoundText(int32_t ItemNo, int32_t Offs, int32_t Length, bool Down) override;
 
     // ----- Undo recording -----
 

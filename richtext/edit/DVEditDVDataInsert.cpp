@@ -731,10 +731,14 @@ bool TDVEditDVData::InsertReadBlock(TStream& Stream, bool Rtf)
         if (ItemNo >= 0)
             First = ItemNo;
     } else {
+        // The editor's colour goes in; a background record read under dvfoLoadBack gives its own.
         TDVFInsertResult Result;
         Result.Index = Index;
+        Result.Color = DocView() ? DocView()->Color() : clNone;
         Read = InsertDVFFromStream(*this, Stream, Result, true);
         First = Result.Index;
+        if (Read && DocView())
+            DocView()->SetColor(Result.Color);
     }
     const int32_t Added = ItemCount() - CountBefore;
     if (Added <= 0) {

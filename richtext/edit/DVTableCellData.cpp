@@ -53,12 +53,13 @@ void TDVTableCellData::AssignAttributes(const TDVTableCellData& Source, bool Inc
 
 bool TDVTableCellData::IsEmptyCell(bool IgnoreStyle) const
 {
-    if (ItemCount() > 1)
+    const TCustomDVData& Items = EditedBy ? static_cast<const TCustomDVData&>(*EditedBy) : *this;
+    if (Items.ItemCount() > 1)
         return false;
-    if (ItemCount() == 0)
+    if (Items.ItemCount() == 0)
         return true;
-    const TCustomDVItemInfo* Item = GetItem(0);
-    if (Item->StyleNo < 0 || !GetItemText(0).empty())
+    const TCustomDVItemInfo* Item = Items.GetItem(0);
+    if (Item->StyleNo < 0 || !Items.GetItemText(0).empty())
         return false;
     return !IgnoreStyle || (Item->StyleNo == 0 && Item->ParaNo == 0);
 }
@@ -204,6 +205,11 @@ TDVOptions TDVTableCellData::GetOptions()
 {
     TCustomDVData* Parent = GetParentData();
     return Parent ? Parent->GetOptions() - dvoClientTextWidth : TDVOptions{};
+}
+
+TCustomDVData* TDVTableCellData::GetEditedData()
+{
+    return EditedBy ? static_cast<TCustomDVData*>(EditedBy) : this;
 }
 
 TPoint TDVTableCellData::GetOriginPoint()

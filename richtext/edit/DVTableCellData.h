@@ -86,6 +86,9 @@ public:
     TCustomDVData* GetParentData() override;
     TDVDataFlags GetFlags() override;
     TDVOptions GetOptions() override;
+    // The document that holds the items: the in-place editor's while the cell is edited, so that
+    // every writer (DVF, RTF, HTML, text, the clipboard) takes what was typed there.
+    TCustomDVData* GetEditedData() override;
     int32_t GetWidth() override { return FFormatWidth; }
     int32_t GetHeight() override { return DocumentHeight; }
     TPoint GetOriginPoint() override;

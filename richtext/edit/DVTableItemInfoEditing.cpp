@@ -118,8 +118,14 @@ bool TDVTableItemInfo::EditCell(int32_t ItemNo, int32_t Row, int32_t Col, bool F
         if (CaretAtStart)
             Own.SetCaretAtItem(0, Own.GetOffsBeforeItem(0));
     }
-    if (Host->Showing() && Editor->CanFocus())
+    if (Host->Showing() && Editor->CanFocus()) {
+        // The host keeps its hyperlink mode while the focus moves into its cell.
+        TDVEditDVData& HostData = *Host->EditData();
+        const uint32_t Focusing = HostData.State & dvstFocusingCellEditor;
+        HostData.State |= dvstFocusingCellEditor;
         Editor->SetFocus();
+        HostData.State = (HostData.State & ~dvstFocusingCellEditor) | Focusing;
+    }
     Host->Invalidate();
     return true;
 }

@@ -1,4 +1,5 @@
 // A table as DVF (written and read), RTF, HTML and plain text.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ void TDVTableItemInfo::SaveDVF(TStream& Stream, TCustomDVData* DVData, bool Forc
 void TDVTableItemInfo::SaveDVFRows(TStream& Stream, TCustomDVData* DVData, bool ForceSameAsPrev,
                                    const std::string& Name, int32_t FirstRow, int32_t Count)
 {
-    const bool Binary = DVData && DVData->GetDVFOptions().Contains(dvfoSaveBinary);
+    const bool Binary = DVData && DVFBodiesBinary(*DVData);
     TMemoryStream Body;
     FSaveFirstRow = std::clamp(FirstRow, 0, RowCount());
     FSaveRowCount = Count < 0 ? -1 : std::min(Count, RowCount() - FSaveFirstRow);
@@ -326,7 +327,7 @@ void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustom
             Stream.WriteString("{");
             if (TDVTableCellData* S = FRows.GetCell(r, c)) {
                 TCellNestingScope Nesting(State, Level + 1, CellParaWords);
-                if (!WriteRTFBody(*S, Stream, State, false))
+                if (!WriteRTFBody(*S->GetEditedData(), Stream, State, false))
                     throw EWriteError("Cell text could not be written");
             }
             Stream.WriteString("\\" + Nest + "cell}");
@@ -350,8 +351,9 @@ void TDVTableItemInfo::FillRTFTables(TDVColorList& ColorList, TDVIntegerList& Li
         ColorList.AddUniqueColor(Cell.Color);
         ColorList.AddUniqueColor(Cell.BorderColor);
         ColorList.AddUniqueColor(Cell.BorderLightColor);
-        for (int32_t i = 0; i < Cell.ItemCount(); ++i)
-            Cell.GetItem(i)->FillRTFTables(ColorList, ListCounts, &Cell);
+        TCustomDVData& Items = *Cell.GetEditedData();
+        for (int32_t i = 0; i < Items.ItemCount(); ++i)
+            Items.GetItem(i)->FillRTFTables(ColorList, ListCounts, &Items);
     });
 }
 
@@ -373,7 +375,8 @@ void TDVTableItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCu
     else if (BorderStyle == dvtbRaisedColor || BorderStyle == dvtbLoweredColor)
         Out += HTMLAttr("bordercolorlight", HTMLColor(BorderLightColor)) +
                HTMLAttr("bordercolordark", HTMLColor(BorderColor));
-    Out += HTMLAttr("cellspacing", Num((CellVSpacing + CellHSpacing) / 2), "2");
+    // Collapsed borders (negative spacings) have no HTML form: the cells then touch.
+    Out += HTMLAttr("cellspacing", Num(std::max((CellVSpacing + CellHSpacing) / 2, 0)), "2");
     if (CSS) {
         if (BorderStyle == dvtbLowered)
             Out += " style='border-style: inset'";
@@ -408,8 +411,9 @@ void TDVTableItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, TCu
                 Page.Options =
                     (State.Options | HTMLOptionBodyOnly) & ~(HTMLOptionHeadOnly | HTMLOptionFootOnly);
                 Page.Color = GetCellColor(*Cell);
-                const bool Written = CSS ? WriteHTMLToStreamCSS(*Cell, Stream, Page, State.Images)
-                                         : WriteHTMLToStream(*Cell, Stream, Page, State.Images);
+                TCustomDVData& Items = *Cell->GetEditedData();
+                const bool Written = CSS ? WriteHTMLToStreamCSS(Items, Stream, Page, State.Images)
+                                         : WriteHTMLToStream(Items, Stream, Page, State.Images);
                 if (!Written)
                     throw EWriteError("Cell text could not be written");
             }
@@ -484,7 +488,7 @@ std::string TDVTableItemInfo::AsText(int32_t Width, TCustomDVData* DVData, const
             if (c > 0)
                 Out += ColSeparator;
             if (TDVTableCellData* Cell = FRows.GetCell(r, c))
-                Out += Cell->GetPlainText(Path, Width, false, TextOnly, Unicode, false);
+                Out += Cell->GetEditedData()->GetPlainText(Path, Width, false, TextOnly, Unicode, false);
         }
         Out += RowSeparator;
     }

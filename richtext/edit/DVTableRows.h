@@ -8,6 +8,7 @@
 #include "richtext/core/ItemFormattedData.h"
 #include "richtext/edit/DVTableCellData.h"
 #include "richtext/edit/DVUndoItems.h"
+#include "richtext/support/TableNesting.h"
 
 class TDVTableRows;
 class TDVTableItemInfo;
@@ -22,7 +23,6 @@ inline constexpr const char* SDVInvalidMergeParams = "Parameters for cell mergin
 // What one table may hold: every table that can be saved can be read back.
 inline constexpr int32_t MaxTableColCount = 1000;
 inline constexpr int32_t MaxTableSlotCount = 250000;
-inline constexpr int32_t MaxTableNesting = 64;
 
 // The slots of one row: a cell, or null for a position covered by a merged cell.
 class TDVTableRow : public TDVDataList {

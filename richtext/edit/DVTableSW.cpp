@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/base/Stream.h"
+#include "platform/graphics/GraphicsObjects.h"
 #include "platform/object/Reader.h"
 #include "platform/object/Writer.h"
+#include "richtext/core/DVFWriter.h"
 #include "richtext/edit/DVTableItemInfo.h"
 
 namespace {
@@ -198,6 +200,10 @@ void TDVTableSW::ReadRowVAlign(TReader& Reader)
 
 void WriteTableComponent(TStream& Stream, TDVTableItemInfo& Table)
 {
+    // Colours are written by name ("clYellow") in every process, and read back by name below.
+    RegisterGraphicsObjects();
+    // The cells' DVF goes into binary values: its bodies are raw at every level below.
+    TDVFEmbeddedWriteScope Embedded;
     TDVTableSW Holder(nullptr);
     Holder.SetTable(&Table);
     TWriter Writer(Stream);
@@ -207,6 +213,7 @@ void WriteTableComponent(TStream& Stream, TDVTableItemInfo& Table)
 void ReadTableComponent(std::string_view Bytes, TDVTableItemInfo& Table, int32_t HostDepth)
 {
     TTableReadDepthScope Depth(HostDepth);
+    RegisterGraphicsObjects();
     // The root must name its class: the reader reads into the holder whatever the stream says.
     static constexpr std::string_view RootClass = "TDVTableSW";
     if (Bytes.size() < 5 + RootClass.size() || Bytes.substr(0, 4) != "TPF0" ||

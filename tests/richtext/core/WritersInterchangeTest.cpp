@@ -28,6 +28,7 @@
 #include "richtext/core/HTMLWriter.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFWriter.h"
+#include "richtext/support/HexCodec.h"
 
 namespace {
 
@@ -308,6 +309,27 @@ TEST(DVConv, WritesWhatTheWritersWrite)
               0);
     EXPECT_NE(ReadFile(Page).find("<TITLE>doc</TITLE>"), std::string::npos);
     EXPECT_NE(ReadFile(Page).find("<SPAN class=DVTS3>druh"), std::string::npos);
+}
+
+// Style records name their colours and charsets ("clBlue", "EASTEUROPE_CHARSET"). A program that
+// has made no font before reads them, and writes the names too: what is written and read does not
+// depend on what the process did first.
+TEST(DVConv, StyleRecordsWithNamedColoursReadAndWriteInAFreshProcess)
+{
+    TScratch Dir;
+    const fs::path In = fs::path(QVX_TEST_DATA_DIR) / "dvf" / "named-colours.dvf";
+    ASSERT_NE(ReadFile(In).find(HexEncodeString("clBlue")), std::string::npos);
+    const fs::path Text = Dir.Path() / "out.txt";
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to text --out " + Quoted(Text) + " " + Quoted(In) +
+                         " 2> /dev/null"),
+              0);
+    EXPECT_NE(ReadFile(Text).find("second item"), std::string::npos);
+    const fs::path Again = Dir.Path() / "again.dvf";
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to dvf --out " + Quoted(Again) + " " + Quoted(In) +
+                         " 2> /dev/null"),
+              0);
+    EXPECT_NE(ReadFile(Again).find(HexEncodeString("EASTEUROPE_CHARSET")), std::string::npos);
+    EXPECT_NE(ReadFile(Again).find(HexEncodeString("clBlue")), std::string::npos);
 }
 
 TEST(DVConv, ReadsRTFAndRefusesBadInputWithAClearMessage)

@@ -73,6 +73,88 @@ TEST_F(TableSave, HTMLLeavesDefaultsOut)
     EXPECT_NE(Html.find("&nbsp;"), std::string::npos) << Html;
 }
 
+// Negative spacings (borders drawn over each other) have no HTML form: the attribute is never below 0.
+TEST_F(TableSave, HTMLCellSpacingIsNeverNegative)
+{
+    struct Case {
+        int32_t V, H;
+        const char* Attribute;
+    };
+    for (const Case& C : {Case{-1, -1, " cellspacing=\"0\""}, Case{-3, 1, " cellspacing=\"0\""},
+                          Case{4, 6, " cellspacing=\"5\""}, Case{2, 2, ""}}) {
+        TTableTestDocument Local;
+        TDVTableItemInfo* Table = Local.Add(Local.NewTable(1, 1));
+        Table->CellVSpacing = C.V;
+        Table->CellHSpacing = C.H;
+        TMemoryStream Stream;
+        TDVHTMLWriteState State;
+        State.DVStyle = Local.Style.get();
+        Table->SaveToHTML(Stream, State, &Local, 0);
+        const std::string Html = Stream.Bytes();
+        const size_t At = Html.find(" cellspacing=");
+        const std::string Written =
+            At == std::string::npos ? "" : Html.substr(At, Html.find_first_of(" >", At + 1) - At);
+        EXPECT_EQ(Written, C.Attribute) << C.V << " " << C.H;
+    }
+}
+
+// The DVF a table was saved as before its cells' contents were written with raw bodies: every
+// level a hex line, so that each level is the hex of the hex of the one inside it.
+std::string HexAtEveryLevel(int32_t Depth)
+{
+    std::string Cell = "-8 1 2\r\n0 1 0 0 0 0\r\ndeep\r\n";
+    for (int32_t Level = 0; Level < Depth; ++Level) {
+        TMemoryStream Stream;
+        TWriter Writer(Stream);
+        Writer.WriteSignature();
+        Writer.WriteStr("TDVTableSW");
+        Writer.WriteStr("");
+        Writer.WriteStr("C");
+        Writer.WriteInteger(1);
+        Writer.WriteInteger(1);
+        Writer.WriteListBegin();
+        Writer.WriteInteger(1);
+        Writer.WriteInteger(1);
+        Writer.WriteStr("TD");
+        Writer.WriteStr("");
+        Writer.WriteStr("C.Data");
+        Writer.WriteBinary([&](TStream& Data) {
+            Data.WriteUInt32(static_cast<uint32_t>(Cell.size()));
+            Data.WriteString(Cell);
+        });
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+        Writer.WriteListEnd();
+        Cell = "-8 1 2\r\n-60 3 0 0 0 0 \r\n\r\n1\r\n" + HexEncodeString(Stream.Bytes()) + "\r\n";
+    }
+    return Cell;
+}
+
+TEST_F(TableSave, NestedTablesWrittenHexAtEveryLevelStillReadAndSaveInLinearSize)
+{
+    std::string Saved[2];
+    for (int32_t Depth : {4, 8}) {
+        TTableTestDocument Read;
+        ASSERT_TRUE(Read.LoadDVF(HexAtEveryLevel(Depth))) << Depth;
+        TCustomDVData* Current = &Read;
+        for (int32_t Level = 0; Level < Depth; ++Level) {
+            auto* Table = dynamic_cast<TDVTableItemInfo*>(Current->GetItem(0));
+            ASSERT_NE(Table, nullptr) << Level;
+            Current = Table->GetCell(0, 0);
+        }
+        EXPECT_EQ(Current->GetItemText(0), "deep");
+        // Saved again, only the outermost table is hex text: the inner ones are raw inside it.
+        Saved[Depth / 8] = Read.SaveDVF();
+        TTableTestDocument Again;
+        ASSERT_TRUE(Again.LoadDVF(Saved[Depth / 8]));
+        EXPECT_EQ(Again.SaveDVF(), Saved[Depth / 8]);
+    }
+    EXPECT_LT(Saved[1].size(), Saved[0].size() * 5 / 2);
+    EXPECT_GT(HexAtEveryLevel(8).size(), HexAtEveryLevel(4).size() * 10);
+}
+
 // A table with merges, a nested table, changed properties and row alignments.
 TDVTableItemInfo* BuildRichTable(TTableTestDocument& Doc)
 {
@@ -213,11 +295,10 @@ TEST_F(TableSave, EventsAndUnknownPropertiesAreRefused)
 
 TEST_F(TableSave, DeepNestingIsRefused)
 {
-    // Tables 70 deep (binary: hexadecimal text doubles with every level): the reader stops at 64.
-    Doc.DVFOptions = Doc.DVFOptions + dvfoSaveBinary;
+    // Tables one deeper than the limit: the reader stops at the limit.
     auto Outer = Doc.NewTable(1, 1);
     TDVTableItemInfo* Current = Outer.get();
-    for (int i = 0; i < 70; ++i) {
+    for (int i = 0; i < MaxTableNesting; ++i) {
         auto Inner = std::make_unique<TDVTableItemInfo>(1, 1, Current->GetCell(0, 0));
         TDVTableItemInfo* Next = Inner.get();
         Inner->ParaNo = 0;
