@@ -223,10 +223,12 @@ int main(int argc, char** argv)
     if (ReadWholeFile(InFile, int64_t{1} << 31, Bytes) != TFileReadResult::Loaded)
         return Fail("cannot read \"" + InFile + "\"", 2);
     const bool IsRTF = Bytes.rfind("{\\rtf", 0) == 0;
+    const size_t InputSize = Bytes.size();
     TConvertedData Data;
-    TMemoryStream In(std::move(Bytes));
     TColor Color = clNone;
     try {
+        // The file's bytes are let go as soon as the document holds what they said.
+        TMemoryStream In(std::move(Bytes));
         if (IsRTF ? !ReadRTF(Data, In) : !LoadDVF(Data, In, Color))
             return Fail(
                 "\"" + InFile + "\" is not " + (IsRTF ? "RTF" : "a DVF document") + " that can be read", 2);
@@ -242,6 +244,8 @@ int main(int argc, char** argv)
     if (Format == "dvf")
         Data.StringTags = false;
     TMemoryStream Out;
+    // Written formats are about as large as what was read: room for that saves copying as it grows.
+    Out.Reserve(InputSize);
     if (!Convert(Data, Format, Out, Folder, Title, Color))
         return Fail("the " + Format + " of \"" + InFile + "\" could not be written", 1);
     if (OutFile.empty()) {
