@@ -181,12 +181,13 @@ void BM_TableTypeInCell(benchmark::State& State)
 }
 BENCHMARK(BM_TableTypeInCell)->Unit(benchmark::kMillisecond);
 
-// 100 grid operations (rows and columns inserted as copies, columns deleted, cells merged and
-// cleared) on the table in an editor: what the undo list keeps per operation, measured as what
-// emptying the list gives back, beside the table's saved form (what one step would keep if it
-// kept the whole table).
+// 100 grid operations of one kind (0 rows inserted as copies of a row, 1 columns inserted as copies
+// of a column, 2 2 x 2 merges, 3 columns deleted, 4 cells cleared) on the table in an editor: what the
+// undo list keeps per operation, measured as what emptying the list gives back, beside the table's
+// saved form (what a step would keep if it kept the whole table).
 void BM_TableGridUndoMemory(benchmark::State& State)
 {
+    const int64_t Kind = State.range(0);
     for (auto _ : State) {
         State.PauseTiming();
         auto Bench = std::make_unique<TBenchTableEditor>(false);
@@ -201,7 +202,7 @@ void BM_TableGridUndoMemory(benchmark::State& State)
         constexpr int Operations = 100;
         for (int i = 0; i < Operations; ++i) {
             const int32_t Row = Pick(Table.RowCount() - 2), Col = Pick(Table.ColCount() - 2);
-            switch (i % 5) {
+            switch (Kind) {
             case 0:
                 Table.InsertRows(Row, 1, Row);
                 break;
@@ -212,10 +213,12 @@ void BM_TableGridUndoMemory(benchmark::State& State)
                 Table.MergeCells(Row, Col, 2, 2, true);
                 break;
             case 3:
+                // Columns come back first, so that the table keeps its 20.
+                Table.InsertCols(Col, 1, -1);
                 Table.DeleteCols(Col + 1, 1, true);
                 break;
             default:
-                Table.ClearCells({{Row, 0}});
+                Table.ClearCells({{Row, Col}});
             }
         }
         State.PauseTiming();
@@ -228,7 +231,7 @@ void BM_TableGridUndoMemory(benchmark::State& State)
         State.ResumeTiming();
     }
 }
-BENCHMARK(BM_TableGridUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableGridUndoMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,38 @@ TEST_F(TablePrint, PrintedPartsShowTheRulesBetweenColumnsAndRows)
     const int32_t Shift = Info.RowStarts[1] - Info.RowStarts[Part.StartRow];
     for (int32_t r = Part.StartRow; r < Part.StartRow + Part.RowCount; ++r)
         EXPECT_EQ(At(MidCol, Info.RowStarts[r] + Shift - Gap), clBlue) << r;
+}
+
+// On paper a cell border with a side left out is drawn, with dvtoHalftoneBorders, one wide line per
+// side, a pixel wider on a printer finer than the screen (so that it never breaks up); without the
+// option as nested one-pixel lines.
+TEST_F(TablePrint, HalftoneBordersPrintAsOneWideLinePerSide)
+{
+    for (const bool Halftone : {false, true}) {
+        auto Table = Doc.NewTable(1, 2);
+        Table->Color = clNone;
+        Table->CellBorderWidth = 1;
+        Table->CellBorderStyle = dvtbColor;
+        Table->CellBorderColor = clRed;
+        Table->GetCell(0, 0)->VisibleBorders()->SetLeft(false);
+        Table->PrintOptions = Halftone ? TDVTablePrintOptions{dvtoHalftoneBorders} : TDVTablePrintOptions{};
+        auto Copy = PrintCopy(*Table);
+        const TDVTableItemFormattingInfo& Info = Copy->FormattingInfo();
+        QImage Image(Info.Width + 10, Info.Height + 10, QImage::Format_RGB32);
+        Image.fill(Qt::white);
+        {
+            TCanvas Canvas(&Image);
+            Table->PrintPart(Canvas, 0, 0, Info.Width, false, Copy->ScaleInfo(), *Doc.Style, &Doc, Copy.get(),
+                             -1);
+        }
+        const TRect& Box = Copy->CellRect(0, 0);
+        const int32_t X = (Box.Left + Box.Right) / 2;
+        int32_t Thickness = 0;
+        for (int32_t Y = std::max(Box.Top - 4, 0); Y < Box.Top + 6; ++Y)
+            Thickness += Image.pixel(X, Y) == qRgb(255, 0, 0) ? 1 : 0;
+        // One pixel at 96 dpi is two at 192.
+        EXPECT_EQ(Thickness, Halftone ? 3 : 2) << Halftone;
+    }
 }
 
 TEST_F(TablePrint, SplitNeverCutsAMergedCell)
