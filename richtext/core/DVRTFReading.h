@@ -37,9 +37,9 @@ public:
     bool AutoHideTableGridLines = false;
     bool LineBreaksAsParagraphs = false;
     TDVRTFHighlight ConvertHighlight = rtfhlColorTable;
-    // The folder the read text came from (set around a paste, ending in "/"): a local folder is
-    // where pictures named by file are looked for; an "http:" or "https:" address only prefixes
-    // relative links and never serves for loading pictures.
+    // The folder the read text came from (set around a paste, ending in "/"): it prefixes relative
+    // links. It never serves for loading pictures: the clipboard that names it is filled by any
+    // program, so a picture named by file is not read from it.
     std::string BasePath;
 
     int32_t TextStyleNo() const { return FTextStyleNo; }

@@ -148,7 +148,9 @@ private:
         if (FProps.FootnoteData)
             FReader.OnFootnote = [this](TDVRTFReader*, bool Starting) { Footnote(Starting); };
         FReader.ConvertHighlight = ReaderHighlight(FProps.ConvertHighlight);
-        if (FProps.BasePath.rfind("http", 0) != 0) FReader.BasePath = FProps.BasePath;
+        // The base path comes with the text (a paste takes it from the clipboard, where any program
+        // may put any address): it only prefixes relative links, and never names a folder from which
+        // INCLUDEPICTURE fields would read files. Such a field shows its result instead.
         FReader.DefCodePage = FRoot.GetDefaultCodePage();
         for (TCustomDVData* Data : {FProps.HeaderData, FProps.FooterData})
             if (Data)

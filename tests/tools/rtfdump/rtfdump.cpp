@@ -3,7 +3,8 @@
 // rtfdump --doc FILE    prints the document the RTF bridge builds: one item per line (StyleNo,
 //                       ParaNo, options, UTF-8 text), then the styles it added, then "result N"
 //
-// --base DIR sets the folder of pictures named by INCLUDEPICTURE fields. The exit status is 0 when
+// --base DIR sets the folder of pictures named by INCLUDEPICTURE fields (with --doc, where the bridge
+// reads no picture by file, only the prefix of relative links). The exit status is 0 when
 // the reader returned 0, 1 when it returned another code, 2 for a bad command line or file.
 
 #include "platform/base/Exception.h"

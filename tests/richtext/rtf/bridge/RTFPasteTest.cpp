@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/base/Stream.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/ui/Clipboard.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+#include "richtext/rtf/reader/RTFReader.h"
 #include "tests/richtext/edit/DocViewEditTestSupport.h"
 #include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
 #include "tests/richtext/rtf/bridge/DocumentDescription.h"
@@ -90,4 +94,44 @@ TEST_F(RTFPasteTest, CutInterchangeFilesPasteWhatTheyReadAndUndoRestoresTheDocum
         }
     }
     EXPECT_GE(Files, 6);
+}
+
+// The address that comes with HTML on the clipboard names a local folder holding a picture; the
+// pasted RTF's INCLUDEPICTURE field names that picture. Any program can fill the clipboard, so the
+// file is not read: the field's result is what comes in.
+TEST_F(RTFPasteTest, TheClipboardsSourceAddressChoosesNoFolderToReadPicturesFrom)
+{
+    std::string Pattern = (fs::temp_directory_path() / "qvx-paste-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
+    const fs::path Folder = Pattern;
+    // A 1 x 1 bitmap: file header, information header, one pixel with its padding.
+    const std::string Bitmap = std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                                           "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\xFF\0\0\0",
+                                           58);
+    std::ofstream(Folder / "pic.bmp", std::ios::binary) << Bitmap;
+    const std::string RTF = "{\\rtf1 {\\field{\\*\\fldinst INCLUDEPICTURE \"pic.bmp\"}{\\fldrslt shown}}\\par}";
+    {
+        // Given that folder by the program, the reader does load the picture.
+        TDVRTFReader Reader(nullptr);
+        Reader.BasePath = Folder.string() + "/";
+        bool Loaded = false;
+        Reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture*, std::unique_ptr<TGraphic> Graphic,
+                                  TDVRTFPosition) { Loaded = Graphic != nullptr; };
+        TMemoryStream Stream{RTF};
+        Reader.ReadStream(Stream);
+        ASSERT_TRUE(Loaded);
+    }
+
+    Load({"start"});
+    Clipboard()->Open();
+    Clipboard()->SetAsBytes(RegisterClipboardFormat("HTML Format"),
+                            "Version:0.9\r\nSourceURL:file://" + (Folder / "page.html").string() + "\r\n<html></html>");
+    Clipboard()->SetAsBytes(RegisterClipboardFormat("Rich Text Format"), RTF);
+    Clipboard()->Close();
+    ASSERT_EQ(Editor->GetClipboardBasePath(), Folder.string() + "/");
+    Editor->Paste();
+    const std::string Document = DescribeDocument(Data(), {false});
+    EXPECT_EQ(Document.find("picture"), std::string::npos) << Document;
+    EXPECT_NE(Document.find("shown"), std::string::npos) << Document;
+    fs::remove_all(Folder);
 }
