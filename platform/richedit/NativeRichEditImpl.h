@@ -106,7 +106,10 @@ struct TNativeRichEdit::TImpl {
     int32_t FirstVisibleParagraph() const;
     void Paint(TCanvas& DC);
     // The bullets and numbers of the paragraphs between Top and Bottom (the text's coordinates).
-    static void PaintMarkers(const QTextDocument& Document, QPainter& Painter, double Top, double Bottom);
+    // The bullets and numbers of the paragraphs between Top and Bottom; WholeLines: only beside first
+    // lines that lie wholly between them (a printed page).
+    static void PaintMarkers(const QTextDocument& Document, QPainter& Painter, double Top, double Bottom,
+                             bool WholeLines);
     void UpdateCaret();
     void Invalidate();
     void VScroll(uint16_t Code, int32_t Position);

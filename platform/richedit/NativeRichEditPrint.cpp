@@ -4,8 +4,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +53,9 @@ TPageSpan FitLines(const QTextDocument& Document, int32_t Start, int32_t End, do
                 return span;
             const double top = bounds.top() + line.y();
             const double bottom = top + line.height();
+            // A line above the page's first one (in a table cell beside it) was on the page before.
+            if (!first && top < span.Top)
+                continue;
             if (first) {
                 span.Top = top;
                 first = false;
@@ -61,6 +67,43 @@ TPageSpan FitLines(const QTextDocument& Document, int32_t Start, int32_t End, do
         }
     }
     return span;
+}
+
+// Draws the lines of Start .. Next. Qt's layout draws a paragraph's lines from the one before its
+// clip on (invisible, clipped away, but text in a PDF all the same: found by search, copied twice),
+// so text outside tables is drawn line by line; a table is drawn by the layout, clipped to its part
+// of the page.
+void DrawPage(const QTextDocument& Document, QPainter& Painter, int32_t Start, const TPageSpan& Span,
+              double Width)
+{
+    QAbstractTextDocumentLayout* layout = Document.documentLayout();
+    const QRectF page(0, Span.Top, Width, Span.Bottom - Span.Top);
+    Painter.setPen(Qt::black);
+    for (QTextBlock block = Document.findBlock(Start); block.isValid() && block.position() < Span.Next;
+         block = block.next()) {
+        if (QTextTable* table = QTextCursor(block).currentTable()) {
+            QTextFrame* outer = table;
+            while (outer->parentFrame() && outer->parentFrame() != Document.rootFrame())
+                outer = outer->parentFrame();
+            // Only the table's rectangle: the text beside it is drawn here, line by line.
+            constexpr double Touch = 0.5;
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = (layout->frameBoundingRect(outer) & page).adjusted(0, Touch, 0, -Touch);
+            context.palette.setColor(QPalette::Text, Qt::black);
+            if (context.clip.height() > 0)
+                layout->draw(&Painter, context);
+            block = Document.findBlock(outer->lastPosition() + 1).previous();
+            continue;
+        }
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const int32_t lineStart = block.position() + line.textStart();
+            const int32_t lineEnd = lineStart + std::max(line.textLength(), 1);
+            if (lineEnd > Start && lineStart < Span.Next)
+                line.draw(&Painter, lines->position());
+        }
+    }
 }
 
 } // namespace
@@ -105,11 +148,8 @@ LRESULT TNativeRichEdit::TImpl::FormatRange(bool Render, const TFormatRange* Ran
     painter->translate(0, -span.Top);
     const QRectF clip(0, span.Top, width, span.Bottom - span.Top);
     painter->setClipRect(clip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    PrintCopy->documentLayout()->draw(painter, context);
-    PaintMarkers(*PrintCopy, *painter, span.Top, span.Bottom);
+    DrawPage(*PrintCopy, *painter, start, span, width);
+    PaintMarkers(*PrintCopy, *painter, span.Top, span.Bottom, true);
     painter->restore();
     return span.Next;
 }

@@ -29,43 +29,6 @@ QColor ToQColor(TColor Color)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-std::string Roman(int32_t Number)
-{
-    static constexpr std::pair<int32_t, const char*> digits[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    std::string out;
-    for (const auto& [value, text] : digits)
-        while (Number >= value) {
-            out += text;
-            Number -= value;
-        }
-    return out;
-}
-
-// The marker a numbered paragraph shows before its text.
-QString MarkerText(int32_t Numbering, int32_t Number)
-{
-    switch (Numbering) {
-    case PFN_BULLET:
-        return QString(QChar(0x2022));
-    case PFN_LCLETTER:
-    case PFN_UCLETTER: {
-        QString letters;
-        for (int32_t n = Number; n > 0; n = (n - 1) / 26)
-            letters.prepend(QChar(u'a' + (n - 1) % 26));
-        return (Numbering == PFN_UCLETTER ? letters.toUpper() : letters) + u'.';
-    }
-    case PFN_LCROMAN:
-    case PFN_UCROMAN: {
-        const QString roman = QString::fromStdString(Roman(Number));
-        return (Numbering == PFN_UCROMAN ? roman.toUpper() : roman) + u'.';
-    }
-    default:
-        return QString::number(Number) + u'.';
-    }
-}
-
 } // namespace
 
 int32_t TNativeRichEdit::TImpl::BorderWidth() const
@@ -335,7 +298,7 @@ void TNativeRichEdit::TImpl::Paint(TCanvas& DC)
         context.selections.append({cursor, look});
     }
     document.documentLayout()->draw(painter, context);
-    PaintMarkers(document, *painter, ScrollY, ScrollY + view.Height());
+    PaintMarkers(document, *painter, ScrollY, ScrollY + view.Height(), false);
     painter->restore();
     if (BorderWidth() > 0) {
         TRect frame = window;
@@ -344,14 +307,15 @@ void TNativeRichEdit::TImpl::Paint(TCanvas& DC)
 }
 
 void TNativeRichEdit::TImpl::PaintMarkers(const QTextDocument& Document, QPainter& Painter, double Top,
-                                          double Bottom)
+                                          double Bottom, bool WholeLines)
 {
     const QTextDocument& document = Document;
     int32_t number = 0;
     int32_t previous = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const int32_t numbering = block.blockFormat().intProperty(RichEditProperty::Numbering);
-        number = numbering != 0 && numbering == previous ? number + 1 : 1;
+        const QTextBlockFormat paragraph = block.blockFormat();
+        const int32_t numbering = paragraph.intProperty(RichEditProperty::Numbering);
+        number = numbering != 0 && numbering == previous ? number + 1 : FirstNumber(paragraph);
         previous = numbering;
         if (numbering == 0)
             continue;
@@ -364,6 +328,9 @@ void TNativeRichEdit::TImpl::PaintMarkers(const QTextDocument& Document, QPainte
         if (!layout || layout->lineCount() == 0)
             continue;
         const QTextLine line = layout->lineAt(0);
+        const double lineTop = bounds.top() + line.y();
+        if (WholeLines && (lineTop < Top - 0.5 || lineTop + line.height() > Bottom + 0.5))
+            continue;
         const QTextCharFormat format =
             block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
         Painter.setFont(format.font());
@@ -371,7 +338,7 @@ void TNativeRichEdit::TImpl::PaintMarkers(const QTextDocument& Document, QPainte
                                                                         : ToQColor(clWindowText));
         const double x =
             bounds.left() + TwipsToPixels(block.blockFormat().intProperty(RichEditProperty::StartIndent));
-        Painter.drawText(QPointF(x, bounds.top() + line.y() + line.ascent()), MarkerText(numbering, number));
+        Painter.drawText(QPointF(x, bounds.top() + line.y() + line.ascent()), MarkerText(paragraph, number));
     }
 }
 

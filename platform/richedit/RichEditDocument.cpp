@@ -5,9 +5,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/richedit/RichEditFormat.h"
+#include "platform/richedit/RichEditPicture.h"
 
 namespace {
 
@@ -30,13 +32,152 @@ bool IsMarkChar(char16_t Ch)
     return Ch == u'\r' || Ch == u'\n' || Ch == ParagraphSeparator;
 }
 
+// Qt's marks of table cells and of a table's end; each also ends a paragraph.
+constexpr char16_t CellMark = 0xFDD0;
+constexpr char16_t TableEndMark = 0xFDD1;
+
+bool IsFrameMark(char16_t Ch)
+{
+    return Ch == CellMark || Ch == TableEndMark;
+}
+
+// Where a position lies: the innermost table and its cell, or no table.
+struct TCellPlace {
+    QTextTable* Table = nullptr;
+    int Row = -1;
+    int Column = -1;
+    bool operator==(const TCellPlace&) const = default;
+};
+
+TCellPlace CellPlaceAt(QTextDocument& Document, int32_t Position)
+{
+    QTextCursor cursor(&Document);
+    cursor.setPosition(Position);
+    TCellPlace place;
+    place.Table = cursor.currentTable();
+    if (place.Table) {
+        const QTextTableCell cell = place.Table->cellAt(Position);
+        place.Row = cell.row();
+        place.Column = cell.column();
+    }
+    return place;
+}
+
+// A paragraph's mark format is Qt's format of the character before the paragraph. Before the first
+// paragraph of a table cell and the paragraph after a table that character is the table's own mark,
+// whose format is the cell's (its spans among them): those paragraphs keep it, and show as their mark
+// format the cell's without what belongs to the table.
+bool OwnsMarkFormat(const QTextBlock& Block)
+{
+    const int before = Block.position() - 1;
+    return before < 0 || !IsFrameMark(Block.document()->characterAt(before).unicode());
+}
+
+QTextCharFormat MarkFormatOf(const QTextBlock& Block)
+{
+    QTextCharFormat format = Block.charFormat();
+    if (OwnsMarkFormat(Block))
+        return format;
+    if (!Block.begin().atEnd())
+        return Block.begin().fragment().charFormat();
+    for (int property : {int(QTextFormat::ObjectIndex), int(QTextFormat::ObjectType),
+                         int(QTextFormat::BackgroundBrush), int(QTextFormat::TableCellRowSpan),
+                         int(QTextFormat::TableCellColumnSpan), int(QTextFormat::TableCellTopPadding),
+                         int(QTextFormat::TableCellBottomPadding), int(QTextFormat::TableCellLeftPadding),
+                         int(QTextFormat::TableCellRightPadding), int(QTextFormat::TextVerticalAlignment)})
+        format.clearProperty(property);
+    return format;
+}
+
+void SetMarkFormat(QTextCursor& Cursor, const QTextCharFormat& Format)
+{
+    if (OwnsMarkFormat(Cursor.block()))
+        Cursor.setBlockCharFormat(Format);
+}
+
+// The runs of one format of a paragraph (without its mark) among From .. To.
+template <class F> void VisitFragments(const QTextBlock& Block, int32_t From, int32_t To, F&& Visit)
+{
+    for (auto it = Block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int32_t start = std::max(From, fragment.position());
+        const int32_t end = std::min(To, fragment.position() + fragment.length());
+        if (start < end)
+            Visit(start, fragment.text().mid(start - fragment.position(), end - start),
+                  fragment.charFormat());
+    }
+}
+
+void AppendRun(TRichTextPiece& Piece, const QString& Text, const QTextCharFormat& Format)
+{
+    if (!Piece.Runs.empty() && Piece.Runs.back().second == Format)
+        Piece.Runs.back().first += Text;
+    else
+        Piece.Runs.emplace_back(Text, Format);
+}
+
 } // namespace
+
+QString ToQString(std::u16string_view Text)
+{
+    return QString(reinterpret_cast<const QChar*>(Text.data()), static_cast<qsizetype>(Text.size()));
+}
 
 int32_t TRichTextPiece::Length() const
 {
     int32_t length = 0;
-    for (const auto& run : Runs)
-        length += static_cast<int32_t>(run.first.size());
+    for (const auto& [text, format] : Runs) {
+        const TRichTable* table = TableOf(format);
+        length += table ? table->Length() : static_cast<int32_t>(text.size());
+    }
+    return length;
+}
+
+void TRichTextPiece::AddTable(std::shared_ptr<const TRichTable> Table)
+{
+    QTextCharFormat format;
+    format.setProperty(RichEditProperty::TableIndex, static_cast<int>(Tables.size()));
+    Tables.push_back(std::move(Table));
+    Runs.emplace_back(QString(QChar(TableCharacter)), format);
+}
+
+const TRichTable* TRichTextPiece::TableOf(const QTextCharFormat& Format) const
+{
+    if (!Format.hasProperty(RichEditProperty::TableIndex))
+        return nullptr;
+    const int index = Format.intProperty(RichEditProperty::TableIndex);
+    return index >= 0 && index < static_cast<int>(Tables.size()) ? Tables[static_cast<size_t>(index)].get()
+                                                                 : nullptr;
+}
+
+void TRichTextPiece::Append(TRichTextPiece Other)
+{
+    if (Other.Length() == 0)
+        return;
+    if (Paragraphs.empty()) {
+        *this = std::move(Other);
+        return;
+    }
+    AppendRun(*this, QString(QChar(ParagraphSeparator)), Paragraphs.back().Mark);
+    const auto offset = static_cast<int>(Tables.size());
+    Tables.insert(Tables.end(), Other.Tables.begin(), Other.Tables.end());
+    for (auto& [text, format] : Other.Runs) {
+        if (format.hasProperty(RichEditProperty::TableIndex))
+            format.setProperty(RichEditProperty::TableIndex,
+                               format.intProperty(RichEditProperty::TableIndex) + offset);
+        if (format.hasProperty(RichEditProperty::TableIndex))
+            Runs.emplace_back(text, format);
+        else
+            AppendRun(*this, text, format);
+    }
+    Paragraphs.insert(Paragraphs.end(), Other.Paragraphs.begin(), Other.Paragraphs.end());
+}
+
+int32_t TRichTable::Length() const
+{
+    int32_t length = static_cast<int32_t>(Cells.size()) + 1;
+    for (const TCell& cell : Cells)
+        length += cell.Content.Length();
     return length;
 }
 
@@ -74,6 +215,10 @@ std::unique_ptr<QTextDocument> TRichEditDocument::Clone() const
     std::unique_ptr<QTextDocument> copy(FDocument->clone());
     copy->setUndoRedoEnabled(false);
     copy->documentLayout()->setPaintDevice(LayoutDevice());
+    // The pictures' images are resources of the text, which a copy does not take along.
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            AddPictureResource(*copy, it.fragment().charFormat());
     return copy;
 }
 
@@ -98,14 +243,21 @@ std::u16string TRichEditDocument::Text(int32_t From, int32_t To) const
 {
     From = Clamp(From);
     To = Clamp(To);
+    std::u16string text;
     if (To <= From)
-        return {};
-    QTextCursor cursor = CursorAt(From);
-    cursor.setPosition(To, QTextCursor::KeepAnchor);
-    std::u16string text = cursor.selectedText().toStdU16String();
-    for (char16_t& ch : text)
-        if (ch == ParagraphSeparator)
-            ch = u'\r';
+        return text;
+    // Block by block: a cursor's selection would grow to whole tables.
+    for (QTextBlock block = FDocument->findBlock(From); block.isValid() && block.position() < To;
+         block = block.next()) {
+        const QString blockText = block.text();
+        const int32_t start = std::max(From, block.position());
+        const int32_t mark = block.position() + block.length() - 1;
+        const int32_t end = std::min(To, mark);
+        if (start < end)
+            text += blockText.mid(start - block.position(), end - start).toStdU16String();
+        if (mark >= From && mark < To)
+            text += u'\r';
+    }
     return text;
 }
 
@@ -114,13 +266,41 @@ char16_t TRichEditDocument::CharAt(int32_t Position) const
     if (Position < 0 || Position >= Length())
         return 0;
     const char16_t ch = FDocument->characterAt(Position).unicode();
-    return ch == ParagraphSeparator ? u'\r' : ch;
+    return ch == ParagraphSeparator || IsFrameMark(ch) ? u'\r' : ch;
 }
 
 bool TRichEditDocument::IsParagraphMark(int32_t Position) const
 {
-    return Position >= 0 && Position < Length() &&
-           FDocument->characterAt(Position) == QChar(ParagraphSeparator);
+    if (Position < 0 || Position >= Length())
+        return false;
+    const char16_t ch = FDocument->characterAt(Position).unicode();
+    return ch == ParagraphSeparator || IsFrameMark(ch);
+}
+
+QTextTable* TRichEditDocument::TableAt(int32_t Position) const
+{
+    if (Position < 0 || Position >= Length() || FDocument->characterAt(Position).unicode() != CellMark)
+        return nullptr;
+    QTextCursor cursor(FDocument.get());
+    cursor.setPosition(Position + 1);
+    QTextTable* table = cursor.currentTable();
+    return table && table->firstPosition() - 1 == Position ? table : nullptr;
+}
+
+int32_t TRichEditDocument::TableEnd(const QTextTable& Table)
+{
+    return Table.lastPosition() + 1;
+}
+
+bool TRichEditDocument::KeepsTablesWhole(int32_t From, int32_t To) const
+{
+    From = Clamp(From);
+    To = Clamp(To);
+    if (To <= From)
+        return true;
+    // Tables nest: a range that starts and ends in the same cell (or outside every table) holds only
+    // whole tables between its ends.
+    return CellPlaceAt(*FDocument, From) == CellPlaceAt(*FDocument, To);
 }
 
 int32_t TRichEditDocument::ParagraphCount() const
@@ -150,13 +330,13 @@ QTextCharFormat TRichEditDocument::CharFormatAt(int32_t Position) const
     Position = Clamp(Position);
     const QTextBlock block = FDocument->findBlock(Position);
     if (Position == block.position() + block.length() - 1)
-        return block.charFormat();
+        return MarkFormatOf(block);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (Position >= fragment.position() && Position < fragment.position() + fragment.length())
             return fragment.charFormat();
     }
-    return block.charFormat();
+    return MarkFormatOf(block);
 }
 
 QTextBlockFormat TRichEditDocument::ParaFormatAt(int32_t Position) const
@@ -167,7 +347,12 @@ QTextBlockFormat TRichEditDocument::ParaFormatAt(int32_t Position) const
 TRichParagraphFormat TRichEditDocument::ParagraphFormat(int32_t Index) const
 {
     const QTextBlock block = FDocument->findBlockByNumber(Index);
-    return {block.blockFormat(), block.charFormat()};
+    return ParagraphFormat(block);
+}
+
+TRichParagraphFormat TRichEditDocument::ParagraphFormat(const QTextBlock& Paragraph) const
+{
+    return {Paragraph.blockFormat(), MarkFormatOf(Paragraph)};
 }
 
 void TRichEditDocument::SetParagraphFormat(int32_t Index, const TRichParagraphFormat& Format)
@@ -177,7 +362,7 @@ void TRichEditDocument::SetParagraphFormat(int32_t Index, const TRichParagraphFo
         return;
     QTextCursor cursor(block);
     cursor.setBlockFormat(Format.Block);
-    cursor.setBlockCharFormat(Format.Mark);
+    SetMarkFormat(cursor, Format.Mark);
 }
 
 QTextCharFormat TRichEditDocument::InsertionFormat(int32_t Position) const
@@ -188,7 +373,7 @@ QTextCharFormat TRichEditDocument::InsertionFormat(int32_t Position) const
         return CharFormatAt(Position - 1);
     if (block.length() > 1)
         return CharFormatAt(Position);
-    return block.charFormat();
+    return MarkFormatOf(block);
 }
 
 int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, const QTextCharFormat& Format)
@@ -203,14 +388,12 @@ int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, co
         // A zero ends no paragraph; it is simply no character of the text.
         if (i < Text.size() && Text[i] == 0) {
             if (i > segment)
-                cursor.insertText(
-                    QString::fromStdU16String(std::u16string(Text.substr(segment, i - segment))), Format);
+                cursor.insertText(ToQString(Text.substr(segment, i - segment)), Format);
             segment = i + 1;
             continue;
         }
         if (i > segment)
-            cursor.insertText(QString::fromStdU16String(std::u16string(Text.substr(segment, i - segment))),
-                              Format);
+            cursor.insertText(ToQString(Text.substr(segment, i - segment)), Format);
         if (i == Text.size())
             break;
         if (Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
@@ -220,7 +403,7 @@ int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, co
         const QTextCharFormat oldMark = cursor.blockCharFormat();
         cursor.insertBlock(cursor.blockFormat(), oldMark);
         QTextCursor previous(cursor.block().previous());
-        previous.setBlockCharFormat(Format);
+        SetMarkFormat(previous, Format);
         segment = i + 1;
     }
     return cursor.position() - start;
@@ -269,7 +452,8 @@ void TRichEditDocument::ChangeCharFormats(int32_t From, int32_t To,
             continue;
         if (IsParagraphMark(run.Position)) {
             // Qt keeps a mark's format with the paragraph after it; here it belongs to the one it ends.
-            QTextCursor(FDocument->findBlock(run.Position)).setBlockCharFormat(format);
+            QTextCursor mark(FDocument->findBlock(run.Position));
+            SetMarkFormat(mark, format);
             continue;
         }
         QTextCursor cursor = CursorAt(run.Position);
@@ -293,68 +477,140 @@ void TRichEditDocument::VisitRuns(
     const int32_t length = Length();
     for (QTextBlock block = FDocument->findBlock(From); block.isValid() && block.position() < To;
          block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int32_t start = std::max(From, fragment.position());
-            const int32_t end = std::min(To, fragment.position() + fragment.length());
-            if (start < end)
-                Visit(start, fragment.text().mid(start - fragment.position(), end - start),
-                      fragment.charFormat());
-        }
+        VisitFragments(block, From, To, Visit);
         const int32_t mark = block.position() + block.length() - 1;
         if (mark >= From && mark < To && mark < length)
-            Visit(mark, QString(QChar(ParagraphSeparator)), block.charFormat());
+            Visit(mark, QString(QChar(ParagraphSeparator)), MarkFormatOf(block));
     }
 }
 
 TRichTextPiece TRichEditDocument::Capture(int32_t From, int32_t To) const
 {
+    From = Clamp(From);
+    To = Clamp(To);
+    const int32_t length = Length();
     TRichTextPiece piece;
-    VisitRuns(From, To, [&](int32_t, const QString& Text, const QTextCharFormat& Format) {
-        if (!piece.Runs.empty() && piece.Runs.back().second == Format)
-            piece.Runs.back().first += Text;
-        else
-            piece.Runs.emplace_back(Text, Format);
-    });
-    for (int32_t i = ParagraphAt(From); i <= ParagraphAt(To); ++i)
-        piece.Paragraphs.push_back(ParagraphFormat(i));
+    QTextBlock block = FDocument->findBlock(From);
+    piece.Paragraphs.push_back({block.blockFormat(), MarkFormatOf(block)});
+    while (block.isValid()) {
+        VisitFragments(block, From, To, [&](int32_t, const QString& Text, const QTextCharFormat& Format) {
+            AppendRun(piece, Text, Format);
+        });
+        const int32_t mark = block.position() + block.length() - 1;
+        if (mark >= To || mark >= length)
+            break;
+        const char16_t ch = FDocument->characterAt(mark).unicode();
+        if (IsFrameMark(ch)) {
+            // Only a whole table at this level goes into the piece; a range that would cut one ends here.
+            QTextTable* table = TableAt(mark);
+            if (!table || TableEnd(*table) > To)
+                break;
+            piece.AddTable(CaptureTable(*table));
+            block = FDocument->findBlock(TableEnd(*table));
+        } else {
+            AppendRun(piece, QString(QChar(ParagraphSeparator)), MarkFormatOf(block));
+            block = block.next();
+        }
+        if (block.isValid())
+            piece.Paragraphs.push_back({block.blockFormat(), MarkFormatOf(block)});
+    }
     return piece;
+}
+
+std::shared_ptr<const TRichTable> TRichEditDocument::CaptureTable(QTextTable& Table) const
+{
+    auto table = std::make_shared<TRichTable>();
+    table->Rows = Table.rows();
+    table->Columns = Table.columns();
+    table->Format = Table.format();
+    for (int row = 0; row < Table.rows(); ++row)
+        for (int column = 0; column < Table.columns(); ++column) {
+            const QTextTableCell cell = Table.cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue;
+            table->Cells.push_back({row, column, cell.rowSpan(), cell.columnSpan(),
+                                    cell.format().toTableCellFormat(),
+                                    Capture(cell.firstPosition(), cell.lastPosition())});
+        }
+    return table;
 }
 
 void TRichEditDocument::Restore(int32_t Position, const TRichTextPiece& Piece)
 {
     TBatch batch(*this);
-    Position = Clamp(Position);
-    const int32_t first = ParagraphAt(Position);
+    QTextCursor cursor = CursorAt(Clamp(Position));
+    RestoreAt(cursor, Piece);
+}
+
+void TRichEditDocument::RestoreAt(QTextCursor& Cursor, const TRichTextPiece& Piece)
+{
+    const int32_t first = Cursor.position();
     const auto paragraphs = static_cast<int32_t>(Piece.Paragraphs.size());
     // Each new paragraph is made with its formats at once; only the first, which was there before,
     // is given them afterwards.
-    QTextCursor cursor = CursorAt(Position);
     int32_t paragraph = 0;
     for (const auto& [text, format] : Piece.Runs) {
         if (IsObjectFormat(format)) {
             for (qsizetype i = 0; i < text.size(); ++i)
-                cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+                Cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
             continue;
         }
+        if (const TRichTable* table = Piece.TableOf(format)) {
+            RestoreTable(Cursor, *table);
+            ++paragraph;
+            if (paragraph < paragraphs) {
+                Cursor.setBlockFormat(Piece.Paragraphs[static_cast<size_t>(paragraph)].Block);
+                SetMarkFormat(Cursor, Piece.Paragraphs[static_cast<size_t>(paragraph)].Mark);
+            }
+            continue;
+        }
+        AddPictureResource(*FDocument, format);
         qsizetype segment = 0;
         for (qsizetype i = 0; i <= text.size(); ++i) {
             const bool mark = i < text.size() && text[i].unicode() == ParagraphSeparator;
             if (i < text.size() && !mark)
                 continue;
             if (i > segment)
-                cursor.insertText(text.mid(segment, i - segment), format);
+                Cursor.insertText(text.mid(segment, i - segment), format);
             if (i == text.size())
                 break;
             ++paragraph;
             if (paragraph < paragraphs)
-                cursor.insertBlock(Piece.Paragraphs[static_cast<size_t>(paragraph)].Block,
+                Cursor.insertBlock(Piece.Paragraphs[static_cast<size_t>(paragraph)].Block,
                                    Piece.Paragraphs[static_cast<size_t>(paragraph)].Mark);
             else
-                cursor.insertBlock(cursor.blockFormat(), cursor.blockCharFormat());
+                Cursor.insertBlock(Cursor.blockFormat(), Cursor.blockCharFormat());
             segment = i + 1;
         }
     }
-    if (paragraphs > 0)
-        SetParagraphFormat(first, Piece.Paragraphs.front());
+    if (paragraphs > 0) {
+        QTextCursor start(FDocument->findBlock(first));
+        start.setBlockFormat(Piece.Paragraphs.front().Block);
+        SetMarkFormat(start, Piece.Paragraphs.front().Mark);
+    }
+}
+
+void TRichEditDocument::RestoreTable(QTextCursor& Cursor, const TRichTable& Table)
+{
+    QTextTable* table = Cursor.insertTable(std::max(Table.Rows, 1), std::max(Table.Columns, 1), Table.Format);
+    // A cell's spans are its format's: the formats go first, without spans, then the merges.
+    for (const TRichTable::TCell& cell : Table.Cells) {
+        QTextTableCell target = table->cellAt(cell.Row, cell.Column);
+        QTextCharFormat format = cell.Format;
+        format.clearProperty(QTextFormat::TableCellRowSpan);
+        format.clearProperty(QTextFormat::TableCellColumnSpan);
+        if (target.isValid())
+            target.setFormat(format);
+    }
+    for (const TRichTable::TCell& cell : Table.Cells)
+        if (cell.RowSpan > 1 || cell.ColumnSpan > 1)
+            table->mergeCells(cell.Row, cell.Column, cell.RowSpan, cell.ColumnSpan);
+    for (const TRichTable::TCell& cell : Table.Cells) {
+        QTextTableCell target = table->cellAt(cell.Row, cell.Column);
+        if (!target.isValid() || target.row() != cell.Row || target.column() != cell.Column)
+            continue;
+        QTextCursor content = target.firstCursorPosition();
+        RestoreAt(content, cell.Content);
+    }
+    Cursor.setPosition(TableEnd(*table));
 }

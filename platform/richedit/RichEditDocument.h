@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextTableFormat>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,14 @@
 
 class QTextDocument;
 class QTextCursor;
+class QTextBlock;
+class QTextFrame;
+class QTextTable;
+struct TRichTable;
+
+// The characters of Text as they are. Qt's own UTF-16 conversion takes a leading U+FEFF or U+FFFE for
+// a byte-order mark, dropping it or swapping every character after it; text keeps both.
+QString ToQString(std::u16string_view Text);
 
 // The formats of one paragraph: its own and that of its paragraph mark (which text typed into the
 // empty paragraph takes).
@@ -26,12 +35,45 @@ struct TRichParagraphFormat {
 
 // A stretch of text with its formats, as it was cut out or is to be put in: runs of characters of
 // one format (U+2029 for a paragraph mark) and the formats of the paragraphs it touches, first to
-// last (one more than it has marks).
+// last (one more than it has marks and tables). A table stands in the runs as one run of
+// TableCharacter whose format names its place in Tables; it ends the paragraph before it and starts
+// the one after it.
 struct TRichTextPiece {
     std::vector<std::pair<QString, QTextCharFormat>> Runs;
     std::vector<TRichParagraphFormat> Paragraphs;
+    std::vector<std::shared_ptr<const TRichTable>> Tables;
+    // The characters it takes in the text.
+    int32_t Length() const;
+    // Adds a table run for Table.
+    void AddTable(std::shared_ptr<const TRichTable> Table);
+    // The table a run stands for, or null.
+    const TRichTable* TableOf(const QTextCharFormat& Format) const;
+    // Other's paragraphs after this piece's last one (nothing for an empty Other).
+    void Append(TRichTextPiece Other);
+};
+
+// A table: its grid, its format and the cells that are not covered by a span (each with its place,
+// spans, format and content).
+struct TRichTable {
+    struct TCell {
+        int32_t Row = 0;
+        int32_t Column = 0;
+        int32_t RowSpan = 1;
+        int32_t ColumnSpan = 1;
+        QTextTableCellFormat Format;
+        TRichTextPiece Content;
+    };
+    int32_t Rows = 0;
+    int32_t Columns = 0;
+    QTextTableFormat Format;
+    std::vector<TCell> Cells;
+    // The characters it takes in the text: a mark for each cell, the end of the table, and the cells'
+    // content.
     int32_t Length() const;
 };
+
+// The character that stands for a table in a piece.
+inline constexpr char16_t TableCharacter = 0xFDD0;
 
 // The text of a rich-edit window over Qt's text document. It is laid out only once a width is
 // given (the window and printing give one); text that is only streamed is never laid out.
@@ -53,7 +95,7 @@ public:
     int32_t Length() const;
     // Position clamped to 0 .. Length.
     int32_t Clamp(int32_t Position) const;
-    // The characters From .. To, paragraph marks as CR.
+    // The characters From .. To, paragraph marks (the ends of table cells among them) as CR.
     std::u16string Text(int32_t From, int32_t To) const;
     char16_t CharAt(int32_t Position) const;
     bool IsParagraphMark(int32_t Position) const;
@@ -69,6 +111,7 @@ public:
     QTextCharFormat CharFormatAt(int32_t Position) const;
     QTextBlockFormat ParaFormatAt(int32_t Position) const;
     TRichParagraphFormat ParagraphFormat(int32_t Index) const;
+    TRichParagraphFormat ParagraphFormat(const QTextBlock& Paragraph) const;
     void SetParagraphFormat(int32_t Index, const TRichParagraphFormat& Format);
     // The format text typed at Position takes: the character before it in its paragraph, else the
     // paragraph's first character, else the paragraph's mark.
@@ -88,6 +131,13 @@ public:
     template <class F> void ChangeParagraphs(int32_t FirstParagraph, int32_t LastParagraph, F&& Change);
     // Empties the text; the final paragraph takes Paragraph.
     void Clear(const TRichParagraphFormat& Paragraph);
+
+    // The table at Position's level whose text starts at Position (null when none does); its text
+    // ends at TableEnd.
+    QTextTable* TableAt(int32_t Position) const;
+    static int32_t TableEnd(const QTextTable& Table);
+    // True when From .. To holds only whole tables: it cuts no cell or table apart.
+    bool KeepsTablesWhole(int32_t From, int32_t To) const;
 
     TRichTextPiece Capture(int32_t From, int32_t To) const;
     // Puts Piece in at Position and gives the paragraphs it spans its paragraph formats.
@@ -114,6 +164,9 @@ public:
 
 private:
     QTextCursor CursorAt(int32_t Position) const;
+    void RestoreAt(QTextCursor& Cursor, const TRichTextPiece& Piece);
+    void RestoreTable(QTextCursor& Cursor, const TRichTable& Table);
+    std::shared_ptr<const TRichTable> CaptureTable(QTextTable& Table) const;
     void VisitRuns(int32_t From, int32_t To,
                    const std::function<void(int32_t, const QString&, const QTextCharFormat&)>& Visit) const;
 

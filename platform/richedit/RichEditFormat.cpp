@@ -303,6 +303,7 @@ TParaFormat2 ParaFormatOf(const QTextBlockFormat& Format)
     record.bLineSpacingRule = static_cast<uint8_t>(IntProperty(Format, P::LineSpacingRule));
     if (Format.boolProperty(P::RtlPara))
         record.wEffects |= PFE_RTLPARA;
+    record.wNumberingStart = static_cast<uint16_t>(IntProperty(Format, P::NumberingStart));
     return record;
 }
 
@@ -329,8 +330,14 @@ void ApplyParaFormat(QTextBlockFormat& Format, const TParaFormat2& Record)
             tabs.append(Record.rgxTabs[i]);
         Format.setProperty(P::TabStops, tabs);
     }
-    if (mask & PFM_NUMBERING)
+    if (mask & PFM_NUMBERING) {
+        // A bullet of its own belongs to a bulleted paragraph only.
+        if (Record.wNumbering != PFN_BULLET)
+            Format.clearProperty(P::BulletText);
         Format.setProperty(P::Numbering, Record.wNumbering);
+    }
+    if (mask & PFM_NUMBERINGSTART)
+        Format.setProperty(P::NumberingStart, Record.wNumberingStart);
     if (mask & PFM_SPACEBEFORE)
         Format.setProperty(P::SpaceBefore, Record.dySpaceBefore);
     if (mask & PFM_SPACEAFTER)
@@ -368,5 +375,53 @@ uint32_t SameParaMembers(const TParaFormat2& A, const TParaFormat2& B)
         same |= PFM_LINESPACING;
     if ((A.wEffects & PFE_RTLPARA) == (B.wEffects & PFE_RTLPARA))
         same |= PFM_RTLPARA;
+    if (A.wNumberingStart == B.wNumberingStart)
+        same |= PFM_NUMBERINGSTART;
     return same;
+}
+
+namespace {
+
+std::string Roman(int32_t Number)
+{
+    static constexpr std::pair<int32_t, const char*> digits[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    std::string text;
+    for (auto [value, letters] : digits)
+        for (; Number >= value; Number -= value)
+            text += letters;
+    return text;
+}
+
+} // namespace
+
+int32_t FirstNumber(const QTextBlockFormat& Format)
+{
+    return std::max(IntProperty(Format, P::NumberingStart), 1);
+}
+
+QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
+{
+    const int32_t numbering = IntProperty(Format, P::Numbering);
+    switch (numbering) {
+    case PFN_BULLET: {
+        const QString own = Format.stringProperty(P::BulletText);
+        return own.isEmpty() ? QString(QChar(0x2022)) : own;
+    }
+    case PFN_LCLETTER:
+    case PFN_UCLETTER: {
+        QString letters;
+        for (int32_t n = Number; n > 0; n = (n - 1) / 26)
+            letters.prepend(QChar(u'a' + (n - 1) % 26));
+        return (numbering == PFN_UCLETTER ? letters.toUpper() : letters) + u'.';
+    }
+    case PFN_LCROMAN:
+    case PFN_UCROMAN: {
+        const QString roman = QString::fromStdString(Roman(Number));
+        return (numbering == PFN_UCROMAN ? roman.toUpper() : roman) + u'.';
+    }
+    default:
+        return QString::number(Number) + u'.';
+    }
 }

@@ -36,6 +36,17 @@ enum : int {
     LineSpacing,
     LineSpacingRule,
     RtlPara,
+    NumberingStart,
+    // The character a bulleted paragraph shows (none: the window's own bullet).
+    BulletText,
+    // A piece's run that stands for a table: the table's place in the piece.
+    TableIndex = QTextFormat::UserProperty + 40,
+    // A table's column widths, twips.
+    ColumnWidths,
+    // A picture's bytes (PNG) and its size, twips.
+    PictureData,
+    PictureWidth,
+    PictureHeight,
 };
 } // namespace RichEditProperty
 
@@ -66,5 +77,9 @@ void ApplyParaFormat(QTextBlockFormat& Format, const TParaFormat2& Record);
 uint32_t SameParaMembers(const TParaFormat2& A, const TParaFormat2& B);
 // A format with every member at its default (left aligned, no indents, no tabs).
 TParaFormat2 InitialParaFormat();
+// The label a numbered paragraph shows: its bullet, or Number in its numbering style with a period.
+QString MarkerText(const QTextBlockFormat& Format, int32_t Number);
+// The number the first paragraph of a run of numbered paragraphs takes.
+int32_t FirstNumber(const QTextBlockFormat& Format);
 // The tab stops of a paragraph, twips.
 std::vector<int32_t> TabStopsOf(const QTextBlockFormat& Format);

@@ -5,8 +5,12 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Stream.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/ScreenMetrics.h"
 #include "platform/richedit/RichEditFormat.h"
+#include "platform/richedit/RichEditPicture.h"
+#include "platform/richedit/RichEditTableGrid.h"
 #include "richtext/rtf/reader/RTFReader.h"
 
 namespace {
@@ -33,15 +37,95 @@ uint16_t NumberingOf(uint8_t ListType)
     }
 }
 
-// Collects the reader's events into runs and paragraphs.
+// What a paragraph's numbering shows: old-style ("pn") numbering, or the level of a list ("ls",
+// "ilvl") of the document's list table.
+struct TListLabel {
+    uint16_t Numbering = 0;
+    uint16_t Start = 0;
+    std::u16string Bullet;
+    bool operator==(const TListLabel&) const = default;
+};
+
+// A list level's text: its first character is its length, the others the label, where characters
+// below 10 stand for level numbers.
+std::u16string BulletOf(const TDVRTFListLevel97& Level)
+{
+    std::u16string text = Level.TextW;
+    if (text.empty())
+        text = CodePageToUnicode(Level.Text, SystemCodePage);
+    if (text.empty())
+        return {};
+    std::u16string bullet;
+    for (char16_t ch : std::u16string_view(text).substr(1))
+        if (ch >= 10 && ch != u'\t')
+            bullet += ch;
+    return bullet;
+}
+
+TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+{
+    TListLabel label;
+    if (Props.Numbering) {
+        label.Numbering = Props.Numbering->Level == 11 ? PFN_BULLET : NumberingOf(Props.Numbering->ListType);
+        label.Start = static_cast<uint16_t>(std::clamp(Props.Numbering->Start, 0, 0xFFFF));
+        // A bullet in a symbol font is the window's own bullet.
+        const TDVRTFFontList& fonts = Reader.FontTable();
+        const int32_t font = Props.Numbering->FontIndex;
+        const bool symbol = font >= 0 && font < fonts.Count() && fonts.Items(font).Charset == 2;
+        if (label.Numbering == PFN_BULLET && !symbol && !Props.Numbering->TextBefore.empty())
+            label.Bullet = CodePageToUnicode(Props.Numbering->TextBefore, SystemCodePage);
+        return label;
+    }
+    const TDVRTFListOverrideTable97& overrides = Reader.ListOverrideTable();
+    if (Props.ListOverride < 0 || Props.ListOverride >= overrides.Count())
+        return label;
+    const TDVRTFListOverride97& override = overrides.Items(Props.ListOverride);
+    const TDVRTFListTable97& lists = Reader.ListTable();
+    if (override.ListIndex < 0 || override.ListIndex >= lists.Count())
+        return label;
+    const TDVRTFList97& list = lists.Items(override.ListIndex);
+    if (list.Count() == 0)
+        return label;
+    const int32_t level = std::clamp(Props.ListLevel, 0, list.Count() - 1);
+    const TDVRTFListLevel97& format = list.Items(level);
+    label.Numbering = NumberingOf(format.ListType);
+    int32_t start = format.Start;
+    if (level < override.Count() && override.Items(level).StartGiven)
+        start = override.Items(level).Start;
+    label.Start = static_cast<uint16_t>(std::clamp(start, 0, 0xFFFF));
+    if (label.Numbering == PFN_BULLET) {
+        label.Bullet = BulletOf(format);
+        if (label.Bullet.size() > 4)
+            label.Bullet.resize(4);
+    }
+    return label;
+}
+
+// Where text goes now: the whole text, or a table cell.
+struct TTextTarget {
+    TRichTextPiece Piece;
+    // A paragraph has begun.
+    bool Started = false;
+    // A table ended the paragraph before it: the next paragraph is the one the table started.
+    bool AfterTable = false;
+};
+
+// A table being read: its rows so far, the cells of the row being read and the cell being read.
+struct TTableInProgress {
+    std::vector<std::vector<TReadCell>> Rows;
+    std::vector<TRichTextPiece> Cells;
+    TTextTarget Cell;
+    // Its place among the tables of the piece around it.
+    size_t Index = 0;
+};
+
+// Collects the reader's events into runs, paragraphs, tables and pictures.
 class TPieceBuilder {
 public:
     TPieceBuilder(TDVRTFReader& Reader, const TCharFormat2& DefaultFormat)
         : FReader(Reader), FDefault(DefaultFormat)
     {
-        FPiece.Paragraphs.emplace_back();
-        FPiece.Paragraphs.back().Block = ParagraphBlockFormat();
-        FPiece.Paragraphs.back().Mark = MakeCharFormat(FDefault);
+        StartTarget(FTop, MakeCharFormat(FDefault));
     }
     TPieceBuilder(const TPieceBuilder&) = delete;
     TPieceBuilder& operator=(const TPieceBuilder&) = delete;
@@ -57,34 +141,166 @@ public:
     {
         if (!Visible())
             return;
-        if (Position == TDVRTFPosition::rtf_pos_NewPara && FStarted)
-            Append(std::u16string(1, ParagraphSeparator), FPiece.Paragraphs.back().Mark);
-        else if (Position == TDVRTFPosition::rtf_pos_LineBreak)
-            Append(std::u16string(1, LineSeparator), CurrentCharFormat());
-        if (Position == TDVRTFPosition::rtf_pos_NewPara && FStarted)
-            FPiece.Paragraphs.emplace_back();
-        FStarted = true;
-        const QTextCharFormat format = CurrentCharFormat();
-        // The paragraph takes the formats in force when its text comes; an empty paragraph's mark
-        // takes the character format of that moment.
-        FPiece.Paragraphs.back().Block = ParagraphBlockFormat();
-        FPiece.Paragraphs.back().Mark = format;
+        const QTextCharFormat format = BeginText(Position);
         if (!Text.empty())
-            Append(std::u16string(Text), format);
+            Append(Current().Piece, std::u16string(Text), format);
     }
 
-    TRichTextPiece Take() { return std::move(FPiece); }
+    void Picture(const TDVRTFPicture* Picture, const TGraphic* Graphic, TDVRTFPosition Position)
+    {
+        if (!Visible() || !Graphic)
+            return;
+        int32_t width = 0, height = 0;
+        PictureSize(Picture, *Graphic, width, height);
+        const int32_t pixelsPerInch = ScreenPixelsPerInch();
+        const QByteArray png = PictureBytes(*Graphic, std::max(width * pixelsPerInch / 1440, 1),
+                                            std::max(height * pixelsPerInch / 1440, 1));
+        const QTextCharFormat format = BeginText(Position);
+        if (png.isEmpty())
+            return;
+        Current().Piece.Runs.emplace_back(QString(QChar::ObjectReplacementCharacter),
+                                          PictureFormat(format, png, width, height));
+    }
+
+    void Table(TDVRTFTableEventKind What)
+    {
+        if (!Visible())
+            return;
+        switch (What) {
+        case TDVRTFTableEventKind::rtf_te_TableStart: {
+            TTextTarget& outer = Current();
+            TTableInProgress table;
+            table.Index = outer.Piece.Tables.size();
+            outer.Piece.AddTable(nullptr);
+            // The table ends the paragraph before it; the paragraph after it starts with it.
+            outer.Piece.Paragraphs.push_back(outer.Piece.Paragraphs.back());
+            outer.Started = true;
+            outer.AfterTable = true;
+            StartTarget(table.Cell, CurrentCharFormat());
+            FTables.push_back(std::move(table));
+            break;
+        }
+        case TDVRTFTableEventKind::rtf_te_CellEnd:
+            if (FTables.empty())
+                break;
+            FTables.back().Cells.push_back(std::move(FTables.back().Cell.Piece));
+            StartTarget(FTables.back().Cell, CurrentCharFormat());
+            break;
+        case TDVRTFTableEventKind::rtf_te_RowEnd:
+            if (!FTables.empty())
+                EndRow(FTables.back());
+            break;
+        case TDVRTFTableEventKind::rtf_te_TableEnd: {
+            if (FTables.empty())
+                break;
+            TTableInProgress table = std::move(FTables.back());
+            FTables.pop_back();
+            if (!table.Cells.empty() || table.Cell.Started)
+                EndRow(table);
+            Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
+            break;
+        }
+        }
+    }
+
+    TRichTextPiece Take()
+    {
+        // Tables the RTF left open end with it.
+        while (!FTables.empty())
+            Table(TDVRTFTableEventKind::rtf_te_TableEnd);
+        return std::move(FTop.Piece);
+    }
 
 private:
     bool Visible() const { return FReader.RTFState().HFType == TDVRTFHeaderFooterType::rtf_hf_None; }
 
-    void Append(const std::u16string& Text, const QTextCharFormat& Format)
+    TTextTarget& Current() { return FTables.empty() ? FTop : FTables.back().Cell; }
+
+    void StartTarget(TTextTarget& Target, const QTextCharFormat& Mark)
     {
-        const QString text = QString::fromStdU16String(Text);
-        if (!FPiece.Runs.empty() && FPiece.Runs.back().second == Format)
-            FPiece.Runs.back().first += text;
+        Target = TTextTarget();
+        Target.Piece.Paragraphs.push_back({ParagraphBlockFormat(), Mark});
+    }
+
+    // The break before text in the current target; the format the text takes.
+    QTextCharFormat BeginText(TDVRTFPosition Position)
+    {
+        TTextTarget& target = Current();
+        TRichTextPiece& piece = target.Piece;
+        const bool newParagraph =
+            Position == TDVRTFPosition::rtf_pos_NewPara && target.Started && !target.AfterTable;
+        if (newParagraph) {
+            Append(piece, std::u16string(1, ParagraphSeparator), piece.Paragraphs.back().Mark);
+            piece.Paragraphs.emplace_back();
+        } else if (Position == TDVRTFPosition::rtf_pos_LineBreak) {
+            Append(piece, std::u16string(1, LineSeparator), CurrentCharFormat());
+        }
+        target.Started = true;
+        target.AfterTable = false;
+        const QTextCharFormat format = CurrentCharFormat();
+        // The paragraph takes the formats in force when its text comes; an empty paragraph's mark
+        // takes the character format of that moment.
+        piece.Paragraphs.back().Block = ParagraphBlockFormat();
+        piece.Paragraphs.back().Mark = format;
+        return format;
+    }
+
+    // The cells read since the last row end, with the boundaries and merges the row defined.
+    void EndRow(TTableInProgress& Table)
+    {
+        if (Table.Cell.Started)
+            Table.Cells.push_back(std::move(Table.Cell.Piece));
+        StartTarget(Table.Cell, CurrentCharFormat());
+        const TDVRTFRowProperties* definition = FReader.RTFState().RowProps();
+        const int32_t defined = definition ? definition->CellCount() : 0;
+        std::vector<TReadCell> row(std::max(Table.Cells.size(), static_cast<size_t>(defined)));
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i < Table.Cells.size())
+                row[i].Content = std::move(Table.Cells[i]);
+            if (static_cast<int32_t>(i) < defined) {
+                const TDVRTFCellProperties cell = definition->Cells(static_cast<int32_t>(i));
+                row[i].Right = cell.Right;
+                row[i].HMerge = cell.HMerge;
+                row[i].VMerge = cell.VMerge;
+                row[i].Color = cell.Color;
+                row[i].VAlign = cell.VAlign;
+            }
+        }
+        Table.Cells.clear();
+        Table.Rows.push_back(std::move(row));
+    }
+
+    // The size a picture is shown at, twips: its goal size when RTF gives one, else its natural size;
+    // then its scale.
+    static void PictureSize(const TDVRTFPicture* Picture, const TGraphic& Graphic, int32_t& Width,
+                            int32_t& Height)
+    {
+        const int32_t pixelsPerInch = ScreenPixelsPerInch();
+        Width = Graphic.Width() * 1440 / pixelsPerInch;
+        Height = Graphic.Height() * 1440 / pixelsPerInch;
+        if (!Picture)
+            return;
+        if (Picture->WidthGoal > 0 && Picture->HeightGoal > 0) {
+            Width = Picture->WidthGoal;
+            Height = Picture->HeightGoal;
+        } else if ((Width <= 1 || Height <= 1) && Picture->PicW > 0 && Picture->PicH > 0) {
+            // A metafile's own size is in hundredths of a millimetre.
+            Width = static_cast<int32_t>(int64_t{Picture->PicW} * 1440 / 2540);
+            Height = static_cast<int32_t>(int64_t{Picture->PicH} * 1440 / 2540);
+        }
+        Width = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{Width} * std::clamp(Picture->ScaleX, 1, 1000) / 100, 1, 31680));
+        Height = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{Height} * std::clamp(Picture->ScaleY, 1, 1000) / 100, 1, 31680));
+    }
+
+    static void Append(TRichTextPiece& Piece, const std::u16string& Text, const QTextCharFormat& Format)
+    {
+        const QString text = ToQString(Text);
+        if (!Piece.Runs.empty() && Piece.Runs.back().second == Format)
+            Piece.Runs.back().first += text;
         else
-            FPiece.Runs.emplace_back(text, Format);
+            Piece.Runs.emplace_back(text, Format);
     }
 
     const TDVRTFFont* CurrentFont() const
@@ -107,8 +323,9 @@ private:
     QTextCharFormat CurrentCharFormat()
     {
         const TDVRTFCharProperties& props = FReader.RTFState().CharProps();
-        const TCharKey key{props.FontIndex, props.Size,   props.Style,       props.Color,
-                           props.BackColor, props.Hidden, props.VertPosition};
+        const TCharKey key{props.FontIndex,    props.Size,      props.Style,
+                           props.Color,        props.BackColor, props.Hidden,
+                           props.VertPosition, props.Protected, props.VertOffset};
         if (FCharFormat && key == FCharKey)
             return *FCharFormat;
         FCharKey = key;
@@ -132,6 +349,10 @@ private:
             record.dwEffects |= CFE_STRIKEOUT;
         if (props.Hidden)
             record.dwEffects |= CFE_HIDDEN;
+        if (props.Protected)
+            record.dwEffects |= CFE_PROTECTED;
+        // Raised or lowered text ("up", "dn" in half-points) keeps its size.
+        record.yOffset = std::clamp(props.VertOffset, -1638 * 2, 1638 * 2) * 10;
         if (props.VertPosition == rtfvpSuperscript)
             record.dwEffects |= CFE_SUPERSCRIPT;
         else if (props.VertPosition == rtfvpSubscript)
@@ -161,20 +382,16 @@ private:
     QTextBlockFormat ParagraphBlockFormat()
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
-        const uint16_t numbering =
-            props.Numbering
-                ? (props.Numbering->Level == 11 ? PFN_BULLET : NumberingOf(props.Numbering->ListType))
-                : 0;
-        const TParaKey key{props.Alignment,   props.LeftIndent, props.FirstIndent, props.RightIndent,
-                           props.SpaceBefore, props.SpaceAfter, numbering};
+        const TParaKey key{props.Alignment,   props.LeftIndent, props.FirstIndent,          props.RightIndent,
+                           props.SpaceBefore, props.SpaceAfter, ListLabelOf(FReader, props)};
         if (FBlockFormat && key == FParaKey)
             return *FBlockFormat;
         FParaKey = key;
-        FBlockFormat = MakeParagraphBlockFormat(numbering);
+        FBlockFormat = MakeParagraphBlockFormat(key.Label);
         return *FBlockFormat;
     }
 
-    QTextBlockFormat MakeParagraphBlockFormat(uint16_t Numbering) const
+    QTextBlockFormat MakeParagraphBlockFormat(const TListLabel& Label) const
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
         TParaFormat2 record = InitialParaFormat();
@@ -185,12 +402,13 @@ private:
         record.dxRightIndent = props.RightIndent;
         record.dySpaceBefore = props.SpaceBefore;
         record.dySpaceAfter = props.SpaceAfter;
-        // Old-style numbering: level 11 ("pnlvlblt") is the bullet level.
-        if (props.Numbering)
-            record.wNumbering =
-                props.Numbering->Level == 11 ? PFN_BULLET : NumberingOf(props.Numbering->ListType);
+        record.dwMask |= PFM_NUMBERINGSTART;
+        record.wNumbering = Label.Numbering;
+        record.wNumberingStart = Label.Start;
         QTextBlockFormat format;
         ApplyParaFormat(format, record);
+        if (!Label.Bullet.empty())
+            format.setProperty(RichEditProperty::BulletText, ToQString(Label.Bullet));
         return format;
     }
 
@@ -198,20 +416,21 @@ private:
         int32_t FontIndex, Size;
         TFontStyles Style;
         TColor Color, BackColor;
-        uint8_t Hidden, VertPosition;
+        uint8_t Hidden, VertPosition, Protected;
+        int32_t VertOffset;
         bool operator==(const TCharKey&) const = default;
     };
     struct TParaKey {
         uint8_t Alignment;
         int32_t LeftIndent, FirstIndent, RightIndent, SpaceBefore, SpaceAfter;
-        uint16_t Numbering;
+        TListLabel Label;
         bool operator==(const TParaKey&) const = default;
     };
 
     TDVRTFReader& FReader;
     const TCharFormat2& FDefault;
-    TRichTextPiece FPiece;
-    bool FStarted = false;
+    TTextTarget FTop;
+    std::vector<TTableInProgress> FTables;
     std::optional<QTextCharFormat> FCharFormat;
     TCharKey FCharKey{};
     std::optional<QTextBlockFormat> FBlockFormat;
@@ -232,6 +451,8 @@ bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, 
         return false;
     TDVRTFReader reader(nullptr);
     reader.DefCodePage = SystemCodePage;
+    // "highlight" names an entry of the colour table, as word processors write and read it.
+    reader.ConvertHighlight = TDVRTFHighlightConvert::rtf_hl_ColorTable;
     TPieceBuilder builder(reader, DefaultFormat);
     reader.OnNewText = [&](TDVRTFReader*, const std::string& Text, TDVRTFPosition Position) {
         builder.Text8(Text, Position);
@@ -239,6 +460,9 @@ bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, 
     reader.OnNewUnicodeText = [&](TDVRTFReader*, const std::u16string& Text, TDVRTFPosition Position) {
         builder.Text16(Text, Position);
     };
+    reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic,
+                              TDVRTFPosition Position) { builder.Picture(Picture, Graphic.get(), Position); };
+    reader.OnTable = [&](TDVRTFReader*, TDVRTFTableEventKind What) { builder.Table(What); };
     TMemoryStream stream{std::string(Bytes)};
     const int32_t result = reader.ReadStream(stream);
     // A missing final brace is a damage the platform forgives; anything else is not RTF it can read.

@@ -6,10 +6,12 @@
 #include "platform/richedit/RichEditMessages.h"
 
 // Reads RTF with the program's RTF reader into a piece of text: the text, its character formats
-// (face, size, bold, italic, underline, strike-out, colours, sub- and superscript), its paragraph
-// formats (alignment, indents, spacing, bullets and numbering) and its paragraph marks. A final
-// paragraph mark of the RTF ends the last paragraph; it adds no empty one. Formats the RTF does not
-// give come from DefaultFormat. Pictures, headers and footers are left out.
+// (face, size, bold, italic, underline, strike-out, protection, colours, sub- and superscript), its
+// paragraph formats (alignment, indents, spacing, bullets and numbering of old-style and list-table
+// lists), its paragraph marks, its tables (with merged cells, nested tables, cell colours and
+// vertical alignment) and its pictures (kept as PNG at their goal size). A final paragraph mark of
+// the RTF ends the last paragraph; it adds no empty one. Formats the RTF does not give come from
+// DefaultFormat. Headers and footers are left out.
 //
 // False when Bytes do not begin with "{\rtf" or the reader stops with an error; Piece is then
 // untouched.

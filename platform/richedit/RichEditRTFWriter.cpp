@@ -1,6 +1,9 @@
 #include "platform/richedit/RichEditRTFWriter.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextTable>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +14,11 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/graphics/Color.h"
+#include "platform/graphics/ScreenMetrics.h"
 #include "platform/richedit/RichEditFormat.h"
+#include "platform/richedit/RichEditPicture.h"
+#include "platform/richedit/RichEditRTFLists.h"
+#include "richtext/support/HexCodec.h"
 #include "richtext/support/RTFEscape.h"
 
 namespace {
@@ -21,6 +28,8 @@ constexpr uint8_t SymbolCharset = 2;
 // All 8-bit text is written in code page 1250, so every font but a symbol font says so: a reader
 // decodes "\'xx" by the font's character set.
 constexpr uint8_t EastEuropeCharset = 238;
+// The width of a table column that has none of its own.
+constexpr int32_t DefaultColumnWidth = 1440;
 
 // The byte code page 1250 has for a character, or -1.
 int CodePageByte(char16_t Ch)
@@ -100,22 +109,7 @@ public:
         std::string body;
         body.reserve(static_cast<size_t>(To - From) * 5 / 4 + 256);
         FOut = &body;
-        const int32_t first = FDocument.ParagraphAt(From);
-        const int32_t last = FDocument.ParagraphAt(To);
-        for (int32_t i = first; i <= last; ++i) {
-            const int32_t start = std::max(From, FDocument.ParagraphStart(i));
-            const int32_t end = std::min(To, FDocument.ParagraphStart(i) + FDocument.ParagraphLength(i));
-            ParagraphStart(i);
-            FDocument.ForEachRun(
-                start, end,
-                [&](int32_t, const QString& Text, const QTextCharFormat& Format) { Run(Text, Format); });
-            const bool marked = FDocument.IsParagraphMark(end) && end < To;
-            if (marked || (i == last && To == FDocument.Length())) {
-                // The mark keeps its own format: an empty paragraph's height comes from it.
-                CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(i).Mark));
-                Word("\\par\r\n");
-            }
-        }
+        WriteParagraphs(From, To, 0);
         std::string rtf = Header();
         rtf += body;
         rtf += "}\r\n";
@@ -123,6 +117,115 @@ public:
     }
 
 private:
+    // The paragraphs of From .. To, inside tables nested Nesting deep. A range that ends inside a
+    // paragraph leaves its end out; so does a cell's last paragraph, whose end is the cell's.
+    void WriteParagraphs(int32_t From, int32_t To, int32_t Nesting)
+    {
+        const int32_t length = FDocument.Length();
+        QTextBlock block = FDocument.Document().findBlock(From);
+        while (block.isValid()) {
+            const int32_t start = std::max(From, block.position());
+            const int32_t mark = block.position() + block.length() - 1;
+            const bool last = mark >= To || mark >= length;
+            QTextTable* table = last ? nullptr : FDocument.TableAt(mark);
+            if (table && TRichEditDocument::TableEnd(*table) > To)
+                table = nullptr;
+            // The empty paragraph the text keeps right before a table is the table's start.
+            if (!(table && block.length() == 1)) {
+                ParagraphStart(block, Nesting);
+                FDocument.ForEachRun(
+                    start, std::min(To, mark),
+                    [&](int32_t, const QString& Text, const QTextCharFormat& Format) { Run(Text, Format); });
+                if (!last || (Nesting == 0 && To == length)) {
+                    // The mark keeps its own format: an empty paragraph's height comes from it.
+                    CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(block).Mark));
+                    Word("\\par\r\n");
+                }
+            }
+            if (last)
+                break;
+            if (table) {
+                WriteTable(*table, Nesting + 1);
+                block = FDocument.Document().findBlock(TRichEditDocument::TableEnd(*table));
+            } else {
+                block = block.next();
+            }
+        }
+    }
+
+    // A table's right cell boundaries, twips: its own column widths, or widths from its layout.
+    static std::vector<int32_t> Boundaries(const QTextTable& Table)
+    {
+        const QVariantList twips = Table.format().property(RichEditProperty::ColumnWidths).toList();
+        const QList<QTextLength> lengths = Table.format().columnWidthConstraints();
+        std::vector<int32_t> boundaries;
+        int32_t right = 0;
+        for (int column = 0; column < Table.columns(); ++column) {
+            int32_t width = DefaultColumnWidth;
+            if (twips.size() == Table.columns())
+                width = twips[column].toInt();
+            else if (lengths.size() == Table.columns() && lengths[column].type() == QTextLength::FixedLength)
+                width = static_cast<int32_t>(lengths[column].rawValue() * 1440 / ScreenPixelsPerInch());
+            right += std::max(width, 1);
+            boundaries.push_back(right);
+        }
+        return boundaries;
+    }
+
+    // A table as rows of cells ("\\cell", "\\row"), or nested ("\\nestcell", "\\nestrow") with its rows'
+    // definitions in "\\nesttableprops". A cell spanning columns is one wide cell; one spanning rows is
+    // merged vertically with the empty cells below it.
+    void WriteTable(QTextTable& Table, int32_t Level)
+    {
+        const std::vector<int32_t> boundaries = Boundaries(Table);
+        const bool bordered = Table.format().border() > 0;
+        for (int row = 0; row < Table.rows(); ++row) {
+            std::string definition = "\\trowd\\trgaph70\\trleft0";
+            std::vector<std::pair<QTextTableCell, bool>> cells;
+            for (int column = 0; column < Table.columns(); ++column) {
+                const QTextTableCell cell = Table.cellAt(row, column);
+                if (!cell.isValid() || cell.column() != column)
+                    continue;
+                const bool below = cell.row() != row;
+                if (below)
+                    definition += "\\clvmrg";
+                else if (cell.rowSpan() > 1)
+                    definition += "\\clvmgf";
+                const QTextTableCellFormat format = cell.format().toTableCellFormat();
+                if (format.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                    definition += "\\clvertalc";
+                else if (format.verticalAlignment() == QTextCharFormat::AlignBottom)
+                    definition += "\\clvertalb";
+                if (bordered)
+                    definition +=
+                        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                        "\\clbrdrr\\brdrs\\brdrw10";
+                if (format.hasProperty(QTextFormat::BackgroundBrush))
+                    definition +=
+                        "\\clcbpat" + std::to_string(FColors.at(RGBOf(format.background().color())));
+                const int last = std::min(column + cell.columnSpan(), Table.columns()) - 1;
+                definition += "\\cellx" + std::to_string(boundaries[static_cast<size_t>(last)]);
+                cells.emplace_back(cell, below);
+            }
+            if (Level == 1)
+                Word(definition);
+            for (const auto& [cell, below] : cells) {
+                if (below)
+                    ParagraphStartWords(Level);
+                else
+                    WriteParagraphs(cell.firstPosition(), cell.lastPosition(), Level);
+                Word(Level == 1 ? "\\cell" : "\\nestcell");
+            }
+            Word(Level == 1 ? "\\row\r\n"
+                            : "{\\*\\nesttableprops" + definition + "\\nestrow}{\\nonesttables\\par}\r\n");
+        }
+    }
+
+    static TColor RGBOf(const QColor& Color)
+    {
+        return static_cast<TColor>(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
+    }
+
     void CollectTables(int32_t From, int32_t To)
     {
         auto addFont = [&](const TCharFormat2& Record) {
@@ -147,21 +250,22 @@ private:
             addFont(record);
             addColor(record);
         });
-        for (int32_t i = FDocument.ParagraphAt(From); i <= FDocument.ParagraphAt(To); ++i) {
-            const TRichParagraphFormat paragraph = FDocument.ParagraphFormat(i);
+        const QTextDocument& document = FDocument.Document();
+        for (QTextBlock block = document.findBlock(From); block.isValid() && block.position() <= To;
+             block = block.next()) {
+            const TRichParagraphFormat paragraph = FDocument.ParagraphFormat(block);
             const TCharFormat2& mark = FCharFormats.Of(paragraph.Mark);
             addFont(mark);
             addColor(mark);
-            if (ParaFormatOf(paragraph.Block).wNumbering == PFN_BULLET)
-                FSymbolFont = true;
-        }
-        if (FSymbolFont) {
-            TFontKey symbol{"Symbol", SymbolCharset, 0x10};
-            if (!FFonts.count(symbol)) {
-                FFonts.emplace(symbol, static_cast<int>(FFonts.size()));
-                FFontOrder.push_back(symbol);
-            }
-            FSymbolIndex = FFonts[symbol];
+            FLists.AddParagraph(block.blockNumber(), paragraph.Block);
+            // The cells' colours of a table starting after this paragraph.
+            if (const QTextTable* table = FDocument.TableAt(block.position() + block.length() - 1))
+                for (int row = 0; row < table->rows(); ++row)
+                    for (int column = 0; column < table->columns(); ++column) {
+                        const QTextCharFormat cell = table->cellAt(row, column).format();
+                        if (cell.hasProperty(QTextFormat::BackgroundBrush))
+                            AddColor(RGBOf(cell.background().color()));
+                    }
         }
     }
 
@@ -201,6 +305,7 @@ private:
                           std::to_string((color >> 16) & 0xFF) + ';';
             header += "}\r\n";
         }
+        header += FLists.Tables();
         header += "\\viewkind4\\uc1";
         return header;
     }
@@ -213,12 +318,23 @@ private:
         FDelimit = std::isalnum(static_cast<unsigned char>(ControlWord.back())) != 0;
     }
 
-    void ParagraphStart(int32_t Index)
+    // "\\pard" and the words that place a paragraph in its table.
+    void ParagraphStartWords(int32_t Nesting)
     {
-        const TParaFormat2 para = ParaFormatOf(FDocument.ParagraphFormat(Index).Block);
         Word("\\pard");
+        if (Nesting > 0)
+            Word("\\intbl");
+        if (Nesting > 1)
+            Word("\\itap" + std::to_string(Nesting));
+    }
+
+    void ParagraphStart(const QTextBlock& Paragraph, int32_t Nesting)
+    {
+        const TRichParagraphFormat format = FDocument.ParagraphFormat(Paragraph);
+        const TParaFormat2 para = ParaFormatOf(format.Block);
+        ParagraphStartWords(Nesting);
         if (para.wNumbering != 0)
-            Numbering(para.wNumbering);
+            Word(FLists.ParagraphWords(Paragraph.blockNumber()));
         switch (para.wAlignment) {
         case PFA_RIGHT:
             Word("\\qr");
@@ -243,24 +359,27 @@ private:
         number("\\sa", para.dySpaceAfter);
         for (int16_t i = 0; i < para.cTabCount; ++i)
             Word("\\tx" + std::to_string(para.rgxTabs[i]));
-        if (para.wNumbering == 0)
-            FNumber = 0;
     }
 
-    void Numbering(uint16_t Numbering)
+    // Text as RTF: code page 1250 escaped, the rest as Unicode escapes.
+    static std::string EscapedText(const QString& Text)
     {
-        if (Numbering == PFN_BULLET) {
-            const std::string font = "\\f" + std::to_string(FSymbolIndex);
-            Word("{\\pntext" + font + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + std::to_string(FSymbolIndex) +
-                 "\\pnindent0{\\pntxtb\\'b7}}");
-            FNumber = 0;
-            return;
+        std::string out;
+        for (QChar qch : Text) {
+            const char16_t ch = qch.unicode();
+            const int byte = CodePageByte(ch);
+            if (byte >= 0)
+                out += RTFEscapeText(std::string(1, static_cast<char>(byte)));
+            else
+                out += RTFEscapeWideText(std::u16string_view(&ch, 1), TextCodePage, false, true);
         }
-        static constexpr const char* styles[] = {"\\pndec", "\\pnlcltr", "\\pnucltr", "\\pnlcrm", "\\pnucrm"};
-        const size_t style = std::min<size_t>(Numbering >= PFN_ARABIC ? Numbering - PFN_ARABIC : 0, 4);
-        ++FNumber;
-        Word("{\\pntext " + std::to_string(FNumber) + ".\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1" +
-             styles[style] + "{\\pntxta.}}");
+        return out;
+    }
+
+    int FontIndexOf(const TCharFormat2& Record) const
+    {
+        return FFonts.at(TFontKey{std::string(Record.szFaceName), WrittenCharset(Record.bCharSet),
+                                  Record.bPitchAndFamily});
     }
 
     void CharFormat(const TCharFormat2& Record)
@@ -272,8 +391,7 @@ private:
             if (all ? now : now != static_cast<bool>(old.dwEffects & Bit))
                 Word(now ? On : Off);
         };
-        const int font = FFonts.at(TFontKey{std::string(Record.szFaceName), WrittenCharset(Record.bCharSet),
-                                            Record.bPitchAndFamily});
+        const int font = FontIndexOf(Record);
         if (all || font != FFontIndex)
             Word("\\f" + std::to_string(font));
         FFontIndex = font;
@@ -290,6 +408,9 @@ private:
             Word(vertical & CFE_SUPERSCRIPT ? "\\super"
                  : vertical & CFE_SUBSCRIPT ? "\\sub"
                                             : "\\nosupersub");
+        if (all ? Record.yOffset != 0 : Record.yOffset != old.yOffset)
+            Word(Record.yOffset < 0 ? "\\dn" + std::to_string(-Record.yOffset / 10)
+                                    : "\\up" + std::to_string(Record.yOffset / 10));
         const int color = Record.dwEffects & CFE_AUTOCOLOR ? 0 : FColors.at(ColorToRGB(Record.crTextColor));
         if (all ? color != 0 : color != FColorIndex)
             Word("\\cf" + std::to_string(color));
@@ -297,14 +418,43 @@ private:
         const int back =
             Record.dwEffects & CFE_AUTOBACKCOLOR ? 0 : FColors.at(ColorToRGB(Record.crBackColor));
         if (all ? back != 0 : back != FBackIndex)
-            Word("\\highlight" + std::to_string(back));
+            // A background from the colour table: readers take "highlight" for a fixed colour of its own.
+            Word("\\chcbpat" + std::to_string(back));
         FBackIndex = back;
         FFormat = Record;
         FHaveFormat = true;
     }
 
+    // A picture as PNG with its size: pixels and the size it is shown at, twips.
+    void Picture(const QTextCharFormat& Format)
+    {
+        const QByteArray png = Format.property(RichEditProperty::PictureData).toByteArray();
+        auto bigEndian32 = [&](int At) {
+            if (png.size() < At + 4)
+                return 0;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(png.constData()) + At;
+            return static_cast<int32_t>(
+                (uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]) &
+                0x7FFFFFFF);
+        };
+        // The size in pixels stands in the PNG's header.
+        Word("{\\pict\\pngblip\\picw" + std::to_string(bigEndian32(16)) + "\\pich" +
+             std::to_string(bigEndian32(20)) + "\\picwgoal" +
+             std::to_string(Format.intProperty(RichEditProperty::PictureWidth)) + "\\pichgoal" +
+             std::to_string(Format.intProperty(RichEditProperty::PictureHeight)));
+        *FOut += "\r\n";
+        *FOut += HexEncodeString(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+        *FOut += '}';
+        FDelimit = false;
+    }
+
     void Run(const QString& Text, const QTextCharFormat& Format)
     {
+        if (IsPictureFormat(Format)) {
+            for (qsizetype i = 0; i < Text.size(); ++i)
+                Picture(Format);
+            return;
+        }
         if (IsObjectFormat(Format)) {
             if (FObjectRTF) {
                 const std::string object = FObjectRTF(ObjectIdOf(Format));
@@ -354,9 +504,7 @@ private:
     std::vector<TFontKey> FFontOrder;
     std::map<TColor, int> FColors;
     std::vector<TColor> FColorOrder;
-    bool FSymbolFont = false;
-    int FSymbolIndex = 0;
-    int FNumber = 0;
+    TRTFListTable FLists{&EscapedText};
     TCharFormat2 FFormat;
     bool FHaveFormat = false;
     int FFontIndex = -1;

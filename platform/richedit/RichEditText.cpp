@@ -8,6 +8,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/richedit/RichEditFormat.h"
+#include "platform/richedit/RichEditPicture.h"
 #include "platform/richedit/RichEditRTFReader.h"
 #include "platform/richedit/RichEditRTFWriter.h"
 
@@ -25,14 +26,36 @@ bool IsBlank(char16_t Ch)
 // What a character's format passes on to text typed after it: neither its object nor its link.
 QTextCharFormat TypingFormat(QTextCharFormat Format)
 {
-    if (IsObjectFormat(Format)) {
+    if (IsObjectFormat(Format) || IsPictureFormat(Format)) {
         Format.setObjectType(QTextFormat::NoObject);
-        for (int property : {int(RichEditProperty::ObjectId), int(QTextFormat::ImageName),
-                             int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight)})
+        for (int property :
+             {int(RichEditProperty::ObjectId), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
+              int(QTextFormat::ImageHeight), int(RichEditProperty::PictureData),
+              int(RichEditProperty::PictureWidth), int(RichEditProperty::PictureHeight)})
             Format.clearProperty(property);
     }
     Format.clearProperty(RichEditProperty::Link);
     return Format;
+}
+
+// A piece's characters without formats: cells as paragraphs, pictures and objects left out.
+std::u16string PlainPieceText(const TRichTextPiece& Piece)
+{
+    std::u16string text;
+    for (const auto& [run, format] : Piece.Runs) {
+        if (IsObjectFormat(format) || IsPictureFormat(format))
+            continue;
+        const TRichTable* table = Piece.TableOf(format);
+        if (!table) {
+            text += run.toStdU16String();
+            continue;
+        }
+        // The table ends the paragraph before it and starts the one after it.
+        for (const TRichTable::TCell& cell : table->Cells)
+            text += ParagraphSeparator + PlainPieceText(cell.Content);
+        text += ParagraphSeparator;
+    }
+    return text;
 }
 
 int32_t CountMarkFolded(std::u16string_view Text)
@@ -241,6 +264,9 @@ bool TRichEditText::TouchesProtected(int32_t From, int32_t To) const
 
 bool TRichEditText::Allowed(int32_t From, int32_t To, const TRichEditRequest& Request)
 {
+    // A change takes whole tables or stays inside one cell: a table's grid is never cut apart.
+    if (!FDocument.KeepsTablesWhole(From, To))
+        return false;
     if (!TouchesProtected(From, To) || !OnProtected)
         return true;
     return OnProtected({From, To}, Request);
@@ -493,7 +519,7 @@ bool TRichEditText::StreamIn(std::string_view Bytes, uint32_t Format)
                 units += text[i];
             }
         }
-        piece.Runs.emplace_back(QString::fromStdU16String(units), insertion);
+        piece.Runs.emplace_back(ToQString(units), insertion);
         const TRichParagraphFormat paragraph =
             selection ? FDocument.ParagraphFormat(FDocument.ParagraphAt(Selection().cpMin))
                       : InitialParagraph();
@@ -515,12 +541,14 @@ void TRichEditText::Flatten(TRichTextPiece& Piece) const
 {
     if (!PlainText())
         return;
-    // A plain text keeps one format, whatever the stream says.
+    // A plain text keeps one format, whatever the stream says; a table's cells become paragraphs of
+    // their text, and pictures are left out.
     const QTextCharFormat plain = MakeCharFormat(FDefaultFormat);
-    for (auto& run : Piece.Runs)
-        run.second = plain;
-    for (TRichParagraphFormat& p : Piece.Paragraphs)
-        p = InitialParagraph();
+    const std::u16string text = PlainPieceText(Piece);
+    Piece = TRichTextPiece();
+    Piece.Runs.emplace_back(ToQString(text), plain);
+    Piece.Paragraphs.assign(static_cast<size_t>(std::count(text.begin(), text.end(), ParagraphSeparator)) + 1,
+                            InitialParagraph());
 }
 
 void TRichEditText::ReadPiece(const TRichTextPiece& Piece, bool Selection)

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Printer.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/WinControl.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -297,4 +304,146 @@ TEST_F(NativeRichEditTest, RequestedSizeGrowsWithTheText)
     const size_t before = heights.size();
     Host->Send(EM_REQUESTRESIZE);
     EXPECT_EQ(heights.size(), before + 1);
+}
+
+namespace {
+
+// The text pdftotext finds on each page of a PDF; empty when pdftotext is not installed.
+std::vector<std::string> PdfPageTexts(const std::filesystem::path& Pdf, int32_t Pages)
+{
+    std::vector<std::string> pages;
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        return pages;
+    for (int32_t page = 1; page <= Pages; ++page) {
+        const std::filesystem::path text = Pdf.string() + "." + std::to_string(page) + ".txt";
+        const std::string command = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                    " '" + Pdf.string() + "' '" + text.string() + "'";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        std::ifstream file(text);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        pages.push_back(bytes.str());
+    }
+    return pages;
+}
+
+int32_t Occurrences(const std::string& Text, const std::string& Token)
+{
+    int32_t count = 0;
+    for (size_t at = Text.find(Token); at != std::string::npos; at = Text.find(Token, at + 1))
+        ++count;
+    return count;
+}
+
+// A word that stands once in the text and is no part of another: pdftotext may join neighbours.
+std::string Token(int32_t Paragraph, int32_t Word)
+{
+    return "z" + std::to_string(Paragraph) + "w" + std::to_string(Word) + "x";
+}
+
+} // namespace
+
+TEST_F(NativeRichEditTest, EachPrintedLineStandsOnOnePageOnly)
+{
+    // Paragraphs of many lines (some of them bulleted) with words that stand once in the text, so
+    // that a page break falls inside paragraphs.
+    Host->Send(EM_EXLIMITTEXT, 0, 1 << 20);
+    std::string text;
+    for (int32_t paragraph = 0; paragraph < 48; ++paragraph) {
+        for (int32_t word = 0; word < 60; ++word)
+            text += Token(paragraph, word) + " ";
+        text += "\r";
+    }
+    Host->Replace(text.c_str());
+    TParaFormat2 bullet;
+    bullet.dwMask = PFM_NUMBERING | PFM_OFFSET;
+    bullet.wNumbering = PFN_BULLET;
+    bullet.dxOffset = 360;
+    Host->Select(0, -1);
+    Host->Send(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&bullet));
+    // A table of two rows between the last paragraphs.
+    const auto beforeLast = static_cast<int32_t>(text.find(Token(47, 0)));
+    Host->Select(beforeLast, beforeLast);
+    TChunks table;
+    table.Bytes = "{\\rtf1 \\trowd\\cellx2000\\cellx4000\\pard\\intbl Bunka1\\cell Bunka2\\cell\\row"
+                  "\\trowd\\cellx2000\\cellx4000\\pard\\intbl Bunka3\\cell Bunka4\\cell\\row}";
+    TEditStream stream;
+    stream.dwCookie = reinterpret_cast<uintptr_t>(&table);
+    stream.pfnCallback = &ReadChunks;
+    Host->Send(EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qvx-richedit-pages";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pdf = folder / "protokol.pdf";
+    TPrinter& printer = Printer();
+    printer.SetOutputFileName(pdf.string());
+    printer.BeginDoc();
+    TCanvas& canvas = printer.Canvas();
+    // 10 mm margins, as the protocol is printed.
+    const int32_t margin = 567;
+    TFormatRange range;
+    range.hdc = &canvas;
+    range.hdcTarget = &canvas;
+    range.rc = Rect(margin, margin, printer.PageWidth() * 1440 / canvas.DeviceInfo().PixelsPerInchX - margin,
+                    printer.PageHeight() * 1440 / canvas.DeviceInfo().PixelsPerInchY - margin);
+    range.rcPage = range.rc;
+    range.chrg = {0, -1};
+    TGetTextLengthEx query;
+    const auto length =
+        static_cast<int32_t>(Host->Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query)));
+    int32_t pages = 1;
+    auto next = static_cast<int32_t>(Host->Send(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
+    while (next < length && next > range.chrg.cpMin && pages < 100) {
+        printer.NewPage();
+        ++pages;
+        range.chrg.cpMin = next;
+        next = static_cast<int32_t>(Host->Send(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
+    }
+    Host->Send(EM_FORMATRANGE, 0, 0);
+    printer.EndDoc();
+    printer.SetOutputFileName("");
+    ASSERT_GE(pages, 3);
+
+    const std::vector<std::string> texts = PdfPageTexts(pdf, pages);
+    std::filesystem::remove_all(folder);
+    if (texts.empty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto printed = [&](const std::string& Text) {
+        int32_t count = 0;
+        for (const std::string& page : texts)
+            count += Occurrences(page, Text);
+        return count;
+    };
+    for (int32_t paragraph = 0; paragraph < 48; ++paragraph)
+        for (int32_t word = 0; word < 60; ++word)
+            EXPECT_EQ(printed(Token(paragraph, word)), 1) << Token(paragraph, word);
+    for (const char* cell : {"Bunka1", "Bunka2", "Bunka3", "Bunka4"})
+        EXPECT_EQ(printed(cell), 1) << cell;
+    // Each bullet stands once, beside its paragraph's first line.
+    EXPECT_EQ(printed("\u2022"), 48);
+}
+
+TEST_F(NativeRichEditTest, ATablePastedWithCtrlVKeepsItsCellsWhileTypingAndCtrlZTakesItBack)
+{
+    Host->Replace("Zacatek konec", true);
+    Host->Select(8, 8);
+    Clipboard()->SetAsBytes(
+        RegisterClipboardFormat("Rich Text Format"),
+        "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row\\pard Po\\par}");
+    QWidget* window = Host->Widget();
+    SendKey(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Host->TextRange(0, 100), "Zacatek \rA\rB\rPokonec");
+    // Typing goes into the cell; Delete at the cell's end would join two cells and does nothing.
+    Host->Select(10, 10);
+    SendKey(window, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    SendKey(window, Qt::Key_Delete);
+    EXPECT_EQ(Host->TextRange(0, 100), "Zacatek \rAx\rB\rPokonec");
+    TCharRange caret;
+    Host->Send(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    EXPECT_EQ(caret.cpMin, 11);
+    SendKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Host->TextRange(0, 100), "Zacatek \rA\rB\rPokonec");
+    SendKey(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Host->TextRange(0, 100), "Zacatek konec");
 }

@@ -6,20 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/CodePage.h"
 #include "platform/richedit/RichEditFormat.h"
+#include "tests/richtext/rtf/bridge/OpenDocumentDescription.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HasProgram(const std::string& Name)
+bool Installed(const std::string& Name)
 {
     return std::system(("command -v " + Name + " > /dev/null 2>&1").c_str()) == 0;
 }
@@ -30,17 +33,17 @@ int RunCommand(const std::string& Command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Quoted(const fs::path& Path)
-{
-    return "'" + Path.string() + "'";
-}
-
 std::string ReadFile(const fs::path& Path)
 {
     std::ifstream file(Path, std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+std::string Quoted(const fs::path& Path)
+{
+    return "'" + Path.string() + "'";
 }
 
 void WriteFile(const fs::path& Path, const std::string& Bytes)
@@ -125,7 +128,7 @@ void CheckLoaded(const std::string& Rtf)
 
 TEST(RichEditInterchange, RTFWrittenByAbiWordLoadsWithItsFormats)
 {
-    if (!HasProgram("abiword"))
+    if (!Installed("abiword"))
         GTEST_SKIP() << "AbiWord is not installed (scripts/install-deps installs it)";
     TScratch dir;
     WriteFile(dir.Path() / "source.html", Source);
@@ -139,7 +142,7 @@ TEST(RichEditInterchange, RTFWrittenByAbiWordLoadsWithItsFormats)
 
 TEST(RichEditInterchange, RTFWrittenByLibreOfficeLoadsWithItsFormats)
 {
-    if (!HasProgram("soffice"))
+    if (!Installed("soffice"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     TScratch dir;
     WriteFile(dir.Path() / "source.html", Source);
@@ -149,7 +152,7 @@ TEST(RichEditInterchange, RTFWrittenByLibreOfficeLoadsWithItsFormats)
 
 TEST(RichEditInterchange, LibreOfficeReadsOurRTFToOurPlainText)
 {
-    if (!HasProgram("soffice"))
+    if (!Installed("soffice"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     TRichEditText text;
     text.SetTextLimit(1 << 24);
@@ -185,4 +188,102 @@ TEST(RichEditInterchange, LibreOfficeReadsOurRTFToOurPlainText)
         return out;
     };
     EXPECT_EQ(trimmed(converted), trimmed(expected));
+}
+
+// ----- The interchange cases: RTF through the window's text and back -----
+
+namespace {
+
+// The small interchange cases, each showing one shape word processors write, and in richedit/ what the
+// window writes of each (<case>.rtf) and what LibreOffice reads from that (<case>.expected, described
+// by OpenDocumentDescription.h).
+const fs::path CasesDir = fs::path(QVX_TEST_DATA_DIR) / "rtf" / "interchange-cases";
+const fs::path WrittenDir = CasesDir / "richedit";
+
+// Cases where LibreOffice reads the window's RTF differently from the case, for what the window does
+// not hold.
+const std::map<std::string, const char*> KnownDifferences = {
+    {"m08-headfoot", "the window shows no page header or footer: they are left out"},
+    {"m09-footnote", "the window has no footnotes: the mark and the note are left out"},
+    {"m11-link", "the window keeps a link's text and look, not its target"},
+    {"m13-pagetab", "the window has no page breaks: the text goes on on the same page"},
+    {"m21-spacing", "the window keeps no line spacing: the paragraphs take the normal spacing"},
+};
+
+std::vector<std::string> Cases()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(CasesDir))
+        if (entry.path().extension() == ".rtf")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ThroughTheWindow(const std::string& Rtf)
+{
+    TRichEditText text;
+    text.SetTextLimit(1 << 24);
+    EXPECT_TRUE(text.StreamIn(Rtf, SF_RTF));
+    return text.StreamOut(SF_RTF);
+}
+
+void Check(const std::string& Actual, const fs::path& Expected)
+{
+    if (std::getenv("QVX_WRITE_EXPECTED"))
+        WriteFile(Expected, Actual);
+    else
+        EXPECT_EQ(Actual, ReadFile(Expected)) << Expected.string();
+}
+
+} // namespace
+
+// The RTF the window writes of each case is the committed one that LibreOffice was checked to read
+// (below), and the window reads it back to the same RTF. Set QVX_WRITE_EXPECTED=1 to write it anew.
+TEST(RichEditInterchangeCases, EachCaseIsWrittenAsCommitted)
+{
+    const std::vector<std::string> names = Cases();
+    ASSERT_EQ(names.size(), 21u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string ours = ThroughTheWindow(ReadFile(CasesDir / (name + ".rtf")));
+        Check(ours, WrittenDir / (name + ".rtf"));
+        EXPECT_EQ(ThroughTheWindow(ours), ours);
+    }
+}
+
+// LibreOffice reads the window's RTF of each case as it reads the case: the same text with its formats,
+// pictures with their sizes, table rows and spans, and list labels, but for what the window does not
+// hold (the table above).
+TEST(RichEditInterchangeCases, LibreOfficeReadsTheWindowsRTFAsTheCase)
+{
+    if (!Installed("soffice"))
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed (libreoffice-writer-nogui)";
+    TScratch dir;
+    std::string files;
+    for (const std::string& name : Cases()) {
+        fs::copy_file(CasesDir / (name + ".rtf"), dir.Path() / (name + ".rtf"));
+        WriteFile(dir.Path() / (name + "-ours.rtf"), ThroughTheWindow(ReadFile(CasesDir / (name + ".rtf"))));
+        files += " " + Quoted(dir.Path() / (name + ".rtf")) + " " + Quoted(dir.Path() / (name + "-ours.rtf"));
+    }
+    ASSERT_EQ(RunCommand("cd " + Quoted(dir.Path()) + " && HOME=" + Quoted(dir.Path()) +
+                         " timeout 600 soffice -env:UserInstallation=file://" +
+                         (dir.Path() / "profile").string() + " --headless --convert-to fodt --outdir " +
+                         Quoted(dir.Path()) + files + " > convert.log 2>&1"),
+              0)
+        << ReadFile(dir.Path() / "convert.log");
+    for (const std::string& name : Cases()) {
+        SCOPED_TRACE(name);
+        const std::string original =
+            TOpenDocumentDescription::Describe(ReadFile(dir.Path() / (name + ".fodt")));
+        const std::string ours =
+            TOpenDocumentDescription::Describe(ReadFile(dir.Path() / (name + "-ours.fodt")));
+        ASSERT_FALSE(original.empty());
+        Check(ours, WrittenDir / (name + ".expected"));
+        // A known difference that went away leaves the table above.
+        if (KnownDifferences.count(name))
+            EXPECT_NE(ours, original) << KnownDifferences.at(name);
+        else
+            EXPECT_EQ(ours, original);
+    }
 }

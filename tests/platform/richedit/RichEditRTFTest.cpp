@@ -9,8 +9,19 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
 #include "platform/base/Cp1250Literal.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Jpeg.h"
 #include "platform/richedit/RichEditFormat.h"
+#include "platform/richedit/RichEditPicture.h"
+#include "richtext/support/HexCodec.h"
 
 namespace {
 
@@ -216,4 +227,238 @@ TEST_F(RichEditRTFTest, DamagedRTFIsRefusedWhole)
     for (const std::string& damaged : {std::string("{\\rtf1 \\'g0}"), std::string("{\\rtf1 a\\"),
                                        std::string("{\\rtf1 \\u99999999999 x}"), deep})
         EXPECT_FALSE(ReadRichEditRTF(damaged, format, piece)) << damaged.substr(0, 40);
+}
+
+TEST_F(RichEditRTFTest, ProtectionAndByteOrderCharactersSurviveTheControlsOwnRTF)
+{
+    // U+FEFF and U+FFFE at the start of a run, inside one and after Czech text.
+    const std::u16string text = u"\uFEFFza\u010D\uFFFEk\r\uFFFEkonec\uFEFF";
+    Text.ReplaceSelection(text, false, {});
+    TCharFormat2 protect;
+    protect.dwMask = CFM_PROTECTED;
+    protect.dwEffects = CFE_PROTECTED;
+    Text.Select(2, 7);
+    Text.SetCharFormat(SCF_SELECTION, protect, {});
+
+    const std::string rtf = Text.StreamOut(SF_RTF);
+    ASSERT_TRUE(Copy.StreamIn(rtf, SF_RTF)) << rtf;
+    EXPECT_EQ(Copy.TextRange(0, -1), text) << rtf;
+    struct Case {
+        int32_t from, to;
+        bool protectedText;
+    };
+    for (auto [from, to, protectedText] :
+         std::initializer_list<Case>{{0, 2, false}, {2, 5, true}, {5, 7, true}, {8, 14, false}}) {
+        Copy.Select(from, to);
+        const TCharFormat2 format = Copy.SelectionCharFormat();
+        EXPECT_TRUE(format.dwMask & CFM_PROTECTED) << from;
+        EXPECT_EQ((format.dwEffects & CFE_PROTECTED) != 0, protectedText) << from;
+    }
+    EXPECT_EQ(Copy.StreamOut(SF_RTF), rtf);
+    // Protection read back still guards the text.
+    Copy.OnProtected = [](const TCharRange&, const TRichEditRequest&) { return false; };
+    Copy.Select(3, 4);
+    EXPECT_FALSE(Copy.ReplaceSelection(u"x", true, {}));
+    EXPECT_EQ(Copy.TextRange(0, -1), text);
+}
+
+namespace {
+
+// The paragraphs of a text as lines, cells as "|": what its plain text shows.
+std::u16string Lines(const TRichEditText& Text)
+{
+    return Text.TextRange(0, -1);
+}
+
+// A 3 x 2 table: "AB" spanning two columns over "a", "b"; "C" spanning two rows; an inner table in
+// the cell "b".
+const char* const TableRTF = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green255\\blue0;}"
+                             "\\pard Pred\\par"
+                             "\\trowd\\cellx2000\\clvmgf\\clcbpat1\\clvertalc\\cellx3000"
+                             "\\pard\\intbl\\qr\\b AB\\b0\\cell\\pard\\intbl C\\cell\\row"
+                             "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000"
+                             "\\pard\\intbl a\\cell\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+                             "{\\*\\nesttableprops\\trowd\\cellx500\\cellx1000\\nestrow}{\\nonesttables\\par}"
+                             "\\pard\\intbl b\\cell\\pard\\intbl\\cell\\row"
+                             "\\pard Po\\par}";
+
+} // namespace
+
+TEST_F(RichEditRTFTest, TablesWithMergedAndNestedCellsAreReadAndWrittenBack)
+{
+    ASSERT_TRUE(Text.StreamIn(TableRTF, SF_RTF));
+    // Cells end paragraphs; the inner table stands inside its cell.
+    EXPECT_EQ(Lines(Text), u"Pred\rAB\rC\ra\r\rx\ry\rb\rPo");
+    QTextDocument& document = Text.Document().Document();
+    QTextCursor cursor(&document);
+    cursor.setPosition(static_cast<int>(Lines(Text).find(u"AB")));
+    const QTextTable* table = cursor.currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 3);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(table->cellAt(0, 2).rowSpan(), 2);
+    const QTextTableCellFormat yellow = table->cellAt(0, 2).format().toTableCellFormat();
+    EXPECT_EQ(yellow.background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(yellow.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    Text.Select(cursor.position(), cursor.position());
+    EXPECT_EQ(Text.SelectionParaFormat().wAlignment, PFA_RIGHT);
+    EXPECT_TRUE(Text.SelectionCharFormat().dwEffects & CFE_BOLD);
+    cursor.setPosition(static_cast<int>(Lines(Text).find(u"x")));
+    ASSERT_NE(cursor.currentTable(), nullptr);
+    EXPECT_EQ(cursor.currentTable()->columns(), 2);
+
+    // Written and read again, the text and its tables stay; written once more, the RTF is the same.
+    const std::string rtf = Text.StreamOut(SF_RTF);
+    ASSERT_TRUE(Copy.StreamIn(rtf, SF_RTF)) << rtf;
+    EXPECT_EQ(Lines(Copy), Lines(Text)) << rtf;
+    EXPECT_EQ(Copy.StreamOut(SF_RTF), rtf);
+    EXPECT_NE(rtf.find("\\clvmgf"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\nestcell"), std::string::npos) << rtf;
+}
+
+TEST_F(RichEditRTFTest, ChangesKeepATableWholeOrStayInOneCell)
+{
+    ASSERT_TRUE(Text.StreamIn(TableRTF, SF_RTF));
+    const std::u16string before = Lines(Text);
+    const auto at = [&](std::u16string_view Word) { return static_cast<int32_t>(before.find(Word)); };
+    struct Case {
+        int32_t from, to;
+        bool allowed;
+    };
+    // Inside a cell; across two cells; from before the table into a cell; the whole table.
+    for (auto [from, to, allowed] : std::initializer_list<Case>{{at(u"AB"), at(u"AB") + 1, true},
+                                                                {at(u"AB") + 1, at(u"C") + 1, false},
+                                                                {at(u"Pred") + 1, at(u"a") + 1, false},
+                                                                {at(u"x"), at(u"y") + 1, false}}) {
+        Text.Select(from, to);
+        EXPECT_EQ(Text.ReplaceSelection(u"#", true, {}), allowed) << from << ".." << to;
+        if (allowed) {
+            EXPECT_TRUE(Text.Undo());
+        }
+        EXPECT_EQ(Lines(Text), before) << from << ".." << to;
+    }
+    // The whole table (from the end of the paragraph before it to the start of the one after it) goes,
+    // and comes back with undo.
+    Text.Select(at(u"Pred") + 4, at(u"Po"));
+    ASSERT_TRUE(Text.ReplaceSelection(u"", true, {}));
+    EXPECT_EQ(Lines(Text), u"PredPo");
+    ASSERT_TRUE(Text.Undo());
+    EXPECT_EQ(Lines(Text), before);
+    QTextCursor cursor(&Text.Document().Document());
+    cursor.setPosition(at(u"AB"));
+    ASSERT_NE(cursor.currentTable(), nullptr);
+    EXPECT_EQ(cursor.currentTable()->cellAt(0, 0).columnSpan(), 2);
+}
+
+TEST_F(RichEditRTFTest, ATablePastedIsOneUndoStep)
+{
+    Text.ReplaceSelection(u"Zacatek konec", false, {});
+    Text.Select(8, 8);
+    ASSERT_TRUE(Text.InsertRTF(TableRTF, {}));
+    EXPECT_EQ(Lines(Text), u"Zacatek Pred\rAB\rC\ra\r\rx\ry\rb\rPokonec");
+    ASSERT_TRUE(Text.Undo());
+    EXPECT_EQ(Lines(Text), u"Zacatek konec");
+    ASSERT_TRUE(Text.Redo());
+    EXPECT_EQ(Lines(Text), u"Zacatek Pred\rAB\rC\ra\r\rx\ry\rb\rPokonec");
+}
+
+TEST_F(RichEditRTFTest, ListsOfTheListTableKeepTheirBulletsAndNumbers)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Times New Roman;}}"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 "
+        "?;}{\\levelnumbers;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc23{\\leveltext\\'01o;}{\\levelnumbers;}\\fi-360\\li1440}"
+        "\\listid100}"
+        "{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-"
+        "360\\li720}"
+        "\\listid200}}{\\*\\listoverridetable{\\listoverride\\listid100\\ls1}{\\listoverride\\listid200\\ls2}"
+        "}"
+        "\\pard\\ls1\\ilvl0\\fi-360\\li720 Bod\\par\\pard\\ls1\\ilvl1\\fi-360\\li1440 Vnoreny\\par"
+        "\\pard\\ls2\\fi-360\\li720 Tri\\par\\pard\\ls2\\fi-360\\li720 Ctyri\\par\\pard Konec\\par}";
+    ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF));
+    struct Case {
+        int32_t paragraph;
+        uint16_t numbering;
+        const char16_t* label;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        TRichEditText& text = pass == 0 ? Text : Copy;
+        if (pass == 1) {
+            ASSERT_TRUE(Copy.StreamIn(Text.StreamOut(SF_RTF), SF_RTF));
+        }
+        for (auto [paragraph, numbering, label] : std::initializer_list<Case>{{0, PFN_BULLET, u"\u2022"},
+                                                                              {1, PFN_BULLET, u"o"},
+                                                                              {2, PFN_ARABIC, u"3."},
+                                                                              {3, PFN_ARABIC, u"4."},
+                                                                              {4, 0, u""}}) {
+            const QTextBlockFormat format = text.Document().ParagraphFormat(paragraph).Block;
+            EXPECT_EQ(ParaFormatOf(format).wNumbering, numbering) << pass << " " << paragraph;
+            if (numbering != 0) {
+                EXPECT_EQ(MarkerText(format, paragraph == 3 ? 4 : FirstNumber(format)).toStdU16String(),
+                          label)
+                    << pass << " " << paragraph;
+            }
+        }
+    }
+}
+
+TEST_F(RichEditRTFTest, PicturesKeepTheirSizeAndAreWrittenAsPng)
+{
+    TBitmap bitmap(32, 24);
+    bitmap.Canvas().Brush().SetColor(clRed);
+    bitmap.Canvas().FillRect(Rect(0, 0, 32, 24));
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    const std::string rtf = "{\\rtf1 a{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720 " +
+                            HexEncodeString(jpeg.Data()) + "}b\\par}";
+    ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF));
+    EXPECT_EQ(Lines(Text), u"a\uFFFCb");
+    const std::string ours = Text.StreamOut(SF_RTF);
+    EXPECT_NE(ours.find("\\pngblip"), std::string::npos);
+    EXPECT_NE(ours.find("\\picwgoal1440\\pichgoal720"), std::string::npos) << ours.substr(0, 400);
+    ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
+    EXPECT_EQ(Lines(Copy), u"a\uFFFCb");
+    const QTextCharFormat picture = Copy.Document().CharFormatAt(1);
+    ASSERT_TRUE(IsPictureFormat(picture));
+    EXPECT_EQ(picture.intProperty(RichEditProperty::PictureWidth), 1440);
+    EXPECT_EQ(picture.intProperty(RichEditProperty::PictureHeight), 720);
+    // The picture is the red one read.
+    const QImage image = QImage::fromData(picture.property(RichEditProperty::PictureData).toByteArray());
+    ASSERT_FALSE(image.isNull());
+    const QColor middle(image.pixel(image.width() / 2, image.height() / 2));
+    EXPECT_GT(middle.red(), 230);
+    EXPECT_LT(middle.green(), 30);
+    EXPECT_EQ(Copy.StreamOut(SF_RTF), ours);
+    // Typing after a picture types text.
+    Copy.Select(2, 2);
+    Copy.ReplaceSelection(u"x", true, {}, true);
+    EXPECT_FALSE(IsPictureFormat(Copy.Document().CharFormatAt(2)));
+}
+
+TEST_F(RichEditRTFTest, BackgroundColoursReadBackAsThemselves)
+{
+    Text.ReplaceSelection(u"zluta modra nic", false, {});
+    struct Case {
+        int32_t from, to;
+        TColor color;
+    };
+    const std::initializer_list<Case> cases{{0, 5, 0x00FFFF}, {6, 11, 0xFF8000}};
+    for (auto [from, to, color] : cases) {
+        TCharFormat2 back;
+        back.dwMask = CFM_BACKCOLOR;
+        back.crBackColor = color;
+        Text.Select(from, to);
+        Text.SetCharFormat(SCF_SELECTION, back, {});
+    }
+    ASSERT_TRUE(Copy.StreamIn(Text.StreamOut(SF_RTF), SF_RTF));
+    for (auto [from, to, color] : cases) {
+        Copy.Select(from, to);
+        const TCharFormat2 format = Copy.SelectionCharFormat();
+        EXPECT_FALSE(format.dwEffects & CFE_AUTOBACKCOLOR) << from;
+        EXPECT_EQ(format.crBackColor, color) << from;
+    }
+    Copy.Select(12, 15);
+    EXPECT_TRUE(Copy.SelectionCharFormat().dwEffects & CFE_AUTOBACKCOLOR);
 }
