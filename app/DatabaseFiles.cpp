@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "app/Globals.h"
 #include "app/MessageDialog.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/data/DbfFile.h"
 
@@ -26,7 +28,23 @@ TDatabaseCopyHook& CopyHook()
 bool HookAllows(TDatabaseCopyStep Step, int32_t Index)
 {
     const TDatabaseCopyHook& hook = CopyHook();
-    return !hook || hook(Step, Index);
+    if (!hook || hook(Step, Index))
+        return true;
+    errno = ENOSPC;
+    return false;
+}
+
+std::string& FullFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// A write refused for want of room: on the disk, in the user's quota, or in the size a file may
+// grow to.
+bool IsFullDisk(int Error)
+{
+    return Error == ENOSPC || Error == EDQUOT || Error == EFBIG;
 }
 
 // The copy's own files beside the targets: each new file complete under its pending name, and the
@@ -86,18 +104,29 @@ bool SameFileContents(const std::string& A, const std::string& B)
     return a.eof() && b.eof();
 }
 
-// False, with neither target left, when the table cannot be read whole: it is then copied as it is.
+// False, with neither target left, when the copy cannot be written or the source cannot be read
+// whole; in the second case the user is told which file, since no copy of it may replace a target.
 bool WriteCompactCopy(const std::string& SourceTable, const std::string& SourceMemo,
                       const std::string& TargetTable, const std::string& TargetMemo)
 {
+    int error = 0;
     try {
         TDbfFile::WriteCompactCopy(SourceTable, SourceMemo, TargetTable, TargetMemo);
         return true;
     } catch (const Exception&) {
-        DeleteFile(TargetTable);
-        DeleteFile(TargetMemo);
-        return false;
+        error = errno;
     }
+    DeleteFile(TargetTable);
+    DeleteFile(TargetMemo);
+    const std::string unreadable = TDbfFile::FindUnreadableFile(SourceTable, SourceMemo);
+    if (!unreadable.empty()) {
+        ShowMessageDialog("Soubor \""_cp1250 + ShownFileName(unreadable) +
+                              "\" nelze přečíst, je poškozený. Uložená databáze zůstává beze změny."_cp1250,
+                          mkError, TMsgDlgButtons{mbOK}, 500);
+        error = EIO;
+    }
+    errno = error;
+    return false;
 }
 
 } // namespace
@@ -186,6 +215,7 @@ bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N)
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
                          bool& SourceReadOnly, bool CompactMemos)
 {
+    FullFolder().clear();
     if (!IsDatabaseNumber(N) || !DirectoryExists(SourceFolder) || !DirectoryExists(TargetFolder))
         return false;
     // A copy cut off earlier is settled first in both folders, so neither holds a mixed set.
@@ -197,10 +227,13 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
         targets[i] = TargetFolder + "/" + DatabaseFileName(N, i);
         pending[i] = PendingName(TargetFolder, DatabaseFileName(N, i));
     }
-    const auto discardPending = [&] {
+    // Before the marker a failure leaves the target as it was; the cause is kept for the message.
+    const auto fail = [&] {
+        NoteFullDisk(TargetFolder, errno);
         for (const std::string& name : pending)
             DeleteFile(name);
         SyncFolder(TargetFolder);
+        return false;
     };
 
     // Every file complete and on disk under its pending name first; the targets stay untouched.
@@ -208,6 +241,7 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
     bool readOnly = false;
     for (int32_t i = 0; i < DatabaseFileCount; ++i) {
         const std::string source = SourceFolder + "/" + DatabaseFileName(N, i);
+        errno = 0;
         bool copied = FileExists(source) && CheckAccess(targets[i]) != TFileAccess::ReadOnly;
         if (copied) {
             const int32_t access = CheckFileAccess(source);
@@ -217,24 +251,21 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
                 written[i] = written[i + MemoFileIndex] =
                     WriteCompactCopy(source, SourceFolder + "/" + DatabaseFileName(N, i + MemoFileIndex),
                                      pending[i], pending[i + MemoFileIndex]);
-            copied = copied && (written[i] || CopyFile(source, pending[i], false));
+            copied = copied && (written[i] || (!CompactMemos && CopyFile(source, pending[i], false)));
             if (copied && access == 1) {
                 readOnly = true;
                 copied = FileSetReadOnly(pending[i], false);
             }
         }
-        if (!copied) {
-            discardPending();
-            return false;
-        }
+        if (!copied)
+            return fail();
     }
 
     // The marker commits the set: from here on the new files are what the folder holds.
     SyncFolder(TargetFolder);
-    if (!HookAllows(TDatabaseCopyStep::Mark, 0) || !AtomicWriteFile(CommitMarkerName(TargetFolder, N), "")) {
-        discardPending();
-        return false;
-    }
+    errno = 0;
+    if (!HookAllows(TDatabaseCopyStep::Mark, 0) || !AtomicWriteFile(CommitMarkerName(TargetFolder, N), ""))
+        return fail();
     for (int32_t i = 0; i < DatabaseFileCount; ++i)
         if (!HookAllows(TDatabaseCopyStep::Place, i) || !ReplaceFile(pending[i], targets[i]))
             return false; // committed: the next copy or open finishes the swap
@@ -244,6 +275,37 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
         SyncFolder(TargetFolder);
     if (readOnly)
         SourceReadOnly = true;
+    return true;
+}
+
+void NoteFullDisk(const std::string& Folder, int Error)
+{
+    if (IsFullDisk(Error))
+        FullFolder() = Folder;
+}
+
+const std::string& FullDiskFolder()
+{
+    return FullFolder();
+}
+
+void ClearFullDiskFolder()
+{
+    FullFolder().clear();
+}
+
+bool ReportFailedOpen(const std::string& DatabaseName)
+{
+    if (!FullDiskFolder().empty()) {
+        ShowMessageDialog("Databázi \""_cp1250 + DatabaseName +
+                              "\" nelze otevřít: na disku ve složce \""_cp1250 +
+                              ShownFileName(FullDiskFolder()) + "\" není dost místa."_cp1250,
+                          mkError, TMsgDlgButtons{mbOK}, 500);
+        return false;
+    }
+    ShowMessageDialog("Soubory databáze \""_cp1250 + DatabaseName +
+                          "\" jsou poškozené nebo byly odstraněny"_cp1250,
+                      mkError, TMsgDlgButtons{mbOK}, 300);
     return true;
 }
 

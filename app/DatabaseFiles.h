@@ -39,8 +39,10 @@ int32_t CheckFileAccess(const std::string& FileName);
 // after the marker the new set is complete on disk and RecoverDatabaseFileSet finishes the swap
 // (each copy runs it on both folders first). A target file that is read-only makes the copy fail.
 // SourceReadOnly is set when a source file was read-only; its copy is made writable. False for a
-// number outside 1 to 999. With CompactMemos each table's memo file is written anew with only the
-// memos its live records use (a table that cannot be read whole is copied as it is).
+// number outside 1 to 999. With CompactMemos (the save) each table's memo file is written anew with
+// only the memos its live records use; a table or memo file that cannot be read whole then refuses
+// the copy, after an error message naming it, so that no target is replaced by a file nobody can
+// read. A copy that failed for want of room records the target folder (FullDiskFolder).
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
                          bool& SourceReadOnly, bool CompactMemos = false);
 
@@ -53,6 +55,19 @@ bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N);
 // earlier run kept (a save at closing that failed, or a program that ended with the database open).
 // A cut-off copy in either folder is settled first.
 bool WorkCopyHoldsChanges(int32_t N);
+
+// The folder in which the last copy (or the making of a work table) ran out of room: a full disk, a
+// full quota or a file larger than the process may write. Empty when the last failure had another
+// cause; each copy clears it first.
+const std::string& FullDiskFolder();
+void ClearFullDiskFolder();
+// Records Folder as FullDiskFolder when Error, the errno of a failed write there, says it was full.
+void NoteFullDisk(const std::string& Folder, int Error);
+
+// Tells the user why database DatabaseName could not be opened: no room in FullDiskFolder, or else
+// files damaged or removed. True in the second case, where the files themselves are at fault (the
+// database then leaves the recent list); a full disk says nothing about the database.
+bool ReportFailedOpen(const std::string& DatabaseName);
 
 // Deletes each existing file of N in the folder, with the leftovers of a cut-off copy; nothing for a
 // number outside 1 to 999.

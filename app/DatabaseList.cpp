@@ -1,5 +1,6 @@
 #include "app/DatabaseList.h"
 
+#include <optional>
 #include <set>
 
 #include "app/DatabaseFiles.h"
@@ -8,6 +9,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/DateTime.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/StringList.h"
@@ -37,6 +39,22 @@ std::string ListError(const char* Format, const std::string& ListFile)
     throw EDatabaseListError(ListError("Seznam databází \"%s\" nelze zapsat"_cp1250, ListFile));
 }
 
+// Held by every change of the list from the moment it reads the list until it has written it, so
+// that two programs (or two windows) changing the list at once never write back a list read before
+// the other's change: without it a new entry could vanish and its number be handed out again.
+class TListChangeLock {
+public:
+    explicit TListChangeLock(const std::string& ListFile)
+    {
+        const std::string lockFile = ExtractFilePath(ListFile) + "." + ExtractFileName(ListFile) + ".lock";
+        if (FLock.Acquire(lockFile, true) != TFileLock::Taken)
+            ThrowUnwritable(ListFile);
+    }
+
+private:
+    TFileLock FLock;
+};
+
 // The list's bytes; empty when there is no list yet.
 std::string ReadListBytes(const std::string& ListFile)
 {
@@ -56,6 +74,7 @@ TIniFile ReadableList(const std::string& ListFile)
 // Runs the writes of one change of the list, turning the INI file's failure into the list's.
 template <typename TWrites> void WriteList(TWrites Writes)
 {
+    const TListChangeLock lock(DatabaseListFile());
     TIniFile ini(DatabaseListFile());
     try {
         Writes(ini);
@@ -149,7 +168,9 @@ int32_t CreateDatabaseRecord(const std::string& DataFolderPath)
     const std::string listFile = DataFolderPath + "/list.nf";
     std::string list;
     int32_t n = -1;
+    std::optional<TListChangeLock> lock;
     try {
+        lock.emplace(listFile);
         list = ReadListBytes(listFile);
         n = FindFreeRecordNumber("Rec", listFile);
     } catch (const EDatabaseListError&) {
@@ -232,8 +253,11 @@ void DeleteDatabaseRecord(int32_t N)
     if (!IsDatabaseNumber(N) || !FileExists(DatabaseListFile()))
         return;
     const std::string section = DatabaseSection(N);
-    const int32_t link = ReadableList(DatabaseListFile()).ReadInteger(section, "Link", -1);
-    WriteList([&](TIniFile& Ini) { Ini.EraseSection(section); });
+    int32_t link = -1;
+    WriteList([&](TIniFile& Ini) {
+        link = ReadableList(DatabaseListFile()).ReadInteger(section, "Link", -1);
+        Ini.EraseSection(section);
+    });
     // Only the files of this very database: a Link naming another number is no licence to delete
     // that database's files.
     if (link == N)

@@ -1,18 +1,67 @@
 #include "app/DatabaseTables.h"
 
+#include <cerrno>
 #include <string>
 
 #include "app/DatabaseFiles.h"
+#include "app/MessageDialog.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
+#include "platform/base/Files.h"
+#include "platform/base/Format.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/DbfFile.h"
 #include "platform/data/Table.h"
 
 namespace {
 
+// A free name beside FileName for a file kept aside ("Work_a1.DBT.old", then ".old2", ...).
+std::string AsideName(const std::string& FileName)
+{
+    std::string name = FileName + ".old";
+    for (int32_t n = 2; FileExists(name) || DirectoryExists(name); ++n)
+        name = FileName + ".old" + std::to_string(n);
+    return name;
+}
+
+// A table too short to hold a record is made anew, which replaces its memo file too. Files that
+// hold anything are first moved aside and the user is told where; an error when that fails, so
+// that nothing is emptied unseen.
+void KeepAsideBeforeRemaking(const std::string& TableFile)
+{
+    const std::string memoFile = TDbfFile::MemoFileName(TableFile);
+    if (FileSize(TableFile) <= 0 && FileSize(memoFile) <= 0)
+        return; // a new database's empty files: nothing to lose
+    std::string kept;
+    for (const std::string& file : {TableFile, memoFile}) {
+        if (!FileExists(file))
+            continue;
+        const std::string aside = AsideName(file);
+        if (!RenameFile(file, aside))
+            throw EDatabaseError(Format(ResourceStrings::STableWriteError, {file}));
+        kept += "\r\"" + Utf8ToCp1250(aside) + "\"";
+    }
+    ShowMessageDialog("Tabulka \""_cp1250 + Utf8ToCp1250(TableFile) +
+                          "\" byla prázdná nebo poškozená, proto byla vytvořena znovu bez záznamů. Původní "
+                          "soubory jsou uchovány jako:"_cp1250 +
+                          kept,
+                      mkWarning, TMsgDlgButtons{mbOK}, 500);
+}
+
 void OpenWorkTable(TTable& Table, const std::string& FileName, void (*Define)(TFieldDefs&))
 {
     Table.Close();
+    ClearFullDiskFolder();
     DefineDatabaseTable(Table, FileName, Define);
-    if (GetTableFileSize(FileName) <= 0)
-        Table.CreateTable();
+    if (GetTableFileSize(FileName) <= 0) {
+        KeepAsideBeforeRemaking(FileName);
+        try {
+            Table.CreateTable();
+        } catch (const Exception&) {
+            NoteFullDisk(ExtractFileDir(FileName), errno);
+            throw;
+        }
+    }
     Table.Open();
 }
 

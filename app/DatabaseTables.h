@@ -17,7 +17,10 @@ void DefineDatabaseTable(TTable& Table, const std::string& FileName, void (*Defi
 
 // Points the table at the work copy of N, sets its field definitions and makes it active: an
 // existing table is opened, a missing one or one shorter than a record of 128 bytes is created
-// afresh (with its memo file) from the definitions.
+// afresh (with its memo file) from the definitions. Before that, a table or memo file that holds
+// anything is moved aside (".old" added to its name) and the user is told so; when it cannot be
+// moved, nothing is created and the error is raised. A creation that fails for want of room records
+// the work folder (FullDiskFolder).
 void OpenEstablishmentTable(TTable& Table, int32_t N);
 void OpenSectionTable(TTable& Table, int32_t N);
 

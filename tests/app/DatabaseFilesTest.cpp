@@ -300,15 +300,56 @@ TEST_F(DatabaseFilesTest, ASaveWritesTheMemoFilesCompacted)
     EXPECT_EQ(table.FieldByName("Hodnoceni")->AsString(), std::string(2000, 'e'));
 }
 
-TEST_F(DatabaseFilesTest, ATableThatCannotBeReadIsSavedAsItIs)
+TEST_F(DatabaseFilesTest, AWorkFileThatCannotBeReadRefusesTheSaveNamingItAndTheSavedSetStays)
 {
-    std::swap(FSource, FTarget);
-    WriteSet(FSource, 8, "damaged");
-    WriteSet(FTarget, 8, "saved");
-    ASSERT_TRUE(Copy(8, true));
-    EXPECT_EQ(ReadSet(FTarget, 8), (std::vector<std::string>{"damaged0", "damaged1", "damaged2", "damaged3"}));
-    EXPECT_EQ(FolderNames(FTarget),
-              (std::vector<std::string>{"Work_a8.DBT", "Work_a8.db1", "Work_b8.DBT", "Work_b8.db2"}));
+    std::swap(FSource, FTarget); // the save: from the work folder to the saved folder
+    struct Case {
+        const char* what;
+        int32_t file; // the file of the set that is damaged
+        std::function<std::string(const std::string&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"no table at all", 0, [](const std::string&) { return std::string("damaged"); }},
+        {"a table cut inside its last record", 1,
+         [](const std::string& Bytes) { return Bytes.substr(0, Bytes.size() - 10); }},
+        {"a memo file without the memos its records use", 3,
+         [](const std::string& Bytes) { return Bytes.substr(0, 512); }},
+        {"a memo file shorter than its header", 2, [](const std::string&) { return std::string(); }},
+    };
+    int32_t n = 20;
+    for (const Case& c : cases) {
+        ++n;
+        {
+            // A work copy as the program leaves it, a memo in each table.
+            TTable establishments(nullptr), sections(nullptr);
+            OpenEstablishmentTable(establishments, n);
+            OpenSectionTable(sections, n);
+            establishments.Append();
+            establishments.FieldByName("Poznamka")->SetAsString("popis");
+            establishments.Post();
+            sections.Append();
+            sections.FieldByName("Hodnoceni")->SetAsString(std::string(700, 'h'));
+            sections.Post();
+            CloseDatabaseTable(establishments);
+            CloseDatabaseTable(sections);
+        }
+        const std::string damaged = FSource + "/" + DatabaseFileName(n, c.file);
+        WriteBytes(damaged, c.damage(ReadBytes(damaged)));
+        WriteSet(FTarget, n, "saved");
+        const std::vector<std::string> savedNames = FolderNames(FTarget);
+
+        TDialogAnswers answers;
+        EXPECT_FALSE(Copy(n, true)) << c.what;
+        EXPECT_EQ(answers.Messages,
+                  std::vector<std::string>{"Soubor \""_cp1250 + damaged +
+                                           "\" nelze přečíst, je poškozený. Uložená databáze "
+                                           "zůstává beze změny."_cp1250})
+            << c.what;
+        EXPECT_EQ(answers.Kinds, std::vector<std::string>{"Chyba"}) << c.what;
+        EXPECT_EQ(ReadSet(FTarget, n), (std::vector<std::string>{"saved0", "saved1", "saved2", "saved3"}))
+            << c.what;
+        EXPECT_EQ(FolderNames(FTarget), savedNames) << c.what;
+    }
 }
 
 TEST_F(DatabaseFilesTest, ReadOnlySourceGivesAWritableCopyAndSaysSo)

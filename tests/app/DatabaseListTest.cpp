@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <set>
 
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
@@ -228,6 +231,47 @@ TEST_F(DatabaseListTest, AnOversizedListIsAnErrorNotAnEmptyList)
     EXPECT_THROW(DeleteDatabaseRecord(1), EDatabaseListError);
     EXPECT_TRUE(FolderNames(DataFolder + "/QVX_data").empty());
     EXPECT_EQ(ReadBytes(DatabaseListFile()).size(), list.size());
+}
+
+// Two programs on one data folder, each making databases and naming them while the other does the
+// same and renames the first database: every entry of both is there, each under its own number.
+TEST_F(DatabaseListTest, TwoProgramsChangingTheListAtOnceLoseNoEntry)
+{
+    constexpr int Count = 40;
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    const auto makeAndName = [](const std::string& Prefix) {
+        for (int i = 0; i < Count; ++i) {
+            const int32_t n = CreateDatabaseRecord(DataFolder);
+            if (n < 0)
+                return false;
+            RenameDatabase(n, Prefix + std::to_string(i));
+            SetDatabaseMemo(1, Prefix + std::to_string(i));
+        }
+        return true;
+    };
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        bool done = false;
+        try {
+            done = makeAndName("other ");
+        } catch (...) {
+        }
+        ::_exit(done ? 0 : 1);
+    }
+    EXPECT_TRUE(makeAndName("this "));
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    std::set<std::string> names;
+    for (const TDatabaseListEntry& entry : ReadDatabaseList())
+        names.insert(entry.Name);
+    EXPECT_EQ(names.size(), 1u + 2 * Count);
+    for (int i = 0; i < Count; ++i)
+        for (const std::string& prefix : {"this ", "other "})
+            EXPECT_TRUE(names.count(prefix + std::to_string(i))) << prefix << i;
+    EXPECT_EQ(FolderNames(DataFolder + "/QVX_data").size(), static_cast<size_t>(4 * (1 + 2 * Count)));
 }
 
 TEST_F(DatabaseListTest, ANewEntryFollowsAListWithoutAFinalLineBreak)

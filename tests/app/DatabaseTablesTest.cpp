@@ -9,6 +9,7 @@
 #include "platform/base/Cp1250Literal.h"
 #include "platform/data/Table.h"
 #include "tests/app/DataFolderFixture.h"
+#include "tests/app/DialogAnswers.h"
 
 namespace {
 
@@ -131,14 +132,57 @@ TEST_F(DatabaseTablesTest, RecordsSurviveClosingWithAPendingEdit)
     EXPECT_EQ(FTable2->FieldByName("Ini")->AsString(), "[Strana1]\r\nVyska=12,5\r\n");
 }
 
-TEST_F(DatabaseTablesTest, ATableShorterThanARecordIsMadeAfresh)
+TEST_F(DatabaseTablesTest, ATableShorterThanARecordIsMadeAfreshWithItsFormerFilesKeptAsideAndSaid)
+{
+    struct Case {
+        const char* what;
+        std::string table, memo;
+    };
+    // An emptied table beside its 2 MB memo file, and a table cut inside its header.
+    std::string bigMemo = std::string(2 * 1024 * 1024, 'm');
+    const std::vector<Case> cases = {{"emptied", "", bigMemo}, {"cut header", std::string(127, '\x03'), ""}};
+    int32_t n = 2;
+    for (const Case& c : cases) {
+        ++n;
+        MakeEmptyWorkCopy(n);
+        WriteBytes(Work(n, 1), c.table);
+        WriteBytes(Work(n, 3), c.memo);
+        TDialogAnswers answers;
+        OpenSectionTable(*FTable2, n);
+        EXPECT_TRUE(FTable2->Active()) << c.what;
+        EXPECT_EQ(FTable2->RecordCount(), 0) << c.what;
+        EXPECT_GE(GetTableFileSize(Work(n, 1)), 1) << c.what;
+        EXPECT_EQ(ReadBytes(Work(n, 1) + ".old"), c.table) << c.what;
+        EXPECT_EQ(ReadBytes(Work(n, 3) + ".old"), c.memo) << c.what;
+        EXPECT_EQ(answers.Messages,
+                  std::vector<std::string>{
+                      "Tabulka \""_cp1250 + Work(n, 1) +
+                      "\" byla prázdná nebo poškozená, proto byla vytvořena znovu bez záznamů. "
+                      "Původní soubory jsou uchovány jako:\r\""_cp1250 +
+                      Work(n, 1) + ".old\"\r\"" + Work(n, 3) + ".old\""})
+            << c.what;
+        EXPECT_EQ(answers.Kinds, std::vector<std::string>{"Upozornění"_cp1250}) << c.what;
+        CloseDatabaseTable(*FTable2);
+    }
+
+    // Emptied again: the files kept the first time stay as they are.
+    TDialogAnswers answers;
+    WriteBytes(Work(3, 1), "");
+    WriteBytes(Work(3, 3), "second");
+    OpenSectionTable(*FTable2, 3);
+    EXPECT_EQ(ReadBytes(Work(3, 3) + ".old"), bigMemo);
+    EXPECT_EQ(ReadBytes(Work(3, 3) + ".old2"), "second");
+    EXPECT_EQ(answers.Messages.size(), 1u);
+}
+
+TEST_F(DatabaseTablesTest, ANewDatabasesEmptyFilesAreMadeTablesWithoutAWord)
 {
     MakeEmptyWorkCopy(2);
-    WriteBytes(Work(2, 0), std::string(127, '\x03'));
+    TDialogAnswers answers;
     OpenEstablishmentTable(*FTable1, 2);
-    EXPECT_TRUE(FTable1->Active());
-    EXPECT_EQ(FTable1->RecordCount(), 0);
-    EXPECT_GE(GetTableFileSize(Work(2, 0)), 1);
+    OpenSectionTable(*FTable2, 2);
+    EXPECT_TRUE(answers.Messages.empty());
+    EXPECT_EQ(FolderNames(WorkDatabaseFolder()).size(), 4u);
 }
 
 TEST_F(DatabaseTablesTest, AStoredTableWithFurtherFieldsIsReadByName)
