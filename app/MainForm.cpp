@@ -557,10 +557,8 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             } else if (kept == kcCancel) {
                 ForgetOpeningDatabase();
             } else {
-                ShowMessageDialog("Soubory databáze \""_cp1250 + CurrentDatabaseName +
-                                      "\" jsou poškozené nebo byly odstraněny"_cp1250,
-                                  mkError, TMsgDlgButtons{mbOK}, 300);
-                RemoveRecentDatabase(CurrentDatabaseName);
+                if (ReportFailedOpen(CurrentDatabaseName))
+                    RemoveRecentDatabase(CurrentDatabaseName);
                 ForgetOpeningDatabase();
             }
         }
