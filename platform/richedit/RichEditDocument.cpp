@@ -292,6 +292,11 @@ int32_t TRichEditDocument::TableEnd(const QTextTable& Table)
     return Table.lastPosition() + 1;
 }
 
+bool TRichEditDocument::FollowsNoMark(const QTextBlock& Paragraph)
+{
+    return !OwnsMarkFormat(Paragraph) || Paragraph.position() == 0;
+}
+
 bool TRichEditDocument::KeepsTablesWhole(int32_t From, int32_t To) const
 {
     From = Clamp(From);

@@ -136,6 +136,9 @@ public:
     // ends at TableEnd.
     QTextTable* TableAt(int32_t Position) const;
     static int32_t TableEnd(const QTextTable& Table);
+    // True for the text's first paragraph, a cell's first one and the one right after a table: the
+    // paragraphs that no paragraph mark of the text starts.
+    static bool FollowsNoMark(const QTextBlock& Paragraph);
     // True when From .. To holds only whole tables: it cuts no cell or table apart.
     bool KeepsTablesWhole(int32_t From, int32_t To) const;
 

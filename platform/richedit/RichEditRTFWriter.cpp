@@ -130,8 +130,9 @@ private:
             QTextTable* table = last ? nullptr : FDocument.TableAt(mark);
             if (table && TRichEditDocument::TableEnd(*table) > To)
                 table = nullptr;
-            // The empty paragraph the text keeps right before a table is the table's start.
-            if (!(table && block.length() == 1)) {
+            // The empty paragraph the text keeps before a table at the start of the text or of a cell
+            // is the table's start.
+            if (!(table && block.length() == 1 && TRichEditDocument::FollowsNoMark(block))) {
                 ParagraphStart(block, Nesting);
                 FDocument.ForEachRun(
                     start, std::min(To, mark),

@@ -462,3 +462,21 @@ TEST_F(RichEditRTFTest, BackgroundColoursReadBackAsThemselves)
     Copy.Select(12, 15);
     EXPECT_TRUE(Copy.SelectionCharFormat().dwEffects & CFE_AUTOBACKCOLOR);
 }
+
+TEST_F(RichEditRTFTest, AnEmptyParagraphBeforeATableStaysButTheTablesOwnStartAddsNone)
+{
+    struct Case {
+        const char* rtf;
+        const char16_t* text;
+    };
+    for (auto [rtf, text] : std::initializer_list<Case>{
+             {"{\\rtf1 Pred\\par\\par\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard Po\\par}",
+              u"Pred\r\rA\rPo"},
+             {"{\\rtf1 Pred\\par\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard Po\\par}", u"Pred\rA\rPo"},
+             {"{\\rtf1 \\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard Po\\par}", u"\rA\rPo"}}) {
+        ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
+        EXPECT_EQ(Lines(Text), text) << rtf;
+        ASSERT_TRUE(Copy.StreamIn(Text.StreamOut(SF_RTF), SF_RTF));
+        EXPECT_EQ(Lines(Copy), text) << rtf;
+    }
+}
