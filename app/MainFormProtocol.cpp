@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/ButtonGlyphs.h"
 #include "app/Classification.h"
@@ -138,8 +139,8 @@ void TMainForm::BuildProtocolEditor()
                                       next(ToolButtonSize + 4), TButtonPicture::AlignRight);
     SpeedButton5 = AddStyleButton(this, PanelNastroju, "SpeedButton5", "B", "Tučné"_cp1250,
                                   next(ToolButtonSize), 2, fsBold);
-    SpeedButton6 = AddStyleButton(this, PanelNastroju, "SpeedButton6", "I", "Kurzíva", next(ToolButtonSize),
-                                  3, fsItalic);
+    SpeedButton6 = AddStyleButton(this, PanelNastroju, "SpeedButton6", "I", "Kurzíva"_cp1250,
+                                  next(ToolButtonSize), 3, fsItalic);
     SpeedButton7 = AddStyleButton(this, PanelNastroju, "SpeedButton7", "U", "Podtržené"_cp1250,
                                   next(ToolButtonSize + 4), 4, fsUnderline);
     SpeedButton1->OnClick = [this](TObject* S) { left1Click(S); };
@@ -166,7 +167,28 @@ void TMainForm::BuildProtocolEditor()
     ExSpinEdit1->SetBounds(next(50), 2, 46, 22);
     ExSpinEdit1->SetHint("Velikost písma"_cp1250);
     ExSpinEdit1->SetShowHint(true);
-    ExSpinEdit1->OnChange = [this](TObject* S) { ExSpinEdit1Change(S); };
+    ExSpinEdit1->SetButtonKind(bkStandard);
+    // A typed size goes into the selection on Enter or when the box is left, not digit by digit ("16"
+    // would apply 1, clamped to 5, then 16, each an undo step); the arrows apply at once.
+    auto sizeTyped = std::make_shared<bool>(false);
+    const auto applySize = [this, sizeTyped](TObject* S) {
+        *sizeTyped = false;
+        ExSpinEdit1Change(S);
+    };
+    ExSpinEdit1->OnChange = [this, sizeTyped](TObject*) { *sizeTyped = ToolbarLinked; };
+    ExSpinEdit1->OnTopClick = applySize;
+    ExSpinEdit1->OnBottomClick = applySize;
+    ExSpinEdit1->OnKeyPress = [this, sizeTyped, applySize](TObject* S, char& Key) {
+        if (Key != '\r' || !*sizeTyped)
+            return;
+        // Shown as it is applied: clamped to the box's limits.
+        ExSpinEdit1->SetValue(ExSpinEdit1->Value());
+        applySize(S);
+    };
+    ExSpinEdit1->OnExit = [sizeTyped, applySize](TObject* S) {
+        if (*sizeTyped)
+            applySize(S);
+    };
 
     ColorComboBox1 = new TColorComboBox(this);
     ColorComboBox1->SetName("ColorComboBox1");
@@ -406,6 +428,8 @@ void TMainForm::DBRichEdit1SelectionChange(TObject* Sender)
 
 void TMainForm::TiskProtokol1Click(TObject* Sender)
 {
+    PrintDialog1->SetPrintFileName(
+        LocateSelectedSection() ? ProtocolFileName(Table2->FieldByName("NazevPU")->AsString()) + ".pdf" : "");
     if (!PrintDialog1->Execute())
         return;
     TPrinter& printer = Printer();
@@ -430,5 +454,6 @@ void TMainForm::UlozitprokolClick(TObject* Sender)
     TMemoryStream stream;
     DBRichEdit1->Lines()->SaveAs(stream, true);
     if (!AtomicWriteFile(SaveDialog1->FileName(), stream.Bytes()))
-        throw EFCreateError(::Format(ResourceStrings::SFCreateError, {SaveDialog1->FileName()}));
+        throw EFCreateError(
+            ::Format(ResourceStrings::SFCreateError, {TextFromFileName(SaveDialog1->FileName())}));
 }

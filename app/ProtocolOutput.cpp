@@ -1,5 +1,7 @@
 #include "app/ProtocolOutput.h"
 
+#include "platform/base/Files.h"
+
 namespace {
 
 constexpr int32_t MarginMm = 10;
@@ -20,5 +22,5 @@ std::string ProtocolFileName(const std::string& SectionName)
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
             c = '_';
     }
-    return name;
+    return FileNameFromText(name);
 }

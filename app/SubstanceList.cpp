@@ -38,7 +38,7 @@ int32_t TSubstanceList::AddSubstanceAmount(const std::string& Name, int64_t Amou
     }
     int64_t sum = 0;
     if (__builtin_add_overflow(FRows[index].Amount, Amount, &sum))
-        throw EConvertError("Součet množství látky " + Name + " je mimo rozsah"_cp1250);
+        throw EConvertError("Součet množství látky "_cp1250 + Name + " je mimo rozsah"_cp1250);
     if (sum > 0) {
         FRows[index].Amount = sum;
         return index;

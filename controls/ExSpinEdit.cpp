@@ -15,6 +15,13 @@
 namespace {
 
 constexpr char DecimalSeparator = ',';
+// The numeric keypad's key, and what a real typed or pasted elsewhere holds: taken as the separator.
+constexpr char DecimalPoint = '.';
+
+bool HasDecimalSeparator(const std::string& Text)
+{
+    return Text.find_first_of(",.") != std::string::npos;
+}
 
 // A value as a whole number of 64 bits: far too large values (a real typed in exponent form, then
 // the kind changed) stop at the ends instead of failing.
@@ -59,9 +66,13 @@ bool TExSpinEdit::TryReadText(const std::string& Text, double& Result) const
 {
     try {
         switch (FValueType) {
-        case vtFloat:
-            Result = StrToFloat(Text);
+        case vtFloat: {
+            std::string text = Text;
+            if (text.find(DecimalSeparator) == std::string::npos)
+                std::replace(text.begin(), text.end(), DecimalPoint, DecimalSeparator);
+            Result = StrToFloat(text);
             return std::isfinite(Result);
+        }
         case vtHex:
             Result = static_cast<double>(StrToInt64("$" + Text));
             return true;
@@ -312,8 +323,8 @@ bool TExSpinEdit::IsValidChar(char Key)
         return true;
     const std::string text = Text();
     if (FValueType == vtFloat) {
-        if (Key == DecimalSeparator)
-            return text.find(DecimalSeparator) == std::string::npos;
+        if (Key == DecimalSeparator || Key == DecimalPoint)
+            return !HasDecimalSeparator(text);
         if (Key == 'E' || Key == 'e')
             return !HasExponent(text);
     }
@@ -347,6 +358,8 @@ void TExSpinEdit::KeyPress(char& Key)
     if (!IsValidChar(Key)) {
         Key = 0;
         MessageBeep(0);
+    } else if (FValueType == vtFloat && Key == DecimalPoint) {
+        Key = DecimalSeparator;
     }
     if (Key != 0)
         TCustomEdit::KeyPress(Key);

@@ -25,6 +25,7 @@ public:
 // A one-line edit for a number (integer, real or hexadecimal) with spin buttons at its side and the
 // arrow keys that add or subtract Increment. MinValue = MaxValue means no limits.
 //
+// A real takes "," and "." (the numeric keypad's key) as its decimal separator; "." is typed as ",".
 // While the text is not a number of the kind, Value reads MinValue; on leaving the field such text is
 // put back to the last valid value (with a beep), so a pasted "30.5" never silently becomes the
 // minimum, and a value outside the limits is written back clamped.

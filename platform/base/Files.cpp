@@ -12,6 +12,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/base/CodePage.h"
+
 namespace {
 
 bool StatPath(const std::string& Path, struct stat& Info)
@@ -432,6 +434,21 @@ std::string UserDataFolder()
 std::string UserConfigFolder()
 {
     return UserFolder("QVX_CONFIG_HOME", "XDG_CONFIG_HOME", ".config");
+}
+
+std::string FileNameFromText(std::string_view Text)
+{
+    return Cp1250ToUtf8(Text);
+}
+
+std::string TextFromFileName(std::string_view FileName)
+{
+    return Utf8ToCp1250(FileName);
+}
+
+bool FileNameFitsText(std::string_view FileName)
+{
+    return Utf8ToCp1250Exact(FileName).has_value();
 }
 
 std::vector<std::string> FindFiles(const std::string& Folder, std::string_view Pattern)

@@ -56,6 +56,13 @@ std::string ProgramFolder();
 std::string UserDataFolder();
 std::string UserConfigFolder();
 
+// File names are UTF-8 on the file system; the program's texts are code page 1250. A text (a section's
+// name) as a file name, and a file name as text for a message or a title ("?" for a character code
+// page 1250 lacks); FileNameFitsText tells whether it has none such (and is UTF-8).
+std::string FileNameFromText(std::string_view Text);
+std::string TextFromFileName(std::string_view FileName);
+bool FileNameFitsText(std::string_view FileName);
+
 // Names (without folder) of the regular files in folder matching a mask with "*" and "?", compared
 // without regard to ASCII case ("*.nl" finds "A.NL"); sorted the same way. Empty for a missing folder.
 std::vector<std::string> FindFiles(const std::string& Folder, std::string_view Pattern);

@@ -43,8 +43,14 @@ std::vector<TFontFamilyInfo> FontFamilies(TFontDevice Device)
             return;
         result.push_back(Describe(Family, name));
     };
-    for (const QString& family : QFontDatabase::families())
+    // A family that several foundries provide comes as "Nimbus Sans [urw]", "Nimbus Sans [UKWN]":
+    // listed once, by its plain name, which finds the best of them.
+    for (QString family : QFontDatabase::families()) {
+        if (const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+            foundry > 0 && family.endsWith(QLatin1Char(']')))
+            family.truncate(foundry);
         add(family, family);
+    }
     for (const char* classic : {"Arial", "Courier New", "MS Sans Serif", "Times New Roman"}) {
         const QString name = QString::fromLatin1(classic);
         for (const QString& substitute : QFont::substitutes(name))

@@ -4,15 +4,20 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
 #include <utility>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
@@ -39,6 +44,24 @@ QString ToQString(const std::string& Text)
     return QString::fromStdString(Cp1250ToUtf8(Text));
 }
 
+// The toolkit's own texts (file and print dialogs, standard buttons) in Czech, as the program's are,
+// whatever language the desktop speaks. Without the translations installed they stay English.
+void LoadToolkitTranslations()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("The toolkit's Czech translations (qtbase_cs.qm) are missing; its dialogs stay English.");
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+
 // The standard box, for a program that runs for a person.
 int32_t StandardMessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags)
 {
@@ -46,7 +69,7 @@ int32_t StandardMessageBox(const std::string& Text, const std::string& Caption, 
         return IDCANCEL;
     QMessageBox box;
     box.setText(ToQString(Text));
-    box.setWindowTitle(ToQString(Caption.empty() ? std::string("Error") : Caption));
+    box.setWindowTitle(ToQString(Caption.empty() ? std::string("Chyba"_cp1250) : Caption));
     switch (Flags & MB_ICONMASK) {
     case MB_ICONHAND:
         box.setIcon(QMessageBox::Critical);
@@ -164,6 +187,7 @@ void TApplication::Initialize()
         cleanupAdded = true;
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    LoadToolkitTranslations();
     if (FTitle.empty())
         FTitle =
             Utf8ToCp1250(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/ui/FocusFrameButton.h"
 #include "platform/ui/StdWidgets.h"
 #include "platform/ui/Window.h"
 
@@ -27,6 +28,7 @@ protected:
         QStylePainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
+        ShowFocusFrame(option, *this);
         option.text.clear();
         option.icon = QIcon();
         painter.drawControl(QStyle::CE_PushButton, option);

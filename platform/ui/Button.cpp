@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/FocusFrameButton.h"
 #include "platform/ui/Hotkey.h"
 #include "platform/ui/StdWidgets.h"
 #include "platform/ui/Window.h"
@@ -22,7 +23,7 @@ TButton::~TButton() = default;
 
 QWidget* TButton::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget)
 {
-    auto* button = new QPushButton(ParentWidget);
+    auto* button = new TFocusFrameButton<QPushButton, QStyle::CE_PushButton>(ParentWidget);
     button->setAutoDefault(false);
     return button;
 }

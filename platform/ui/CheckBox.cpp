@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/FocusFrameButton.h"
 #include "platform/ui/StdWidgets.h"
 #include "platform/ui/Window.h"
 
@@ -17,7 +18,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
 
 QWidget* TCustomCheckBox::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget)
 {
-    return new QCheckBox(ParentWidget);
+    return new TFocusFrameButton<QCheckBox, QStyle::CE_CheckBox>(ParentWidget);
 }
 
 namespace {

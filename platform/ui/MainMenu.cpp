@@ -53,14 +53,38 @@ bool TMainMenu::SelectBar()
     return FMenuBar->hasFocus();
 }
 
+bool TMainMenu::SelectBarByLetter(uint16_t Key)
+{
+    const bool letter = (Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9');
+    if (!letter || !FMenuBar || !FMenuBar->isVisible())
+        return false;
+    const QChar typed = QChar(Key).toLower();
+    // Found before the bar is selected: from none of its entries, so the first of the letter wins.
+    const TMenuLetterTarget target = FindMenuLetterTarget(*FMenuBar, typed);
+    if (target.Index < 0)
+        return false;
+    SelectBar();
+    if (target.Accelerator) {
+        // The bar opens the entry of its mark itself.
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, QString(typed));
+        QCoreApplication::sendEvent(FMenuBar, &press);
+    } else {
+        GoToMenuBarEntry(*FMenuBar, target);
+    }
+    return true;
+}
+
 bool TMainMenu::IsShortCut(const TMessage& Message)
 {
     if (TMenu::IsShortCut(Message))
         return true;
-    if (Message.WParam != VK_F10 || !KeyDataToShiftState(Message.LParam).Empty())
-        return false;
-    SelectBar();
-    return true;
+    const auto key = static_cast<uint16_t>(Message.WParam);
+    const TShiftState shift = KeyDataToShiftState(Message.LParam);
+    if (key == VK_F10 && shift.Empty()) {
+        SelectBar();
+        return true;
+    }
+    return shift == TShiftState{ssAlt} && SelectBarByLetter(key);
 }
 
 void TMainMenu::DeclareProperties(TProperties<TMainMenu>& P)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ public:
     // The keyboard reaches the bar as a lone Alt press does: its first menu is highlighted and the
     // arrows, Enter, Escape and letters walk it. A second call leaves it. False without a bar shown.
     bool SelectBar();
-    // The items' shortcuts, and F10, which selects the bar.
+    // Alt and a letter (Key, a virtual key): the bar's entry whose "&" mark it is (which Qt's bar
+    // opens itself), else the entry it begins, is chosen as the letter typed into the selected bar
+    // chooses it. False when no entry has that letter.
+    bool SelectBarByLetter(uint16_t Key);
+    // The items' shortcuts, F10, which selects the bar, and Alt with a letter of the bar.
     bool IsShortCut(const TMessage& Message) override;
     bool AutoMerge() const { return FAutoMerge; }
     void SetAutoMerge(bool Value) { FAutoMerge = Value; }

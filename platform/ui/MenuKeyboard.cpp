@@ -48,6 +48,12 @@ QString ChoosableCaption(const QAction* Action)
     return tab < 0 ? text : text.left(tab);
 }
 
+void SendKey(QWidget* Widget, int Key)
+{
+    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+    QCoreApplication::sendEvent(Widget, &press);
+}
+
 class TMenuKeyboardFilter : public QObject {
 public:
     explicit TMenuKeyboardFilter(QObject* Parent) : QObject(Parent) {}
@@ -89,14 +95,6 @@ protected:
     }
 
 private:
-    static std::vector<QString> Captions(const QList<QAction*>& Actions)
-    {
-        std::vector<QString> captions;
-        captions.reserve(static_cast<size_t>(Actions.size()));
-        for (const QAction* action : Actions)
-            captions.push_back(ChoosableCaption(action));
-        return captions;
-    }
 
     static bool IsLoneF10(const QKeyEvent& Key)
     {
@@ -113,18 +111,12 @@ private:
         return true;
     }
 
-    static void SendKey(QWidget* Widget, int Key)
-    {
-        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
-        QCoreApplication::sendEvent(Widget, &press);
-    }
 
     // Qt handles the "&" marks itself; the first letters are ours.
     static bool LetterInMenu(QMenu& Menu, QChar Letter)
     {
         const QList<QAction*> actions = Menu.actions();
-        const TMenuLetterTarget target = FindMenuLetterTarget(
-            Captions(actions), static_cast<int>(actions.indexOf(Menu.activeAction())), Letter);
+        const TMenuLetterTarget target = FindMenuLetterTarget(Menu, Letter);
         if (target.Index < 0 || target.Accelerator)
             return false;
         Menu.setActiveAction(actions[target.Index]);
@@ -137,16 +129,10 @@ private:
     // The bar walks to the entry as Right would; Enter then opens it at its first item.
     static bool LetterInBar(QMenuBar& Bar, QChar Letter)
     {
-        const QList<QAction*> actions = Bar.actions();
-        const int current = static_cast<int>(actions.indexOf(Bar.activeAction()));
-        const TMenuLetterTarget target = FindMenuLetterTarget(Captions(actions), current, Letter);
+        const TMenuLetterTarget target = FindMenuLetterTarget(Bar, Letter);
         if (target.Index < 0 || target.Accelerator)
             return false;
-        QAction* action = actions[target.Index];
-        for (qsizetype step = 0; step < actions.size() && Bar.activeAction() != action; ++step)
-            SendKey(&Bar, Qt::Key_Right);
-        if (target.Choose && Bar.activeAction() == action)
-            SendKey(&Bar, Qt::Key_Return);
+        GoToMenuBarEntry(Bar, target);
         return true;
     }
 
@@ -182,6 +168,33 @@ TMenuLetterTarget FindMenuLetterTarget(const std::vector<QString>& Captions, int
             break;
         }
     return {next, found.size() == 1, accelerator};
+}
+
+TMenuLetterTarget FindMenuLetterTarget(const QWidget& Menu, QChar Letter)
+{
+    const QList<QAction*> actions = Menu.actions();
+    std::vector<QString> captions;
+    captions.reserve(static_cast<size_t>(actions.size()));
+    for (const QAction* action : actions)
+        captions.push_back(ChoosableCaption(action));
+    const QAction* active = nullptr;
+    if (auto* bar = qobject_cast<const QMenuBar*>(&Menu))
+        active = bar->activeAction();
+    else if (auto* menu = qobject_cast<const QMenu*>(&Menu))
+        active = menu->activeAction();
+    return FindMenuLetterTarget(captions, static_cast<int>(actions.indexOf(active)), Letter);
+}
+
+void GoToMenuBarEntry(QMenuBar& Bar, const TMenuLetterTarget& Target)
+{
+    const QList<QAction*> actions = Bar.actions();
+    if (Target.Index < 0 || Target.Index >= actions.size())
+        return;
+    QAction* action = actions[Target.Index];
+    for (qsizetype step = 0; step < actions.size() && Bar.activeAction() != action; ++step)
+        SendKey(&Bar, Qt::Key_Right);
+    if (Target.Choose && Bar.activeAction() == action)
+        SendKey(&Bar, Qt::Key_Return);
 }
 
 void PrepareMenuForKeyboard(QWidget* Menu)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QMenuBar;
 class QWidget;
 
 // Where a letter typed into an open menu (or a menu bar walked from the keyboard) goes. Captions
@@ -19,6 +20,11 @@ struct TMenuLetterTarget {
 // The entry whose accelerator the letter is; without one, the entries whose captions start with
 // it. Of several, the first after Current (round the end) is highlighted; case is ignored.
 TMenuLetterTarget FindMenuLetterTarget(const std::vector<QString>& Captions, int Current, QChar Letter);
+// The same among the entries of a menu or menu bar, from its highlighted entry.
+TMenuLetterTarget FindMenuLetterTarget(const QWidget& Menu, QChar Letter);
+// Walks a selected menu bar to the target's entry as Right would, and opens the entry when it is the
+// only one of its letter.
+void GoToMenuBarEntry(QMenuBar& Bar, const TMenuLetterTarget& Target);
 
 // Readies Menu (a drop-down or pop-up menu, or a menu bar) for the keyboard: letters typed into it
 // choose items as FindMenuLetterTarget says (Qt itself knows only the "&" marks), and a drop-down

@@ -4,8 +4,10 @@
 #include <QFileDialog>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/AnsiText.h"
@@ -49,6 +51,32 @@ std::string NormalizeDefaultExt(const std::string& DefaultExt)
 
 namespace {
 
+// The dialog's window. Once the toolkit has checked the choice (files that must exist, folders to
+// open), it goes through the dialog's own checks as a choice of the test hook does; while they refuse
+// it, the person stays in the window.
+class TFileDialogWindow : public QFileDialog {
+public:
+    TFileDialogWindow(QWidget* Parent, std::function<bool(std::vector<std::string>)> Accepts)
+        : QFileDialog(Parent), FAccepts(std::move(Accepts))
+    {
+    }
+
+    void done(int Result) override
+    {
+        if (Result == QDialog::Accepted) {
+            std::vector<std::string> names;
+            for (const QString& file : selectedFiles())
+                names.push_back(FileNameFromQString(file));
+            if (!FAccepts(std::move(names)))
+                return;
+        }
+        QFileDialog::done(Result);
+    }
+
+private:
+    std::function<bool(std::vector<std::string>)> FAccepts;
+};
+
 QStringList QtNameFilters(const std::vector<TFileFilter>& Filters)
 {
     QStringList list;
@@ -79,22 +107,41 @@ bool TSaveDialog::Execute()
     return DoExecute(true);
 }
 
-bool TOpenDialog::AcceptChoice(bool Save)
+std::string TOpenDialog::StartFolder() const
 {
-    std::vector<std::string> names;
-    if (FOptions.Contains(ofAllowMultiSelect) && FFiles->Count() > 0)
-        for (int32_t i = 0; i < FFiles->Count(); ++i)
-            names.push_back(FFiles->Get(i));
-    else
-        names.push_back(FFileName);
+    if (!FInitialDir.empty())
+        return FInitialDir;
+    if (!ExtractFilePath(FFileName).empty())
+        return ExtractFileDir(FFileName);
+    return DocumentsFolder();
+}
+
+bool TOpenDialog::NameFitsText(const std::string& FileName)
+{
+    if (FileNameFitsText(ExtractFileName(FileName)))
+        return true;
+    Application->MessageBox("Název souboru \""_cp1250 + TextFromFileName(ExtractFileName(FileName)) +
+                                "\" obsahuje znaky, které program nedokáže zobrazit ani uložit. Zvolte "
+                                "prosím jiný název."_cp1250,
+                            FTitle, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool TOpenDialog::AcceptChoice(bool Save, std::vector<std::string> Names)
+{
+    if (Names.empty())
+        return false;
     const std::string ext = NormalizeDefaultExt(FDefaultExt);
-    for (std::string& name : names) {
+    for (std::string& name : Names) {
         if (name.empty())
             return false;
         // The dialog returns full names: a bare name lies in the folder it showed.
-        if (name.front() != '/' && !FInitialDir.empty())
-            name = IncludeTrailingPathDelimiter(FInitialDir) + name;
-        if (!ext.empty() && ExtractFileExt(name).empty())
+        if (name.front() != '/')
+            name = IncludeTrailingPathDelimiter(StartFolder()) + name;
+        if (!NameFitsText(name))
+            return false;
+        // "Dílna č. 2" has no extension of its own: what follows its dot is no plain extension.
+        if (!ext.empty() && NormalizeDefaultExt(ExtractFileExt(name)).empty())
             name += "." + ext;
         if (FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) {
             const std::string folder = ExtractFileDir(name);
@@ -104,15 +151,16 @@ bool TOpenDialog::AcceptChoice(bool Save)
         if (!Save && FOptions.Contains(ofFileMustExist) && !FileExists(name))
             return false;
         if (Save && FOptions.Contains(ofOverwritePrompt) && FileExists(name)) {
-            const std::string text = ExtractFileName(name) + " již existuje.\nChcete jej nahradit?"_cp1250;
+            const std::string text =
+                TextFromFileName(ExtractFileName(name)) + " již existuje.\nChcete jej nahradit?"_cp1250;
             if (Application->MessageBox(text, FTitle, MB_YESNO | MB_ICONWARNING) != IDYES)
                 return false;
         }
     }
     FFiles->Clear();
-    for (const std::string& name : names)
+    for (const std::string& name : Names)
         FFiles->Add(name);
-    FFileName = names.front();
+    FFileName = Names.front();
     return true;
 }
 
@@ -124,10 +172,17 @@ bool TOpenDialog::DoExecute(bool Save)
     const int32_t savedIndex = FFilterIndex;
     DoShow();
     if (AnsweredByHook(answer)) {
-        if (answer)
-            answer = AcceptChoice(Save);
+        std::vector<std::string> names;
+        if (FOptions.Contains(ofAllowMultiSelect) && FFiles->Count() > 0)
+            for (int32_t i = 0; i < FFiles->Count(); ++i)
+                names.push_back(FFiles->Get(i));
+        else
+            names.push_back(FFileName);
+        answer = answer && AcceptChoice(Save, std::move(names));
     } else {
-        QFileDialog dialog(QApplication::activeWindow());
+        TFileDialogWindow dialog(QApplication::activeWindow(), [this, Save](std::vector<std::string> Names) {
+            return AcceptChoice(Save, std::move(Names));
+        });
         if (!FTitle.empty())
             dialog.setWindowTitle(ToQString(FTitle));
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -140,7 +195,8 @@ bool TOpenDialog::DoExecute(bool Save)
             dialog.setFileMode(QFileDialog::ExistingFile);
         else
             dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !FOptions.Contains(ofOverwritePrompt));
+        // The dialog adds the default extension and asks about overwriting itself (AcceptChoice).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         if (FOptions.Contains(ofForceShowHidden))
             dialog.setFilter(dialog.filter() | QDir::Hidden);
         const QStringList filters = QtNameFilters(ParseFileFilter(FFilter));
@@ -149,21 +205,11 @@ bool TOpenDialog::DoExecute(bool Save)
             if (FFilterIndex >= 1 && FFilterIndex <= filters.size())
                 dialog.selectNameFilter(filters[FFilterIndex - 1]);
         }
-        const std::string ext = NormalizeDefaultExt(FDefaultExt);
-        if (!ext.empty())
-            dialog.setDefaultSuffix(ToQString(ext));
-        if (!FInitialDir.empty())
-            dialog.setDirectory(FileNameToQString(FInitialDir));
-        else if (!ExtractFilePath(FFileName).empty())
-            dialog.setDirectory(FileNameToQString(ExtractFileDir(FFileName)));
+        dialog.setDirectory(FileNameToQString(StartFolder()));
         if (!FFileName.empty())
             dialog.selectFile(FileNameToQString(ExtractFileName(FFileName)));
-        answer = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        answer = dialog.exec() == QDialog::Accepted;
         if (answer) {
-            FFiles->Clear();
-            for (const QString& file : dialog.selectedFiles())
-                FFiles->Add(FileNameFromQString(file));
-            FFileName = FFiles->Get(0);
             const int32_t index = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter()));
             if (index >= 0)
                 FFilterIndex = index + 1;

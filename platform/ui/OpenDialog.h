@@ -87,9 +87,15 @@ protected:
     bool DoExecute(bool Save);
 
 private:
-    // The chosen names as the dialog returns them: default extension added, Files filled; false when
-    // the dialog would not close with them.
-    bool AcceptChoice(bool Save);
+    // The chosen names as the dialog returns them: in the folder it showed, the default extension added
+    // to a name without one, Files and FileName filled; false when the dialog would not close with
+    // them (a name the program's texts cannot hold, a missing file, overwriting declined).
+    bool AcceptChoice(bool Save, std::vector<std::string> Names);
+    // The folder the dialog shows first: InitialDir, else the folder of FileName, else the user's
+    // documents folder.
+    std::string StartFolder() const;
+    // A chosen name holding a character the program's texts lack is refused with a message.
+    bool NameFitsText(const std::string& FileName);
 
     std::string FFileName;
     std::unique_ptr<TStringList> FFiles;

@@ -1,6 +1,7 @@
 #include "platform/ui/PrintDialog.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Files.h"
 #include "platform/graphics/Printer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StdWidgets.h"
@@ -52,6 +54,15 @@ bool TPrintDialog::Execute()
             options |= QAbstractPrintDialog::PrintSelection;
         options |= QAbstractPrintDialog::PrintCollateCopies;
         dialog.setOptions(options);
+        if (!FPrintFileName.empty())
+            if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+                const std::string folder = !printer.OutputFileName().empty()
+                                               ? ExtractFileDir(printer.OutputFileName())
+                                               : DocumentsFolder();
+                field->setText(FileNameToQString(
+                    FPrintFileName.front() == '/' ? FPrintFileName
+                                                  : IncludeTrailingPathDelimiter(folder) + FPrintFileName));
+            }
         if (FMaxPage > 0)
             dialog.setMinMax(FMinPage, FMaxPage);
         if (FOptions.Contains(poPageNums) && FFromPage > 0)

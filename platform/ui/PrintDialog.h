@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/EnumSet.h"
 #include "platform/ui/CommonDialog.h"
@@ -40,6 +41,10 @@ public:
     void SetPrintToFile(bool Value) { FPrintToFile = Value; }
     TPrintDialogOptions Options() const { return FOptions; }
     void SetOptions(TPrintDialogOptions Value) { FOptions = Value; }
+    // The file offered when the person prints to a file: a bare name lies in the folder of the
+    // last file printed to, else in the user's documents folder. Empty: the toolkit's own proposal.
+    const std::string& PrintFileName() const { return FPrintFileName; }
+    void SetPrintFileName(const std::string& Value) { FPrintFileName = Value; }
 
     static void DeclareProperties(TProperties<TPrintDialog>& P);
 
@@ -53,4 +58,5 @@ private:
     TPrintRange FPrintRange = prAllPages;
     bool FPrintToFile = false;
     TPrintDialogOptions FOptions;
+    std::string FPrintFileName;
 };

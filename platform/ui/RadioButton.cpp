@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/FocusFrameButton.h"
 #include "platform/ui/StdWidgets.h"
 #include "platform/ui/Window.h"
 
@@ -16,7 +17,7 @@ TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner)
 
 QWidget* TRadioButton::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget)
 {
-    auto* radio = new QRadioButton(ParentWidget);
+    auto* radio = new TFocusFrameButton<QRadioButton, QStyle::CE_RadioButton>(ParentWidget);
     // The control groups its radio buttons by parent itself.
     radio->setAutoExclusive(false);
     return radio;

@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QWidget>
 
 QFont ToQFont(const TFont& Font)
@@ -56,6 +58,8 @@ void ApplyWidgetColors(QWidget* Widget, TColor Color, QPalette::ColorRole Backgr
         palette.setColor(group, Foreground, fore);
     }
     palette.setColor(QPalette::Disabled, Background, back);
+    // Disabled text in the grey-text colour, readable on a silver face as well as on white.
+    palette.setColor(QPalette::Disabled, Foreground, ToQColor(clGrayText));
     Widget->setPalette(palette);
 }
 
@@ -160,4 +164,11 @@ QString FileNameToQString(const std::string& Name)
 std::string FileNameFromQString(const QString& Name)
 {
     return QFile::encodeName(Name).toStdString();
+}
+
+std::string DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return FileNameFromQString(!documents.isEmpty() && QDir(documents).exists() ? documents
+                                                                                : QDir::homePath());
 }

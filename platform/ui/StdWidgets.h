@@ -53,6 +53,8 @@ inline TColor FromQColor(const QColor& Color)
 // File names as the file system holds them, to and from Qt.
 QString FileNameToQString(const std::string& Name);
 std::string FileNameFromQString(const QString& Name);
+// The user's documents folder (XDG), where file dialogs start; the home folder when it is missing.
+std::string DocumentsFolder();
 
 // The Qt font a widget shows the font with (pixel size from the height).
 QFont ToQFont(const TFont& Font);

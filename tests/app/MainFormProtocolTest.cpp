@@ -1,6 +1,8 @@
 #include "tests/app/MainFormEvaluationFixture.h"
 
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <cstdlib>
@@ -19,6 +21,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "tests/platform/ui/RealDialogSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
 
@@ -88,6 +92,22 @@ protected:
         return bytes;
     }
 
+    // A size typed into the toolbar's box and confirmed with Enter, as a person does.
+    void TypeFontSize(const std::string& Size)
+    {
+        ShowAndActivate(*Form);
+        Form->ExSpinEdit1->SetFocus();
+        ASSERT_TRUE(ProcessUntil([&] { return Form->ExSpinEdit1->Focused(); }));
+        Form->ExSpinEdit1->SelectAll();
+        TypeDigits(Size);
+        PressKey(Qt::Key_Return);
+    }
+    static void TypeDigits(const std::string& Digits)
+    {
+        for (char digit : Digits)
+            PressKey(Qt::Key_0 + (digit - '0'), Qt::NoModifier, QString(QChar(digit)));
+    }
+
     fs::path Scratch;
     std::string ShownTitle;
     std::string ShownFileName;
@@ -110,7 +130,8 @@ TEST(ProtocolOutput, ProposedFileNameNamesOneFile)
     struct Case {
         std::string Section, FileName;
     };
-    for (const Case& c : std::initializer_list<Case>{{"Dílna"_cp1250, "Dílna"_cp1250},
+    // A file name is UTF-8, as the file system keeps it.
+    for (const Case& c : std::initializer_list<Case>{{"Dílna"_cp1250, "Dílna"},
                                                      {"A/B\\C", "A_B_C"},
                                                      {"../etc", ".._etc"},
                                                      {std::string("x\ty\n\x7F"), "x_y__"}})
@@ -197,7 +218,7 @@ TEST_F(MainFormProtocolTest, TheToolbarShowsTheSelectionAndWritesIntoIt)
     Form->SpeedButton7->Click();
     EXPECT_TRUE(Selection().Style().Contains(fsUnderline));
 
-    Form->ExSpinEdit1->SetValue(30);
+    TypeFontSize("30");
     EXPECT_EQ(Selection().Size(), 30);
     Form->ColorComboBox1->SetColorValue(clRed);
     EXPECT_EQ(Selection().Color(), clRed);
@@ -409,6 +430,98 @@ TEST_F(MainFormProtocolTest, ScreenshotsOfTheProtocolAndTheEditingToolbar)
          std::initializer_list<TControl*>{Form->SpeedButton1, Form->SpeedButton2, Form->SpeedButton3,
                                           Form->SpeedButton5, Form->SpeedButton6, Form->SpeedButton7})
         EXPECT_GT(darkPixels(editing, button), 8) << button->Name();
+}
+
+// "16" typed into the size box: nothing happens digit by digit (1 would be clamped to 5 and left in
+// the undo list); Enter puts 16 pt into the selection as one undo step. Leaving the box applies what
+// was typed, and its arrows apply at once.
+TEST_F(MainFormProtocolTest, ATypedFontSizeAppliesOnEnterOrLeavingAsOneUndoStep)
+{
+    EXPECT_EQ(Form->ExSpinEdit1->ButtonKind(), bkStandard);
+    ComposeAndEdit();
+    SelectText(0, 4);
+    const int32_t before = Selection().Size();
+    ASSERT_NE(before, 16);
+    ShowAndActivate(*Form);
+    Form->ExSpinEdit1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Form->ExSpinEdit1->Focused(); }));
+    Form->ExSpinEdit1->SelectAll();
+    TypeDigits("1");
+    EXPECT_EQ(Selection().Size(), before);
+    TypeDigits("6");
+    EXPECT_EQ(Selection().Size(), before);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(Selection().Size(), 16);
+    Form->Zpet1->Click();
+    SelectText(0, 4);
+    EXPECT_EQ(Selection().Size(), before);
+
+    // Typed, then the editor clicked: applied on leaving the box.
+    Form->ExSpinEdit1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Form->ExSpinEdit1->Focused(); }));
+    Form->ExSpinEdit1->SelectAll();
+    TypeDigits("20");
+    EXPECT_EQ(Selection().Size(), before);
+    Form->DBRichEdit1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Form->DBRichEdit1->Focused(); }));
+    EXPECT_EQ(Selection().Size(), 20);
+
+    // The arrows apply at once.
+    Form->ExSpinEdit1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Form->ExSpinEdit1->Focused(); }));
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(Selection().Size(), 21);
+}
+
+// "Uložit prokol" on a section with a Czech name: the toolkit's dialog, in Czech, proposes the name
+// as it reads, in the documents folder, and saving writes a file of exactly that name.
+TEST_F(MainFormProtocolTest, TheSaveDialogProposesTheSectionsCzechNameAndSavesUnderIt)
+{
+    const TDocumentsFolder documents(Scratch.string());
+    const std::string section = "PÚ 01 – Lakovna (stříkací kabina)"_cp1250;
+    AddSection(section);
+    Select(section);
+    ComposeAndEdit();
+    Form->CheckBoxUprav->SetChecked(false);
+    std::string title, proposed, folder;
+    WithShownDialog([&] { Form->Ulozitprokol->Click(); },
+                    [&](QDialog& Window) {
+                        title = Window.windowTitle().toStdString();
+                        folder = static_cast<QFileDialog&>(Window).directory().absolutePath().toStdString();
+                        auto* name = Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                        ASSERT_NE(name, nullptr);
+                        proposed = name->text().toStdString();
+                        Window.grab().save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/save-dialog.png"));
+                        SendKey(name, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    });
+    EXPECT_EQ(title, "Uložit protokol [PÚ 01 – Lakovna (stříkací kabina)]");
+    EXPECT_EQ(proposed, "PÚ 01 – Lakovna (stříkací kabina)");
+    EXPECT_EQ(folder, documents.Path);
+    std::string bytes;
+    EXPECT_EQ(ReadWholeFile(documents.Path + "/PÚ 01 – Lakovna (stříkací kabina).rtf", 1 << 24, bytes),
+              TFileReadResult::Loaded);
+    EXPECT_EQ(bytes.rfind("{\\rtf", 0), 0u);
+}
+
+// "Tisk protokolu": the print dialog in Czech, and printing to a file proposes the section's name.
+TEST_F(MainFormProtocolTest, ThePrintDialogProposesTheSectionsNameAsAPdfFile)
+{
+    const TDocumentsFolder documents(Scratch.string());
+    const std::string section = "Sklad č. 2"_cp1250;
+    AddSection(section);
+    Select(section);
+    Form->HodnoceniButton->Click();
+    std::string title, file;
+    WithShownDialog([&] { Form->TiskProtokol1->Click(); },
+                    [&](QDialog& Window) {
+                        title = Window.windowTitle().toStdString();
+                        if (auto* field = Window.findChild<QLineEdit*>(QStringLiteral("filename")))
+                            file = field->text().toStdString();
+                        Window.grab().save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/print-dialog.png"));
+                        Window.reject();
+                    });
+    EXPECT_EQ(title, "Tisk");
+    EXPECT_EQ(file, documents.Path + "/Sklad č. 2.pdf");
 }
 
 } // namespace

@@ -62,7 +62,10 @@ TEST_F(ExSpinEditTest, ReadsTheTextByItsKindOrTheMinimum)
              {vtInteger, "42", 0, 0, 42},
              {vtInteger, "-7", 0, 0, -7},
              {vtFloat, "2,5", 0, 0, 2.5},
-             {vtFloat, "1.5", 0.5, 9, 0.5}, // the point is no decimal separator here
+             {vtFloat, "1.5", 0.5, 9, 1.5}, // the keypad's point, pasted or typed
+             {vtFloat, "1.5,2", 0.5, 9, 0.5},
+             {vtFloat, "1.5.2", 0.5, 9, 0.5},
+             {vtInteger, "1.5", 0, 9, 0},
              {vtFloat, "1,5E2", 0, 0, 150},
              {vtHex, "1F", 0, 0, 31},
              {vtHex, "zz", 3.7, 9, 3},
@@ -179,6 +182,29 @@ TEST_F(ExSpinEditTest, TypingKeepsToTheCharactersOfTheKind)
     EXPECT_EQ(Spin->Text(), "12");
 }
 
+// "12.5" typed with the numeric keypad's point is 12,5 m, not 125 m; a second separator of either
+// kind beeps and is not taken, and an integer takes neither.
+TEST_F(ExSpinEditTest, ARealTakesThePointAsItsDecimalSeparator)
+{
+    Spin->SetValueType(vtFloat);
+    Spin->SetDecimal(1);
+    FocusSpin();
+    Spin->SetText("");
+    const uint32_t beeps = MessageBeepCount();
+    Type("12.5");
+    EXPECT_EQ(Spin->Text(), "12,5");
+    EXPECT_DOUBLE_EQ(Spin->Value(), 12.5);
+    Type(".,");
+    EXPECT_EQ(Spin->Text(), "12,5");
+    EXPECT_EQ(MessageBeepCount(), beeps + 2);
+
+    Spin->SetValueType(vtInteger);
+    Spin->SetText("");
+    Type("12.5");
+    EXPECT_EQ(Spin->Text(), "125");
+    EXPECT_EQ(MessageBeepCount(), beeps + 3);
+}
+
 TEST_F(ExSpinEditTest, ArrowKeysStep)
 {
     FocusSpin();
@@ -199,7 +225,7 @@ TEST_F(ExSpinEditTest, LeavingPutsBackTheLastValidValueOrClamps)
     Spin->SetMaxValue(100);
     FocusSpin();
     Spin->SetValue(12.5);
-    Spin->SetText("30.5"); // pasted with a point
+    Spin->SetText("30.5.1"); // pasted, no number
     EXPECT_EQ(Spin->Value(), 0);
     const uint32_t beeps = MessageBeepCount();
     Other->SetFocus();

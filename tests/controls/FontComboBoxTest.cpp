@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <set>
 #include <string>
 
 #include "controls/FontComboBox.h"
@@ -37,6 +38,20 @@ TEST_F(FontComboBoxTest, ListsTheFamiliesSortedWithTheirKindBits)
               TRUETYPE_FONTTYPE + NonSymbolFontFlag);
     for (int32_t i = 1; i < box->Items()->Count(); ++i)
         EXPECT_LE(AnsiCompareText(box->Items()->Get(i - 1), box->Items()->Get(i)), 0) << i;
+}
+
+// A family that several foundries provide ("Nimbus Sans [urw]", "Nimbus Sans [UKWN]") is listed once,
+// by its plain name.
+TEST_F(FontComboBoxTest, ListsEachFamilyOnceByItsPlainName)
+{
+    auto* box = MakeBox();
+    Form->Show();
+    std::set<std::string> seen;
+    for (int32_t i = 0; i < box->Items()->Count(); ++i) {
+        const std::string name = box->Items()->Get(i);
+        EXPECT_EQ(name.find(" ["), std::string::npos) << name;
+        EXPECT_TRUE(seen.insert(AnsiUpperCase(name)).second) << name << " is listed twice";
+    }
 }
 
 TEST_F(FontComboBoxTest, ANameInOtherLetterCaseSelectsTheListedFont)

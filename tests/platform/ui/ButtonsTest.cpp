@@ -205,4 +205,52 @@ TEST_F(ButtonsTest, SpeedButtonsOfAGroupStayDownOneAtATime)
     EXPECT_FALSE(buttons[0]->Down());
 }
 
+// A button that has the focus shows it, also when the program put the focus there (a message box
+// opens with it on a button, and Enter answers that one), not only after a key moved it.
+TEST_F(ButtonsTest, EveryFocusedButtonShowsAFocusFrame)
+{
+    auto* push = Make<TButton>(10, 10, 75, 25);
+    push->SetCaption("Ano");
+    auto* bit = Make<TBitBtn>(10, 45, 75, 25);
+    bit->SetCaption("Ne");
+    auto* radio = Make<TRadioButton>(100, 10, 80, 20);
+    radio->SetCaption("Ano");
+    auto* check = Make<TCheckBox>(100, 45, 80, 20);
+    check->SetCaption("Upravit");
+    auto* elsewhere = Make<TButton>(10, 120, 75, 25);
+    ShowAndActivate(*Form);
+    for (TWinControl* button : std::initializer_list<TWinControl*>{push, bit, radio, check}) {
+        elsewhere->SetFocus();
+        ASSERT_TRUE(ProcessUntil([&] { return elsewhere->Focused(); }));
+        const QImage plain = button->Widget()->grab().toImage();
+        button->SetFocus();
+        ASSERT_TRUE(ProcessUntil([&] { return button->Focused(); })) << button->ClassName();
+        EXPECT_NE(button->Widget()->grab().toImage(), plain) << button->ClassName() << " shows no focus";
+    }
+}
+
+// Disabled captions are drawn in the grey-text colour: readable on the silver of the wizard's panels.
+TEST_F(ButtonsTest, DisabledCaptionsAreReadableOnSilver)
+{
+    Form->SetColor(clSilver);
+    auto* radio = Make<TRadioButton>(10, 10, 80, 20);
+    radio->SetCaption("Ano");
+    auto* check = Make<TCheckBox>(10, 40, 80, 20);
+    check->SetCaption("Ano");
+    auto* push = Make<TButton>(10, 70, 75, 25);
+    push->SetCaption("Ano");
+    Form->Show();
+    for (TWinControl* button : std::initializer_list<TWinControl*>{radio, check, push}) {
+        button->SetEnabled(false);
+        const QImage face = button->Widget()->grab().toImage();
+        // The caption's pixels: right of a check or radio box's indicator, inside a push button's frame.
+        const int left = dynamic_cast<TButton*>(button) ? 8 : 22;
+        int text = 0;
+        for (int y = 3; y < face.height() - 3; ++y)
+            for (int x = left; x < face.width() - 8; ++x)
+                text += face.pixelColor(x, y).lightness() < 150 ? 1 : 0;
+        EXPECT_GT(text, 20) << button->ClassName() << ": disabled caption not readable";
+    }
+}
+
 } // namespace

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/Cp1250Literal.h"
+#include "platform/base/Files.h"
 #include "platform/graphics/Printer.h"
+#include "tests/platform/ui/RealDialogSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -87,13 +95,21 @@ TEST_F(DialogsTest, SaveDialogAppendsTheDefaultExtensionGivenWithAWildcard)
     EXPECT_EQ(dialog.Files()->Get(0), dialog.FileName());
     EXPECT_EQ(Log, (std::vector<std::string>{"show", "person", "close"}));
 
-    // A name with its own extension keeps it.
+    // A name with its own extension keeps it; what follows the dot of "Dílna č. 2" is none.
+    for (const char* name : {"zprava.txt", "Dílna č. 2.rtf"}) {
+        Answer([&](TCommonDialog* D) {
+            static_cast<TSaveDialog*>(D)->SetFileName(Dir + "/" + name);
+            return true;
+        });
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.FileName(), Dir + "/" + name);
+    }
     Answer([&](TCommonDialog* D) {
-        static_cast<TSaveDialog*>(D)->SetFileName(Dir + "/zprava.txt");
+        static_cast<TSaveDialog*>(D)->SetFileName("Dílna č. 2");
         return true;
     });
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(dialog.FileName(), Dir + "/zprava.txt");
+    EXPECT_EQ(dialog.FileName(), Dir + "/Dílna č. 2.rtf");
 }
 
 TEST_F(DialogsTest, CancelLeavesTheDialogAsItWas)
@@ -266,6 +282,133 @@ TEST_F(DialogsTest, PrintDialogChoosesThePrinterAndPagesOrLeavesThemOnCancel)
     EXPECT_EQ(dialog.Copies(), 2);
     EXPECT_EQ(Printer().OutputFileName(), pdf);
     Printer().SetOutputFileName("");
+}
+
+// A chosen name with a character the program's texts lack (here Cyrillic) is refused in Czech, and
+// the person stays in the dialog; the overwrite question names the file as it is written.
+TEST_F(DialogsTest, ANameTheProgramCannotShowIsRefusedWithAMessage)
+{
+    const std::string existing = MakeFile("Dílna.rtf");
+    TSaveDialog dialog(nullptr);
+    dialog.SetOptions(dialog.Options() + ofOverwritePrompt);
+    std::string choice = Dir + "/Отчёт.rtf";
+    Answer([&](TCommonDialog* D) {
+        static_cast<TSaveDialog*>(D)->SetFileName(choice);
+        return true;
+    });
+    {
+        TMessageBoxRecorder box(IDOK);
+        EXPECT_FALSE(dialog.Execute());
+        ASSERT_EQ(box.Texts.size(), 1u);
+        EXPECT_EQ(box.Texts[0].rfind("Název souboru \"?????.rtf\" obsahuje znaky"_cp1250, 0), 0u)
+            << box.Texts[0];
+    }
+    choice = existing;
+    TMessageBoxRecorder box(IDYES);
+    EXPECT_TRUE(dialog.Execute());
+    ASSERT_EQ(box.Texts.size(), 1u);
+    EXPECT_EQ(box.Texts[0].rfind("Dílna.rtf již existuje."_cp1250, 0), 0u);
+    EXPECT_EQ(dialog.FileName(), existing);
+}
+
+// The toolkit's own dialogs, shown for real: Czech, starting in the user's documents folder.
+class RealDialogsTest : public DialogsTest {
+protected:
+    static bool ExecuteShown(TCommonDialog& Dialog, const std::function<void(QDialog&)>& Person)
+    {
+        bool result = false;
+        WithShownDialog([&] { result = Dialog.Execute(); }, Person);
+        return result;
+    }
+    static std::vector<std::string> Texts(QWidget& Window)
+    {
+        std::vector<std::string> texts;
+        for (QLabel* label : Window.findChildren<QLabel*>())
+            texts.push_back(label->text().toStdString());
+        for (QAbstractButton* button : Window.findChildren<QAbstractButton*>())
+            texts.push_back(button->text().toStdString());
+        return texts;
+    }
+    static bool Shows(const std::vector<std::string>& Texts, const std::string& Text)
+    {
+        return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+    }
+
+    TDocumentsFolder Documents{Folder.path().toStdString()};
+};
+
+TEST_F(RealDialogsTest, FileDialogsSpeakCzechAndStartInTheDocumentsFolder)
+{
+    TOpenDialog open(nullptr);
+    open.SetFilter("Seznam nebezpečných látek|*.nl"_cp1250);
+    std::vector<std::string> texts;
+    std::string folder;
+    std::string filter;
+    EXPECT_FALSE(ExecuteShown(open, [&](QDialog& Window) {
+        texts = Texts(Window);
+        folder = static_cast<QFileDialog&>(Window).directory().absolutePath().toStdString();
+        filter = static_cast<QFileDialog&>(Window).selectedNameFilter().toStdString();
+        Window.grab().save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/open-dialog.png"));
+        Window.reject();
+    }));
+    EXPECT_EQ(folder, Documents.Path);
+    EXPECT_EQ(filter, "Seznam nebezpečných látek (*.nl)");
+    for (const char* czech : {"Hledat v:", "Název &souboru:", "Soubory typu:", "&Otevřít", "Zrušit"})
+        EXPECT_TRUE(Shows(texts, czech)) << czech;
+    for (const char* english : {"Look in:", "File &name:", "Cancel", "&Open"})
+        EXPECT_FALSE(Shows(texts, english)) << english;
+
+    // The save dialog with a proposed Czech name, taken as shown; a name it cannot show is refused and
+    // the person stays in the window.
+    TSaveDialog save(nullptr);
+    save.SetTitle("Uložit protokol [Dílna]"_cp1250);
+    save.SetFileName(FileNameFromText("Dílna č. 2"_cp1250));
+    save.SetDefaultExt("rtf");
+    std::string title;
+    std::string proposed;
+    bool stayed = false;
+    TMessageBoxRecorder box(IDOK);
+    EXPECT_TRUE(ExecuteShown(save, [&](QDialog& Window) {
+        title = Window.windowTitle().toStdString();
+        auto* name = Window.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        proposed = name->text().toStdString();
+        texts = Texts(Window);
+        name->setText(QStringLiteral("Отчёт"));
+        Window.accept();
+        stayed = Window.isVisible();
+        name->setText(QString::fromStdString(proposed));
+        Window.accept();
+    }));
+    EXPECT_EQ(title, "Uložit protokol [Dílna]");
+    EXPECT_EQ(proposed, "Dílna č. 2");
+    EXPECT_TRUE(Shows(texts, "&Uložit"));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(box.Texts.size(), 1u);
+    EXPECT_EQ(box.Texts[0].rfind("Název souboru"_cp1250, 0), 0u);
+    EXPECT_EQ(save.FileName(), Documents.Path + "/Dílna č. 2.rtf");
+}
+
+TEST_F(RealDialogsTest, PrintDialogSpeaksCzechAndProposesTheFileToPrintTo)
+{
+    TPrintDialog dialog(nullptr);
+    dialog.SetOptions({poPrintToFile});
+    dialog.SetPrintFileName(FileNameFromText("Dílna.pdf"_cp1250));
+    std::vector<std::string> texts;
+    std::string file;
+    std::string title;
+    EXPECT_FALSE(ExecuteShown(dialog, [&](QDialog& Window) {
+        texts = Texts(Window);
+        title = Window.windowTitle().toStdString();
+        if (auto* field = Window.findChild<QLineEdit*>(QStringLiteral("filename")))
+            file = field->text().toStdString();
+        Window.reject();
+    }));
+    EXPECT_EQ(title, "Tisk");
+    EXPECT_EQ(file, Documents.Path + "/Dílna.pdf");
+    EXPECT_TRUE(Shows(texts, "&Tisk")) << "no Czech print button";
+    for (const char* english : {"Print", "&Print", "Cancel", "&Options >>", "Options"})
+        EXPECT_FALSE(Shows(texts, english)) << english;
 }
 
 } // namespace

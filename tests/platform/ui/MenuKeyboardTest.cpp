@@ -222,6 +222,26 @@ TEST_F(MenuKeyboardTest, LettersHighlightMenusInTurnAndChooseTheOnlyItemOfTheirL
     EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
 }
 
+// Alt and a letter from the window: the only menu of its letter opens; of several, the first is
+// highlighted; a letter of no menu selects nothing.
+TEST_F(MenuKeyboardTest, AltAndAFirstLetterChoosesFromTheWindow)
+{
+    PressKey(Qt::Key_S, Qt::AltModifier, "s");
+    ASSERT_TRUE(MenuOpen(File));
+    EXPECT_EQ(MenuEntry(), "Nová");
+    PressKey(Qt::Key_Escape);
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
+    PressKey(Qt::Key_N, Qt::AltModifier, "n");
+    EXPECT_EQ(BarEntry(), "Nástroje");
+    EXPECT_FALSE(MenuOpen(Tools));
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
+    PressKey(Qt::Key_Q, Qt::AltModifier, "q");
+    EXPECT_EQ(BarEntry(), "");
+    EXPECT_TRUE(ChosenAfterwards().empty());
+}
+
 TEST_F(MenuKeyboardTest, AnAcceleratorMarkWinsOverFirstLetters)
 {
     TMenuItem* marked = Item("Uk&ončit"_cp1250);
