@@ -102,6 +102,15 @@ TEST_F(MenuKeyboardOnXServer, F10SelectsTheBarAndLeavesIt)
     EXPECT_TRUE(ProcessUntil([&] { return !MenuOpen(File) && BarEntry().empty() && Edit->Focused(); }, 3000));
 }
 
+// Without a focused control the keys come to the window itself.
+TEST_F(MenuKeyboardOnXServer, F10SelectsTheBarWithNoControlFocused)
+{
+    Edit->SetEnabled(false);
+    ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == nullptr; }, 3000));
+    XKeys("F10");
+    EXPECT_TRUE(ProcessUntil([&] { return BarEntry() == "&Soubor"; }, 3000)) << "F10 selected no menu";
+}
+
 TEST_F(MenuKeyboardOnXServer, ALoneAltSelectsTheBarAndEscapeGivesTheKeyboardBack)
 {
     XKeys("alt");
