@@ -103,7 +103,7 @@ void TDVSlabPool::Release(void* Memory, size_t Size) noexcept
     if (!Memory)
         return;
     if (Size > MaxPooledSize) {
-        ::operator delete(Memory, Size);
+        ::operator delete(Memory);
         return;
     }
     auto* Chunk = reinterpret_cast<TChunk*>(reinterpret_cast<uintptr_t>(Memory) & ~(uintptr_t{ChunkSize} - 1));
@@ -199,7 +199,7 @@ void* Allocate(size_t Size)
 
 void Release(void* Memory, size_t Size) noexcept
 {
-    ::operator delete(Memory, Size);
+    ::operator delete(Memory);
 }
 
 int64_t MappedBytes()
