@@ -55,7 +55,8 @@ int64_t ReadWhole(TCustomIniFile& Store, const std::string& Section, const std::
 {
     const std::string text = Store.ReadString(Section, Key, "");
     try {
-        return text.empty() ? Default : StrToInt64(text);
+        // As the store's own ReadInteger: "0x"/"0X" (and "$") introduce hexadecimal digits.
+        return text.empty() ? Default : StrToInt64(text, true);
     } catch (const EConvertError&) {
         return Default;
     }

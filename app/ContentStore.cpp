@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/ContentSettings.h"
+#include "app/Globals.h"
 #include "app/MemIniCrypt.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Files.h"
@@ -23,6 +25,15 @@ std::string CannotRead(const std::string& FileName, const char* Reason)
     return Format("Obsah souboru „%s“ nelze přečíst: %s"_cp1250, {FileName, Reason});
 }
 
+std::string NotFound(const std::string& FileName)
+{
+    std::string places;
+    for (const std::string& folder : ContentFolders())
+        places += (places.empty() ? "" : " nebo ") + Utf8ToCp1250(folder);
+    return Format("Soubor „%s“ nebyl nalezen. Zkopírujte jej ze své dosavadní instalace do složky %s."_cp1250,
+                  {FileName, places});
+}
+
 } // namespace
 
 std::string ContentFolder()
@@ -36,13 +47,29 @@ void SetContentFolder(const std::string& Folder)
     ContentFolderSetting() = Folder;
 }
 
+std::vector<std::string> ContentFolders()
+{
+    std::vector<std::string> folders;
+    if (!DataFolder.empty())
+        folders.push_back(IncludeTrailingPathDelimiter(DataFolder));
+    if (folders.empty() || folders.front() != ContentFolder())
+        folders.push_back(ContentFolder());
+    return folders;
+}
+
 TContentStore OpenContentStore(const std::string& FileName)
 {
     TContentStore result;
     result.Store = std::make_unique<TMemIniCrypt>("", "");
-    const std::string path = ContentFolder() + FileName;
-    if (!FileExists(path)) {
+    std::string path;
+    for (const std::string& folder : ContentFolders())
+        if (FileExists(folder + FileName)) {
+            path = folder + FileName;
+            break;
+        }
+    if (path.empty()) {
         result.Missing = true;
+        result.Error = NotFound(FileName);
         return result;
     }
     const std::optional<std::string> passphrase = ReadContentPassphrase(ContentFolder() + "qvx.conf");

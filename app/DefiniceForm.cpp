@@ -2,6 +2,7 @@
 
 #include "app/ContentStore.h"
 #include "app/MemIniCrypt.h"
+#include "app/MessageDialog.h"
 #include "app/NamedControl.h"
 #include "app/PlaceControl.h"
 #include "controls/FormStorage.h"
@@ -180,9 +181,11 @@ void ShowGlossary(const std::string& Term)
 {
     if (!GlossaryForm) {
         auto form = std::make_unique<TDefiniceForm>(Application);
-        // Without its file the glossary is never shown.
-        if (!form->OpenStore())
+        // Without its file the glossary is never shown; the user learns which file is missing.
+        if (!form->OpenStore()) {
+            ShowMessageDialog(form->StoreError(), mkWarning, TMsgDlgButtons{mbOK}, 500);
             return;
+        }
         GlossaryForm = form.release();
         GlossaryForm->Show();
     }

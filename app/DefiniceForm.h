@@ -42,6 +42,8 @@ public:
     // Opens the store (GlossaryStore); false when "Definice.ini" is missing. A store that cannot be
     // read is reported in the window.
     bool OpenStore();
+    // Why the store could not be used ("" when it could).
+    const std::string& StoreError() const { return FStoreError; }
     TMemIniCrypt* GlossaryStore() const { return FStore.get(); }
 
     // Selects the norm's term of that name (case ignored), trying the norms from the first.

@@ -44,7 +44,11 @@ void TFormNebLatky::BuildWindow()
 
     Panel1 = NewPlainPanel(this, this, "Panel1", alBottom);
     Panel1->SetHeight(44);
-    LabelChyba = PlaceControl<TLabel>(this, Panel1, "LabelChyba", 8, 14, 620, 16);
+    // Says why the tables are empty; a message naming folders takes up to three lines.
+    LabelChyba = PlaceControl<TLabel>(this, Panel1, "LabelChyba", 8, 2, 620, 40);
+    LabelChyba->SetAutoSize(false);
+    LabelChyba->SetWordWrap(true);
+    LabelChyba->SetLayout(tlCenter);
     LabelChyba->SetVisible(false);
     // The buttons keep a margin from the right edge, which they follow.
     const int32_t buttonsRight = ClientWidth() - 8;

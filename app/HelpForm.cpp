@@ -112,14 +112,16 @@ void ShowPageHelp(int32_t PageTag)
 {
     if (!HelpForm)
         return;
+    // Without its store the window says why on every page.
+    if (!HelpForm->StoreError().empty()) {
+        ClearPageHelpTexts();
+        HelpForm->MemoP->Lines()->Add(HelpForm->StoreError());
+        return;
+    }
     const std::vector<std::string> topics = PageTopics(PageTag);
     if (topics.empty())
         return;
     ClearPageHelpTexts();
-    if (!HelpForm->StoreError().empty()) {
-        HelpForm->MemoP->Lines()->Add(HelpForm->StoreError());
-        return;
-    }
     for (const std::string& topic : topics)
         LoadPageHelpTexts(topic, HelpForm->MemoP, HelpForm->MemoH);
 }

@@ -50,9 +50,9 @@ private:
     TCursor FSaved;
 };
 
-bool Confirmed(const std::string& Text, uint32_t MaxWidth)
+bool Confirmed(const std::string& Text, uint32_t MaxWidth, std::optional<TMsgDlgBtn> Focused = std::nullopt)
 {
-    return ShowMessageDialog(Text, mkConfirmation, TMsgDlgButtons{mbYes, mbNo}, MaxWidth) == mrYes;
+    return ShowMessageDialog(Text, mkConfirmation, TMsgDlgButtons{mbYes, mbNo}, MaxWidth, Focused) == mrYes;
 }
 
 // Asked before the open database is closed, from its menu or by leaving the program.
@@ -336,8 +336,12 @@ void TMainForm::FormShow(TObject* Sender)
 
 void TMainForm::FormCloseQuery(TObject* Sender, bool& CanClose)
 {
-    if (DatabaseOpen)
-        CanClose = EndOfWorkConfirmed();
+    if (!DatabaseOpen)
+        return;
+    CanClose = EndOfWorkConfirmed();
+    // The recent list is stored as the window's query ends, before the database is closed.
+    if (CanClose)
+        AddRecentDatabase(CurrentDatabaseName, CurrentDatabaseNumber);
 }
 
 void TMainForm::FormClose(TObject* Sender, TCloseAction& Action)
@@ -462,7 +466,7 @@ TMainForm::TKeptChanges TMainForm::OfferKeptChanges()
                                   "\" má neuložené změny z minulé práce.\rPřejete si v nich pokračovat?\r\r"
                                   "Ano - pokračovat se změnami\rNe - změny zahodit a otevřít uloženou "
                                   "databázi"_cp1250,
-                              mkConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 500)) {
+                              mkConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 500, mbYes)) {
     case mrYes:
         return kcResume;
     case mrNo:
@@ -612,9 +616,10 @@ void TMainForm::CloseDatabase()
 
     // The tables are closed, so every file of the work copy is complete.
     bool keepWorkCopy = false;
+    // "Ne" throws the changes away: Enter saves them.
     if (!DatabaseSaved &&
         Confirmed("Databáze \""_cp1250 + CurrentDatabaseName + "\" není uložena přejete si ji uložit?"_cp1250,
-                  500)) {
+                  500, mbYes)) {
         SaveDatabaseFiles();
         // A failed save keeps the work copy: it holds the only copy of the changes, offered back at
         // the next open.

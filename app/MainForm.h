@@ -268,6 +268,8 @@ public:
     void BitBtn2Click(TObject* Sender);
     void DeleteItemClick(TObject* Sender);
     void TreeEx1Change(TObject* Sender, TTreeExNode* Node);
+    // Text typed into a field that its record refuses keeps the selection where it is, the error shown.
+    void TreeEx1Changing(TObject* Sender, TTreeExNode* Node, bool& AllowChange);
     void TreeEx1GetPopupMenu(TObject* Sender, TTreeExNode* Node, bool& AskParent, TPopupMenu*& PopupMenu);
     void SPUListBoxClick(TObject* Sender);
     void SPUListBoxDblClick(TObject* Sender);
@@ -284,6 +286,10 @@ public:
     void DBEdit_NPKeyPress(TObject* Sender, char& Key);
     void DBEdit1Exit(TObject* Sender);
     void DBEdit1KeyPress(TObject* Sender, char& Key);
+    // What the user typed into a field goes into its record, which is posted: every command that
+    // leaves or changes the current record does this first, as a click on the tree or on a button
+    // that takes no focus leaves the field's text unwritten.
+    void PostTypedText();
     // Only what the user changes marks the database changed, not the program loading a record.
     void ChangeStr(TObject* Sender);
     void EditStr(TObject* Sender);
@@ -334,9 +340,10 @@ private:
     void ArrangeAddressPage();
     // Makes the selected fire section's record current; false when no section is selected.
     bool LocateSelectedSection();
-    // Stores the answers and state of a wizard run into the current section; a run that did not
-    // finish leaves no protocol unless it failed (KeepProtocol), when the old one stays.
-    void StoreEvaluation(const std::string& Answers, int32_t State, bool KeepProtocol);
+    // Stores the answers and state of a wizard run into the current section. Only a finished run
+    // replaces the protocol (the composer wrote it); one left unfinished, or one that failed, leaves
+    // the stored protocol as it was, and the editor shows it again.
+    void StoreEvaluation(const std::string& Answers, int32_t State);
     // Runs the wizard unshown over Answers and stores what it gives, then shows the pages again.
     void ReevaluateSection(const std::string& Answers);
     // The protocol editor shows text other than blanks.
@@ -344,6 +351,11 @@ private:
     void EmptyProtocolEditor();
     void SetToolbarEnabled(bool Value);
     void ShowSelectionColorHint();
+    // The lookups at the top of the pages show the current records of their tables (none while a
+    // table is closed or empty). Their keys are cleared while records are looked up: a lookup that
+    // gets its source back goes to the record of its key.
+    void ShowCurrentRecordsInLookups();
+    void ClearLookupKeys();
     // The node of the current record of the kind's table: by position and name, else by either.
     TTreeExNode* NodeOfCurrentRecord(int32_t Kind);
     // Makes the record of the node current in its table (exactly: by position and name).

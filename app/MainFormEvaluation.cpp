@@ -66,20 +66,20 @@ bool TMainForm::LocateSelectedSection()
     TTreeExNode* selected = TreeEx1->Selected();
     if (!DatabaseOpen || !selected || selected->Tag() != SectionKind || !Table2->Active())
         return false;
+    // What was typed into the pages is stored before the command works on the section.
+    PostTypedText();
     return LocateNodeRecord(selected);
 }
 
-void TMainForm::StoreEvaluation(const std::string& Answers, int32_t State, bool KeepProtocol)
+void TMainForm::StoreEvaluation(const std::string& Answers, int32_t State)
 {
+    // The editor was emptied for the run; unless the run finished, the record still holds the
+    // protocol the user had, and the edit shows it again, so that nothing the composer may have
+    // left in the editor is posted.
     Table2->Edit();
     try {
         Table2->FieldByName("Ini")->SetAsString(Answers);
         Table2->FieldByName("Stav")->SetAsInteger(State);
-        // A finished run composed the protocol and an interrupted one leaves none. After a failed
-        // run the record still holds the old one: the edit shows the record's protocol again, so
-        // whatever the composer left in the editor is not posted.
-        if (State != 2 && !KeepProtocol)
-            Table2->FieldByName("Hodnoceni")->SetAsString("");
         Table2->Post();
     } catch (...) {
         Table2->Cancel();
@@ -108,7 +108,7 @@ void TMainForm::HodnoceniButtonClick(TObject* Sender)
     EmptyProtocolEditor();
 
     const std::exception_ptr failure = RunWizardKeepingAnswers(state, true);
-    StoreEvaluation(answers.Answers(), state, failure != nullptr);
+    StoreEvaluation(answers.Answers(), state);
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -118,7 +118,7 @@ void TMainForm::ReevaluateSection(const std::string& Answers)
     TAnswersStreamScope answers(Answers);
     int32_t state = Table2->FieldByName("Stav")->AsInteger();
     const std::exception_ptr failure = RunWizardKeepingAnswers(state, false);
-    StoreEvaluation(answers.Answers(), state, failure != nullptr);
+    StoreEvaluation(answers.Answers(), state);
     RefreshSelectedNode();
     if (failure)
         std::rethrow_exception(failure);

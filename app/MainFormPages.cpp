@@ -139,6 +139,29 @@ void TMainForm::BindDataFields()
 
 // ----- Going to a record -----
 
+void TMainForm::ShowCurrentRecordsInLookups()
+{
+    for (TDBLookupComboBox* lookup : {DBLookupComboBox1, DBLookupComboBox2}) {
+        TDataSet* table = lookup->ListSource() ? lookup->ListSource()->DataSet() : nullptr;
+        if (!table || !table->Active() || table->RecNo() <= 0) {
+            lookup->SetKeyValue("");
+            continue;
+        }
+        // Showing a key goes to the first record of that name: the current one, unless a damaged
+        // database has two of one name, when the current record is made current again.
+        const int32_t current = table->RecNo();
+        lookup->SetKeyValue(table->FieldByName(lookup->KeyField())->AsString());
+        if (table->RecNo() != current)
+            table->SetRecNo(current);
+    }
+}
+
+void TMainForm::ClearLookupKeys()
+{
+    DBLookupComboBox1->SetKeyValue("");
+    DBLookupComboBox2->SetKeyValue("");
+}
+
 void TMainForm::DBLookupComboBox1Click(TObject* Sender)
 {
     // The chosen record is current now. Without a key the lookup leaves the record alone when the
@@ -147,6 +170,8 @@ void TMainForm::DBLookupComboBox1Click(TObject* Sender)
     if (TTreeExNode* node = NodeOfCurrentRecord(EstablishmentKind))
         TreeEx1->SetSelected(node);
     DBLookupComboBox1->SetKeyField("NazevProv");
+    // Also when the chosen record's node was selected already.
+    ShowCurrentRecordsInLookups();
 }
 
 void TMainForm::DBLookupComboBox2Click(TObject* Sender)
@@ -188,6 +213,13 @@ void TMainForm::DBEdit1KeyPress(TObject* Sender, char& Key)
 }
 
 // ----- Change tracking -----
+
+void TMainForm::PostTypedText()
+{
+    for (TTable* table : {Table1, Table2})
+        if (table->Active())
+            PostPendingEdit(table);
+}
 
 void TMainForm::EditStr(TObject* Sender)
 {

@@ -17,6 +17,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Resources.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -157,6 +158,9 @@ void TMainForm::BuildTree()
                                      toWantReturn});
     TreeEx1->SetPopupMenu(PopupMenu1);
     TreeEx1->OnChange = [this](TObject* Sender, TTreeExNode* Node) { TreeEx1Change(Sender, Node); };
+    TreeEx1->OnChanging = [this](TObject* Sender, TTreeExNode* Node, bool& AllowChange) {
+        TreeEx1Changing(Sender, Node, AllowChange);
+    };
     TreeEx1->OnGetPopupMenu = [this](TObject* Sender, TTreeExNode* Node, bool& AskParent, TPopupMenu*& Menu) {
         TreeEx1GetPopupMenu(Sender, Node, AskParent, Menu);
     };
@@ -279,6 +283,7 @@ void TMainForm::ClearTree()
     SPUListBox->Clear();
     TreeEx1->Items()->Clear();
     CopiedAnswersNode = nullptr;
+    ClearLookupKeys();
 }
 
 void TMainForm::BuildTreeFromTables()
@@ -416,7 +421,7 @@ void TMainForm::RenameItem(int32_t Kind)
     const char* field = NameField(nodeKind);
     if (!table->Active() || table->RecNo() <= 0)
         return;
-    PostPendingEdit(table);
+    PostTypedText();
     const std::string current = table->FieldByName(field)->AsString();
     TTreeExNode* node = NodeOfCurrentRecord(nodeKind);
     if (!node)
@@ -431,6 +436,7 @@ void TMainForm::RenameItem(int32_t Kind)
     table->FieldByName(field)->SetAsString(name);
     table->Post();
     node->SetText(name);
+    ShowCurrentRecordsInLookups();
 }
 
 std::string TMainForm::AskForNewName(const char* Prompt, const std::string& Proposal,
@@ -567,10 +573,13 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
 {
     if (FTreeBusy > 0)
         return;
+    // The fields leave their records below: what was typed into them is stored first.
+    PostTypedText();
     // Protocol edits are posted while the editor is still bound to their record.
     if (CheckBoxUprav->Checked())
         CheckBoxUprav->SetChecked(false);
     // The data controls must not follow the records while they are looked up.
+    ClearLookupKeys();
     DataSource1->SetDataSet(nullptr);
     DataSource2->SetDataSet(nullptr);
     DBLookupComboBox1->SetListField("NazevProv");
@@ -620,6 +629,22 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
     }
     DataSource1->SetDataSet(Table1);
     DataSource2->SetDataSet(Table2);
+    ShowCurrentRecordsInLookups();
+}
+
+void TMainForm::TreeEx1Changing(TObject* Sender, TTreeExNode* Node, bool& AllowChange)
+{
+    if (FTreeBusy > 0)
+        return;
+    try {
+        PostTypedText();
+    } catch (const Exception& E) {
+        AllowChange = false;
+        // A click on the tree takes the focus next: the field says why as it is left, and keeps the
+        // focus. From elsewhere the error is told here.
+        if (!dynamic_cast<TCustomEdit*>(ActiveControl()))
+            Application->ShowException(E);
+    }
 }
 
 bool TMainForm::TreeIsEmpty() const
@@ -644,6 +669,7 @@ void TMainForm::InsertProvozClick(TObject* Sender)
 {
     if (!DatabaseOpen || !Table1->Active())
         return;
+    PostTypedText();
     const bool empty = TreeIsEmpty();
     TTreeExNode* selected = TreeEx1->Selected();
     // An establishment goes below an establishment only, or starts an empty tree.
@@ -662,6 +688,7 @@ void TMainForm::AddPUClick(TObject* Sender)
     // With nothing selected a section has nowhere to go: nothing is asked or changed.
     if (!DatabaseOpen || !Table2->Active() || !TreeEx1->Selected())
         return;
+    PostTypedText();
     const std::string proposal = "PU" + std::to_string(NextFreeNumberedName(TreeEx1, "PU"));
     const std::string name = AskForNewName(SectionPrompt, proposal, true);
     if (!name.empty())
@@ -695,6 +722,7 @@ void TMainForm::DeleteItemClick(TObject* Sender)
     TTreeExNode* node = TreeEx1->Selected();
     if (!node)
         return;
+    PostTypedText();
     TTreeExNode* parent = node->Parent();
     if (!parent) {
         ShowMessageDialog(
@@ -805,6 +833,7 @@ void TMainForm::CopyAddressButtonClick(TObject* Sender)
     TTreeExNode* selected = TreeEx1->Selected();
     if (!selected || !IsEstablishmentKind(selected->Tag()) || !selected->Parent())
         return;
+    PostTypedText();
     if (!LocateNodeRecord(selected->Parent()))
         return;
     struct TValue {

@@ -73,6 +73,30 @@ constexpr const char* GlyphNames[] = {"help-contents", "go-next",   "view-refres
 constexpr int32_t IconSize = 58;
 constexpr int32_t GlyphSize = 16;
 
+// The height of one line of text in the label's font, its shadow included.
+int32_t OneLineHeight(TExLabel& Label)
+{
+    const std::string text = Label.Caption();
+    Label.SetCaption("X");
+    const int32_t height = Label.Height();
+    Label.SetCaption(text);
+    return height;
+}
+
+// Makes the label Width wide with its text wrapped at that width and no longer sizing itself; returns
+// the height the wrapped text needs.
+int32_t WrappedHeight(TExLabel& Label, int32_t Width)
+{
+    Label.SetAutoSize(false);
+    Label.SetWidth(Width);
+    Label.SetWordWrap(true);
+    Label.SetAutoSize(true);
+    const int32_t height = Label.Height();
+    Label.SetAutoSize(false);
+    Label.SetWidth(Width);
+    return height;
+}
+
 } // namespace
 
 // ----- TMessageDialog -----
@@ -200,7 +224,8 @@ void TMessageDialog::Dispatch(TMessage& Message)
 
 // ----- The box -----
 
-int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons Buttons, int32_t MaxWidth)
+int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons Buttons, int32_t MaxWidth,
+                          std::optional<TMsgDlgBtn> Focused)
 {
     // A box asked for while one is open is not shown, and leaves the open box's answer alone.
     if (MessageDialogOpen)
@@ -224,12 +249,11 @@ int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons 
     const int32_t wrapWidth = MaxWidth > 0 ? std::min(MaxWidth, widest) : widest;
     if (label.Width() > wrapWidth) {
         const int32_t lines = label.Width() / wrapWidth;
-        const int32_t lineHeight = label.Height();
-        label.SetAutoSize(false);
+        // A text of several lines is as high as all of them: the lines it gains count one line each.
+        const int32_t lineHeight = OneLineHeight(label);
+        const int32_t wrapped = WrappedHeight(label, wrapWidth);
         dialog->SetHeight(dialog->Height() + lines * lineHeight);
-        label.SetHeight((lines + 2) * lineHeight);
-        label.SetWidth(wrapWidth);
-        label.SetWordWrap(true);
+        label.SetHeight(std::max((lines + 2) * lineHeight, wrapped));
     }
     dialog->SetWidth(label.Width() + LabelRoom);
     // A text of several lines gets their height; one taller than the screen scrolls.
@@ -245,15 +269,18 @@ int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons 
     if (dialog->Width() < count * ButtonPitch)
         dialog->SetWidth(count * ButtonPitch);
     int32_t x = dialog->Width() / 2 + count * ButtonPitch / 2 - ButtonPitch;
+    TBitBtn* focused = nullptr;
     for (const TButtonInfo& info : ButtonTable) {
         if (!Buttons.Contains(info.Button))
             continue;
-        dialog->AddMessageButton(info.Caption, x, info.Glyph, dialog->Panel1, info.Result);
+        TBitBtn* button = dialog->AddMessageButton(info.Caption, x, info.Glyph, dialog->Panel1, info.Result);
+        // The right-most button answers Enter unless the caller named another.
+        if (!focused || (Focused && info.Button == *Focused))
+            focused = button;
         x -= ButtonPitch;
     }
-    // The right-most button answers Enter.
-    if (!dialog->Buttons().empty())
-        dialog->SetActiveControl(dialog->Buttons().front());
+    if (focused)
+        dialog->SetActiveControl(focused);
 
     dialog->ShowModal();
     return MessageResult;

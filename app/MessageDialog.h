@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,11 @@ private:
 // buttons; MaxWidth > 0 wraps a longer text at that width. Returns the modal result of the button
 // chosen, 2 when the box was closed otherwise - and 2 at once, without showing anything, while
 // another message box is open.
-int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons Buttons,
-                          int32_t MaxWidth = 0);
+//
+// The right-most button holds the focus, so Enter answers "Ne" to a question. Where "Ne" would
+// throw away unsaved work the caller gives Focused = mbYes, so that Enter keeps it.
+int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons Buttons, int32_t MaxWidth = 0,
+                          std::optional<TMsgDlgBtn> Focused = std::nullopt);
 // The platform's message box (Text, its caption, the MB_* flags) shown as the application's box, so
 // that every box looks alike: the icon flag chooses the kind, the type flag the buttons. Returns the
 // ID* of the button chosen. The program installs it with SetMessageBoxHook.

@@ -238,12 +238,14 @@ private:
     void BuildWorkshopPage(TTabSheet* Page);
     void BuildPurposePage(TTabSheet* Page);
     void BuildFirefightersPage(TTabSheet* Page);
-    void BuildTextAnswerPage(TTabSheet* Page, const std::string& Question, TRadioButton*& Ano,
-                             TRadioButton*& Ne, const char* AnoName, const char* NeName, TMemo*& Memo,
-                             const char* MemoName, TBitBtn*& Button, const char* ButtonName,
+    // A page of one yes/no question under its heading (the tab names are the pages' inner names and
+    // never shown); the text-answer page adds a table button and a memo for the operation's name.
+    void BuildTextAnswerPage(TTabSheet* Page, const std::string& Heading, const std::string& Question,
+                             TRadioButton*& Ano, TRadioButton*& Ne, const char* AnoName, const char* NeName,
+                             TMemo*& Memo, const char* MemoName, TBitBtn*& Button, const char* ButtonName,
                              const std::string& ButtonCaption);
-    void BuildOneQuestionPage(TTabSheet* Page, const std::string& Question, TRadioButton*& Ano,
-                              TRadioButton*& Ne, const char* AnoName, const char* NeName);
+    void BuildOneQuestionPage(TTabSheet* Page, const std::string& Heading, const std::string& Question,
+                              TRadioButton*& Ano, TRadioButton*& Ne, const char* AnoName, const char* NeName);
     void BuildSubstanceEntry(TWinControl* Parent, int32_t List);
     TListBox* AddDefinitions(TWinControl* Parent, const char* Name, std::initializer_list<const char*> Terms);
     // The buttons' captions, default and cancel roles after a page change.

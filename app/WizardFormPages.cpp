@@ -199,36 +199,36 @@ void TWizardForm::BuildPages()
     BuildWorkshopPage(AddPage(7, "výrobní prostor"_cp1250));
 
     TTabSheet* page = AddPage(6, "podzemí"_cp1250);
-    BuildOneQuestionPage(page,
+    BuildOneQuestionPage(page, "Podzemní prostory"_cp1250,
                          "Nachází se požární úsek v podzemních prostorách, ve kterých se může současně "
                          "vyskytovat 200 a více osob?"_cp1250,
                          PodzemiAno, PodzemiNe, "PodzemiAno", "PodzemiNe");
     ListBox9 = AddDefinitions(page, "ListBox9", {"Podzemní prostor"_cp1250, "Požární úsek"_cp1250});
 
     BuildOneQuestionPage(
-        AddPage(8, "přečerpávání,tlak"_cp1250),
+        AddPage(8, "přečerpávání,tlak"_cp1250), "Přeprava nebezpečných látek potrubím"_cp1250,
         "Zabezpečuje se v provozu přečerpáváním a zvyšováním tlaku přeprava nebezpečných látek "
         "v kapalném nebo plynném stavu v potrubí o vnitřním průměru 0,8 m a větším?"_cp1250,
         TlakovaniAno, TlakovaniNe, "TlakovaniAno", "TlakovaniNe");
-    BuildOneQuestionPage(AddPage(9, "Oheň a zapalení"_cp1250),
+    BuildOneQuestionPage(AddPage(9, "Oheň a zapalení"_cp1250), "Otevřený oheň a zdroje zapálení"_cp1250,
                          "Používá se v prostoru otevřený oheň nebo jiné zdroje zapálení v bezprostřední "
                          "přítomnosti hořlavých látek?"_cp1250,
                          OhenAno, OhenNe, "OhenAno", "OhenNe");
     BuildPurposePage(AddPage(10, "účel stavby"_cp1250));
     BuildOneQuestionPage(
-        AddPage(11, "podzemí obchod,služby"_cp1250),
+        AddPage(11, "podzemí obchod,služby"_cp1250), "Podzemní prostory pro obchod a služby"_cp1250,
         "Jedná se o podzemní prostor určený pro poskytování služeb nebo obchod, ve kterém se "
         "může současně vyskytovat 7 a více osob?"_cp1250,
         PodzemiObchodAno, PodzemiObchodNe, "PodzemiObchodAno", "PodzemiObchodNe");
     BuildOneQuestionPage(
-        AddPage(12, "strata orientace"_cp1250),
+        AddPage(12, "strata orientace"_cp1250), "Ztráta orientace osob"_cp1250,
         "Nachází se prostor v dispozičně složitém a nepřehledném objektu, v němž hrozí ztráta "
         "orientace osob?"_cp1250,
         OrientaceAno, OrientaceNe, "OrientaceAno", "OrientaceNe");
     BuildFirefightersPage(AddPage(13, "ohrožení požarníků"_cp1250));
 
     page = AddPage(14, "Výskyt vybraných chem.l"_cp1250);
-    BuildOneQuestionPage(page,
+    BuildOneQuestionPage(page, "Vybrané nebezpečné chemické látky a přípravky"_cp1250,
                          "Vyskytují se v prostoru vybrané nebezpečné chemické látky a přípravky v množství "
                          "rovném nebo větším, než uvádí tabulka?"_cp1250,
                          VyskytChemAno, VyskytChemNe, "VyskytChemAno", "VyskytChemNe");
@@ -236,12 +236,13 @@ void TWizardForm::BuildPages()
     BitBtn2->OnClick = [this](TObject* Sender) { BitBtn2Click(Sender); };
     ListBox11 = AddDefinitions(page, "ListBox11", {"Nebezpečné chemické látky"_cp1250, "Přípravky"_cp1250});
 
-    BuildTextAnswerPage(AddPage(15, "Chem výroba"_cp1250),
+    BuildTextAnswerPage(AddPage(15, "Chem výroba"_cp1250), "Chemická výroba"_cp1250,
                         "Jedná se o objekt nebo zařízení provozu chemické výroby uvedené v tabulce?"_cp1250,
                         ChemVyrobaAno, ChemVyrobaNe, "ChemVyrobaAno", "ChemVyrobaNe", ChemProvozMemo,
                         "ChemProvozMemo", BitBtn1, "BitBtn1", "Ukázat tabulku"_cp1250);
     BitBtn1->OnClick = [this](TObject* Sender) { BitBtn1Click(Sender); };
     BuildTextAnswerPage(AddPage(16, "Admin,škola,zdrav"_cp1250),
+                        "Administrativa, školství a zdravotnictví"_cp1250,
                         "Jedná se o objekt nebo zařízení pro administrativu, školství nebo zdravotnictví "
                         "uvedené v tabulce?"_cp1250,
                         AdminProvozAno, AdminProvozNe, "AdminProvozAno", "AdminProvozNe", AdminMemo,
@@ -249,7 +250,8 @@ void TWizardForm::BuildPages()
     BitBtn9->OnClick = [this](TObject* Sender) { BitBtn9Click(Sender); };
 
     page = AddPage(-1, "unikove cesty");
-    BuildOneQuestionPage(page, "Jsou v objektu zřízeny chráněné únikové cesty?"_cp1250, chraneneCestyAno,
+    BuildOneQuestionPage(page, "Chráněné únikové cesty"_cp1250,
+                         "Jsou v objektu zřízeny chráněné únikové cesty?"_cp1250, chraneneCestyAno,
                          ChraneneCestyNe, "chraneneCestyAno", "ChraneneCestyNe");
     BMemo = PlaceControl<TMemo>(this, page, "BMemo", Margin, 130, ContentWidth, 100);
     BMemo->Font()->SetName("Arial");
@@ -263,20 +265,22 @@ void TWizardForm::BuildPages()
              "Tlačítkem Dokončit se hodnocení uzavře a vytvoří se protokol."_cp1250, 36);
 }
 
-void TWizardForm::BuildOneQuestionPage(TTabSheet* Page, const std::string& Question, TRadioButton*& Ano,
-                                       TRadioButton*& Ne, const char* AnoName, const char* NeName)
+void TWizardForm::BuildOneQuestionPage(TTabSheet* Page, const std::string& Heading,
+                                       const std::string& Question, TRadioButton*& Ano, TRadioButton*& Ne,
+                                       const char* AnoName, const char* NeName)
 {
-    AddHeading(this, Page, Page->Caption());
+    AddHeading(this, Page, Heading);
     AddLabel(this, Page, Margin, 40, ContentWidth, Question, 48);
     AddYesNo(this, Page, Margin, 92, Ano, Ne, AnoName, NeName);
 }
 
-void TWizardForm::BuildTextAnswerPage(TTabSheet* Page, const std::string& Question, TRadioButton*& Ano,
-                                      TRadioButton*& Ne, const char* AnoName, const char* NeName,
-                                      TMemo*& Memo, const char* MemoName, TBitBtn*& Button,
-                                      const char* ButtonName, const std::string& ButtonCaption)
+void TWizardForm::BuildTextAnswerPage(TTabSheet* Page, const std::string& Heading,
+                                      const std::string& Question, TRadioButton*& Ano, TRadioButton*& Ne,
+                                      const char* AnoName, const char* NeName, TMemo*& Memo,
+                                      const char* MemoName, TBitBtn*& Button, const char* ButtonName,
+                                      const std::string& ButtonCaption)
 {
-    BuildOneQuestionPage(Page, Question, Ano, Ne, AnoName, NeName);
+    BuildOneQuestionPage(Page, Heading, Question, Ano, Ne, AnoName, NeName);
     Button = AddTableButton(this, Page, ButtonName, 160, 92, ButtonCaption);
     AddLabel(this, Page, Margin, 130, ContentWidth, "Název provozu"_cp1250);
     Memo = PlaceControl<TMemo>(this, Page, MemoName, Margin, 148, ContentWidth, 90);
@@ -594,7 +598,7 @@ void TWizardForm::BuildPurposePage(TTabSheet* Page)
 
 void TWizardForm::BuildFirefightersPage(TTabSheet* Page)
 {
-    BuildOneQuestionPage(Page,
+    BuildOneQuestionPage(Page, "Ohrožení zasahujících hasičů"_cp1250,
                          "Znamenal by vstup nebo činnost jednotky požární ochrany bez upozornění na zvláštní "
                          "nebezpečí ohrožení zdraví a životů hasičů?"_cp1250,
                          OhrozeniPozarnikuAno, OhrozeniPozarnikuNe, "OhrozeniPozarnikuAno",

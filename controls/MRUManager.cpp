@@ -1,6 +1,7 @@
 #include "controls/MRUManager.h"
 
 #include "controls/ControlUtils.h"
+#include "controls/FormPlacementIni.h"
 #include "platform/base/Format.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/UpdateScope.h"
@@ -52,8 +53,17 @@ void TRecentStrings::AddStrings(const TStrings& Strings)
 {
     TUpdateScope update(*this);
     const int32_t taken = std::min(Strings.Count(), FMaxSize);
-    for (int32_t i = 0; i < taken; ++i)
-        AddRecent(Strings.Get(i), static_cast<int32_t>(reinterpret_cast<intptr_t>(Strings.Objects(i))));
+    const auto add = [&](int32_t Index) {
+        AddRecent(Strings.Get(Index),
+                  static_cast<int32_t>(reinterpret_cast<intptr_t>(Strings.Objects(Index))));
+    };
+    // Each entry goes in front of the ones before it in insert mode: the last is added first.
+    if (FMode == rmInsert)
+        for (int32_t i = taken; i-- > 0;)
+            add(i);
+    else
+        for (int32_t i = 0; i < taken; ++i)
+            add(i);
 }
 
 int32_t TRecentStrings::UserData(int32_t Index) const
@@ -292,9 +302,16 @@ void TMRUManager::Notification(TComponent* AComponent, TOperation Operation)
         }
 }
 
-std::string TMRUManager::StorageSection() const
+// The storage's section of the form followed by the list's own: "TMainForm\TMainForm.MRUManager1".
+// The list's own is taken while its form is whole (the list is read before it is written): a form
+// being freed is no longer of its own class.
+std::string TMRUManager::StorageSection()
 {
-    return FIniLink->RootSection() + Name();
+    if (FSection.empty() || FSectionOfName != Name()) {
+        FSection = DefaultComponentSection(this);
+        FSectionOfName = Name();
+    }
+    return FIniLink->RootSection() + FSection;
 }
 
 void TMRUManager::DoWriteItem(TCustomIniFile* IniFile, const std::string& Section, int32_t Index,

@@ -37,7 +37,8 @@ public:
     // Adds the name, or moves the entry of that name, to the front (rmInsert) or the end (rmAppend);
     // the user data goes with it and the text takes the new spelling. Returns the entry's index.
     int32_t AddRecent(const std::string& Name, int32_t UserData);
-    // Adds at most MaxSize of the strings, keeping their order.
+    // Adds the first MaxSize of the strings (at the front or the end, as Mode says), keeping their
+    // order; Assign replaces the list with them in the same way.
     void AddStrings(const TStrings& Strings) override;
     int32_t UserData(int32_t Index) const;
 
@@ -123,7 +124,7 @@ private:
     void ClearRecentMenu();
     TMenuItem* AddMenuItem(const std::string& Caption);
     void MenuItemClick(TObject* Sender);
-    std::string StorageSection() const;
+    std::string StorageSection();
     void SaveToStorage(TObject* Sender);
     void LoadFromStorage(TObject* Sender);
 
@@ -139,6 +140,8 @@ private:
     bool FShowAccelChar = true;
     int32_t FStartAccel = 1;
     TAccelDelimiter FAccelDelimiter = adTab;
+    std::string FSection;       // the list's own section, taken while its form is whole
+    std::string FSectionOfName; // the name FSection was taken for
 };
 
 // The accelerator prefix of entry k (counted from 1): "&1".."&9", "&A" on for 10..100, a blank above.

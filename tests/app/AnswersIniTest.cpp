@@ -152,6 +152,16 @@ TEST(AnswersIni, ReadingRules)
          [](const TAnswers& a) {
              return a.UcelStavbyAno == std::array<bool, 4>{false, true, false, true};
          }},
+        {"whole numbers written in hexadecimal",
+         "[Podzemi]\r\nExist=0x1\r\n[Vyroba]\r\nExist=0X1\r\nPracovniku=0x1A\r\n[Budova]\r\nExist=$1\r\n"
+         "Podlazi=0x0c\r\n",
+         [](const TAnswers& a) {
+             return a.PodzemiAno && a.VyrobaAno && a.PocetPracovniku == 26 && a.BudovaAno &&
+                    a.BudovaPodlazi == 12;
+         }},
+        {"a hexadecimal prefix without digits is no number",
+         "[Podzemi]\r\nExist=0x\r\n[Vyroba]\r\nExist=1\r\nPracovniku=0xG1\r\n",
+         [](const TAnswers& a) { return !a.PodzemiAno && a.VyrobaAno && a.PocetPracovniku == 1; }},
         {"texts only with their Exist",
          "[Chemicka Vyroba]\r\nExist=0\r\nPopisChemProv=X\r\n[Administrativa]\r\nExist=1\r\nPopisAdmin=Y\r\n",
          [](const TAnswers& a) {

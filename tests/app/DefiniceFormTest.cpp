@@ -1,6 +1,7 @@
 #include "tests/app/ReferenceWindowFixture.h"
 
 #include "app/DefiniceForm.h"
+#include "tests/app/DialogAnswers.h"
 #include "controls/FormStorage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/StringList.h"
@@ -120,13 +121,17 @@ TEST_F(DefiniceFormTest, ATermIsFoundInAnyNormWithoutRegardToCase)
     EXPECT_EQ(form.MemoPoznamka->Text(), "Poznamka : Únikovými cestami."_cp1250);
 }
 
-TEST_F(DefiniceFormTest, WithoutItsFileTheGlossaryIsNeverShown)
+TEST_F(DefiniceFormTest, WithoutItsFileTheGlossaryIsNeverShownAndSaysWhichFileItLacks)
 {
+    TDialogAnswers answers;
     ShowGlossary("Budova");
     EXPECT_EQ(GlossaryForm, nullptr);
     EXPECT_EQ(Screen->FormCount(), FormsBefore);
+    ASSERT_EQ(answers.Messages.size(), 1u);
+    EXPECT_NE(answers.Messages[0].find("„Definice.ini“ nebyl nalezen"_cp1250), std::string::npos);
     SelectGlossaryTerm("Budova");
     EXPECT_EQ(GlossaryForm, nullptr);
+    EXPECT_EQ(answers.Messages.size(), 1u);
 }
 
 TEST_F(DefiniceFormTest, AStoreThatCannotBeReadIsNamedInTheWindow)

@@ -9,6 +9,7 @@
 #include "controls/ExLabel.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/app/PersonInput.h"
 
 // Answers the application's message box and input window as a person would, in the order queued,
 // and keeps what they showed. A message box without a queued reply is answered with its "Ok" button
@@ -25,8 +26,19 @@ public:
                 reply = Replies.front();
                 Replies.pop_front();
             }
-            if (TBitBtn* button = Dialog.ButtonFor(reply))
-                button->Click();
+            if (reply == PressEnter) {
+                // The key goes to the button that has the focus, as a person's would.
+                QApplication::setActiveWindow(Dialog.Widget());
+                ProcessUntil([&] { return Dialog.ActiveControl() && Dialog.ActiveControl()->Focused(); });
+                PressKey(Qt::Key_Return);
+                return;
+            }
+            if (TBitBtn* button = Dialog.ButtonFor(reply)) {
+                if (ClickWithMouse)
+                    PersonClick(*button);
+                else
+                    button->Click();
+            }
         });
         FOldInputHook = SetInputDialogHook([this](TDialogForm& Dialog) {
             Prompts.push_back(Dialog.Label1->Caption());
@@ -48,7 +60,10 @@ public:
     TDialogAnswers(const TDialogAnswers&) = delete;
     TDialogAnswers& operator=(const TDialogAnswers&) = delete;
 
-    std::deque<int32_t> Replies;    // modal results to click, in order
+    // A reply that presses Enter instead of clicking a button.
+    static constexpr int32_t PressEnter = -1;
+    std::deque<int32_t> Replies;    // modal results to click (or PressEnter), in order
+    bool ClickWithMouse = false;    // the buttons are clicked with the mouse, as a person does
     std::deque<std::string> Inputs; // texts to type and confirm, in order
     std::vector<std::string> Messages;
     std::vector<std::string> Kinds; // the boxes' captions

@@ -94,8 +94,12 @@ TEST_F(FormNebLatkyTest, TheFixedTextsSayWhenTheyAreNotAvailable)
             EXPECT_EQ(text->Text(), "Obsah není k dispozici."_cp1250) << name;
             EXPECT_TRUE(text->ReadOnly()) << name;
         }
-        // Without the store the tables are empty.
+        // Without the store the tables are empty, and the window says which file it lacks.
         EXPECT_EQ(Form.ListView1->Items()->Count(), 0);
+        EXPECT_TRUE(Form.LabelChyba->Visible());
+        EXPECT_NE(Form.LabelChyba->Caption().find("„Nebezpecnelatky.ini“ nebyl nalezen"_cp1250),
+                  std::string::npos);
+        Screenshot(Form, "hazardous-substances-missing.png");
         Form.Close();
     });
 }

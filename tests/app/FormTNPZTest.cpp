@@ -224,14 +224,14 @@ TEST_F(FormTNPZTest, HiddenValuePanelsAndSingleExpand)
         true);
 }
 
-TEST_F(FormTNPZTest, WithoutItsFileTheTableIsEmpty)
+TEST_F(FormTNPZTest, WithoutItsFileTheTableIsEmptyAndSaysWhichFileItLacks)
 {
     std::string description = "beze změny"_cp1250;
     int32_t areas = -1;
     const double value = Choose(description, 0, [&](TFormTNPZ& Form) {
         areas = Form.ComboBox1->Items()->Count();
         EXPECT_EQ(Form.TreeEx1->Items()->Count(), 0);
-        EXPECT_EQ(Form.Memo1->Text(), "");
+        EXPECT_NE(Form.Memo1->Text().find("„hodnotyPN.Ini“ nebyl nalezen"_cp1250), std::string::npos);
         Form.Close();
     });
     EXPECT_EQ(areas, 0);

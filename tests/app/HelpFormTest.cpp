@@ -1,6 +1,7 @@
 #include "tests/app/ReferenceWindowFixture.h"
 
 #include "app/HelpForm.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/StdCtrls.h"
@@ -91,11 +92,19 @@ TEST_F(HelpFormTest, NothingHappensWhileTheWindowIsClosed)
     ShowPageHelp(1);
 }
 
-TEST_F(HelpFormTest, AMissingStoreGivesEmptyLinesAndADamagedOneIsNamed)
+TEST_F(HelpFormTest, AMissingOrDamagedStoreIsNamedOnEveryPage)
 {
-    OpenHelpForm(1);
-    EXPECT_EQ(Lines(HelpForm->MemoP), (std::vector<std::string>{"", ""}));
-    CloseHelpForm();
+    // Missing: the window says which file it lacks and where the file goes, also on the pages
+    // without topics of their own.
+    for (const int32_t tag : {1, -1}) {
+        OpenHelpForm(tag);
+        ASSERT_EQ(HelpForm->MemoP->Lines()->Count(), 1) << tag;
+        const std::string text = HelpForm->MemoP->Lines()->Get(0);
+        EXPECT_NE(text.find("„QVX.ini“ nebyl nalezen"_cp1250), std::string::npos) << tag;
+        EXPECT_NE(text.find(Utf8ToCp1250(ContentFolder())), std::string::npos) << tag;
+        CloseHelpForm();
+        Application->ProcessMessages();
+    }
     Application->ProcessMessages();
 
     WriteFile("QVX.ini", "nothing but noise\r\n");

@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/app/PersonInput.h"
 
 namespace {
 
@@ -94,13 +95,49 @@ TEST_F(MainFormEvaluationTest, ANewEvaluationOfAnEvaluatedSectionAsksFirstAndNoC
     EXPECT_EQ(Field("Ini"), ini);
     EXPECT_TRUE(Form->DatabaseSaved);
 
-    // Yes starts the wizard; interrupted, the old protocol is gone.
+    // Yes starts the wizard; closed unfinished, it leaves the section in progress with its protocol.
     Wizard = Interrupt;
     Answers->Replies.push_back(mrYes);
     Form->HodnoceniButton->Click();
     EXPECT_EQ(WizardShown, 2);
     EXPECT_EQ(State(), 1);
-    EXPECT_EQ(Field("Hodnoceni"), "");
+    EXPECT_EQ(Field("Hodnoceni"), protocol);
+}
+
+// "Hodnotit" clicked on an evaluated section, "Ano" to a new evaluation, then "Zavřít" in the wizard
+// and "Ano" to ending it: the protocol stays as it was, the manual edits with it.
+TEST_F(MainFormEvaluationTest, ANewEvaluationLeftUnfinishedKeepsTheProtocolAndItsManualEdits)
+{
+    StoreSection(AnswersText(CategoryTwoAnswers()), 0);
+    Form->HodnoceniButton->Click();
+    ASSERT_EQ(State(), 2);
+    Form->CheckBoxUprav->SetChecked(true);
+    Form->DBRichEdit1->SetSelStart(0);
+    Form->DBRichEdit1->SetSelText("Ověřeno na místě. "_cp1250);
+    Form->CheckBoxUprav->SetChecked(false);
+    const std::string protocol = Field("Hodnoceni");
+    const std::vector<std::string> shown = ProtocolLines();
+    ASSERT_EQ(shown.front().rfind("Ověřeno na místě. "_cp1250, 0), 0u);
+
+    Answers->ClickWithMouse = true;
+    Answers->Replies = {mrYes, mrYes};
+    Wizard = [](TWizardForm& Window) {
+        Window.NextButton->Click();
+        Window.PodzemiAno->SetChecked(true);
+        PersonClick(*Window.KonecButton);
+    };
+    PersonClick(*Form->HodnoceniButton);
+    EXPECT_EQ(WizardShown, 2);
+    EXPECT_EQ(Answers->Messages,
+              (std::vector<std::string>{NewEvaluationQuestion, "Přejete si přerušit hodnocení"_cp1250}));
+    EXPECT_EQ(Field("Hodnoceni"), protocol);
+    EXPECT_EQ(ProtocolLines(), shown);
+    // The answers given so far are kept, and the section is in progress again.
+    EXPECT_TRUE(StoredAnswers().PodzemiAno);
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(Form->PanelStavHodnoceni->Caption(), "Rozpracované"_cp1250);
+    Form->RefreshSelectedNode();
+    EXPECT_EQ(ProtocolLines(), shown);
 }
 
 TEST_F(MainFormEvaluationTest, TextTypedIntoAnUnevaluatedSectionIsNotErasedUnasked)

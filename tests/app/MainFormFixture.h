@@ -24,14 +24,26 @@ protected:
     }
     void TearDown() override
     {
-        // Leave without questions.
-        Form->DatabaseSaved = true;
-        Form->CloseDatabase();
-        delete Form;
+        // Leave without questions (a test skipped before the window was made has none).
+        if (Form) {
+            Form->DatabaseSaved = true;
+            Form->CloseDatabase();
+            delete Form;
+        }
         Answers.reset();
         DataFolderTest::TearDown();
     }
     virtual void ShowForm() { Form->Show(); }
+
+    // The main window freed and made again, as by quitting and starting the program.
+    void RestartMainWindow()
+    {
+        delete Form;
+        Form = new TMainForm(nullptr);
+        Form->AfterConstruction();
+        MainForm = Form;
+        Form->Show();
+    }
 
     // A new database through the hidden command "Nová databáze", its main establishment named Name
     // (selected afterwards).

@@ -4,6 +4,7 @@
 #include "controls/MRUManager.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/RegIniFile.h"
 
 namespace {
 
@@ -64,14 +65,29 @@ TEST_F(MainFormRecentTest, TheRecentListOutlivesTheWindow)
 {
     const int32_t number = MakeRecentDatabase("Pila");
     Form->DatabaseSaved = true;
-    delete Form;
-    Form = new TMainForm(nullptr);
-    Form->AfterConstruction();
-    MainForm = Form;
-    Form->Show();
+    RestartMainWindow();
     ASSERT_EQ(Form->MRUManager1->Strings()->Count(), 1);
     EXPECT_EQ(Form->MRUManager1->Strings()->UserData(0), number);
     EXPECT_TRUE(Form->Posledniotevrene1->Enabled());
+}
+
+// The usual way to stop: "Ukončit program" with the database still open.
+TEST_F(MainFormRecentTest, ADatabaseOpenWhenTheProgramEndsIsTheFirstRecentEntryNextTime)
+{
+    const int32_t older = MakeRecentDatabase("Pila");
+    CreateDatabase("Sklad");
+    const int32_t number = Form->CurrentDatabaseNumber;
+    Answers->Replies = {mrYes, mrNo}; // end the work, do not save
+    Form->Exit1->Click();
+    ASSERT_FALSE(Form->Visible());
+    RestartMainWindow();
+    ASSERT_EQ(Form->MRUManager1->Strings()->Count(), 2);
+    EXPECT_EQ(Form->MRUManager1->Strings()->UserData(0), number);
+    EXPECT_EQ(Form->MRUManager1->Strings()->UserData(1), older);
+    // In the settings store under the section named after the window's class and the list's name.
+    TRegIniFile registry("\\Software\\Trux\\LWD");
+    EXPECT_EQ(registry.ReadString("TMainForm\\TMainForm.MRUManager1", "Item_0", ""), GetDatabaseName(number));
+    EXPECT_EQ(registry.ReadString("TMainForm\\TMainForm.MRUManager1", "Item_1", ""), GetDatabaseName(older));
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include "app/SubstanceCatalogue.h"
 #include "controls/FormPlacementIni.h"
 #include "controls/FormStorage.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 
 namespace {
@@ -24,19 +27,11 @@ protected:
     void TearDown() override
     {
         CloseGlossary();
+        // The closed glossary is freed when its release message comes.
+        Application->ProcessMessages();
         SetDataLatkyFormHook(nullptr);
         Content.reset();
         MainFormFixture::TearDown();
-    }
-
-    // The main window freed and made again, as by quitting and starting the program.
-    void RestartMainWindow()
-    {
-        delete Form;
-        Form = new TMainForm(nullptr);
-        Form->AfterConstruction();
-        MainForm = Form;
-        Form->Show();
     }
 
     std::unique_ptr<TSampleContent> Content;
@@ -51,6 +46,39 @@ TEST_F(MainFormReferenceTest, TheGlossaryCommandOpensTheGlossary)
     ASSERT_NE(GlossaryForm, nullptr);
     EXPECT_TRUE(GlossaryForm->Visible());
     EXPECT_EQ(GlossaryForm->ComboBoxNormy->Items()->Get(0), "ČSN 73 0802"_cp1250);
+}
+
+// The reference files are the users' own: the data folder is looked in first, then the program's.
+TEST_F(MainFormReferenceTest, TheGlossaryFileIsLookedForInTheDataFolderThenBesideTheProgram)
+{
+    const auto glossary = [](const char* Norm) {
+        return std::vector<std::string>{"[set]", "Norem=1", "[N1]", std::string("Nazev=") + Norm,
+                                        "Definici=0"};
+    };
+    // In neither: the command says which file is missing and where it goes.
+    Form->Vkladpojm1->Click();
+    EXPECT_EQ(GlossaryForm, nullptr);
+    ASSERT_EQ(Answers->Messages.size(), 1u);
+    const std::string& message = Answers->Messages[0];
+    EXPECT_NE(message.find("„Definice.ini“ nebyl nalezen"_cp1250), std::string::npos) << message;
+    EXPECT_NE(message.find(Utf8ToCp1250(IncludeTrailingPathDelimiter(DataFolder))), std::string::npos);
+    EXPECT_NE(message.find(Utf8ToCp1250(ContentFolder())), std::string::npos);
+    EXPECT_EQ(Answers->Kinds[0], "Upozornění"_cp1250);
+
+    Content->MakeStore("Definice.ini", glossary("Program"));
+    Form->Vkladpojm1->Click();
+    ASSERT_NE(GlossaryForm, nullptr);
+    EXPECT_EQ(GlossaryForm->ComboBoxNormy->Items()->Get(0), "Program");
+    CloseGlossary();
+    Application->ProcessMessages();
+
+    Content->MakeStore("data.ini", glossary("Data"));
+    std::filesystem::create_directories(DataFolder);
+    std::filesystem::rename(Content->PathOf("data.ini"), std::filesystem::path(DataFolder) / "Definice.ini");
+    Form->Vkladpojm1->Click();
+    ASSERT_NE(GlossaryForm, nullptr);
+    EXPECT_EQ(GlossaryForm->ComboBoxNormy->Items()->Get(0), "Data");
+    EXPECT_EQ(Answers->Messages.size(), 1u);
 }
 
 TEST_F(MainFormReferenceTest, TheSubstancesCommandShowsTheCatalogueAndClosesItsTable)

@@ -180,6 +180,22 @@ TEST_F(MainFormTest, ClosingUnsavedAndSavingKeepsTheChanges)
     EXPECT_EQ(Answers->Messages.size(), 2u);
 }
 
+// Enter answers a question as the safe choice: at the end of work it keeps the database open, and
+// at the save question, where "Ne" would throw the changes away, it saves them.
+TEST_F(MainFormTest, EnterNeverThrowsUnsavedWorkAway)
+{
+    CreateDatabase("Sklad");
+    Answers->Replies = {TDialogAnswers::PressEnter};
+    Form->Uzavt1->Click();
+    EXPECT_TRUE(Form->DatabaseOpen);
+    Answers->Replies = {mrYes, TDialogAnswers::PressEnter, TDialogAnswers::PressEnter};
+    Form->Uzavt1->Click();
+    EXPECT_EQ(Answers->Messages,
+              (std::vector<std::string>{CloseQuestion, CloseQuestion, SaveQuestion(Record1), SavedText}));
+    EXPECT_FALSE(Form->DatabaseOpen);
+    EXPECT_EQ(SavedEstablishments(1), std::vector<std::string>{"Sklad"});
+}
+
 TEST_F(MainFormTest, ClosingWithoutSavingDiscardsTheChanges)
 {
     CreateDatabase("Sklad");
@@ -434,7 +450,8 @@ protected:
 TEST_F(KeptChangesTest, AreOfferedAtTheNextOpenAndNeverOverwrittenUnasked)
 {
     KeepAChange();
-    Answers->Replies = {mrYes};
+    // Enter takes them up ("Ne" would throw them away).
+    Answers->Replies = {TDialogAnswers::PressEnter};
     ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, 1));
     EXPECT_EQ(Answers->Messages, std::vector<std::string>{OfferText(Record1)});
     EXPECT_EQ(Form->Table1->FieldByName("Ulice")->AsString(), "Nová"_cp1250);

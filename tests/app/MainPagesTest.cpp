@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 
 #include "app/MainForm.h"
@@ -12,7 +13,9 @@
 #include "platform/data/DBCtrls.h"
 #include "platform/data/Table.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "tests/app/MainTreeFixture.h"
+#include "tests/app/PersonInput.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace {
@@ -57,6 +60,26 @@ protected:
     }
     void ShowForm() override { ShowAndActivate(*Form); }
 
+    // A person's click on the node's label.
+    void ClickNode(const char* Text)
+    {
+        const TRect label = Node(Text)->DisplayRect(true);
+        PersonClick(Form->TreeEx1->Widget(),
+                    QPoint((label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2));
+    }
+    // A person's click into the field, which then has the keyboard.
+    void ClickInto(TWinControl* Field)
+    {
+        PersonClick(Field->Widget());
+        ASSERT_TRUE(ProcessUntil([&] { return Field->Focused(); })) << Field->Name();
+    }
+
+    // The text a lookup shows.
+    static std::string Shown(TDBLookupComboBox* Lookup)
+    {
+        return qobject_cast<QComboBox*>(Lookup->Widget())->currentText().toStdString();
+    }
+
     void Focus(TWinControl* Control)
     {
         Control->SetFocus();
@@ -85,6 +108,10 @@ TEST_F(MainPagesTest, ThePagesShowTheSelectedNodesRecords)
              {"S2", "E2", "", "", "", "S2", "Sklad", "[Wizard]"},
          }) {
         Select(c.Node);
+        // The lookups at the top of both panels show the records too.
+        EXPECT_EQ(Shown(Form->DBLookupComboBox1), c.Establishment) << c.Node;
+        if (*c.Section)
+            EXPECT_EQ(Shown(Form->DBLookupComboBox2), c.Section) << c.Node;
         EXPECT_EQ(Form->DBEdit_NP->Text(), c.Establishment) << c.Node;
         EXPECT_EQ(Form->DBEdit_UL->Text(), c.Street) << c.Node;
         EXPECT_EQ(Form->DBEdit_CP->Text(), c.Number) << c.Node;
@@ -194,12 +221,14 @@ TEST_F(MainPagesTest, ChoosingInALookupSelectsThatNode)
         SendKey(qobject_cast<QComboBox*>(lookup->Widget()), c.Key);
         ASSERT_NE(Form->TreeEx1->Selected(), nullptr);
         EXPECT_EQ(Form->TreeEx1->Selected()->Text(), c.Expected);
-        // The pages follow the new node, and the lookup holds no key that could move them again.
-        EXPECT_EQ(lookup->KeyValue(), "");
+        // The pages and the lookup show the new node's record, and the lookup's key does not move
+        // the pages back when another node is selected.
+        EXPECT_EQ(Shown(lookup), c.Expected);
         EXPECT_EQ(lookup == Form->DBLookupComboBox1 ? Form->DBEdit_NP->Text() : Form->DBEdit1->Text(),
                   c.Expected);
         Select("Main");
         EXPECT_EQ(Form->DBEdit_NP->Text(), "Main") << c.Expected;
+        EXPECT_EQ(Shown(Form->DBLookupComboBox1), "Main") << c.Expected;
     }
 }
 
@@ -234,6 +263,122 @@ TEST_F(MainPagesTest, LeavingANameEditPutsTheRecordsNameOnItsNode)
         else
             Form->DBEdit1Exit(Form->DBEdit1);
         EXPECT_EQ(Form->TreeEx1->Selected()->Text(), name);
+    }
+}
+
+// What the person typed into a field is in the record after whatever they click next, although a
+// click on the tree or on a button of the tree leaves the focus in the field.
+TEST_F(MainPagesTest, TypedTextIsKeptWhateverIsClickedNext)
+{
+    struct Case {
+        const char* What;
+        const char* Node; // selected while typing; its establishment's "Město" is typed into
+        const char* Establishment;
+        std::function<void()> ClickElsewhere;
+    };
+    const std::initializer_list<Case> cases = {
+        {"a click on another node", "Main", "Main", [&] { ClickNode("E2"); }},
+        {"a click on the node's section", "E1", "E1", [&] { ClickNode("S1"); }},
+        {"adding a section by its button", "E2", "E2",
+         [&] {
+             Answers->Inputs.push_back("S3");
+             PersonClick(*Form->AddPU);
+         }},
+        {"adding an establishment from the menu", "Main", "Main",
+         [&] {
+             Answers->Inputs.push_back("E3");
+             Form->PridatProvozovnu1->Click();
+         }},
+        {"deleting the section by its button", "S2", "E2",
+         [&] {
+             Answers->Replies.push_back(mrYes);
+             PersonClick(*Form->DeleteItem);
+         }},
+        {"renaming the section", "S1", "E1",
+         [&] {
+             Answers->Inputs.push_back("S1b");
+             PersonClick(*Form->EditItem);
+         }},
+    };
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        const std::string city = "Brno " + std::to_string(++n);
+        Select(c.Node);
+        ClickInto(Form->DBEdit_ME);
+        Form->DBEdit_ME->SelectAll();
+        PersonTypes(city);
+        c.ClickElsewhere();
+        ASSERT_TRUE(Form->Table1->Locate("NazevProv", c.Establishment, {})) << c.What;
+        EXPECT_EQ(Form->Table1->FieldByName("Mesto")->AsString(), city) << c.What;
+        EXPECT_EQ(Form->Table1->State(), dsBrowse) << c.What;
+        EXPECT_FALSE(Form->DatabaseSaved) << c.What;
+    }
+}
+
+TEST_F(MainPagesTest, ReferenceScreenshotAfterTypingAndClickingTheTree)
+{
+    Select("Main");
+    ClickInto(Form->DBEdit_ME);
+    PersonTypes("Žďár nad Sázavou"_cp1250);
+    // Another node, then back: the town typed is there.
+    ClickNode("S1");
+    ClickNode("Main");
+    Form->SetBounds(0, 0, 900, 680);
+    Application->ProcessMessages();
+    const QImage shot = Form->Widget()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/main-window-typed.png"));
+    EXPECT_EQ(Form->TreeEx1->Selected()->Text(), "Main");
+    EXPECT_EQ(Form->DBEdit_ME->Text(), "Žďár nad Sázavou"_cp1250);
+    EXPECT_EQ(Shown(Form->DBLookupComboBox1), "Main");
+}
+
+// Text its record cannot take (a house number pasted with letters) is not lost either: the tree keeps
+// its selection and the error is shown.
+TEST_F(MainPagesTest, TextTheRecordRefusesKeepsTheSelectionAndIsShown)
+{
+    TMessageBoxRecorder errors;
+    Select("E1");
+    ClickInto(Form->DBEdit_CP);
+    Form->DBEdit_CP->SelectAll();
+    PersonTypes("3");
+    Form->DBEdit_CP->SetText("3a"); // as pasted
+    ClickNode("E2");
+    EXPECT_EQ(Form->TreeEx1->Selected()->Text(), "E1");
+    EXPECT_EQ(errors.Texts, std::vector<std::string>{"„3a“ není celé číslo."_cp1250});
+    EXPECT_EQ(Form->DBEdit_CP->Text(), "3a");
+    EXPECT_TRUE(Form->DBEdit_CP->Focused());
+
+    // Mended, the click goes through and the number is stored.
+    Form->DBEdit_CP->SetText("3");
+    ClickNode("E2");
+    EXPECT_EQ(Form->TreeEx1->Selected()->Text(), "E2");
+    ASSERT_TRUE(Form->Table1->Locate("NazevProv", "E1", {}));
+    EXPECT_EQ(Form->Table1->FieldByName("CP")->AsInteger(), 3);
+}
+
+// Saving or closing the database right after typing stores the text.
+TEST_F(MainPagesTest, TypedTextIsSavedByTheNextDatabaseCommand)
+{
+    const int32_t number = Form->CurrentDatabaseNumber;
+    for (const bool close : {false, true}) {
+        const std::string city = close ? "Zlín"_cp1250 : "Jihlava";
+        Select("E1");
+        ClickInto(Form->DBEdit_ME);
+        Form->DBEdit_ME->SelectAll();
+        PersonTypes(city);
+        if (close) {
+            Answers->Replies = {mrYes, mrYes}; // end the work, save it
+            Form->Uzavt1->Click();
+            ASSERT_FALSE(Form->DatabaseOpen);
+        } else {
+            Answers->Replies = {mrOk, mrYes}; // the message that it was saved, then end the work
+            Form->Ulozitdatabzi->Click();
+            Form->Uzavt1->Click();
+        }
+        ASSERT_TRUE(Form->OpenDatabaseFiles(odGiven, number));
+        ASSERT_TRUE(Form->Table1->Locate("NazevProv", "E1", {}));
+        EXPECT_EQ(Form->Table1->FieldByName("Mesto")->AsString(), city) << close;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollBox.h"
+#include "tests/platform/ui/UiTestSupport.h"
 
 // On the fixed-metrics backend the box's 13-pixel font is 6 pixels a character and 15 a line, so a
 // label with its one-pixel shadow is 6n + 3 wide and 16 high.
@@ -182,6 +183,47 @@ TEST_F(MessageDialogTest, QuestionFocusesNoSoThatEnterDoesNotConfirm)
         Dialog.Perform(CM_DIALOGKEY, VK_RETURN, 0);
     };
     EXPECT_EQ(ShowMessageDialog("Smazat?", 3, TMsgDlgButtons{mbYes, mbNo}), mrNo);
+    EXPECT_EQ(Shown, 1);
+}
+
+// Where "Ne" would throw away unsaved work the caller puts the focus on "Ano": Enter keeps the work.
+TEST_F(MessageDialogTest, TheCallerCanGiveTheFocusToYesSoThatEnterConfirms)
+{
+    for (const TMsgDlgButtons buttons :
+         {TMsgDlgButtons{mbYes, mbNo}, TMsgDlgButtons{mbYes, mbNo, mbCancel}}) {
+        Answer = [](TMessageDialog& Dialog) {
+            EXPECT_EQ(Dialog.ActiveControl(), Dialog.ButtonFor(mrYes));
+            QApplication::setActiveWindow(Dialog.Widget());
+            ProcessUntil([&] { return Dialog.ButtonFor(mrYes)->Focused(); });
+            PressKey(Qt::Key_Return);
+        };
+        EXPECT_EQ(ShowMessageDialog("Uložit změny?"_cp1250, mkConfirmation, buttons, 0, mbYes), mrYes);
+    }
+    // A button the box does not have leaves the focus on the right-most.
+    Answer = [](TMessageDialog& Dialog) { EXPECT_EQ(Dialog.ActiveControl(), Dialog.ButtonFor(mrOk)); };
+    ShowMessageDialog("Hotovo", mkInformation, TMsgDlgButtons{mbOK}, 0, mbYes);
+    EXPECT_EQ(Shown, 3);
+}
+
+// A text of several lines that also wraps (the offer of changes kept from an earlier run) is as high
+// as its lines: all of them show, with no empty room between them and the buttons.
+TEST_F(MessageDialogTest, ATextOfSeveralLinesThatWrapsTakesTheHeightOfItsLines)
+{
+    std::string first;
+    for (int i = 0; i < 20; ++i)
+        first += "slovo "; // 723 pixels: two lines at 500
+    const std::string text =
+        first + "\rPřejete si v nich pokračovat?\r\rAno - pokračovat\rNe - zahodit"_cp1250;
+    const int32_t textHeight = 6 * 15 + 1;
+    Answer = [&](TMessageDialog& Dialog) {
+        const TExLabel& label = *Dialog.ExLabel1;
+        EXPECT_TRUE(label.WordWrap());
+        EXPECT_GE(label.Height(), textHeight);
+        const int32_t room = Dialog.ClientHeight() - Dialog.Panel1->Height() - label.Top() - textHeight;
+        EXPECT_GE(room, 0);
+        EXPECT_LE(room, LabelLine);
+    };
+    ShowMessageDialog(text, mkConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 500, mbYes);
     EXPECT_EQ(Shown, 1);
 }
 

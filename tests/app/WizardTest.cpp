@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "app/WizardServices.h"
 #include "controls/ExSpinEdit.h"
 #include "controls/ProgressCyl.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Stream.h"
 #include "platform/base/StringList.h"
@@ -327,6 +329,25 @@ TEST_F(WizardFormTest, PagesHaveTheirTagsCaptionsAndNames)
         EXPECT_NE(Form->FindComponent(name), nullptr) << name;
     EXPECT_EQ(Form->HelpButton->Hint(), "Výklad zákona"_cp1250);
     EXPECT_EQ(Form->BitBtn4->Hint(), "Termíny a definice"_cp1250);
+}
+
+// The tabs are hidden: their names are the pages' inner names, which no page shows as its heading.
+TEST_F(WizardFormTest, EveryQuestionPageShowsAHeadingOfItsOwn)
+{
+    for (int32_t i = 0; i < AnsweredPageCount; ++i) {
+        std::string heading;
+        for (int32_t c = 0; c < Form->ComponentCount(); ++c)
+            if (auto* label = dynamic_cast<TLabel*>(Form->Components(c));
+                label && label->Parent() == Form->Pages[i] && label->Top() == 10)
+                heading = label->Caption();
+        ASSERT_FALSE(heading.empty()) << i;
+        const QString text = QString::fromStdU16String(Cp1250ToUnicode(heading));
+        EXPECT_TRUE(text.front().isUpper()) << i;
+        EXPECT_FALSE(text.contains(QRegularExpression("[,.][^ ]"))) << i; // no "Admin,škola" or "chem.l"
+        // From the production page on, the inner names are lower case or cut short.
+        if (i >= 6)
+            EXPECT_NE(heading, Form->Pages[i]->Caption()) << i;
+    }
 }
 
 TEST_F(WizardFormTest, EntryRules)

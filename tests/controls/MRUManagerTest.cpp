@@ -83,6 +83,56 @@ TEST_F(MRUManagerTest, AppendModeAddsLastAndCutsFromTheFront)
     EXPECT_EQ(Entries(*Manager), (std::vector<std::string>{"c", "d", "b"}));
 }
 
+TEST_F(MRUManagerTest, AddingAndAssigningAListKeepsItsOrder)
+{
+    TStringList given;
+    for (int i = 1; i <= 4; ++i)
+        given.AddObject("db" + std::to_string(i), reinterpret_cast<TObjectPtr>(static_cast<intptr_t>(i)));
+    struct Case {
+        TRecentMode Mode;
+        bool Assign;
+        std::vector<std::string> Expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             // The first three of the list, in its order, in front of the old entry or after it; the
+             // old entry is cut as adding one by one would cut it.
+             {rmInsert, false, {"db1", "db2", "db3"}},
+             {rmAppend, false, {"db1", "db2", "db3"}},
+             {rmInsert, true, {"db1", "db2", "db3"}},
+             {rmAppend, true, {"db1", "db2", "db3"}},
+         }) {
+        TRecentStrings recent;
+        recent.SetMaxSize(3);
+        recent.SetMode(c.Mode);
+        recent.AddRecent("old", 9);
+        if (c.Assign)
+            recent.Assign(given);
+        else
+            recent.AddStrings(given);
+        std::vector<std::string> entries;
+        for (int32_t i = 0; i < recent.Count(); ++i)
+            entries.push_back(recent.Get(i));
+        EXPECT_EQ(entries, c.Expected) << c.Mode << c.Assign;
+        EXPECT_EQ(recent.UserData(0), 1) << c.Mode << c.Assign;
+    }
+
+    // With room, the added entries go in front of the old ones in insert mode, after them in append.
+    for (const TRecentMode mode : {rmInsert, rmAppend}) {
+        TRecentStrings recent;
+        recent.SetMode(mode);
+        recent.AddRecent("old", 9);
+        TStringList two;
+        two.Add("a");
+        two.Add("b");
+        recent.AddStrings(two);
+        std::vector<std::string> entries;
+        for (int32_t i = 0; i < recent.Count(); ++i)
+            entries.push_back(recent.Get(i));
+        EXPECT_EQ(entries, mode == rmInsert ? (std::vector<std::string>{"a", "b", "old"})
+                                            : (std::vector<std::string>{"old", "a", "b"}));
+    }
+}
+
 TEST_F(MRUManagerTest, EveryChangeIsReportedOnce)
 {
     int changes = 0;
@@ -226,7 +276,8 @@ TEST_F(MRUStorageTest, TheListIsStoredWithItsOrderAndZeroUserDataHasNoKey)
         window.Placement->SaveFormPlacement();
     }
     TIniFile ini(IniName);
-    const std::string section = "TForm\\MRUManager1";
+    // The form's section, then the list's own: its form's class name and its name.
+    const std::string section = "TForm\\TForm.MRUManager1";
     EXPECT_EQ(ini.ReadString(section, "Item_0", ""), "Druhá"_cp1250);
     EXPECT_EQ(ini.ReadString(section, "User_0", ""), "2");
     EXPECT_EQ(ini.ReadString(section, "Item_1", ""), "Nultá"_cp1250);
