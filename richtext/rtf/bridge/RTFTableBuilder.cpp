@@ -279,7 +279,7 @@ private:
                 ++Last;
             const int32_t EndCol = std::clamp(FBoundaries.Index(Rights[Last]), Col + 1, FColCount);
             TRTFReadTable::TCell& Cell = Row.Cells[c];
-            if (Cell.Props.VMerge == rtfcmMerged && r > 0 && Owner(r - 1, Col).first >= 0)
+            if (Cell.Props.VMerge == rtfcmMerged && CellAbove(r, Col))
                 ExtendCellAbove(Cell, r, Col, EndCol);
             else
                 PlaceCell(Cell, Row, r, Col, EndCol, Rights[Last] - (c == 0 ? Row.Left : Rights[c - 1]));
@@ -308,6 +308,16 @@ private:
             FPaddingSum += Row.Padding;
             ++FPaddingCount;
         }
+    }
+
+    // The cell that holds the slot above (r, Col), when there is one; a cell that a later merge took
+    // into another no longer holds it, and a merged cell below it then stands on its own.
+    TDVTableCellData* CellAbove(int32_t r, int32_t Col)
+    {
+        if (r <= 0)
+            return nullptr;
+        const auto [TopRow, TopCol] = Owner(r - 1, Col);
+        return TopRow >= 0 ? FGrid->GetCell(TopRow, TopCol) : nullptr;
     }
 
     void ExtendCellAbove(TRTFReadTable::TCell& Cell, int32_t r, int32_t Col, int32_t EndCol)
