@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchCold.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Form.h"
@@ -109,6 +110,26 @@ void BM_TableLoadDVF(benchmark::State& State)
     }
 }
 BENCHMARK(BM_TableLoadDVF)->Unit(benchmark::kMillisecond);
+
+// The same load as the first thing of a fresh process (the table made and saved untimed first).
+const bool ColdLoadRegistered = BenchCold::RegisterCase("table-load", [] {
+    auto Saved = std::make_shared<TMemoryStream>();
+    SaveDVFToStream(Shared().Doc, *Saved);
+    auto Target = std::make_shared<TBenchDocument>();
+    return std::function<void()>([Saved, Target] {
+        Saved->SetPosition(0);
+        TColor Color = clNone;
+        LoadDVF(*Target, *Saved, Color);
+    });
+});
+
+void BM_TableLoadDVFCold(benchmark::State& State)
+{
+    for (auto _ : State)
+        BenchCold::Report(State, "table-load");
+    State.counters["goal_ms"] = 100;
+}
+BENCHMARK(BM_TableLoadDVFCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same table in an editor on a shown form, a cell near the top edited in place.
 class TBenchTableEditor {
