@@ -37,5 +37,6 @@ measure() {
 }
 
 measure "rtfdump --text" 100 "$build/tests/tools/rtfdump/rtfdump" --text "$input"
-measure "dvconv --to rtf" 30 "$build/tests/tools/dvconv/dvconv" --to rtf "$input"
-measure "dvconv --to html" 30 "$build/tests/tools/dvconv/dvconv" --to html "$input"
+# Into files of the temporary folder, where the page's pictures go too.
+measure "dvconv --to rtf" 30 "$build/tests/tools/dvconv/dvconv" --to rtf --out "$dir/out.rtf" "$input"
+measure "dvconv --to html" 30 "$build/tests/tools/dvconv/dvconv" --to html --out "$dir/out.html" "$input"
