@@ -83,17 +83,6 @@ std::string ExtendedDocument(size_t Size)
     return Out;
 }
 
-int64_t StatusKilobytes(const char* Key)
-{
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    const std::string Prefix = std::string(Key) + ":";
-    while (std::getline(Status, Line))
-        if (Line.rfind(Prefix, 0) == 0)
-            return std::stoll(Line.substr(Prefix.size()));
-    return -1;
-}
-
 int64_t PeakKilobytes()
 {
     rusage Usage{};
@@ -132,7 +121,7 @@ struct TFixture {
         static char* Argv[] = {Name, nullptr};
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static QApplication Application(Argc, Argv);
-        Baseline = StatusKilobytes("VmRSS");
+        Baseline = BenchCold::StatusKilobytes("VmRSS");
         Document = ExtendedDocument(DocumentSize);
     }
     int64_t Baseline = 0;
