@@ -25,11 +25,8 @@ class MainWindowOnXServer : public MainFormFixture {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP()
-                << "needs an X server: ctest runs it under Xvfb (tests/platform/ui/run_on_x_server.sh)";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const std::string Why = WhyNoXServerToTypeOn(); !Why.empty())
+            GTEST_SKIP() << Why;
         MainFormFixture::SetUp();
     }
     // As the program's start shows it, after its other forms are made.

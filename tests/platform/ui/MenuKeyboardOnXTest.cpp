@@ -25,11 +25,8 @@ class MenuKeyboardOnXServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP()
-                << "needs an X server: ctest runs it under Xvfb (tests/platform/ui/run_on_x_server.sh)";
-        if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xdotool is not installed";
+        if (const std::string Why = WhyNoXServerToTypeOn(); !Why.empty())
+            GTEST_SKIP() << Why;
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBounds(50, 60, 360, 200);
         Menu = new TMainMenu(Form.get());

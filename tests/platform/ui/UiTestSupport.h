@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +100,17 @@ private:
     int32_t FWidth;
     int32_t FHeight;
 };
+
+// Why a test that types through the X server cannot run here; empty when it can. Such tests run
+// under Xvfb with keys sent by xdotool (tests/platform/ui/run_on_x_server.sh).
+inline std::string WhyNoXServerToTypeOn()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return "needs an X server: ctest runs it under Xvfb (tests/platform/ui/run_on_x_server.sh)";
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        return "xdotool is not installed";
+    return {};
+}
 
 // Handles events until Done answers true or the time is up (a safety net; tests never rely on it).
 inline bool ProcessUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
