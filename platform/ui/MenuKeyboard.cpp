@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace {
 
@@ -139,6 +141,31 @@ private:
     QPointer<QWidget> FActiveBefore;
 };
 
+// The toolkit's look paints a bar entry highlighted only while its menu is open, so an entry the
+// keyboard selected (F10, Alt, Alt and a letter several menus begin with) showed nothing. While the bar
+// has the keyboard, its selected entry is painted as the open one is.
+class TMenuBarKeyboardStyle : public QProxyStyle {
+public:
+    explicit TMenuBarKeyboardStyle(QObject* Parent) : QProxyStyle(QApplication::style()->name())
+    {
+        setParent(Parent);
+    }
+
+    void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+        if (Element != CE_MenuBarItem || !item || !(item->state & State_Selected) || !Widget ||
+            !Widget->hasFocus()) {
+            QProxyStyle::drawControl(Element, Option, Painter, Widget);
+            return;
+        }
+        QStyleOptionMenuItem selected = *item;
+        selected.state |= State_Sunken;
+        QProxyStyle::drawControl(Element, &selected, Painter, Widget);
+    }
+};
+
 } // namespace
 
 TMenuLetterTarget FindMenuLetterTarget(const std::vector<QString>& Captions, int Current, QChar Letter)
@@ -201,5 +228,7 @@ void PrepareMenuForKeyboard(QWidget* Menu)
 {
     if (qobject_cast<QMenu*>(Menu))
         Menu->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (qobject_cast<QMenuBar*>(Menu))
+        Menu->setStyle(new TMenuBarKeyboardStyle(Menu));
     Menu->installEventFilter(new TMenuKeyboardFilter(Menu));
 }

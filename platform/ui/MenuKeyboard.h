@@ -29,5 +29,6 @@ void GoToMenuBarEntry(QMenuBar& Bar, const TMenuLetterTarget& Target);
 // Readies Menu (a drop-down or pop-up menu, or a menu bar) for the keyboard: letters typed into it
 // choose items as FindMenuLetterTarget says (Qt itself knows only the "&" marks), and a drop-down
 // shows without taking activation from its window, as menus do on every desktop; a window system
-// that activates every window it shows would otherwise leave the keyboard nowhere once it closed.
+// that activates every window it shows would otherwise leave the keyboard nowhere once it closed. A
+// bar walked from the keyboard shows its selected entry highlighted.
 void PrepareMenuForKeyboard(QWidget* Menu);

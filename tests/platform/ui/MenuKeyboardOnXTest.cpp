@@ -21,6 +21,8 @@
 
 namespace {
 
+using Entries = std::vector<std::string>;
+
 class MenuKeyboardOnXServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -93,6 +95,8 @@ TEST_F(MenuKeyboardOnXServer, F10SelectsTheBarAndLeavesIt)
 {
     XKeys("F10");
     EXPECT_TRUE(ProcessUntil([&] { return BarEntry() == "&Soubor"; }, 3000)) << "F10 selected no menu";
+    EXPECT_TRUE(ProcessUntil([&] { return HighlightedMenuBarEntries(*Bar) == Entries{"&Soubor"}; }, 3000))
+        << "the selected menu is not shown";
     XKeys("Down");
     EXPECT_TRUE(ProcessUntil([&] { return MenuOpen(File); }, 3000));
     XKeys("F10");
@@ -112,8 +116,11 @@ TEST_F(MenuKeyboardOnXServer, ALoneAltSelectsTheBarAndEscapeGivesTheKeyboardBack
 {
     XKeys("alt");
     EXPECT_TRUE(ProcessUntil([&] { return BarEntry() == "&Soubor"; }, 3000)) << "Alt selected no menu";
+    EXPECT_TRUE(ProcessUntil([&] { return HighlightedMenuBarEntries(*Bar) == Entries{"&Soubor"}; }, 3000))
+        << "the selected menu is not shown";
     XKeys("Escape");
     EXPECT_TRUE(ProcessUntil([&] { return BarEntry().empty() && Edit->Focused(); }, 3000));
+    EXPECT_EQ(HighlightedMenuBarEntries(*Bar), Entries{});
 }
 
 TEST_F(MenuKeyboardOnXServer, AltAndALetterOpensItsMenuByMarkOrFirstLetter)

@@ -176,6 +176,37 @@ TEST_F(MenuKeyboardTest, F10SelectsTheBarAndTheArrowsWalkItUntilEscapeGivesTheFo
     EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
 }
 
+// The entry the keyboard selects is painted highlighted, with no menu open, until the bar is left.
+TEST_F(MenuKeyboardTest, TheEntrySelectedFromTheKeyboardIsShownHighlighted)
+{
+    using Entries = std::vector<std::string>;
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        Entries highlighted;
+    };
+    EXPECT_EQ(HighlightedMenuBarEntries(*Bar), Entries{});
+    const std::vector<Step> steps{
+        {Qt::Key_F10, Qt::NoModifier, "", {"Soubor"}},
+        {Qt::Key_Right, Qt::NoModifier, "", {"Nástroje"}},
+        {Qt::Key_Escape, Qt::NoModifier, "", {}},
+        {Qt::Key_Alt, Qt::AltModifier, "", {"Soubor"}},
+        {Qt::Key_Left, Qt::NoModifier, "", {"Nápověda"}},
+        {Qt::Key_F10, Qt::NoModifier, "", {}},
+        // Of two menus of the letter, the first is selected, not opened.
+        {Qt::Key_N, Qt::AltModifier, "n", {"Nástroje"}},
+        {Qt::Key_N, Qt::NoModifier, "n", {"Nápověda"}},
+        {Qt::Key_Escape, Qt::NoModifier, "", {}},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        PressKey(steps[i].key, steps[i].modifiers, steps[i].text);
+        EXPECT_FALSE(MenuOpen(File) || MenuOpen(Tools) || MenuOpen(Help)) << "step " << i;
+        EXPECT_EQ(HighlightedMenuBarEntries(*Bar), steps[i].highlighted) << "step " << i;
+    }
+    EXPECT_TRUE(ProcessUntil([&] { return Pad->Focused(); }));
+}
+
 TEST_F(MenuKeyboardTest, ALoneAltSelectsTheBarAndEnterChoosesTheHighlightedCommand)
 {
     PressKey(Qt::Key_Alt, Qt::AltModifier);

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -224,6 +226,32 @@ inline void Click(QWidget* Widget, QPoint Pos, Qt::KeyboardModifiers Modifiers =
 {
     SendMouse(Widget, QEvent::MouseButtonPress, Pos, Qt::LeftButton, Qt::LeftButton, Modifiers);
     SendMouse(Widget, QEvent::MouseButtonRelease, Pos, Qt::LeftButton, Qt::NoButton, Modifiers);
+}
+
+// Whether the bar paints Entry highlighted, as a person sees it: at least a third of the entry's
+// pixels in the highlight colour.
+inline bool MenuBarEntryHighlighted(QMenuBar& Bar, QAction* Entry)
+{
+    const QRect area = Entry ? Bar.actionGeometry(Entry) : QRect();
+    if (area.isEmpty())
+        return false;
+    const QImage image = Bar.grab(area).toImage();
+    const QRgb highlight = Bar.palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    qsizetype lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += image.pixel(x, y) == highlight ? 1 : 0;
+    return lit * 3 >= qsizetype(image.width()) * image.height();
+}
+
+// The entries of the bar painted highlighted, by their captions.
+inline std::vector<std::string> HighlightedMenuBarEntries(QMenuBar& Bar)
+{
+    std::vector<std::string> entries;
+    for (QAction* action : Bar.actions())
+        if (MenuBarEntryHighlighted(Bar, action))
+            entries.push_back(action->text().toStdString());
+    return entries;
 }
 
 // Records what the application's message box was asked to show, and answers with Answer.
