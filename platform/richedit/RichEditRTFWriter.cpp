@@ -141,6 +141,12 @@ private:
                     // The mark keeps its own format: an empty paragraph's height comes from it.
                     CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(block).Mark));
                     Word("\\par\r\n");
+                } else if (Nesting > 0 && block.length() == 1 && !TRichEditDocument::FollowsNoMark(block)) {
+                    // A cell's last paragraph ends at "\cell", and the reader starts a paragraph only
+                    // when something comes after a "\par": an empty one would be lost. Hidden text
+                    // switched on starts it without a character; other readers see an empty group.
+                    CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(block).Mark));
+                    Word("{\\v0\\v}");
                 }
             }
             if (last)

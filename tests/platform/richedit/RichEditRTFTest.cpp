@@ -480,3 +480,32 @@ TEST_F(RichEditRTFTest, AnEmptyParagraphBeforeATableStaysButTheTablesOwnStartAdd
         EXPECT_EQ(Lines(Copy), text) << rtf;
     }
 }
+
+TEST_F(RichEditRTFTest, ACellsEmptyLastParagraphIsWrittenSoThatItReadsBack)
+{
+    struct Case {
+        const char* rtf;
+        const char16_t* text;
+    };
+    for (auto [rtf, text] : std::initializer_list<Case>{
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\par\\par\\cell\\row\\pard Po\\par}", u"\rA\r\rPo"},
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl\\par\\par\\cell\\row\\pard Po\\par}", u"\r\r\rPo"},
+             // A row that ends without "\\cell".
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\par\\par\\row}", u"\rA\r\r\r"},
+             {"{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 x\\par\\par\\nestcell"
+              "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+              "\\pard\\intbl y\\cell\\row\\pard Po\\par}",
+              u"\r\rx\r\ry\rPo"},
+             // The paragraph after a table inside a cell is the table's end, not a paragraph of its own.
+             {"{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 x\\nestcell"
+              "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+              "\\pard\\intbl\\cell\\row\\pard Po\\par}",
+              u"\r\rx\r\rPo"}}) {
+        ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
+        EXPECT_EQ(Lines(Text), text) << rtf;
+        const std::string written = Text.StreamOut(SF_RTF);
+        ASSERT_TRUE(Copy.StreamIn(written, SF_RTF)) << written;
+        EXPECT_EQ(Lines(Copy), text) << written;
+        EXPECT_EQ(Copy.StreamOut(SF_RTF), written);
+    }
+}
