@@ -67,10 +67,7 @@ protected:
     }
 
     // Keys as xdotool names them ("F10", "alt", "alt+s"), pressed and released through the X server.
-    static void XKeys(const std::string& Keys)
-    {
-        ASSERT_EQ(std::system(("xdotool key --delay 30 " + Keys).c_str()), 0) << Keys;
-    }
+    static void XKeys(const std::string& Keys) { ASSERT_TRUE(TypeOnXServer(Keys)) << Keys; }
     std::string BarEntry() const
     {
         return Bar->activeAction() ? Bar->activeAction()->text().toStdString() : "";

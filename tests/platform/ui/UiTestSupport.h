@@ -114,6 +114,13 @@ inline std::string WhyNoXServerToTypeOn()
     return {};
 }
 
+// Types Keys, as xdotool names them ("F10", "alt+s", "Escape Escape"), through the X server: each is
+// pressed and released as a person's key is. False when xdotool failed.
+inline bool TypeOnXServer(const std::string& Keys)
+{
+    return std::system(("xdotool key --delay 30 " + Keys).c_str()) == 0;
+}
+
 // Handles events until Done answers true or the time is up (a safety net; tests never rely on it).
 inline bool ProcessUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
 {
