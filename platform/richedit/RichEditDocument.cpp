@@ -297,6 +297,12 @@ bool TRichEditDocument::FollowsNoMark(const QTextBlock& Paragraph)
     return !OwnsMarkFormat(Paragraph) || Paragraph.position() == 0;
 }
 
+bool TRichEditDocument::StartsTextOrCell(const QTextBlock& Paragraph)
+{
+    return Paragraph.position() == 0 ||
+           Paragraph.document()->characterAt(Paragraph.position() - 1) == CellMark;
+}
+
 bool TRichEditDocument::KeepsTablesWhole(int32_t From, int32_t To) const
 {
     From = Clamp(From);

@@ -139,6 +139,8 @@ public:
     // True for the text's first paragraph, a cell's first one and the one right after a table: the
     // paragraphs that no paragraph mark of the text starts.
     static bool FollowsNoMark(const QTextBlock& Paragraph);
+    // True for the text's first paragraph and a cell's first one; not for the one after a table.
+    static bool StartsTextOrCell(const QTextBlock& Paragraph);
     // True when From .. To holds only whole tables: it cuts no cell or table apart.
     bool KeepsTablesWhole(int32_t From, int32_t To) const;
 

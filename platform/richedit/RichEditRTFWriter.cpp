@@ -131,8 +131,9 @@ private:
             if (table && TRichEditDocument::TableEnd(*table) > To)
                 table = nullptr;
             // The empty paragraph the text keeps before a table at the start of the text or of a cell
-            // is the table's start.
-            if (!(table && block.length() == 1 && TRichEditDocument::FollowsNoMark(block))) {
+            // is the table's start. One between two tables is written: without it they would read back
+            // as one.
+            if (!(table && block.length() == 1 && TRichEditDocument::StartsTextOrCell(block))) {
                 ParagraphStart(block, Nesting);
                 FDocument.ForEachRun(
                     start, std::min(To, mark),

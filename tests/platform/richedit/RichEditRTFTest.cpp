@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -270,6 +271,18 @@ std::u16string Lines(const TRichEditText& Text)
     return Text.TextRange(0, -1);
 }
 
+// The tables of the text, those inside cells among them.
+int TableCount(const TRichEditText& Text)
+{
+    int count = 0;
+    for (QTextBlock block = Text.Document().Document().begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (QTextTable* table = cursor.currentTable(); table && cursor.position() == table->firstPosition())
+            ++count;
+    }
+    return count;
+}
+
 // A 3 x 2 table: "AB" spanning two columns over "a", "b"; "C" spanning two rows; an inner table in
 // the cell "b".
 const char* const TableRTF = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green255\\blue0;}"
@@ -506,6 +519,34 @@ TEST_F(RichEditRTFTest, ACellsEmptyLastParagraphIsWrittenSoThatItReadsBack)
         const std::string written = Text.StreamOut(SF_RTF);
         ASSERT_TRUE(Copy.StreamIn(written, SF_RTF)) << written;
         EXPECT_EQ(Lines(Copy), text) << written;
+        EXPECT_EQ(Copy.StreamOut(SF_RTF), written);
+    }
+}
+
+TEST_F(RichEditRTFTest, AnEmptyParagraphBetweenTwoTablesKeepsThemApart)
+{
+    struct Case {
+        const char* rtf;
+        const char16_t* text;
+        int tables;
+    };
+    for (auto [rtf, text, tables] : std::initializer_list<Case>{
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard\\par"
+              "\\trowd\\cellx1000\\pard\\intbl B\\cell\\row\\pard Po\\par}",
+              u"\rA\r\rB\rPo", 2},
+             // Two tables inside one cell.
+             {"{\\rtf1\\trowd\\cellx3000\\pard\\intbl\\itap2 x\\nestcell"
+              "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\par"
+              "\\pard\\intbl\\itap2 y\\nestcell"
+              "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+              "\\pard\\intbl\\cell\\row\\pard Po\\par}",
+              u"\r\rx\r\ry\r\rPo", 3}}) {
+        ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
+        EXPECT_EQ(Lines(Text), text) << rtf;
+        const std::string written = Text.StreamOut(SF_RTF);
+        ASSERT_TRUE(Copy.StreamIn(written, SF_RTF)) << written;
+        EXPECT_EQ(Lines(Copy), text) << written;
+        EXPECT_EQ(TableCount(Copy), tables) << written;
         EXPECT_EQ(Copy.StreamOut(SF_RTF), written);
     }
 }
