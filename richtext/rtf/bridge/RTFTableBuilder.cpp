@@ -47,6 +47,13 @@ bool HoldsNoContent(const TCustomDVData& Data)
            (Data.ItemCount() == 1 && Data.GetItemStyle(0) >= 0 && Data.GetItemText(0).empty());
 }
 
+// The content of a cell merged into Target follows Target's own; a cell holding nothing adds nothing.
+void JoinContent(TCustomDVData& Merged, TCustomDVData& Target)
+{
+    if (!HoldsNoContent(Merged))
+        MoveItems(Merged, Target);
+}
+
 } // namespace
 
 struct TRTFReadTable {
@@ -279,22 +286,21 @@ private:
                 ++Last;
             const int32_t EndCol = std::clamp(FBoundaries.Index(Rights[Last]), Col + 1, FColCount);
             TRTFReadTable::TCell& Cell = Row.Cells[c];
-            if (Cell.Props.VMerge == rtfcmMerged && CellAbove(r, Col))
-                ExtendCellAbove(Cell, r, Col, EndCol);
-            else
-                PlaceCell(Cell, Row, r, Col, EndCol, Rights[Last] - (c == 0 ? Row.Left : Rights[c - 1]));
+            TDVTableCellData* Target =
+                Cell.Props.VMerge == rtfcmMerged ? ExtendCellAbove(Cell, r, Col, EndCol) : nullptr;
+            if (!Target)
+                Target =
+                    &TakePlace(Cell, Row, r, Col, EndCol, c == 0 ? Row.Left : Rights[c - 1], Rights[Last]);
             // The text of the cells merged into it follows its own, as merging cells keeps it.
-            const auto [MainRow, MainCol] = Owner(r, Col);
             for (size_t Merged = c + 1; Merged <= Last; ++Merged)
-                if (!HoldsNoContent(*Row.Cells[Merged].Content))
-                    MoveItems(*Row.Cells[Merged].Content, *FGrid->GetCell(MainRow, MainCol));
+                JoinContent(*Row.Cells[Merged].Content, *Target);
             Col = EndCol;
             NextCell = Last;
         }
         // Cells beyond the last column a table may have join its cell, keeping their content.
-        if (const auto [LastRow, LastCol] = Owner(r, FColCount - 1); LastRow >= 0)
+        if (Owner(r, FColCount - 1).first >= 0)
             for (size_t Extra = NextCell; Extra < Row.Cells.size(); ++Extra)
-                MoveItems(*Row.Cells[Extra].Content, *FGrid->GetCell(LastRow, LastCol));
+                MoveItems(*Row.Cells[Extra].Content, OwnerCell(r, FColCount - 1));
         // Slots no cell of the row reaches are empty cells without borders.
         for (int32_t k = 0; k < FColCount; ++k)
             if (Owner(r, k).first < 0)
@@ -310,8 +316,7 @@ private:
         }
     }
 
-    // The cell that holds the slot above (r, Col), when there is one; a cell that a later merge took
-    // into another no longer holds it, and a merged cell below it then stands on its own.
+    // The cell that holds the slot above (r, Col), when there is one.
     TDVTableCellData* CellAbove(int32_t r, int32_t Col)
     {
         if (r <= 0)
@@ -320,20 +325,45 @@ private:
         return TopRow >= 0 ? FGrid->GetCell(TopRow, TopCol) : nullptr;
     }
 
-    void ExtendCellAbove(TRTFReadTable::TCell& Cell, int32_t r, int32_t Col, int32_t EndCol)
+    // Extends the cell above down over columns Col up to EndCol of row r, and over the whole width it
+    // has, and gives it the cell's text; the merged cell, or null with nothing changed when there is
+    // no cell above or the grid cannot join them (the merge would cut another cell in two).
+    TDVTableCellData* ExtendCellAbove(TRTFReadTable::TCell& Cell, int32_t r, int32_t Col, int32_t EndCol)
     {
+        TDVTableCellData* Top = CellAbove(r, Col);
+        if (!Top)
+            return nullptr;
         const auto [TopRow, TopCol] = Owner(r - 1, Col);
-        TDVTableCellData* Top = FGrid->GetCell(TopRow, TopCol);
         FGrid->MergeCells(TopRow, TopCol, std::max(Top->ColSpan, EndCol - TopCol), r - TopRow + 1, true);
-        for (int32_t k = Col; k < EndCol; ++k)
-            Owner(r, k) = {TopRow, TopCol};
-        // The merged-away cell's text goes into the cell above, empty paragraphs aside.
-        if (!(Cell.Content->ItemCount() == 1 && Cell.Content->GetItemText(0).empty()))
-            MoveItems(*Cell.Content, *FGrid->GetCell(TopRow, TopCol));
+        if (TopRow + Top->RowSpan <= r || TopCol + Top->ColSpan < EndCol)
+            return nullptr;
+        // The cells the merge took in, of this row and the rows above, are the merged cell now.
+        for (int32_t y = TopRow; y < TopRow + Top->RowSpan; ++y)
+            for (int32_t x = TopCol; x < TopCol + Top->ColSpan; ++x)
+                Owner(y, x) = {TopRow, TopCol};
+        JoinContent(*Cell.Content, *Top);
+        return Top;
     }
 
-    void PlaceCell(TRTFReadTable::TCell& Cell, const TRTFReadTable::TRow& Row, int32_t r, int32_t Col,
-                   int32_t EndCol, int32_t BoundaryWidth)
+    // Places the cell over the columns Col up to EndCol of row r (Left to Right in twips) that no cell
+    // merged from above took; where that cell took them all, the cell's text joins it. The cell that
+    // holds the text.
+    TDVTableCellData& TakePlace(TRTFReadTable::TCell& Cell, const TRTFReadTable::TRow& Row, int32_t r,
+                                int32_t Col, int32_t EndCol, int32_t Left, int32_t Right)
+    {
+        int32_t Free = Col;
+        while (Free < EndCol && Owner(r, Free).first >= 0)
+            ++Free;
+        if (Free == EndCol) {
+            TDVTableCellData& Covering = OwnerCell(r, Col);
+            JoinContent(*Cell.Content, Covering);
+            return Covering;
+        }
+        return PlaceCell(Cell, Row, r, Free, EndCol, Right - (Free > Col ? FBoundaries[Free] : Left));
+    }
+
+    TDVTableCellData& PlaceCell(TRTFReadTable::TCell& Cell, const TRTFReadTable::TRow& Row, int32_t r,
+                                int32_t Col, int32_t EndCol, int32_t BoundaryWidth)
     {
         if (EndCol - Col > 1)
             FGrid->MergeCells(r, Col, EndCol - Col, 1, true);
@@ -366,6 +396,7 @@ private:
         Visible.SetRight(Shown(rtfbsRight));
         Visible.SetBottom(Shown(rtfbsBottom));
         FCellBorders.Add(Props.Border, &Target);
+        return Target;
     }
 
     void Finish(const std::vector<TRTFReadTable::TRow>& Rows, size_t First, size_t Last)
@@ -491,6 +522,13 @@ private:
     std::pair<int32_t, int32_t>& Owner(int32_t r, int32_t c)
     {
         return FOwner[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    }
+
+    // The main cell covering a slot a cell of its row or a merge reached.
+    TDVTableCellData& OwnerCell(int32_t r, int32_t c)
+    {
+        const auto [MainRow, MainCol] = Owner(r, c);
+        return *FGrid->GetCell(MainRow, MainCol);
     }
 
     const TBoundaries& FBoundaries;

@@ -569,7 +569,9 @@ std::string CellText(const TDVTableItemInfo& Table, int32_t Row, int32_t Col)
         return "-";
     std::string Text;
     for (int32_t i = 0; i < Cell->ItemCount(); ++i)
-        Text += Cell->GetItemStyle(i) == dvsTable ? std::string("<table>") : Cell->GetItemText(i);
+        Text += Cell->GetItemStyle(i) == dvsTable     ? std::string("<table>")
+                : Cell->GetItemStyle(i) == dvsPicture ? std::string("<picture>")
+                                                      : Cell->GetItemText(i);
     return Text + (Cell->ColSpan > 1 || Cell->RowSpan > 1
                        ? "[" + std::to_string(Cell->RowSpan) + "x" + std::to_string(Cell->ColSpan) + "]"
                        : "");
@@ -686,6 +688,63 @@ TEST(RTFReaderBridge, MergedAndNestedCellsKeepTheirSpans)
     const TDVTableItemInfo* Table = TableAt(D, 0);
     ASSERT_NE(Table, nullptr);
     EXPECT_EQ(Grid(*Table), "a[1x2],-,c[2x1]|d,e,-|<table>,h,i|");
+}
+
+// A cell merged into a wider cell above takes that cell's whole width down: a cell of the row whose
+// place it took gives its text to the merged cell, and one that it covers in part keeps the rest.
+// A later cell merged into a cell that the merge took in continues the merged cell.
+TEST(RTFReaderBridge, ACellWhosePlaceAMergeAboveTookGivesItsTextToTheMergedCell)
+{
+    struct Case {
+        const char* rows;
+        const char* grid;
+    };
+    for (auto [rows, grid] : std::initializer_list<Case>{
+             {"\\trowd\\cellx2000\\pard\\intbl a\\cell\\row"
+              "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl b\\cell c\\cell\\row",
+              "abc[2x2],-|-,-|"},
+             {"\\trowd\\cellx2000\\cellx3000\\pard\\intbl a\\cell x\\cell\\row"
+              "\\trowd\\clvmrg\\cellx1000\\cellx3000\\pard\\intbl b\\cell c\\cell\\row",
+              "ab[2x2],-,x|-,-,c|"},
+             {"\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+              "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000\\pard\\intbl c\\cell x\\cell d\\cell\\row"
+              "\\trowd\\cellx1000\\clvmrg\\cellx2000\\cellx3000\\pard\\intbl e\\cell f\\cell g\\cell\\row",
+              "a,bxdfg[3x2],-|c,-,-|e,-,-|"},
+         }) {
+        TBridgeDocument D;
+        ASSERT_EQ(D.Read(Doc(rows), dvrsAddIfNeeded), 0);
+        const TDVTableItemInfo* Table = TableAt(D, 0);
+        ASSERT_NE(Table, nullptr);
+        EXPECT_EQ(Grid(*Table), grid) << rows;
+    }
+}
+
+// The grid joins only whole cells: where a cell merged into the one above would cut a cell of its row
+// in two, it stands on its own with its text.
+TEST(RTFReaderBridge, AMergedCellThatCannotJoinTheCellAboveStandsOnItsOwn)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("\\trowd\\cellx1000\\cellx3000\\pard\\intbl a\\cell b\\cell\\row"
+                         "\\trowd\\cellx2000\\clvmrg\\cellx3000\\pard\\intbl c\\cell d\\cell\\row"),
+                     dvrsAddIfNeeded),
+              0);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Grid(*Table), "a,b[1x2],-|c[1x2],-,d|");
+}
+
+// Merging drops only a merged cell's empty paragraph: a picture alone in it joins the cell above.
+TEST(RTFReaderBridge, APictureAloneInAMergedCellJoinsTheCellAbove)
+{
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("\\trowd\\cellx1000\\pard\\intbl a\\cell\\row"
+                         "\\trowd\\clvmrg\\cellx1000\\pard\\intbl{\\pict\\jpegblip\\picw4\\pich3 "
+                         "00112233}\\cell\\row"),
+                     dvrsAddIfNeeded),
+              0);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Grid(*Table), "a<picture>[2x1]|-|");
 }
 
 TEST(RTFReaderBridge, ATableLeftOpenIsFinishedWithItsUnfinishedRowAfterIt)
