@@ -195,7 +195,9 @@ public:
                 break;
             TTableInProgress table = std::move(FTables.back());
             FTables.pop_back();
-            if (!table.Cells.empty() || table.Cell.Started)
+            // A row that only an empty break began is none: the reader delivers the break that hidden
+            // text switched on brings before it closes a table the paragraph has left.
+            if (!table.Cells.empty() || (table.Cell.Started && table.Cell.Piece.Length() > 0))
                 EndRow(table);
             Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
             break;

@@ -550,3 +550,31 @@ TEST_F(RichEditRTFTest, AnEmptyParagraphBetweenTwoTablesKeepsThemApart)
         EXPECT_EQ(Copy.StreamOut(SF_RTF), written);
     }
 }
+
+TEST_F(RichEditRTFTest, HiddenTextAfterATableAddsNoRowToIt)
+{
+    struct Case {
+        const char* rtf;
+        const char16_t* text;
+    };
+    for (auto [rtf, text] : std::initializer_list<Case>{
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard\\v skryt\\v0 Po\\par}",
+              u"\rA\rskrytPo"},
+             {"{\\rtf1\\trowd\\cellx2000\\pard\\intbl\\itap2 x\\nestcell"
+              "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+              "\\pard\\intbl\\v skryt\\cell\\row\\pard Po\\par}",
+              u"\r\rx\rskryt\rPo"},
+             // A table the RTF leaves open in an empty paragraph ends with its last row.
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell\\row\\pard\\intbl\\par}", u"\rA\r"}}) {
+        ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
+        EXPECT_EQ(Lines(Text), text) << rtf;
+        QTextCursor cursor(&Text.Document().Document());
+        cursor.setPosition(1);
+        ASSERT_NE(cursor.currentTable(), nullptr) << rtf;
+        EXPECT_EQ(cursor.currentTable()->rows(), 1) << rtf;
+        const std::string written = Text.StreamOut(SF_RTF);
+        ASSERT_TRUE(Copy.StreamIn(written, SF_RTF)) << written;
+        EXPECT_EQ(Lines(Copy), text) << written;
+        EXPECT_EQ(Copy.StreamOut(SF_RTF), written);
+    }
+}
