@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
@@ -161,6 +162,96 @@ int32_t TDVRTFFontTable::AddUnique(const std::string& FontName, TFontCharset Cha
     return static_cast<int32_t>(FEntries.size()) - 1;
 }
 
+// ----- TDVRTFCharForms -----
+
+TDVRTFCharForms::TTable::TTable(uint32_t CodePage, int Kind, bool RTFCode, bool Duplicate)
+    : FCodePage(CodePage), FKind(Kind), FRTFCode(RTFCode), FDuplicate(Duplicate)
+{
+    for (int32_t Byte = 0; Byte < 256; ++Byte) {
+        const std::string& Written = Form(static_cast<char16_t>(Byte));
+        FItself[static_cast<size_t>(Byte)] = Written.size() == 1 && static_cast<uint8_t>(Written[0]) == Byte;
+    }
+}
+
+bool TDVRTFCharForms::TTable::Matches(uint32_t CodePage, int Kind, bool RTFCode, bool Duplicate) const
+{
+    return FCodePage == CodePage && FKind == Kind && FRTFCode == RTFCode && FDuplicate == Duplicate;
+}
+
+std::string TDVRTFCharForms::TTable::Make(char16_t Unit) const
+{
+    const char Byte = static_cast<char>(Unit);
+    switch (FKind) {
+    case ckEscaped:
+        return RTFEscapeText(std::string_view(&Byte, 1), FRTFCode);
+    case ckAsUnicode:
+        return RTFEscapeWideText(CodePageToUnicode(std::string_view(&Byte, 1), FCodePage), FCodePage, false,
+                                 FDuplicate);
+    default:
+        return RTFEscapeWideText(std::u16string_view(&Unit, 1), FCodePage, FRTFCode, FDuplicate);
+    }
+}
+
+const std::string& TDVRTFCharForms::TTable::Form(char16_t Unit)
+{
+    std::unique_ptr<std::array<std::string, 256>>& Page = FPages[Unit >> 8];
+    if (!Page)
+        Page = std::make_unique<std::array<std::string, 256>>();
+    std::string& Written = (*Page)[Unit & 0xFF];
+    if (Written.empty())
+        Written = Make(Unit);
+    return Written;
+}
+
+void TDVRTFCharForms::TTable::AppendBytes(std::string& Out, std::string_view Text)
+{
+    size_t At = 0;
+    while (At < Text.size()) {
+        size_t End = At;
+        while (End < Text.size() && FItself[static_cast<uint8_t>(Text[End])])
+            ++End;
+        Out.append(Text.data() + At, End - At);
+        if (End < Text.size())
+            Out += Form(static_cast<uint8_t>(Text[End++]));
+        At = End;
+    }
+}
+
+TDVRTFCharForms::TTable& TDVRTFCharForms::TableFor(uint32_t CodePage, TKind Kind, bool RTFCode,
+                                                   bool Duplicate)
+{
+    for (const std::unique_ptr<TTable>& Table : FTables)
+        if (Table->Matches(CodePage, Kind, RTFCode, Duplicate))
+            return *Table;
+    return *FTables.emplace_back(std::make_unique<TTable>(CodePage, Kind, RTFCode, Duplicate));
+}
+
+void TDVRTFCharForms::AppendText(std::string& Out, std::string_view Text, bool RTFCode)
+{
+    // The escaping does not depend on a code page.
+    TableFor(0, ckEscaped, RTFCode, false).AppendBytes(Out, Text);
+}
+
+void TDVRTFCharForms::AppendTextAsUnicode(std::string& Out, std::string_view Text, uint32_t CodePage,
+                                          bool Duplicate)
+{
+    TableFor(CodePage, ckAsUnicode, false, Duplicate).AppendBytes(Out, Text);
+}
+
+void TDVRTFCharForms::AppendWideText(std::string& Out, std::string_view Bytes, uint32_t CodePage,
+                                     bool RTFCode, bool Duplicate)
+{
+    TTable& Table = TableFor(CodePage, ckWide, RTFCode, Duplicate);
+    for (size_t At = 0; At + 1 < Bytes.size(); At += 2) {
+        const auto Unit =
+            static_cast<char16_t>(static_cast<uint8_t>(Bytes[At]) | static_cast<uint8_t>(Bytes[At + 1]) << 8);
+        if (Unit < 256 && Table.StandsForItself(static_cast<uint8_t>(Unit)))
+            Out += static_cast<char>(Unit);
+        else
+            Out += Table.Form(Unit);
+    }
+}
+
 // ----- TDVRTFWriteState -----
 
 int32_t TDVRTFWriteState::Twips(int32_t Pixels) const
@@ -183,6 +274,11 @@ TFontCharset TDVRTFWriteState::DefaultCharset() const
 {
     return DVStyle && DVStyle->TextStyles()->Count() > 0 ? DVStyle->TextStyles()->Items(0)->Charset()
                                                          : DEFAULT_CHARSET;
+}
+
+int32_t TDVRTFWriteState::DefaultLanguage() const
+{
+    return static_cast<int32_t>(CharsetToLanguage(DefaultCharset()));
 }
 
 // ----- Tables -----
@@ -227,8 +323,8 @@ void BuildRTFTables(TCustomDVData& DVData, TDVRTFWriteState& State)
         }
     }
     for (int32_t i = 0; i < DVData.ItemCount(); ++i)
-        if (DVData.GetItem(i)->StyleNo < 0)
-            DVData.GetItem(i)->FillRTFTables(State.ColorList, State.ListCounts, &DVData);
+        if (TCustomDVItemInfo* Item = DVData.GetItem(i); Item->StyleNo < 0)
+            Item->FillRTFTables(State.ColorList, State.ListCounts, &DVData);
     if (State.BackgroundColor != clWindow)
         State.ColorList.AddUniqueColor(State.BackgroundColor);
 }
@@ -319,14 +415,25 @@ std::string ParaStyleWords(TDVRTFWriteState& State, int32_t ParaNo, const TDVMar
 std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
                                    bool InStyleSheet)
 {
-    std::string* Cached = CacheEntry(State.TextStyleWords, StyleNo, State.DVStyle->TextStyles()->Count());
-    if (Cached && Cached->empty())
-        *Cached = TextStyleWords(State, StyleNo);
-    std::string Out = Cached ? *Cached : TextStyleWords(State, StyleNo);
-    Out += ExtraText(DVData, dvrtfsaTextStyle, State.DVStyle->TextStyles()->Items(StyleNo), StyleNo,
+    return RTFTextStyleWords(State, StyleNo) + RTFTextStyleExtra(State, DVData, StyleNo, InStyleSheet) + ' ';
+}
+
+const std::string& RTFTextStyleWords(TDVRTFWriteState& State, int32_t StyleNo)
+{
+    TFontInfos& Styles = *State.DVStyle->TextStyles();
+    // A style the sheet does not have raises the collection's index error.
+    Styles.Items(StyleNo);
+    std::string& Cached = *CacheEntry(State.TextStyleWords, StyleNo, Styles.Count());
+    if (Cached.empty())
+        Cached = TextStyleWords(State, StyleNo);
+    return Cached;
+}
+
+std::string RTFTextStyleExtra(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
+                              bool InStyleSheet)
+{
+    return ExtraText(DVData, dvrtfsaTextStyle, State.DVStyle->TextStyles()->Items(StyleNo), StyleNo,
                      InStyleSheet);
-    Out += ' ';
-    return Out;
 }
 
 std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
@@ -399,10 +506,14 @@ bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle)
 
 std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo)
 {
-    const TCustomDVItemInfo* Item = DVData.GetItem(ItemNo);
-    if (!Item->GetBoolPropertyForStyle(dvbsJump, DVData.GetDVStyle()))
+    return HypertextTarget(DVData, *DVData.GetItem(ItemNo));
+}
+
+std::string HypertextTarget(TCustomDVData& DVData, const TCustomDVItemInfo& Item)
+{
+    if (!Item.GetBoolPropertyForStyle(dvbsJump, DVData.GetDVStyle()))
         return {};
-    int32_t Id = Item->JumpID;
+    int32_t Id = Item.JumpID;
     if (const auto* Formatted = dynamic_cast<const TCustomDVFormattedData*>(&DVData))
         Id += Formatted->FirstJumpNo;
     std::string URL;

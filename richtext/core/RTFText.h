@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 #include "richtext/support/DVList.h"
 
 class TCustomDVData;
+class TCustomDVItemInfo;
 class TCustomDVFormattedData;
 class TDVListLevel;
 class TDVMarkerItemInfo;
@@ -38,6 +41,46 @@ public:
 
 private:
     std::vector<TEntry> FEntries;
+};
+
+// The RTF form of each character as the escapers write it (RTFEscapeText, RTFEscapeWideText), made
+// once per character and kept for the whole document: a run's text is then written by looking its
+// characters up, and a stretch of characters that stand for themselves is copied at once.
+class TDVRTFCharForms {
+public:
+    // 8-bit text, escaped.
+    void AppendText(std::string& Out, std::string_view Text, bool RTFCode);
+    // 8-bit text in CodePage with each byte as its Unicode character (with the byte as fallback when
+    // Duplicate), for text whose code page readers disagree on.
+    void AppendTextAsUnicode(std::string& Out, std::string_view Text, uint32_t CodePage, bool Duplicate);
+    // Two-byte text (UTF-16LE bytes; an odd last byte is no character).
+    void AppendWideText(std::string& Out, std::string_view Bytes, uint32_t CodePage, bool RTFCode,
+                        bool Duplicate);
+
+private:
+    // The forms of one way of writing, by UTF-16 unit (bytes are units below 256), made on first use.
+    class TTable {
+    public:
+        TTable(uint32_t CodePage, int Kind, bool RTFCode, bool Duplicate);
+        bool Matches(uint32_t CodePage, int Kind, bool RTFCode, bool Duplicate) const;
+        const std::string& Form(char16_t Unit);
+        // Bytes whose form is the byte itself, copied without a look-up.
+        bool StandsForItself(uint8_t Byte) const { return FItself[Byte]; }
+        void AppendBytes(std::string& Out, std::string_view Text);
+
+    private:
+        std::string Make(char16_t Unit) const;
+
+        uint32_t FCodePage;
+        int FKind;
+        bool FRTFCode, FDuplicate;
+        std::array<bool, 256> FItself{};
+        std::array<std::unique_ptr<std::array<std::string, 256>>, 256> FPages;
+    };
+    enum TKind { ckEscaped, ckAsUnicode, ckWide };
+    TTable& TableFor(uint32_t CodePage, TKind Kind, bool RTFCode, bool Duplicate);
+
+    std::vector<std::unique_ptr<TTable>> FTables;
 };
 
 // What the RTF writer hands to every nested call and to every item that writes itself: the tables,
@@ -68,6 +111,7 @@ public:
     // sheet, made on first use (without the application's extra text).
     std::vector<std::string> TextStyleWords;
     std::vector<std::string> ParaStyleWords;
+    TDVRTFCharForms CharForms;
 
     // Pixels to twips, halves to even.
     int32_t Twips(int32_t Pixels) const;
@@ -77,6 +121,8 @@ public:
     uint32_t DefaultCodePage() const;
     // Text style 0's charset (the document's default language).
     TFontCharset DefaultCharset() const;
+    // The language of that charset: the header's "\deflang", which "\plain" restores.
+    int32_t DefaultLanguage() const;
 };
 
 // The colour table (17 fixed entries, then each style's colours, the list levels' marker-font colours
@@ -90,6 +136,11 @@ std::string RTFSafeName(std::string_view Name);
 // "\f.. \b\i\ul\strike ... \fs.. \cf.." of a text style, the application's extra text and a blank.
 std::string RTFTextStyleProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
                                    bool InStyleSheet);
+// Its parts: the property words (made once per style) and the application's extra text (asked for at
+// each call).
+const std::string& RTFTextStyleWords(TDVRTFWriteState& State, int32_t StyleNo);
+std::string RTFTextStyleExtra(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
+                              bool InStyleSheet);
 // The paragraph properties of a paragraph style: line spacing, indents (a list level's when Marker
 // is given and knows its level), alignment, spacing, background, border, then outside the style
 // sheet the nesting level; the application's extra text and a blank.
@@ -110,6 +161,7 @@ bool MarkerRestartsRTFList(const TDVMarkerItemInfo& Marker, TDVStyle* DVStyle);
 // The target of a hypertext item as the application gives it (empty for other items and when the
 // application has none). The writers of every format ask through it.
 std::string HypertextTarget(TCustomDVData& DVData, int32_t ItemNo);
+std::string HypertextTarget(TCustomDVData& DVData, const TCustomDVItemInfo& Item);
 
 // Hypertext numbered for a writer: an editor's document whose control asks for it
 // (dvflJumpsWhileSaving) is in hyperlink mode while the scope lasts, and leaves it at the end unless it

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
@@ -21,6 +25,8 @@
 #include "richtext/support/UnicodeText.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 const std::string CRLF = "\r\n";
 // RTF lists have nine levels; deeper markers use the ninth.
@@ -51,6 +57,13 @@ std::string FormatLevelText(std::string_view Format, const std::array<std::strin
 bool HasNonASCII(std::string_view Text)
 {
     return std::any_of(Text.begin(), Text.end(), [](char Ch) { return static_cast<uint8_t>(Ch) > 127; });
+}
+
+// An item's whole text as its characters count it (an odd last byte of two-byte text is none).
+std::string_view WholeText(std::string_view Text, TDVItemOptions Options)
+{
+    const auto Count = static_cast<size_t>(GetCharCount(Text, Options));
+    return Text.substr(0, std::min(Text.size(), (Options & dvioUnicode) != 0 ? 2 * Count : Count));
 }
 
 // A HYPERLINK field's target: quotes and control characters percent-encoded, then escaped.
@@ -118,6 +131,87 @@ int32_t LevelNumberFormat(TDVListType Type)
     }
 }
 
+// The character formatting that a run's property words set, where each of them can be changed on its
+// own: font, size, bold, italic, underline, strike-out, colour and language. Runs at paragraph level
+// after the first of a paragraph give only the words that change; \plain's defaults stand for what
+// the words leave out.
+class TRunLook {
+public:
+    // The look of Words written after \plain; none when they hold a word outside the set.
+    static std::optional<TRunLook> Of(std::string_view Words, int32_t DefaultLanguage)
+    {
+        TRunLook Look;
+        Look.FValues = {0, 24, 0, 0, 0, 0, 0, DefaultLanguage};
+        for (size_t At = 0; At < Words.size();) {
+            if (Words[At] != '\\')
+                return std::nullopt;
+            const size_t NameStart = ++At;
+            while (At < Words.size() && std::isalpha(static_cast<unsigned char>(Words[At])))
+                ++At;
+            const std::string_view Name = Words.substr(NameStart, At - NameStart);
+            const size_t ValueStart = At;
+            if (At < Words.size() && Words[At] == '-')
+                ++At;
+            while (At < Words.size() && std::isdigit(static_cast<unsigned char>(Words[At])))
+                ++At;
+            const std::string_view Value = Words.substr(ValueStart, At - ValueStart);
+            const TWord* Word = Find(Name);
+            int32_t Number = 1;
+            if (!Value.empty() && std::from_chars(Value.data(), Value.data() + Value.size(), Number).ptr !=
+                                      Value.data() + Value.size())
+                return std::nullopt;
+            if (!Word || (!Word->OffWord && Value.empty()))
+                return std::nullopt;
+            // A switch is on or off.
+            Look.FValues[Word->Slot] = Word->OffWord ? Number != 0 : Number;
+        }
+        return Look;
+    }
+
+    // The words that turn this look into Next, with the blank that ends them; nothing when they are
+    // the same.
+    void AppendChangesTo(std::string& Out, const TRunLook& Next) const
+    {
+        bool Changed = false;
+        for (const TWord& Word : Words) {
+            const int32_t Value = Next.FValues[Word.Slot];
+            if (Value == FValues[Word.Slot])
+                continue;
+            Changed = true;
+            Out += '\\';
+            if (Word.OffWord) {
+                Out += Value ? Word.Name : Word.OffWord;
+            } else {
+                Out += Word.Name;
+                Out += std::to_string(Value);
+            }
+        }
+        if (Changed)
+            Out += ' ';
+    }
+
+private:
+    struct TWord {
+        const char* Name;
+        size_t Slot;
+        // The word that turns a switch off; null for a word with a number.
+        const char* OffWord;
+    };
+    static constexpr TWord Words[] = {{"f", 0, nullptr},  {"fs", 1, nullptr},  {"b", 2, "b0"},
+                                      {"i", 3, "i0"},     {"ul", 4, "ulnone"}, {"strike", 5, "strike0"},
+                                      {"cf", 6, nullptr}, {"lang", 7, nullptr}};
+
+    static const TWord* Find(std::string_view Name)
+    {
+        for (const TWord& Word : Words)
+            if (Name == Word.Name)
+                return &Word;
+        return nullptr;
+    }
+
+    std::array<int32_t, std::size(Words)> FValues{};
+};
+
 class TDVRTFWriter {
 public:
     TDVRTFWriter(TCustomDVData& DVData, TStream& Out, TDVRTFWriteState& State)
@@ -148,6 +242,7 @@ public:
             FData.IsParaStart(EndNo))
             Write("\\par");
         Write("}");
+        Flush();
     }
 
     void WriteBody(bool SelectionOnly)
@@ -158,10 +253,11 @@ public:
             return;
         FState.FirstParagraph = true;
         WriteItems(StartNo, StartOffs, EndNo, EndOffs);
+        Flush();
     }
 
 private:
-    void Write(const std::string& S) { FOut.WriteString(S); }
+    void Write(std::string_view S) { FBuffer += S; }
     TDVStyle& Sheet() { return *FState.DVStyle; }
     bool StyleSheetMode() const { return FState.Options.Contains(dvrtfSaveStyleSheet); }
 
@@ -169,7 +265,7 @@ private:
 
     void WriteHeader()
     {
-        const std::string Language = std::to_string(CharsetToLanguage(FState.DefaultCharset()));
+        const std::string Language = std::to_string(FState.DefaultLanguage());
         std::string Extra;
         FData.DoSaveRTFExtra(dvrtfsaAfterHeader, nullptr, -1, -1, false, Extra);
         Write("{\\rtf1\\ansi\\ansicpg" + std::to_string(FState.DefaultCodePage()) + "\\uc1\\deff0\\deflang" +
@@ -308,6 +404,7 @@ private:
     {
         const int32_t ParaStart = FData.GetParaStartItem(StartNo);
         if (ParaStart < StartNo && FData.GetItemStyle(ParaStart) == dvsListMarker) {
+            Flush();
             FData.GetItem(ParaStart)->SaveRTF(FOut, FState, &FData, ParaStart);
             FState.FirstParagraph = false;
         }
@@ -327,16 +424,18 @@ private:
     {
         bool ParaHasMarker = false;
         for (int32_t i = StartNo; i <= EndNo; ++i) {
-            if (IsSkippedEdge(i, StartNo, StartOffs, EndNo, EndOffs))
+            const bool Edge = i == StartNo || i == EndNo;
+            if (Edge && IsSkippedEdge(i, StartNo, StartOffs, EndNo, EndOffs))
                 continue;
             TCustomDVItemInfo* Item = FData.GetItem(i);
-            if (FData.IsFromNewLine(i)) {
+            if (!Item->ContinuesPara()) {
                 Write(CRLF);
                 if (!Item->IsParaStart()) {
-                    Write("\\line");
+                    Write(EndRuns() ? "\\plain\\line"sv : "\\line"sv);
                 } else {
+                    const bool Reset = EndRuns() || ParaHasMarker;
                     if (!FState.FirstParagraph)
-                        Write(ParaHasMarker ? "\\plain\\par" : "\\par");
+                        Write(Reset ? "\\plain\\par"sv : "\\par"sv);
                     FState.FirstParagraph = false;
                     ParaHasMarker = Item->StyleNo == dvsListMarker;
                     WriteParagraphStart(i, Item);
@@ -344,17 +443,37 @@ private:
             }
             if (Item->Checkpoint)
                 WriteBookmark(*Item->Checkpoint);
-            const std::string Target = FieldTarget(HypertextTarget(FData, i));
-            if (!Target.empty())
-                Write("{\\field{\\*\\fldinst HYPERLINK \"" + Target + "\"}{\\fldrslt");
-            if (Item->StyleNo < 0)
+            const std::string Target = HypertextTarget(FData, *Item);
+            if (!Target.empty()) {
+                WriteEndOfRuns();
+                Write("{\\field{\\*\\fldinst HYPERLINK \"" + FieldTarget(Target) + "\"}{\\fldrslt");
+            }
+            if (Item->StyleNo < 0) {
+                WriteEndOfRuns();
+                Flush();
                 Item->SaveRTF(FOut, FState, &FData, i);
-            else
-                WriteText(i, Item, i == StartNo ? StartOffs : FData.GetOffsBeforeItem(i),
-                          i == EndNo ? EndOffs : FData.GetOffsAfterItem(i));
+            } else {
+                std::string_view Text;
+                if (Edge)
+                    Text = FPart = EdgeText(i, StartNo, StartOffs, EndNo, EndOffs);
+                else
+                    Text = WholeText(FData.GetItemText(i), Item->ItemOptions);
+                WriteText(*Item, Text, !Target.empty());
+            }
             if (!Target.empty())
                 Write("}}");
+            if (FBuffer.size() >= FlushSize)
+                Flush();
         }
+        WriteEndOfRuns();
+    }
+
+    // The part of an edge item inside the range.
+    std::string EdgeText(int32_t ItemNo, int32_t StartNo, int32_t StartOffs, int32_t EndNo, int32_t EndOffs)
+    {
+        const int32_t From = ItemNo == StartNo ? StartOffs : FData.GetOffsBeforeItem(ItemNo);
+        const int32_t To = ItemNo == EndNo ? EndOffs : FData.GetOffsAfterItem(ItemNo);
+        return CopyChars(FData.GetItemText(ItemNo), From, To - From, FData.GetItem(ItemNo)->ItemOptions);
     }
 
     void WriteParagraphStart(int32_t ItemNo, TCustomDVItemInfo* Item)
@@ -378,48 +497,108 @@ private:
         Write("{\\*\\bkmkstart " + Name + "}{\\*\\bkmkend " + Name + "}");
     }
 
-    void WriteText(int32_t ItemNo, const TCustomDVItemInfo* Item, int32_t From, int32_t To)
-    {
-        const TFontInfo& Style = *Sheet().TextStyles()->Items(Item->StyleNo);
-        // Each run is a group of its own, so no reader carries its formatting into the next run or the
-        // paragraph mark.
-        std::string Out = "{\\plain ";
-        if (StyleSheetMode())
-            Out += "\\cs" + std::to_string(Sheet().ParaStyles()->Count() + Item->StyleNo);
-        Out += RTFTextStyleProperties(FState, FData, Item->StyleNo, false);
-        const bool RTFCode = Style.Options().Contains(dvteoRTFCode);
-        const TDVItemOptions Options = Item->ItemOptions;
-        const std::string Part = CopyChars(FData.GetItemText(ItemNo), From, To - From, Options);
-        const uint32_t CodePage = FData.GetStyleCodePage(Item->StyleNo);
-        const bool Duplicate = FState.Options.Contains(dvrtfDuplicateUnicode);
-        if ((Options & dvioUnicode) != 0)
-            Out += RTFEscapeWideText(BytesToUtf16(Part), CodePage, RTFCode, Duplicate);
-        else if (Style.Charset() == DEFAULT_CHARSET && !RTFCode && HasNonASCII(Part))
-            // Readers differ on which code page "\fcharset1" means; the characters themselves are
-            // unambiguous.
-            for (char Ch : Part)
-                Out += DefaultCharsetForm(Ch, CodePage, Duplicate);
-        else
-            Out += RTFEscapeText(Part, RTFCode);
-        Out += '}';
-        Write(Out);
-    }
+    // How a text style's runs are written, found once per style.
+    struct TRunForm {
+        bool Known = false;
+        bool RTFCode = false;
+        // Readers differ on which code page "\fcharset1" means; beyond ASCII the characters
+        // themselves are unambiguous.
+        bool AsUnicode = false;
+        uint32_t CodePage = 0;
+        // None when a run of the style is always written from \plain.
+        std::optional<TRunLook> Look;
+    };
 
-    // A byte of the default charset (the system code page, of one byte per character) as Unicode
-    // with the byte as its fallback; made once per byte value.
-    const std::string& DefaultCharsetForm(char Ch, uint32_t CodePage, bool Duplicate)
+    const TRunForm& RunForm(int32_t StyleNo)
     {
-        std::string& Form = FDefaultCharsetForms[static_cast<uint8_t>(Ch)];
-        if (Form.empty())
-            Form = RTFEscapeWideText(CodePageToUnicode(std::string_view(&Ch, 1), CodePage), CodePage, false,
-                                     Duplicate);
+        if (FRunForms.size() <= static_cast<size_t>(StyleNo))
+            FRunForms.resize(static_cast<size_t>(StyleNo) + 1);
+        TRunForm& Form = FRunForms[static_cast<size_t>(StyleNo)];
+        if (!Form.Known) {
+            const TFontInfo& Style = *Sheet().TextStyles()->Items(StyleNo);
+            Form.Known = true;
+            Form.RTFCode = Style.Options().Contains(dvteoRTFCode);
+            Form.AsUnicode = Style.Charset() == DEFAULT_CHARSET && !Form.RTFCode;
+            Form.CodePage = FData.GetStyleCodePage(StyleNo);
+            if (!StyleSheetMode())
+                Form.Look = TRunLook::Of(RTFTextStyleWords(FState, StyleNo), FState.DefaultLanguage());
+        }
         return Form;
     }
+
+    // A run at paragraph level is written without a group of its own: the first one after anything
+    // else from \plain, the next ones by the words that change (\plain and a group look the same to a
+    // reader, but one after another they make much longer text). A run whose words cannot change one
+    // by one (raised and lowered text among them, which some readers mistake at paragraph level), a
+    // run with the application's extra text and a link's text keep a group with \plain.
+    void WriteText(const TCustomDVItemInfo& Item, std::string_view Text, bool InField)
+    {
+        const TRunForm& Form = RunForm(Item.StyleNo);
+        const std::string Extra = RTFTextStyleExtra(FState, FData, Item.StyleNo, false);
+        const bool Grouped = InField || !Form.Look || !Extra.empty();
+        if (!Grouped && FLook) {
+            FLook->AppendChangesTo(FBuffer, *Form.Look);
+        } else {
+            Write(Grouped ? "{\\plain "sv : "\\plain "sv);
+            if (StyleSheetMode())
+                Write("\\cs" + std::to_string(Sheet().ParaStyles()->Count() + Item.StyleNo));
+            Write(RTFTextStyleWords(FState, Item.StyleNo));
+            Write(Extra);
+            Write(" "sv);
+        }
+        if (!Grouped) {
+            FLook = Form.Look;
+            FRunsInForce = true;
+        }
+        const bool Duplicate = FState.Options.Contains(dvrtfDuplicateUnicode);
+        TDVRTFCharForms& Forms = FState.CharForms;
+        if ((Item.ItemOptions & dvioUnicode) != 0)
+            Forms.AppendWideText(FBuffer, Text, Form.CodePage, Form.RTFCode, Duplicate);
+        else if (Form.AsUnicode && HasNonASCII(Text))
+            Forms.AppendTextAsUnicode(FBuffer, Text, Form.CodePage, Duplicate);
+        else
+            Forms.AppendText(FBuffer, Text, Form.RTFCode);
+        if (Grouped)
+            FBuffer += '}';
+    }
+
+    // Ends the formatting of the runs written without a group, so that what follows (a paragraph or
+    // line mark, an item, a link, a table cell's end) has the formatting it would have after runs in
+    // groups. True when there was such formatting: the caller writes \plain before its mark.
+    bool EndRuns()
+    {
+        const bool InForce = FRunsInForce;
+        FRunsInForce = false;
+        FLook.reset();
+        return InForce;
+    }
+    void WriteEndOfRuns()
+    {
+        if (EndRuns())
+            Write("\\plain"sv);
+    }
+
+    // What has been made so far goes to the stream: before an item writes itself there, at the end,
+    // and whenever enough has gathered.
+    void Flush()
+    {
+        FOut.WriteBuffer(FBuffer.data(), static_cast<int32_t>(FBuffer.size()));
+        FBuffer.clear();
+    }
+
+    static constexpr size_t FlushSize = 1 << 16;
 
     TCustomDVData& FData;
     TStream& FOut;
     TDVRTFWriteState& FState;
-    std::array<std::string, 256> FDefaultCharsetForms;
+    std::string FBuffer;
+    std::vector<TRunForm> FRunForms;
+    // The formatting in force after the last run written without a group, when the next run may give
+    // only what changes.
+    std::optional<TRunLook> FLook;
+    bool FRunsInForce = false;
+    // The text of an edge item's part.
+    std::string FPart;
 };
 
 } // namespace

@@ -84,6 +84,33 @@ int32_t CountOf(const std::string& Text, const std::string& Part)
     return Count;
 }
 
+// The formatting our reader finds for each character of the text, one line per character.
+std::vector<std::string> CharacterLooks(const std::string& RTF)
+{
+    std::vector<std::string> Looks;
+    TDVRTFReader Reader(nullptr);
+    const auto Add = [&](const TDVRTFReader& Sender, size_t Count) {
+        const TDVRTFCharProperties& P = Sender.RTFState().CharProps();
+        const std::string Look =
+            std::string(P.Style.Contains(fsBold) ? "b" : "-") + (P.Style.Contains(fsItalic) ? "i" : "-") +
+            (P.Style.Contains(fsUnderline) ? "u" : "-") + (P.Style.Contains(fsStrikeOut) ? "s" : "-") +
+            " font " + std::to_string(P.FontIndex) + " size " + std::to_string(P.Size) + " colour " +
+            std::to_string(P.Color) + " back " + std::to_string(P.BackColor) + " vert " +
+            std::to_string(P.VertPosition) + " caps " + std::to_string(P.StyleEx) + " scale " +
+            std::to_string(P.CharScaleX) + " spacing " + std::to_string(P.CharSpacing);
+        Looks.insert(Looks.end(), Count, Look);
+    };
+    Reader.OnNewText = [&](TDVRTFReader* Sender, const std::string& Text, TDVRTFPosition) {
+        Add(*Sender, Text.size());
+    };
+    Reader.OnNewUnicodeText = [&](TDVRTFReader* Sender, const std::u16string& Text, TDVRTFPosition) {
+        Add(*Sender, Text.size());
+    };
+    TMemoryStream Stream(RTF);
+    EXPECT_EQ(Reader.ReadStream(Stream), 0);
+    return Looks;
+}
+
 } // namespace
 
 class RTFWriterTest : public ::testing::Test {
@@ -125,13 +152,27 @@ protected:
         return Marker;
     }
 
+    // Text styles 6 bold, 7 bold, italic, underlined and red, 8 struck-out Cyrillic 14-point Times.
+    void AddRunStyles()
+    {
+        Sheet.TextStyles()->Add()->SetStyle({fsBold});
+        TFontInfo& Red = *Sheet.TextStyles()->Add();
+        Red.SetStyle({fsBold, fsItalic, fsUnderline});
+        Red.SetColor(clRed);
+        TFontInfo& Cyrillic = *Sheet.TextStyles()->Add();
+        Cyrillic.SetFontName("Times New Roman");
+        Cyrillic.SetCharset(204);
+        Cyrillic.SetStyle({fsStrikeOut});
+        Cyrillic.SetSize(14);
+    }
+
     TDVStyle Sheet{nullptr};
     TWriterTestData Data{&Sheet};
 };
 
-// Each run is a group of its own: a reader that drops the rest of a paragraph after a raised run
-// written at paragraph level reads every word here.
-TEST_F(RTFWriterTest, EachRunIsAGroupOfItsOwn)
+// A raised run is a group of its own: a reader that drops the rest of a paragraph after a raised run
+// written at paragraph level reads every word here. The runs around it need no group.
+TEST_F(RTFWriterTest, ARaisedRunIsAGroupOfItsOwn)
 {
     Data.AddTextItem("Plocha 20 m", 0, 0);
     Sheet.TextStyles()->Add()->SetVShift(45);
@@ -140,14 +181,97 @@ TEST_F(RTFWriterTest, EachRunIsAGroupOfItsOwn)
     Data.AddTextItem(" a dalsi slova.", 0, -1);
     Data.AddTextItem("Druhy odstavec.", 0, 0);
     const std::string RTF = Save();
-    EXPECT_NE(
-        RTF.find("{\\plain \\f0\\fs20 Plocha 20 m}{\\plain \\f0\\super\\fs40 2}{\\plain \\f0\\fs20  a dalsi "
-                 "slova.}"),
-        std::string::npos)
+    EXPECT_NE(RTF.find("\\plain \\f0\\fs20 Plocha 20 m{\\plain \\f0\\super\\fs40 2} a dalsi slova.\r\n"
+                       "\\plain\\par"),
+              std::string::npos)
         << RTF;
-    EXPECT_EQ(CountOf(RTF, "{\\plain "), 4);
+    EXPECT_EQ(CountOf(RTF, "{\\plain "), 1);
     EXPECT_TRUE(GroupsBalanced(RTF));
     EXPECT_EQ(ReadWithOurReader(RTF).Text, u"Plocha 20 m2 a dalsi slova.\nDruhy odstavec.");
+}
+
+// After the first run of a paragraph a run gives only the words that change.
+TEST_F(RTFWriterTest, ARunAfterAnotherGivesOnlyTheWordsThatChange)
+{
+    AddRunStyles();
+    struct Case {
+        int32_t From, To;
+        const char* Between;
+    };
+    for (const Case& C : std::initializer_list<Case>{{0, 6, "x\\b y"},
+                                                     {6, 0, "x\\b0 y"},
+                                                     {7, 0, "x\\b0\\i0\\ulnone\\cf0 y"},
+                                                     {0, 7, "x\\b\\i\\ul\\cf6 y"},
+                                                     {0, 0, "xy"},
+                                                     {0, 8, "x\\f1\\fs28\\strike\\lang1049 y"},
+                                                     {8, 0, "x\\f0\\fs20\\strike0\\lang1024 y"},
+                                                     {8, 6, "x\\f0\\fs20\\b\\strike0\\lang1024 y"}}) {
+        Data.Clear();
+        Data.AddTextItem("x", C.From, 0);
+        Data.AddTextItem("y", C.To, -1);
+        const std::string Text = Body();
+        EXPECT_NE(Text.find(C.Between), std::string::npos) << C.From << " to " << C.To << ": " << Text;
+        EXPECT_EQ(CountOf(Text, "\\plain "), 1) << Text;
+    }
+}
+
+// However a run is written (from \plain, by the words that change, or in a group of its own), a reader
+// finds it in the formatting it has when it is written alone.
+TEST_F(RTFWriterTest, EveryRunReadsBackInTheFormattingItHasAlone)
+{
+    AddRunStyles();
+    Sheet.TextStyles()->Add()->SetVShift(50);     // 9
+    TFontInfo& Caps = *Sheet.TextStyles()->Add(); // 10
+    Caps.SetStyleEx({dvfsAllCaps});
+    Caps.SetStyle({fsItalic});
+    TFontInfo& Shaded = *Sheet.TextStyles()->Add(); // 11
+    Shaded.SetBackColor(clYellow);
+    Shaded.SetCharScale(80);
+    struct TRun {
+        int32_t StyleNo, ParaNo;
+        bool LineBreak;
+    };
+    const std::vector<TRun> Runs = {{0, 0, false},  {6, -1, false},  {7, -1, false}, {0, -1, false},
+                                    {8, -1, false}, {9, -1, false},  {0, -1, false}, {10, -1, false},
+                                    {6, -1, true},  {11, -1, false}, {7, -1, false}, {0, -1, false},
+                                    {7, 0, false},  {9, -1, false},  {7, -1, false}, {3, -1, false}};
+    std::vector<std::string> Alone;
+    for (size_t i = 0; i < Runs.size(); ++i) {
+        const std::string Text(1, static_cast<char>('a' + i));
+        Data.AddTextItem(Text, Runs[i].StyleNo, Runs[i].ParaNo);
+        Data.GetItem(static_cast<int32_t>(i))->SetLineBreakBefore(Runs[i].LineBreak);
+        TWriterTestData Single(&Sheet);
+        Single.AddTextItem(Text, Runs[i].StyleNo, 0);
+        TMemoryStream Stream;
+        ASSERT_TRUE(WriteRTFBody(Single, Stream, clNone, false));
+        const std::vector<std::string> Looks = CharacterLooks(Stream.Bytes());
+        Alone.insert(Alone.end(), Looks.begin(), Looks.end());
+    }
+    const std::string RTF = Save();
+    EXPECT_EQ(CharacterLooks(RTF), Alone) << RTF;
+    // Only the raised runs, the caps and the shaded run, whose words do not change one by one, have a
+    // group; a paragraph and the text after a line break start from \plain; the paragraph and line marks
+    // and the end follow \plain as they would follow runs in groups.
+    EXPECT_EQ(CountOf(RTF, "{\\plain "), 4);
+    EXPECT_EQ(CountOf(RTF, "\\plain \\f") - CountOf(RTF, "{\\plain \\f"), 3);
+    EXPECT_NE(RTF.find("\\plain\\line"), std::string::npos);
+    EXPECT_NE(RTF.find("\\plain\\par"), std::string::npos);
+    EXPECT_NE(RTF.find("p\\plain}"), std::string::npos);
+}
+
+// A table cell's text ends with \plain, so that the cell mark after it has the formatting it would have
+// after runs in groups.
+TEST_F(RTFWriterTest, ACellsTextEndsItsRunsFormatting)
+{
+    Data.AddTextItem("cell", 1, 0);
+    TDVRTFWriteState State;
+    State.DVStyle = &Sheet;
+    BuildRTFTables(Data, State);
+    State.Level = 1;
+    TMemoryStream Stream;
+    ASSERT_TRUE(WriteRTFBody(Data, Stream, State, false));
+    EXPECT_EQ(WithoutLineEnds(Stream.Bytes()),
+              "\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap1\\intbl \\plain \\f0\\b\\fs20\\cf2 cell\\plain");
 }
 
 TEST_F(RTFWriterTest, HelloOnTheDefaultSheetIsTheWholeDocument)
@@ -158,7 +282,8 @@ TEST_F(RTFWriterTest, HelloOnTheDefaultSheetIsTheWholeDocument)
         WithoutLineEnds(RTF),
         "{\\rtf1\\ansi\\ansicpg1250\\uc1\\deff0\\deflang1024\\deflangfe1024{\\fonttbl{\\f0\\fnil\\fcharset1 "
         "Arial;}}{\\colortbl;" +
-            FixedColors + "}\\uc1\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 {\\plain \\f0\\fs20 Hello}}");
+            FixedColors +
+            "}\\uc1\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 \\plain \\f0\\fs20 Hello\\plain}");
     // The header and each table end a line; without list styles an empty line stands for the lists.
     EXPECT_NE(RTF.find("\\deflangfe1024\r\n{\\fonttbl"), std::string::npos);
     EXPECT_NE(RTF.find("blue192;}\r\n\r\n\\uc1"), std::string::npos);
@@ -257,7 +382,7 @@ TEST_F(RTFWriterTest, UnicodeUnitsWithAndWithoutTheirCodePageForm)
         Data.AddTextItem(TwoByteText(C.Text), C.StyleNo, 0);
         Data.GetItem(0)->ItemOptions |= dvioUnicode;
         const std::string RTF = Save();
-        EXPECT_NE(RTF.find("\\fs20 " + C.Written + "}"), std::string::npos) << RTF;
+        EXPECT_NE(RTF.find("\\fs20 " + C.Written + "\\plain}"), std::string::npos) << RTF;
         EXPECT_NE(RTF.find(C.Duplicate ? "\r\n\\uc1\r\n" : "\r\n\\uc0\r\n"), std::string::npos);
         const TReadBack Back = ReadWithOurReader(RTF);
         EXPECT_EQ(Back.Result, 0);
@@ -275,8 +400,8 @@ TEST_F(RTFWriterTest, EightBitTextIsEscaped)
     Data.AddTextItem(Text, 1, 0);
     Data.AddTextItem(Text, 0, 0);
     const std::string RTF = Save();
-    EXPECT_NE(RTF.find("\\cf2 P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01}\r\n"), std::string::npos) << RTF;
-    EXPECT_NE(RTF.find("\\fs20 P\\u345 \\'f8\\u237 \\'edli\\u353 \\'9a \\{\\\\\\} \\'01}}"),
+    EXPECT_NE(RTF.find("\\cf2 P\\'f8\\'edli\\'9a \\{\\\\\\} \\'01\r\n"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("\\fs20 P\\u345 \\'f8\\u237 \\'edli\\u353 \\'9a \\{\\\\\\} \\'01\\plain}"),
               std::string::npos);
     Data.RTFOptions = {};
     EXPECT_NE(Save().find("\\fs20 P\\u345 \\u237 li\\u353  \\{"), std::string::npos);
@@ -295,14 +420,13 @@ TEST_F(RTFWriterTest, CheckpointsBecomeBookmarks)
     Data.AddTextItem("c", 0, 0);
     Data.AddPendingCheckpoint("end", false, {});
     const std::string RTF = Save();
-    EXPECT_NE(RTF.find("{\\*\\bkmkstart Sec_1}{\\*\\bkmkend Sec_1}{\\plain \\f0\\fs20 a}"),
+    EXPECT_NE(RTF.find("{\\*\\bkmkstart Sec_1}{\\*\\bkmkend Sec_1}\\plain \\f0\\fs20 a\r\n"),
               std::string::npos);
     EXPECT_NE(RTF.find("{\\*\\bkmkstart DocViewCheckpoint1}"), std::string::npos);
     EXPECT_NE(
-        RTF.find(
-            "{\\*\\bkmkstart DocViewCheckpoint2}{\\*\\bkmkend DocViewCheckpoint2}{\\plain \\f0\\fs20 c}"),
+        RTF.find("{\\*\\bkmkstart DocViewCheckpoint2}{\\*\\bkmkend DocViewCheckpoint2}\\plain \\f0\\fs20 c"),
         std::string::npos);
-    EXPECT_NE(RTF.find("c}{\\*\\bkmkstart end}{\\*\\bkmkend end}}"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("c\\plain{\\*\\bkmkstart end}{\\*\\bkmkend end}}"), std::string::npos) << RTF;
 }
 
 TEST_F(RTFWriterTest, HyperlinksBecomeFieldsWithSafeTargets)
@@ -329,10 +453,12 @@ TEST_F(RTFWriterTest, LinesParagraphsPageBreaksAndBreaks)
     Data.AddTextItem("three", 0, 1);
     Data.GetItem(3)->SetPageBreakBefore(true);
     const std::string Text = Body();
-    EXPECT_NE(Text.find("one}\\line{\\plain \\f0\\fs20 two}\\par\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
-                        "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf6\\par\\pard"
-                        "\\par\\pard\\page\\fi0\\li0\\qc"),
-              std::string::npos)
+    EXPECT_NE(
+        Text.find(
+            "one\\plain\\line\\plain \\f0\\fs20 two\\plain\\par\\pard\\fi0\\li0\\ql\\ri0\\sb0\\sa0\\itap0 "
+            "\\pard\\plain\\fs6\\brdrb\\brdrs\\brdrw30\\brdrcf6\\par\\pard"
+            "\\par\\pard\\page\\fi0\\li0\\qc"),
+        std::string::npos)
         << Text;
     const TReadBack Back = ReadWithOurReader(Save());
     EXPECT_EQ(Back.Result, 0);
@@ -493,8 +619,7 @@ TEST_F(RTFWriterTest, SelectionStartingInsideAListParagraphWritesItsMarkerFirst)
     const std::string Flat = WithoutLineEnds(Stream.Bytes());
     EXPECT_NE(
         Flat.find(
-            "\\uc1{\\listtext\\pard\\plain\\f0\\fs16 1\\tab}\\ls1\\ilvl0{\\plain \\f0\\fs20 em}{\\plain "
-            "\\f0\\fs20  m}}"),
+            "\\uc1{\\listtext\\pard\\plain\\f0\\fs16 1\\tab}\\ls1\\ilvl0\\plain \\f0\\fs20 em m\\plain}"),
         std::string::npos)
         << Flat;
 }
