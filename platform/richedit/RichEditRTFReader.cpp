@@ -119,7 +119,9 @@ struct TTableInProgress {
     size_t Index = 0;
 };
 
-// Collects the reader's events into runs, paragraphs, tables and pictures.
+// Collects the reader's events into runs, paragraphs, tables and pictures. Headers and footers send
+// none: the reader skips them, as nobody asks for them. What it delivers inside one (text and tables
+// the RTF left open where it ends in a header) belongs to the text.
 class TPieceBuilder {
 public:
     TPieceBuilder(TDVRTFReader& Reader, const TCharFormat2& DefaultFormat)
@@ -132,15 +134,11 @@ public:
 
     void Text8(const std::string& Text, TDVRTFPosition Position)
     {
-        if (!Visible())
-            return;
         Text16(CodePageToUnicode(Text, CodePageOfText()), Position);
     }
 
     void Text16(std::u16string_view Text, TDVRTFPosition Position)
     {
-        if (!Visible())
-            return;
         const QTextCharFormat format = BeginText(Position);
         if (!Text.empty())
             Append(Current().Piece, std::u16string(Text), format);
@@ -148,7 +146,7 @@ public:
 
     void Picture(const TDVRTFPicture* Picture, const TGraphic* Graphic, TDVRTFPosition Position)
     {
-        if (!Visible() || !Graphic)
+        if (!Graphic)
             return;
         int32_t width = 0, height = 0;
         PictureSize(Picture, *Graphic, width, height);
@@ -164,8 +162,6 @@ public:
 
     void Table(TDVRTFTableEventKind What)
     {
-        if (!Visible())
-            return;
         switch (What) {
         case TDVRTFTableEventKind::rtf_te_TableStart: {
             TTextTarget& outer = Current();
@@ -190,18 +186,10 @@ public:
             if (!FTables.empty())
                 EndRow(FTables.back());
             break;
-        case TDVRTFTableEventKind::rtf_te_TableEnd: {
-            if (FTables.empty())
-                break;
-            TTableInProgress table = std::move(FTables.back());
-            FTables.pop_back();
-            // A row that only an empty break began is none: the reader delivers the break that hidden
-            // text switched on brings before it closes a table the paragraph has left.
-            if (!table.Cells.empty() || (table.Cell.Started && table.Cell.Piece.Length() > 0))
-                EndRow(table);
-            Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
+        case TDVRTFTableEventKind::rtf_te_TableEnd:
+            if (!FTables.empty())
+                EndTable();
             break;
-        }
         }
     }
 
@@ -209,12 +197,22 @@ public:
     {
         // Tables the RTF left open end with it.
         while (!FTables.empty())
-            Table(TDVRTFTableEventKind::rtf_te_TableEnd);
+            EndTable();
         return std::move(FTop.Piece);
     }
 
 private:
-    bool Visible() const { return FReader.RTFState().HFType == TDVRTFHeaderFooterType::rtf_hf_None; }
+    // The innermost table's rows laid on their grid in its place in the text around it.
+    void EndTable()
+    {
+        TTableInProgress table = std::move(FTables.back());
+        FTables.pop_back();
+        // A row that only an empty break began is none: the reader delivers the break that hidden
+        // text switched on brings before it closes a table the paragraph has left.
+        if (!table.Cells.empty() || (table.Cell.Started && table.Cell.Piece.Length() > 0))
+            EndRow(table);
+        Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
+    }
 
     TTextTarget& Current() { return FTables.empty() ? FTop : FTables.back().Cell; }
 

@@ -578,3 +578,18 @@ TEST_F(RichEditRTFTest, HiddenTextAfterATableAddsNoRowToIt)
         EXPECT_EQ(Copy.StreamOut(SF_RTF), written);
     }
 }
+
+TEST_F(RichEditRTFTest, WhereTheRTFEndsInAHeaderTheTextBeforeItStaysAndItsTablesEnd)
+{
+    struct Case {
+        const char* rtf;
+        const char16_t* text;
+    };
+    for (auto [rtf, text] : std::initializer_list<Case>{
+             {"{\\rtf1 B{\\header H}C\\par}", u"BC"},
+             {"{\\rtf1 B{\\header H", u"B"},
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell B{\\header H", u"\rA\rB\r"}}) {
+        ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
+        EXPECT_EQ(Lines(Text), text) << rtf;
+    }
+}
