@@ -145,7 +145,7 @@ void BM_ReformatParagraph(benchmark::State& State)
 {
     TBenchData& Data = Formatted();
     const int32_t ItemNo = Data.GetParaStartItem(Data.ItemCount() / 2);
-    const std::string Original = Data.GetItemText(ItemNo);
+    const std::string Original = std::string(Data.GetItemText(ItemNo));
     bool Longer = false;
     for (auto _ : State) {
         Longer = !Longer;

@@ -435,7 +435,8 @@ void TCustomDVData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
 void TCustomDVData::DestroyItem(int32_t ItemNo, bool Clearing)
 {
     TCustomDVItemInfo* Item = GetItem(ItemNo);
-    DoItemAction(dviaDestroying, Item, Items->ItemTextRef(ItemNo), this);
+    std::string Text(Items->ItemText(ItemNo));
+    DoItemAction(dviaDestroying, Item, Text, this);
     ControlAction(dvcaDestroy, ItemNo, Item);
     FreeItem(Item, Clearing);
     Items->SetItem(ItemNo, nullptr);
@@ -624,7 +625,7 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
             Item->Checkpoint->CPItem = nullptr;
         if (Item->ContinuesPara())
             Item->ParaNo = -1;
-        AddItem(std::move(Source->Items->ItemTextRef(i)), Item);
+        AddItem(std::string(Source->Items->ItemText(i)), Item);
     }
     if (TDVCPInfo* Pending = Source->PendingCheckpoint) {
         Source->PendingCheckpoint = nullptr;
@@ -670,7 +671,7 @@ bool TCustomDVData::TakeOverItemsAsRead(TCustomDVData& Source)
     std::swap(CheckpointCount, Source.CheckpointCount);
     for (int32_t i = 0; i < ItemCount(); ++i) {
         TCustomDVItemInfo* Item = GetItem(i);
-        Item->Inserting(this, Items->ItemTextRef(i), false);
+        NotifyItemInserting(i, this, false);
         Item->Inserted(this, i);
         if (IsMarker(Item))
             RegisterMarker(i);
@@ -681,11 +682,16 @@ bool TCustomDVData::TakeOverItemsAsRead(TCustomDVData& Source)
 
 void TCustomDVData::NotifyItemsInserting(TCustomDVData* DVData, bool Safe)
 {
-    for (int32_t i = 0; i < ItemCount(); ++i) {
-        std::string Text = GetItemText(i);
-        GetItem(i)->Inserting(DVData, Text, Safe);
-        Items->SetItemText(i, std::move(Text));
-    }
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        NotifyItemInserting(i, DVData, Safe);
+}
+
+void TCustomDVData::NotifyItemInserting(int32_t ItemNo, TCustomDVData* DVData, bool Safe)
+{
+    std::string Text(GetItemText(ItemNo));
+    GetItem(ItemNo)->Inserting(DVData, Text, Safe);
+    if (Text != GetItemText(ItemNo))
+        Items->SetItemText(ItemNo, Text);
 }
 
 void TCustomDVData::UpdateItemsPaletteInfo()
@@ -723,7 +729,7 @@ std::string TCustomDVData::NonTextAsText(int32_t ItemNo, const std::string& Path
     TCustomDVItemInfo* Item = GetItem(ItemNo);
     if (TextOnly && !Item->GetBoolProperty(dvbpHasTextForm))
         return {};
-    std::string Text = Item->AsText(LineWidth, this, GetItemText(ItemNo), Path, TextOnly, SaveUnicode);
+    std::string Text = Item->AsText(LineWidth, this, std::string(GetItemText(ItemNo)), Path, TextOnly, SaveUnicode);
     if (SaveUnicode && !Item->GetBoolProperty(dvbpTextIsUnicode))
         return AnsiToUnicodeBytes(GetDefaultCodePage(), Text);
     return Text;

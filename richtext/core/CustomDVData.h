@@ -203,7 +203,7 @@ public:
 
     int32_t ItemCount() const { return Items->GetCount(); }
     TCustomDVItemInfo* GetItem(int32_t ItemNo) const { return Items->Item(ItemNo); }
-    const std::string& GetItemText(int32_t ItemNo) const { return Items->ItemText(ItemNo); }
+    std::string_view GetItemText(int32_t ItemNo) const { return Items->ItemText(ItemNo); }
     // -1 when absent.
     int32_t GetItemNo(const TCustomDVItemInfo* Item) const { return Items->IndexOfItem(Item); }
     int32_t GetItemStyle(int32_t ItemNo) const { return GetItem(ItemNo)->StyleNo; }
@@ -275,6 +275,8 @@ public:
     // item, as it would from AppendFrom). False (nothing done) where the lists cannot be exchanged.
     bool TakeOverItemsAsRead(TCustomDVData& Source);
     void NotifyItemsInserting(TCustomDVData* DVData, bool Safe);
+    // Tells item ItemNo that it goes into DVData, keeping the text it may change.
+    void NotifyItemInserting(int32_t ItemNo, TCustomDVData* DVData, bool Safe);
     void UpdateItemsPaletteInfo();
     void UpdateItemStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
                           const TDVIntegerList& ListMap);

@@ -87,6 +87,9 @@ int32_t WithFrame(int32_t ImageSize)
 
 // ----- TCustomDVItemInfo -----
 
+// Documents hold millions of items: keep the base of them small.
+static_assert(sizeof(void*) != 8 || sizeof(TCustomDVItemInfo) <= 48);
+
 TCustomDVItemInfo::TCustomDVItemInfo(TCustomDVData* DVData) {}
 
 TCustomDVItemInfo::~TCustomDVItemInfo()
@@ -188,8 +191,8 @@ void TCustomDVItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
 {
     if (!DVData)
         return;
-    std::string Text =
-        ItemNo >= 0 && ItemNo < DVData->ItemCount() ? DVData->GetItemText(ItemNo) : std::string();
+    std::string Text(ItemNo >= 0 && ItemNo < DVData->ItemCount() ? DVData->GetItemText(ItemNo)
+                                                                   : std::string_view());
     DVData->DoItemAction(dviaMovingToUndoList, this, Text, DVData);
 }
 

@@ -98,7 +98,9 @@ public:
     static void* operator new(size_t Size) { return DVItemPool::Allocate(Size); }
     static void operator delete(void* Memory, size_t Size) noexcept { DVItemPool::Release(Memory, Size); }
 
-    // (The fields are ordered so that an item packs without holes: documents hold millions.)
+    // (The fields are ordered so that an item packs without holes, in 48 bytes: documents hold
+    // millions. The numbers after the tag take the room its value leaves before the next eight.)
+    [[no_unique_address]] TDVTag ItemTag;
     int32_t StyleNo = 0;
     int32_t ParaNo = 0;
     // dvio... flags; change the three line flags through the setters below, which keep them exclusive.
@@ -107,7 +109,6 @@ public:
     // The item's first formatted piece; -1 until formatted.
     int32_t DrawItemNo = -1;
     TDVCPInfo* Checkpoint = nullptr;
-    TDVTag ItemTag;
 
     bool ContinuesPara() const { return (ItemOptions & dvioContinuesPara) != 0; }
     bool PageBreakBefore() const { return (ItemOptions & dvioPageBreakBefore) != 0; }

@@ -360,7 +360,8 @@ private:
         else if (auto* Control = dynamic_cast<TDVControlItemInfo*>(Item))
             WriteControl(ItemNo, *Control, Continues);
         else
-            Item->SaveDVF(FOut.Stream(), &FData, Continues, FData.GetItemText(ItemNo), Item->ParaNo, ItemNo);
+            Item->SaveDVF(FOut.Stream(), &FData, Continues, std::string(FData.GetItemText(ItemNo)), Item->ParaNo,
+                          ItemNo);
     }
 
     void WriteMarker(const TDVMarkerItemInfo& Marker, bool Continues)

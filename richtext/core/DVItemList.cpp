@@ -49,22 +49,22 @@ void TDVItemList::SetCapacity(int32_t NewCapacity)
         Error(ResourceStrings::SListCapacityError, NewCapacity);
 }
 
-const std::string& TDVItemList::ItemText(int32_t Index) const
+std::string_view TDVItemList::ItemText(int32_t Index) const
 {
     CheckIndex(Index);
-    return FEntries[static_cast<size_t>(Index)].Text;
+    return FEntries[static_cast<size_t>(Index)].Text.View();
 }
 
-void TDVItemList::SetItemText(int32_t Index, std::string Text)
+void TDVItemList::SetItemText(int32_t Index, std::string_view Text)
 {
     CheckIndex(Index);
-    FEntries[static_cast<size_t>(Index)].Text = std::move(Text);
+    FEntries[static_cast<size_t>(Index)].Text.Assign(Text);
 }
 
-std::string& TDVItemList::ItemTextRef(int32_t Index)
+void TDVItemList::AppendItemText(int32_t Index, std::string_view Text)
 {
     CheckIndex(Index);
-    return FEntries[static_cast<size_t>(Index)].Text;
+    FEntries[static_cast<size_t>(Index)].Text.Append(Text);
 }
 
 TCustomDVItemInfo* TDVItemList::Item(int32_t Index) const
@@ -79,20 +79,20 @@ void TDVItemList::SetItem(int32_t Index, TCustomDVItemInfo* Item)
     FEntries[static_cast<size_t>(Index)].Item = Item;
 }
 
-int32_t TDVItemList::AddItem(std::string Text, TCustomDVItemInfo* Item)
+int32_t TDVItemList::AddItem(std::string_view Text, TCustomDVItemInfo* Item)
 {
     const int32_t Index = GetCount();
-    InsertItem(Index, std::move(Text), Item);
+    InsertItem(Index, Text, Item);
     return Index;
 }
 
-void TDVItemList::InsertItem(int32_t Index, std::string Text, TCustomDVItemInfo* Item)
+void TDVItemList::InsertItem(int32_t Index, std::string_view Text, TCustomDVItemInfo* Item)
 {
     if (Index < 0 || Index > GetCount())
         Error(ResourceStrings::SListIndexError, Index);
     if (GetCount() >= MaxListSize)
         Error(ResourceStrings::SListCountError, GetCount() + 1);
-    FEntries.insert(FEntries.begin() + Index, TEntry{std::move(Text), Item});
+    FEntries.insert(FEntries.begin() + Index, TEntry{TDVItemText(Text), Item});
 }
 
 void TDVItemList::DeleteRange(int32_t Index, int32_t Count)

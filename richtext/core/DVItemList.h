@@ -7,6 +7,7 @@
 
 #include "platform/base/StringList.h"
 #include "richtext/core/DVItemPool.h"
+#include "richtext/core/DVItemText.h"
 
 class TCustomDVItemInfo;
 
@@ -21,7 +22,7 @@ public:
     TDVItemList() = default;
     ~TDVItemList() override = default;
 
-    std::string Get(int32_t Index) const override { return ItemText(Index); }
+    std::string Get(int32_t Index) const override { return std::string(ItemText(Index)); }
     int32_t GetCount() const override { return static_cast<int32_t>(FEntries.size()); }
     TObjectPtr GetObject(int32_t Index) const override;
     void Put(int32_t Index, const std::string& S) override;
@@ -34,14 +35,15 @@ public:
     int32_t Capacity() const override { return GetCount(); }
     void SetCapacity(int32_t NewCapacity) override;
 
-    // The same without copies or casts.
-    const std::string& ItemText(int32_t Index) const;
-    void SetItemText(int32_t Index, std::string Text);
-    std::string& ItemTextRef(int32_t Index);
+    // The same without copies or casts. A text view stays valid until the entry's text changes or
+    // the entry goes.
+    std::string_view ItemText(int32_t Index) const;
+    void SetItemText(int32_t Index, std::string_view Text);
+    void AppendItemText(int32_t Index, std::string_view Text);
     TCustomDVItemInfo* Item(int32_t Index) const;
     void SetItem(int32_t Index, TCustomDVItemInfo* Item);
-    int32_t AddItem(std::string Text, TCustomDVItemInfo* Item);
-    void InsertItem(int32_t Index, std::string Text, TCustomDVItemInfo* Item);
+    int32_t AddItem(std::string_view Text, TCustomDVItemInfo* Item);
+    void InsertItem(int32_t Index, std::string_view Text, TCustomDVItemInfo* Item);
     // Removes Count entries from Index on in one move.
     void DeleteRange(int32_t Index, int32_t Count);
     // Exchanges the entries of the two lists.
@@ -51,7 +53,7 @@ public:
 
 private:
     struct TEntry {
-        std::string Text;
+        TDVItemText Text;
         TCustomDVItemInfo* Item = nullptr;
     };
 

@@ -344,7 +344,7 @@ bool TCustomDVFormattedData::GetWordAt(int32_t X, int32_t Y, TCustomDVFormattedD
     DVData = this;
     ItemNo = Piece.ItemNo;
     StyleNo = Item->StyleNo;
-    const std::string& Text = GetItemText(ItemNo);
+    const std::string_view Text = GetItemText(ItemNo);
     const int32_t Length = GetItemLength(ItemNo);
     int32_t Index = Piece.Offs;
     if (TCanvas* Canvas = GetFormatCanvas(); Canvas && Piece.Length > 0) {

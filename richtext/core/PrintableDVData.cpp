@@ -205,10 +205,10 @@ void TCustomPrintableDVData::PrintTextPiece(TCanvas& Canvas, TDVStyle& Style, co
     const TFontInfo& Font = *Style.TextStyles()->Items(StyleNo);
     const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
     const int32_t CharBytes = TwoByte ? 2 : 1;
-    const std::string& ItemText = GetItemText(Piece.ItemNo);
+    const std::string_view ItemText = GetItemText(Piece.ItemNo);
     const size_t From = static_cast<size_t>(std::max(Piece.Offs - 1, 0)) * CharBytes;
     const std::string Text = From < ItemText.size()
-                                 ? ItemText.substr(From, static_cast<size_t>(Piece.Length) * CharBytes)
+                                 ? std::string(ItemText.substr(From, static_cast<size_t>(Piece.Length) * CharBytes))
                                  : std::string();
     auto Measure = [&] {
         return TwoByte ? Canvas.TextWidth(std::u16string_view(CodeUnits(Text))) : Canvas.TextWidth(Text);

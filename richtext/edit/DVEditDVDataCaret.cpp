@@ -496,7 +496,7 @@ bool TDVEditDVData::CtrlRight()
 
 std::u16string TDVEditDVData::ItemCharacters(int32_t ItemNo) const
 {
-    const std::string& Text = GetItemText(ItemNo);
+    const std::string_view Text = GetItemText(ItemNo);
     if (GetItemOptions(ItemNo) & dvioUnicode)
         return BytesToUtf16(Text);
     return std::u16string(Text.begin(), Text.end());

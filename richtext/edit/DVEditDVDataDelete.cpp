@@ -882,7 +882,7 @@ void ConvertTextItem(TEditData& Data, int32_t ItemNo, int32_t NewStyleNo, bool& 
     const bool WasUnicode = (Data.GetItemOptions(ItemNo) & dvioUnicode) != 0;
     const bool BecomesUnicode = NewFont ? NewFont->Unicode() : WasUnicode;
     if (OldFont && WasUnicode != BecomesUnicode) {
-        const std::string& Text = Data.GetItemText(ItemNo);
+        const std::string_view Text = Data.GetItemText(ItemNo);
         const std::string Converted = BecomesUnicode
                                           ? AnsiToUnicodeBytes(Data.GetStyleCodePage(OldStyleNo), Text)
                                           : UnicodeBytesToAnsi(Data.GetStyleCodePage(NewStyleNo), Text);

@@ -384,10 +384,10 @@ void TDVEditDVData::TypeText(const std::string& Text)
         const int32_t OldWidth = ParaWidthAt(Target);
         UndoList()->AddTypingUndo(Target, Offs, Unicode);
         Recording = dvurNone;
-        std::string Typed = GetItemText(Target);
+        std::string Typed(GetItemText(Target));
         Typed.insert(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1), Text);
         DoItemAction(dviaTextModified, GetItem(Target), Typed, this);
-        Items->ItemTextRef(Target) = std::move(Typed);
+        Items->SetItemText(Target, Typed);
         WidthChanged = WidthCrossesDocument(OldWidth, ParaWidthAt(Target), true) || WidthChanged;
     } else {
         BeginUndoSequence(gkNewPara, true);
@@ -671,7 +671,7 @@ void TDVEditDVData::SplitTextItemAt(int32_t ItemNo, int32_t Offs)
 {
     bool Changed = false;
     const bool Unicode = (GetItemOptions(ItemNo) & dvioUnicode) != 0;
-    const std::string Tail = GetItemText(ItemNo).substr(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1));
+    const std::string Tail(GetItemText(ItemNo).substr(static_cast<size_t>(Offs - 1) * (Unicode ? 2 : 1)));
     TCustomDVItemInfo* Split = SplitCopyTextItem(ItemNo);
     Split->ItemOptions = (Split->ItemOptions & dvioUnicode) | dvioContinuesPara;
     DeleteSubstring(ItemNo, Offs, -1, Changed);

@@ -211,7 +211,7 @@ void TDVEditDVData::InsertItemList(int32_t Index, TDVItemList& List, bool Attach
             Checkpoints.emplace_back(i, Item->Checkpoint);
             Item->Checkpoint = nullptr;
         }
-        InsertItemRaw(Index + Count - 1 - i, List.ItemText(i), Item, Attach);
+        InsertItemRaw(Index + Count - 1 - i, std::string(List.ItemText(i)), Item, Attach);
     }
     List.Clear();
     WidthChanged = WidthCrossesDocument(0, RangeWidth(Index, Index + Count - 1), false);
@@ -238,7 +238,7 @@ void TDVEditDVData::DeleteSubstring(int32_t ItemNo, int32_t Offset, int32_t Coun
         return;
     CheckItemNo(ItemNo);
     const bool Unicode = (GetItemOptions(ItemNo) & dvioUnicode) != 0;
-    const std::string& Text = GetItemText(ItemNo);
+    const std::string_view Text = GetItemText(ItemNo);
     const int32_t Length = static_cast<int32_t>(Text.size() / (Unicode ? 2 : 1));
     Offset = std::max(Offset, 1);
     if (Offset > Length)
@@ -252,10 +252,10 @@ void TDVEditDVData::DeleteSubstring(int32_t ItemNo, int32_t Offset, int32_t Coun
     Undo->Offset = Offset;
     Undo->Text = Text.substr(Start, CharBytes(Unicode, Count));
     Undo->OldWidth = OldWidth;
-    std::string Shortened = Text;
+    std::string Shortened(Text);
     Shortened.erase(Start, CharBytes(Unicode, Count));
     DoItemAction(dviaTextModified, GetItem(ItemNo), Shortened, this);
-    Items->ItemTextRef(ItemNo) = std::move(Shortened);
+    Items->SetItemText(ItemNo, Shortened);
     RecordUndo(Undo.release());
     WidthChanged = WidthCrossesDocument(OldWidth, ParaWidthAt(ItemNo), true);
 }
@@ -269,11 +269,12 @@ void TDVEditDVData::InsertSubstring(int32_t ItemNo, int32_t Offset, const std::s
     if (ItemNo < 0 || ItemNo >= ItemCount() || GetItemStyle(ItemNo) < 0)
         throw EDocViewError(ResourceStrings::SDVUndoError);
     const bool Unicode = (GetItemOptions(ItemNo) & dvioUnicode) != 0;
-    std::string& Current = Items->ItemTextRef(ItemNo);
+    std::string Current(GetItemText(ItemNo));
     const int32_t Length = static_cast<int32_t>(Current.size() / (Unicode ? 2 : 1));
     Offset = std::clamp(Offset, 1, Length + 1);
     const int32_t OldWidth = ParaWidthAt(ItemNo);
     Current.insert(CharBytes(Unicode, Offset - 1), Text);
+    Items->SetItemText(ItemNo, Current);
     auto Undo = std::make_unique<TDVUndoInsertSubstringInfo>();
     Undo->ItemNo = ItemNo;
     Undo->Offset = Offset;
@@ -611,7 +612,7 @@ void TDVEditDVData::JoinWithNext(int32_t ItemNo, bool& WidthChanged)
         AddCheckpoint(ItemNo, CopyCheckpoint(Second->Checkpoint, TagsArePChars()).release());
     const bool FirstWasEmpty = GetItemText(ItemNo).empty();
     const int32_t SecondStyle = Second->StyleNo;
-    InsertSubstring(ItemNo, GetOffsAfterItem(ItemNo), GetItemText(ItemNo + 1), Changed);
+    InsertSubstring(ItemNo, GetOffsAfterItem(ItemNo), std::string(GetItemText(ItemNo + 1)), Changed);
     WidthChanged = WidthChanged || Changed;
     DeleteItem(ItemNo + 1, Changed);
     WidthChanged = WidthChanged || Changed;
@@ -652,9 +653,9 @@ bool TDVEditDVData::CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool R
         Copy->ParaNo = ParaNo;
     if (Record) {
         bool WidthChanged = false;
-        InsertItem(Index, GetItemText(Start), Copy.release(), false, WidthChanged);
+        InsertItem(Index, std::string(GetItemText(Start)), Copy.release(), false, WidthChanged);
     } else {
-        InsertItemRaw(Index, GetItemText(Start), Copy.release(), false);
+        InsertItemRaw(Index, std::string(GetItemText(Start)), Copy.release(), false);
     }
     return true;
 }

@@ -133,12 +133,13 @@ void TDVUndoTypingInfo::Undo(TDVEditDVData& Data)
         return;
     OldWidth = CurrentParaWidth(Data);
     const int32_t Size = CharSize(Data, ItemNo);
-    std::string& ItemText = Data.Items->ItemTextRef(ItemNo);
+    std::string ItemText(Data.Items->ItemText(ItemNo));
     const size_t BytePos = static_cast<size_t>(Offset + Length - 2) * Size;
     if (Offset < 1 || BytePos + Size > ItemText.size())
         throw EDocViewError(ResourceStrings::SDVUndoError);
     const std::string Char = ItemText.substr(BytePos, Size);
     ItemText.erase(BytePos, Size);
+    Data.Items->SetItemText(ItemNo, ItemText);
     --Length;
     if (TDVUndoList* Recording = Data.GetUndoListForRecording())
         Recording->AddRedoTyping(Char, ItemNo, Offset + Length + 1);
@@ -164,11 +165,12 @@ void TDVRedoTypingInfo::Undo(TDVEditDVData& Data)
     if (CharSize(Data, ItemNo) != Size || Text.size() % Size != 0)
         throw EDocViewError(ResourceStrings::SDVUndoError);
     const int32_t Pos = Offset - TextLength();
-    std::string& ItemText = Data.Items->ItemTextRef(ItemNo);
+    std::string ItemText(Data.Items->ItemText(ItemNo));
     const size_t BytePos = static_cast<size_t>(Pos - 1) * Size;
     if (Pos < 1 || BytePos > ItemText.size())
         throw EDocViewError(ResourceStrings::SDVUndoError);
     ItemText.insert(BytePos, Text, Text.size() - Size, Size);
+    Data.Items->SetItemText(ItemNo, ItemText);
     Text.resize(Text.size() - Size);
     if (TDVUndoList* Recording = Data.GetUndoListForRecording())
         Recording->AddTypingUndo(ItemNo, Pos, Unicode);
@@ -230,8 +232,10 @@ void TDVUndoInsertItemsInfo::Undo(TDVEditDVData& Data)
 
 TDVUndoStringItemListInfo::~TDVUndoStringItemListInfo()
 {
-    for (int32_t i = 0; i < List.GetCount(); ++i)
-        FreeHeldItem(OwnerList, List.ItemTextRef(i), List.Item(i));
+    for (int32_t i = 0; i < List.GetCount(); ++i) {
+        std::string Text(List.ItemText(i));
+        FreeHeldItem(OwnerList, Text, List.Item(i));
+    }
 }
 
 void TDVUndoItemRangeInfo::GetItemsRange(int32_t& First, int32_t& Last)

@@ -3,7 +3,7 @@
 TDVTag CopyTag(const TDVTag& Tag, bool TagsArePChars)
 {
     if (TagsArePChars)
-        return {0, Tag.Text};
+        return {Tag.Text, 0};
     return TDVTag::Integer(Tag.Value);
 }
 

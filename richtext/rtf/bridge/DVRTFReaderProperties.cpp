@@ -346,7 +346,7 @@ private:
         const int32_t ItemNo = FTarget.IsRoot ? FTarget.Index - 1 : FTarget.Data->ItemCount() - 1;
         if (ItemNo < 0 || FTarget.Data->GetItem(ItemNo) != Last)
             return false;
-        FTarget.Data->Items->ItemTextRef(ItemNo) += Text;
+        FTarget.Data->Items->AppendItemText(ItemNo, Text);
         return true;
     }
 

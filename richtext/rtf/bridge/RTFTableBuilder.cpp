@@ -35,7 +35,7 @@ void MoveItems(TCustomDVData& Source, TCustomDVData& Target)
         TCustomDVItemInfo* Item = Source.GetItem(i);
         if (Item->ContinuesPara())
             Item->ParaNo = -1;
-        Target.AddItem(Source.GetItemText(i), Item);
+        Target.AddItem(std::string(Source.GetItemText(i)), Item);
     }
     Source.Items->DeleteRange(0, Source.ItemCount());
 }
@@ -556,7 +556,7 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
     for (std::unique_ptr<TRTFCellData>& Cell : Table->Pending) {
         for (int32_t i = 0; i < Cell->ItemCount(); ++i)
             Finished.LooseItems.push_back(
-                {std::unique_ptr<TCustomDVItemInfo>(Cell->GetItem(i)), Cell->GetItemText(i)});
+                {std::unique_ptr<TCustomDVItemInfo>(Cell->GetItem(i)), std::string(Cell->GetItemText(i))});
         Cell->Items->DeleteRange(0, Cell->ItemCount());
     }
     if (Table->Rows.empty())

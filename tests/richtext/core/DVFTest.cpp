@@ -148,7 +148,7 @@ protected:
         for (int32_t ItemNo = 0; ItemNo < Data.ItemCount(); ++ItemNo) {
             const TCustomDVItemInfo* Item = Data.GetItem(ItemNo);
             Result.push_back(std::to_string(Item->StyleNo) + "/" + std::to_string(Item->ParaNo) + "/" +
-                             std::to_string(Item->ItemOptions) + "/" + Data.GetItemText(ItemNo));
+                             std::to_string(Item->ItemOptions) + "/" + std::string(Data.GetItemText(ItemNo)));
         }
         return Result;
     }

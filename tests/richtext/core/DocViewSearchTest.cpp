@@ -17,7 +17,7 @@ protected:
         if (StartNo < 0 || StartNo != EndNo)
             return {};
         return std::to_string(StartNo) + ":" +
-               View->DVData()->GetItemText(StartNo).substr(StartOffs - 1, EndOffs - StartOffs);
+               std::string(View->DVData()->GetItemText(StartNo)).substr(StartOffs - 1, EndOffs - StartOffs);
     }
 };
 

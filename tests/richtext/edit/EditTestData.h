@@ -103,7 +103,7 @@ protected:
     {
         std::vector<std::string> Result;
         for (int32_t i = 0; i < Data->ItemCount(); ++i)
-            Result.push_back(Data->GetItemText(i));
+            Result.push_back(std::string(Data->GetItemText(i)));
         return Result;
     }
     // Per item: '|' paragraph start, '/' line break, '-' continuing, then 'P' with a page break.

@@ -355,7 +355,7 @@ TEST_F(InsertAtCaret, AnItemThatCannotBePlacedIsRefusedWithABeepAndLeavesNoGroup
             Data->AddItem("", new TDVBreakItemInfo(Data));
         Format();
         Caret(C.CaretOnBreak ? 1 : 0, C.Offs);
-        const std::string Before = Starts() + Data->GetItemText(0);
+        const std::string Before = Starts() + std::string(Data->GetItemText(0));
         const int32_t ItemsBefore = Data->ItemCount();
         const uint32_t BeepsBefore = Beeps();
         Data->BeginUndoSequence(gkInsert, true);
@@ -370,7 +370,7 @@ TEST_F(InsertAtCaret, AnItemThatCannotBePlacedIsRefusedWithABeepAndLeavesNoGroup
         EXPECT_FALSE(Data->InsertItemAtCaretAndFormat(Item, "x", false, false));
         EXPECT_EQ(Beeps(), BeepsBefore + 1);
         EXPECT_EQ(Data->ItemCount(), ItemsBefore);
-        EXPECT_EQ(Starts() + Data->GetItemText(0), Before);
+        EXPECT_EQ(Starts() + std::string(Data->GetItemText(0)), Before);
         EXPECT_EQ(Data->UndoList()->GroupCount(), 0);
     }
 }

@@ -219,19 +219,33 @@ int main(int argc, char** argv)
     char* AppArgv[] = {argv[0], nullptr};
     QGuiApplication Application(AppArgc, AppArgv);
 
-    std::string Bytes;
-    if (ReadWholeFile(InFile, int64_t{1} << 31, Bytes) != TFileReadResult::Loaded)
-        return Fail("cannot read \"" + InFile + "\"", 2);
-    const bool IsRTF = Bytes.rfind("{\\rtf", 0) == 0;
-    const size_t InputSize = Bytes.size();
     TConvertedData Data;
     TColor Color = clNone;
+    bool IsRTF = false;
+    int64_t InputSize = 0;
     try {
-        // The file's bytes are let go as soon as the document holds what they said.
-        TMemoryStream In(std::move(Bytes));
-        if (IsRTF ? !ReadRTF(Data, In) : !LoadDVF(Data, In, Color))
+        // RTF is read as the file is: the reader takes it in pieces, so that only the document is
+        // held. DVF is read from memory, whose bytes are let go as soon as the document holds them.
+        TFileStream File(InFile, fmOpenRead | fmShareDenyWrite);
+        InputSize = File.Size();
+        char Start[5] = {};
+        IsRTF = File.Read(Start, sizeof Start) == sizeof Start && std::memcmp(Start, "{\\rtf", sizeof Start) == 0;
+        File.SetPosition(0);
+        bool Read = false;
+        if (IsRTF) {
+            Read = ReadRTF(Data, File);
+        } else {
+            std::string Bytes;
+            if (ReadWholeFile(InFile, int64_t{1} << 31, Bytes) != TFileReadResult::Loaded)
+                return Fail("cannot read \"" + InFile + "\"", 2);
+            TMemoryStream In(std::move(Bytes));
+            Read = LoadDVF(Data, In, Color);
+        }
+        if (!Read)
             return Fail(
                 "\"" + InFile + "\" is not " + (IsRTF ? "RTF" : "a DVF document") + " that can be read", 2);
+    } catch (const EFOpenError&) {
+        return Fail("cannot read \"" + InFile + "\"", 2);
     } catch (const std::exception& Error) {
         return Fail("\"" + InFile + "\" could not be read: " + Error.what(), 1);
     }
@@ -245,7 +259,7 @@ int main(int argc, char** argv)
         Data.StringTags = false;
     TMemoryStream Out;
     // Written formats are about as large as what was read: room for that saves copying as it grows.
-    Out.Reserve(InputSize);
+    Out.Reserve(static_cast<size_t>(InputSize));
     if (!Convert(Data, Format, Out, Folder, Title, Color))
         return Fail("the " + Format + " of \"" + InFile + "\" could not be written", 1);
     if (OutFile.empty()) {

@@ -45,7 +45,7 @@ private:
 
 inline std::string DumpItemText(TCustomDVData& Data, int32_t ItemNo)
 {
-    const std::string& Text = Data.GetItemText(ItemNo);
+    const std::string_view Text = Data.GetItemText(ItemNo);
     if (Data.GetItemOptions(ItemNo) & dvioUnicode)
         return Utf16ToUtf8(BytesToUtf16(Text));
     return Utf16ToUtf8(CodePageToUnicode(Text, Data.GetStyleCodePage(Data.GetItemStyle(ItemNo))));

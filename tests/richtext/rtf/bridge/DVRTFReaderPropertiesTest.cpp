@@ -188,7 +188,7 @@ TEST(RTFReaderBridge, RunsOfOneStyleMakeOneItemAndParagraphsStayTogetherOutsideT
     for (TCustomDVData* Data : {static_cast<TCustomDVData*>(&D.Data), static_cast<TCustomDVData*>(&Header)}) {
         std::string shape;
         for (int32_t i = 0; i < Data->ItemCount(); ++i)
-            shape += (Data->IsParaStart(i) ? "|" : "/") + Data->GetItemText(i);
+            shape += (Data->IsParaStart(i) ? "|" : "/") + std::string(Data->GetItemText(i));
         EXPECT_EQ(shape, "|abc" + std::string("\xC8") + "d/e|f");
     }
 }
@@ -202,7 +202,7 @@ TEST(RTFReaderBridge, HiddenTextIsDroppedUnlessKeptButItsParagraphBreakStays)
         ASSERT_EQ(D.Read(Doc("a\\par{\\v hidden}b"), Props), 0);
         std::string texts;
         for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
-            texts += (D.Data.IsParaStart(i) ? "|" : "") + D.Data.GetItemText(i);
+            texts += (D.Data.IsParaStart(i) ? "|" : "") + std::string(D.Data.GetItemText(i));
         EXPECT_EQ(texts, skip ? "|a|b" : "|a|hiddenb") << skip;
     }
 }
@@ -451,10 +451,10 @@ TEST(RTFReaderBridge, WordListsBecomeListStylesWithMarkers)
     std::string shape;
     for (int32_t i = 0; i < D.Data.ItemCount(); ++i) {
         const int32_t Style = D.Data.GetItemStyle(i);
-        shape += (D.Data.IsParaStart(i) ? "|" : "") +
+        shape += std::string(D.Data.IsParaStart(i) ? "|" : "") +
                  (Style == dvsListMarker
                       ? "[" + std::to_string(static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(i))->Level) + "]"
-                      : D.Data.GetItemText(i));
+                      : std::string(D.Data.GetItemText(i)));
     }
     EXPECT_EQ(shape, "|[0]one|[1]two|[0]three");
     EXPECT_EQ(static_cast<TDVMarkerItemInfo*>(D.Data.GetItem(0))->MarkerText, "3.");
@@ -551,7 +551,7 @@ TEST(RTFReaderBridge, BrokenInputKeepsWhatWasRead)
     EXPECT_EQ(D.Read("{\\rtf1 abc\\par de", dvrsAddIfNeeded), 3);
     std::string texts;
     for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
-        texts += D.Data.GetItemText(i) + "/";
+        texts += std::string(D.Data.GetItemText(i)) + "/";
     EXPECT_EQ(texts, "abc/de/");
 }
 
@@ -757,7 +757,7 @@ TEST(RTFReaderBridge, ATableLeftOpenIsFinishedWithItsUnfinishedRowAfterIt)
     std::string Shape;
     for (int32_t i = 0; i < D.Data.ItemCount(); ++i)
         Shape += D.Data.GetItemStyle(i) == dvsTable ? "[" + Grid(*TableAt(D, i)) + "]"
-                                                    : D.Data.GetItemText(i) + "/";
+                                                    : std::string(D.Data.GetItemText(i)) + "/";
     EXPECT_EQ(Shape, "x/y/[a|]b/");
 }
 

@@ -25,7 +25,7 @@ struct TDescriptionOptions {
 
 inline std::string DescribedItemText(TCustomDVData& Data, int32_t ItemNo)
 {
-    const std::string& Bytes = Data.GetItemText(ItemNo);
+    const std::string_view Bytes = Data.GetItemText(ItemNo);
     return Data.GetItemOptions(ItemNo) & dvioUnicode
                ? Utf16ToUtf8(BytesToUtf16(Bytes))
                : Utf16ToUtf8(CodePageToUnicode(Bytes, Data.GetStyleCodePage(Data.GetItemStyle(ItemNo))));

@@ -13,7 +13,7 @@ std::string Paragraphs(const TCustomDVData& Cell)
 {
     std::string Text;
     for (int32_t i = 0; i < Cell.ItemCount(); ++i)
-        Text += (i > 0 ? "/" : "") + Cell.GetItemText(i);
+        Text += (i > 0 ? "/" : "") + std::string(Cell.GetItemText(i));
     return Text;
 }
 

@@ -237,7 +237,7 @@ void AddShapes(TCustomDVData& Data, const std::string& Where, std::vector<TItemS
 {
     for (int32_t i = 0; i < Data.ItemCount(); ++i) {
         TCustomDVItemInfo* Item = Data.GetItem(i);
-        std::string Text = Data.GetItemText(i);
+        std::string Text = std::string(Data.GetItemText(i));
         const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item);
         if (Item->StyleNo == dvsListMarker) {
             const auto* Marker = static_cast<const TDVMarkerItemInfo*>(Item);
