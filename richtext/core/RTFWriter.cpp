@@ -160,10 +160,10 @@ public:
             if (!Value.empty() && std::from_chars(Value.data(), Value.data() + Value.size(), Number).ptr !=
                                       Value.data() + Value.size())
                 return std::nullopt;
-            if (!Word || (!Word->OffWord && Value.empty()))
+            if (!Word || (Word->OffWord.empty() && Value.empty()))
                 return std::nullopt;
             // A switch is on or off.
-            Look.FValues[Word->Slot] = Word->OffWord ? Number != 0 : Number;
+            Look.FValues[Word->Slot] = Word->OffWord.empty() ? Number : Number != 0;
         }
         return Look;
     }
@@ -179,11 +179,13 @@ public:
                 continue;
             Changed = true;
             Out += '\\';
-            if (Word.OffWord) {
+            if (!Word.OffWord.empty()) {
                 Out += Value ? Word.Name : Word.OffWord;
             } else {
                 Out += Word.Name;
-                Out += std::to_string(Value);
+                char Digits[16];
+                const char* End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+                Out.append(Digits, static_cast<size_t>(End - Digits));
             }
         }
         if (Changed)
@@ -192,14 +194,14 @@ public:
 
 private:
     struct TWord {
-        const char* Name;
+        std::string_view Name;
         size_t Slot;
-        // The word that turns a switch off; null for a word with a number.
-        const char* OffWord;
+        // The word that turns a switch off; empty for a word with a number.
+        std::string_view OffWord;
     };
-    static constexpr TWord Words[] = {{"f", 0, nullptr},  {"fs", 1, nullptr},  {"b", 2, "b0"},
-                                      {"i", 3, "i0"},     {"ul", 4, "ulnone"}, {"strike", 5, "strike0"},
-                                      {"cf", 6, nullptr}, {"lang", 7, nullptr}};
+    static constexpr TWord Words[] = {{"f", 0, {}},   {"fs", 1, {}},       {"b", 2, "b0"},
+                                      {"i", 3, "i0"}, {"ul", 4, "ulnone"}, {"strike", 5, "strike0"},
+                                      {"cf", 6, {}},  {"lang", 7, {}}};
 
     static const TWord* Find(std::string_view Name)
     {

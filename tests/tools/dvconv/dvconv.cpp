@@ -72,7 +72,9 @@ private:
     {
         for (int32_t i = 0; i < Data.ItemCount(); ++i) {
             TCustomDVItemInfo* Item = Data.GetItem(i);
-            if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item)) {
+            // Text items (style 0 and above) hold no cells: most items need no look at their class.
+            const auto* Table = Item->StyleNo < 0 ? dynamic_cast<const TDVTableItemInfo*>(Item) : nullptr;
+            if (Table) {
                 for (int32_t r = 0; r < Table->RowCount(); ++r)
                     for (int32_t c = 0; c < Table->ColCount(); ++c)
                         if (TDVTableCellData* Cell = Table->GetCell(r, c))
@@ -229,7 +231,8 @@ int main(int argc, char** argv)
         TFileStream File(InFile, fmOpenRead | fmShareDenyWrite);
         InputSize = File.Size();
         char Start[5] = {};
-        IsRTF = File.Read(Start, sizeof Start) == sizeof Start && std::memcmp(Start, "{\\rtf", sizeof Start) == 0;
+        IsRTF =
+            File.Read(Start, sizeof Start) == sizeof Start && std::memcmp(Start, "{\\rtf", sizeof Start) == 0;
         File.SetPosition(0);
         bool Read = false;
         if (IsRTF) {
