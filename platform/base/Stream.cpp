@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,16 @@ std::string WithFileName(const char* Pattern, const std::string& FileName)
     if (at != std::string::npos)
         text.replace(at, 2, FileName);
     return text;
+}
+
+// The whole huge pages inside Size bytes from Data are asked for as huge pages (an advice only).
+void AdviseHugePages(char* Data, size_t Size)
+{
+    constexpr uintptr_t HugePage = uintptr_t{2} << 20;
+    const auto Start = (reinterpret_cast<uintptr_t>(Data) + HugePage - 1) & ~(HugePage - 1);
+    const auto End = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(HugePage - 1);
+    if (End > Start)
+        ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -139,6 +150,12 @@ int32_t TMemoryStream::Read(void* Buffer, int32_t Count)
     std::memcpy(Buffer, FData.data() + FPosition, static_cast<size_t>(available));
     FPosition += available;
     return available;
+}
+
+void TMemoryStream::Reserve(size_t Count)
+{
+    FData.reserve(FData.size() + Count);
+    AdviseHugePages(FData.data(), FData.capacity());
 }
 
 int32_t TMemoryStream::Write(const void* Buffer, int32_t Count)

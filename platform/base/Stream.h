@@ -68,8 +68,9 @@ public:
     void SetSize(int64_t NewSize) override;
 
     void Clear();
-    // Room for Count more bytes, so that writing them copies nothing more.
-    void Reserve(size_t Count) { FData.reserve(FData.size() + Count); }
+    // Room for Count more bytes, so that writing them copies nothing more. Large room takes huge
+    // pages, which a process meets fresh at a fraction of the cost of as many small ones.
+    void Reserve(size_t Count);
     void LoadFromStream(TStream& Source);
     void SaveToStream(TStream& Target);
     void LoadFromFile(const std::string& FileName);
