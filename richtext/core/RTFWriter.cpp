@@ -532,12 +532,13 @@ private:
     // else from \plain, the next ones by the words that change (\plain and a group look the same to a
     // reader, but one after another they make much longer text). A run whose words cannot change one
     // by one (raised and lowered text among them, which some readers mistake at paragraph level), a
-    // run with the application's extra text and a link's text keep a group with \plain.
+    // run with the application's extra text, text that is RTF code already (whose words must reach no
+    // other run) and a link's text keep a group with \plain.
     void WriteText(const TCustomDVItemInfo& Item, std::string_view Text, bool InField)
     {
         const TRunForm& Form = RunForm(Item.StyleNo);
         const std::string Extra = RTFTextStyleExtra(FState, FData, Item.StyleNo, false);
-        const bool Grouped = InField || !Form.Look || !Extra.empty();
+        const bool Grouped = InField || !Form.Look || Form.RTFCode || !Extra.empty();
         if (!Grouped && FLook) {
             FLook->AppendChangesTo(FBuffer, *Form.Look);
         } else {

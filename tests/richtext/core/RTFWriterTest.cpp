@@ -261,6 +261,22 @@ TEST_F(RTFWriterTest, EveryRunReadsBackInTheFormattingItHasAlone)
 
 // A table cell's text ends with \plain, so that the cell mark after it has the formatting it would have
 // after runs in groups.
+// Text that is RTF code already keeps a group of its own, so that its words reach no other run.
+TEST_F(RTFWriterTest, RTFCodeKeepsItsWordsToItself)
+{
+    TFontInfo& Code = *Sheet.TextStyles()->Add(); // 6
+    Code.SetOptions({dvteoRTFCode});
+    Data.AddTextItem("a", 0, 0);
+    Data.AddTextItem("\\b\\i b", 6, -1);
+    Data.AddTextItem("c", 0, -1);
+    const std::string RTF = Save();
+    EXPECT_NE(RTF.find("{\\plain \\f0\\fs20 \\b\\i b}c"), std::string::npos) << RTF;
+    const std::vector<std::string> Looks = CharacterLooks(RTF);
+    ASSERT_EQ(Looks.size(), 3u);
+    EXPECT_EQ(Looks[2], Looks[0]);
+    EXPECT_NE(Looks[1], Looks[0]);
+}
+
 TEST_F(RTFWriterTest, ACellsTextEndsItsRunsFormatting)
 {
     Data.AddTextItem("cell", 1, 0);
