@@ -1,11 +1,32 @@
 #include "richtext/core/DVItemText.h"
 
-#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <stdexcept>
+
+#include "richtext/core/DVItemPool.h"
+
+namespace {
+
+constexpr size_t MaxSize = std::numeric_limits<uint32_t>::max();
+constexpr size_t ExactGrowthLimit = 256;
+
+// Blocks come from the items' pool in its steps of 16 bytes, so a block has room for what its step
+// holds.
+size_t BlockSizeFor(size_t Needed)
+{
+    if (Needed > MaxSize)
+        throw std::length_error("an item's text cannot be longer than 4 GB");
+    return std::min((Needed + TDVSlabPool::Granule - 1) / TDVSlabPool::Granule * TDVSlabPool::Granule, MaxSize);
+}
+
+char* NewBlock(size_t Size)
+{
+    return static_cast<char*>(DVItemPool::Allocate(Size));
+}
+
+} // namespace
 
 TDVItemText::TDVItemText(std::string_view Text)
 {
@@ -68,34 +89,25 @@ void TDVItemText::SetHeapSize(size_t Size) noexcept
 void TDVItemText::Release() noexcept
 {
     if (!IsInline())
-        std::free(HeapData());
+        DVItemPool::Release(HeapData(), HeapField(CapacityAt));
 }
 
 char* TDVItemText::Reserve(size_t Needed)
 {
-    if (Needed > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("an item's text cannot be longer than 4 GB");
-    if (IsInline()) {
-        if (Needed <= InlineCapacity)
-            return reinterpret_cast<char*>(FBytes) + 1;
-        const size_t Size = FBytes[0] >> 1;
-        char* Data = static_cast<char*>(std::malloc(Needed));
-        if (!Data)
-            throw std::bad_alloc();
-        std::memcpy(Data, FBytes + 1, Size);
-        SetHeap(Data, Size, Needed);
-        return Data;
-    }
-    const size_t Capacity = HeapField(CapacityAt);
+    if (IsInline() && Needed <= InlineCapacity)
+        return reinterpret_cast<char*>(FBytes) + 1;
+    const size_t Capacity = IsInline() ? 0 : HeapField(CapacityAt);
     if (Needed <= Capacity)
         return HeapData();
-    // Appending doubles the block, so that text added piece by piece is copied a bounded number of
-    // times in all.
-    const size_t Grown = std::min<size_t>(std::max(Needed, Capacity * 2), std::numeric_limits<uint32_t>::max());
-    char* Data = static_cast<char*>(std::realloc(HeapData(), Grown));
-    if (!Data)
-        throw std::bad_alloc();
-    SetHeap(Data, HeapField(SizeAt), Grown);
+    // A long text grows by doubling its block, so that text added piece by piece is copied a bounded
+    // number of times in all; a short one (most runs a reader joins from pieces) takes no more room
+    // than it needs.
+    const size_t BlockSize = BlockSizeFor(Needed < ExactGrowthLimit ? Needed : std::max(Needed, Capacity * 2));
+    char* Data = NewBlock(BlockSize);
+    const std::string_view Old = View();
+    std::memcpy(Data, Old.data(), Old.size());
+    Release();
+    SetHeap(Data, Old.size(), BlockSize);
     return Data;
 }
 
@@ -115,14 +127,11 @@ void TDVItemText::Assign(std::string_view Text)
         SetHeapSize(Text.size());
         return;
     }
-    if (Text.size() > std::numeric_limits<uint32_t>::max())
-        throw std::length_error("an item's text cannot be longer than 4 GB");
-    char* Data = static_cast<char*>(std::malloc(Text.size()));
-    if (!Data)
-        throw std::bad_alloc();
+    const size_t BlockSize = BlockSizeFor(Text.size());
+    char* Data = NewBlock(BlockSize);
     std::memcpy(Data, Text.data(), Text.size());
     Release();
-    SetHeap(Data, Text.size(), Text.size());
+    SetHeap(Data, Text.size(), BlockSize);
 }
 
 void TDVItemText::Append(std::string_view Text)

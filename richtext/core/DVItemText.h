@@ -6,7 +6,8 @@
 
 // The text of one document item (8-bit, or two bytes a character) in sixteen bytes. A document read
 // from a file holds a million runs, nearly all a few words long: up to 15 bytes stay in place; a
-// longer text takes one block of the heap, which grows by doubling when text is appended to it.
+// longer text takes one block of the items' pool (DVItemPool.h), which grows by doubling when text is
+// appended to it.
 // The text is not terminated by a zero byte.
 class TDVItemText {
 public:
@@ -33,7 +34,7 @@ public:
 
 private:
     // Byte 0 tells the two forms apart: with its lowest bit set, it holds twice the length of a text
-    // kept in bytes 1-15; clear, bytes 0-7 hold the heap block's address (blocks are aligned, so that
+    // kept in bytes 1-15; clear, bytes 0-7 hold the block's address (blocks are aligned, so that
     // bit is clear in every address), bytes 8-11 the length and bytes 12-15 the block's size.
     static constexpr size_t SizeAt = 8;
     static constexpr size_t CapacityAt = 12;
@@ -44,7 +45,7 @@ private:
     uint32_t HeapField(size_t At) const noexcept;
     void SetHeap(char* Data, size_t Size, size_t Capacity) noexcept;
     void SetHeapSize(size_t Size) noexcept;
-    // Frees a heap block; the text is then whatever the bytes say, so callers set a form after it.
+    // Gives a block back; the text is then whatever the bytes say, so callers set a form after it.
     void Release() noexcept;
     // Makes room for Needed bytes, keeping the text; the result is where the text now starts.
     char* Reserve(size_t Needed);
