@@ -435,8 +435,10 @@ void TCustomDVData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
 void TCustomDVData::DestroyItem(int32_t ItemNo, bool Clearing)
 {
     TCustomDVItemInfo* Item = GetItem(ItemNo);
-    std::string Text(Items->ItemText(ItemNo));
-    DoItemAction(dviaDestroying, Item, Text, this);
+    if (HasItemActionHandler()) {
+        std::string Text(Items->ItemText(ItemNo));
+        DoItemAction(dviaDestroying, Item, Text, this);
+    }
     ControlAction(dvcaDestroy, ItemNo, Item);
     FreeItem(Item, Clearing);
     Items->SetItem(ItemNo, nullptr);
@@ -688,6 +690,9 @@ void TCustomDVData::NotifyItemsInserting(TCustomDVData* DVData, bool Safe)
 
 void TCustomDVData::NotifyItemInserting(int32_t ItemNo, TCustomDVData* DVData, bool Safe)
 {
+    // A text item only hands its text to the application's handler: without one it has nothing to do.
+    if (GetItemStyle(ItemNo) >= 0 && !(DVData && DVData->HasItemActionHandler()))
+        return;
     std::string Text(GetItemText(ItemNo));
     GetItem(ItemNo)->Inserting(DVData, Text, Safe);
     if (Text != GetItemText(ItemNo))

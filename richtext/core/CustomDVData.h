@@ -109,6 +109,8 @@ public:
                               TCustomDVData* DVData)
     {
     }
+    // Whether DoItemAction reaches a handler; without one, a text need not be copied for it.
+    virtual bool HasItemActionHandler() const { return false; }
     // The parent data's sheet; a control's data answers with its Style.
     virtual TDVStyle* GetDVStyle();
     virtual TCustomDVData* GetParentData() { return nullptr; }

@@ -257,6 +257,11 @@ void TDocViewDVData::DoItemAction(TDVItemAction Action, TCustomDVItemInfo* Item,
         FOwner->OnItemAction(FOwner, Action, Item, Text, DVData);
 }
 
+bool TDocViewDVData::HasItemActionHandler() const
+{
+    return static_cast<bool>(FOwner->OnItemAction);
+}
+
 void TDocViewDVData::DoControlAction(TDVControlAction Action, int32_t ItemNo, TControl* Control)
 {
     if (FOwner->OnControlAction)

@@ -129,6 +129,7 @@ public:
                                std::string& OutStr) override;
     void DoItemAction(TDVItemAction Action, TCustomDVItemInfo* Item, std::string& Text,
                       TCustomDVData* DVData) override;
+    bool HasItemActionHandler() const override;
     void DoControlAction(TDVControlAction Action, int32_t ItemNo, TControl* Control) override;
     std::unique_ptr<TBitmap> PaintControlToBitmap(TControl& Control) override;
     // The export hooks fire the control's events with empty answers (and DoDefault true) to begin with.

@@ -43,6 +43,7 @@ public:
     {
         ItemActions.push_back({Action, Item, Text});
     }
+    bool HasItemActionHandler() const override { return true; }
     void DoControlAction(TDVControlAction Action, int32_t ItemNo, TControl* Control) override
     {
         ControlActions.push_back(Action);
