@@ -55,16 +55,7 @@ protected:
         Form.reset();
     }
 
-    TMenuItem* Item(const std::string& Caption)
-    {
-        auto* item = new TMenuItem(Form.get());
-        item->SetCaption(Caption);
-        item->OnClick = [this, Caption](TObject* Sender) {
-            if (static_cast<TMenuItem*>(Sender)->Count() == 0)
-                Chosen.push_back(Caption);
-        };
-        return item;
-    }
+    TMenuItem* Item(const std::string& Caption) { return RecordingMenuItem(Form.get(), Caption, Chosen); }
 
     // Keys as xdotool names them ("F10", "alt", "alt+s"), pressed and released through the X server.
     static void XKeys(const std::string& Keys) { ASSERT_TRUE(TypeOnXServer(Keys)) << Keys; }

@@ -88,16 +88,7 @@ protected:
         Form.reset();
     }
 
-    TMenuItem* Item(const std::string& Caption)
-    {
-        auto* item = new TMenuItem(Form.get());
-        item->SetCaption(Caption);
-        item->OnClick = [this, Caption](TObject* Sender) {
-            if (static_cast<TMenuItem*>(Sender)->Count() == 0)
-                Chosen.push_back(Caption);
-        };
-        return item;
-    }
+    TMenuItem* Item(const std::string& Caption) { return RecordingMenuItem(Form.get(), Caption, Chosen); }
 
     // The highlighted entry of the bar, and of the open menu ("" for none).
     std::string BarEntry() const

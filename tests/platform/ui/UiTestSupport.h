@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -23,6 +23,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WinControl.h"
 
@@ -249,6 +250,19 @@ inline bool MenuBarEntryHighlighted(QMenuBar& Bar, QAction* Entry)
         for (int x = 0; x < image.width(); ++x)
             lit += image.pixel(x, y) == highlight ? 1 : 0;
     return lit * 3 >= qsizetype(image.width()) * image.height();
+}
+
+// A menu item of Owner with Caption; choosing it, when it opens no submenu, adds Caption to Chosen.
+inline TMenuItem* RecordingMenuItem(TComponent* Owner, const std::string& Caption,
+                                    std::vector<std::string>& Chosen)
+{
+    auto* item = new TMenuItem(Owner);
+    item->SetCaption(Caption);
+    item->OnClick = [&Chosen, Caption](TObject* Sender) {
+        if (static_cast<TMenuItem*>(Sender)->Count() == 0)
+            Chosen.push_back(Caption);
+    };
+    return item;
 }
 
 // The entries of the bar painted highlighted, by their captions.
