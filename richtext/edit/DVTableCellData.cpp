@@ -10,10 +10,13 @@
 #include "richtext/core/DVFReader.h"
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
+#include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/ParaInfo.h"
 #include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/edit/DVTableRows.h"
 #include "richtext/edit/DVTableStoreSubDVData.h"
+#include "richtext/edit/DVUndoItems.h"
+#include "richtext/edit/DVUndoList.h"
 
 namespace {
 
@@ -35,6 +38,35 @@ TDVTableCellData::~TDVTableCellData()
 TDVTableItemInfo* TDVTableCellData::Table() const
 {
     return FRow && FRow->Rows() ? FRow->Rows()->Table() : nullptr;
+}
+
+void TDVTableCellData::MovingToUndo(TDVUndoInfo& Holder)
+{
+    NotifyItemsMovingToUndo();
+    FUndoHolder = &Holder;
+}
+
+void TDVTableCellData::TakenFromUndo()
+{
+    FUndoHolder = nullptr;
+    NotifyItemsInsertedAgain();
+}
+
+void TDVTableCellData::NotifyItemsMovingToUndo()
+{
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        GetItem(i)->MovingToUndoList(i, this);
+}
+
+void TDVTableCellData::NotifyItemsInsertedAgain()
+{
+    NotifyItemsInserting(this, false);
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+        TCustomDVItemInfo* Item = GetItem(i);
+        Item->Inserted(this, i);
+        if (dynamic_cast<TDVMarkerItemInfo*>(Item))
+            RegisterMarker(i);
+    }
 }
 
 void TDVTableCellData::AssignAttributes(const TDVTableCellData& Source, bool IncludeSize, int32_t DivColCount,
@@ -204,7 +236,16 @@ TDVDataFlags TDVTableCellData::GetFlags()
 TDVOptions TDVTableCellData::GetOptions()
 {
     TCustomDVData* Parent = GetParentData();
+    if (!Parent && FUndoHolder && FUndoHolder->OwnerList)
+        Parent = FUndoHolder->OwnerList->Owner();
     return Parent ? Parent->GetOptions() - dvoClientTextWidth : TDVOptions{};
+}
+
+TDVMarkerList* TDVTableCellData::GetMarkers(bool AllowCreate)
+{
+    if (FUndoHolder || !GetParentData())
+        return nullptr;
+    return inherited::GetMarkers(AllowCreate);
 }
 
 TCustomDVData* TDVTableCellData::GetEditedData()

@@ -9,7 +9,9 @@
 #include "richtext/core/ParaInfo.h"
 
 class TDVEditDVData;
+class TDVMarkerList;
 class TDVTableRow;
+class TDVUndoInfo;
 class TDVTableItemInfo;
 
 // Vertical alignment of a cell's content; dvcVDefault takes the row's.
@@ -56,6 +58,17 @@ public:
     // The table that holds the cell (null while the cell is outside a row).
     TDVTableItemInfo* Table() const;
 
+    // The undo record that keeps the cell while it is out of its table; null otherwise.
+    TDVUndoInfo* UndoHolder() const { return FUndoHolder; }
+    // The cell goes into Holder: its items learn that they leave the document (list markers leave the
+    // document's list) while the cell still answers for its row; the caller then takes it out.
+    void MovingToUndo(TDVUndoInfo& Holder);
+    // Back in a row from its undo record: the items learn that they are in the document again.
+    void TakenFromUndo();
+    // What the two tell the items, also when the whole table leaves the document or comes back.
+    void NotifyItemsMovingToUndo();
+    void NotifyItemsInsertedAgain();
+
     // Color, BorderColor, BorderLightColor, VisibleBorders and VAlign; with IncludeSize also the best
     // sizes divided by the span counts given.
     void AssignAttributes(const TDVTableCellData& Source, bool IncludeSize, int32_t DivColCount,
@@ -85,7 +98,11 @@ public:
     // The nested document's answers.
     TCustomDVData* GetParentData() override;
     TDVDataFlags GetFlags() override;
+    // While an undo record keeps the cell, the options of the record's document.
     TDVOptions GetOptions() override;
+    // None while an undo record keeps the cell or its table is outside a document: markers are
+    // numbered only in the document's list, and nothing lists a marker that the document lost.
+    TDVMarkerList* GetMarkers(bool AllowCreate) override;
     // The document that holds the items: the in-place editor's while the cell is edited, so that
     // every writer (DVF, RTF, HTML, text, the clipboard) takes what was typed there.
     TCustomDVData* GetEditedData() override;
@@ -114,6 +131,7 @@ private:
     void LoadContent(TStream& Dvf);
 
     TDVTableRow* FRow;
+    TDVUndoInfo* FUndoHolder = nullptr;
     std::unique_ptr<TDVBooleanRect> FVisibleBorders;
     int32_t FFormatWidth = 0;
 };

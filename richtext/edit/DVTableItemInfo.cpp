@@ -6,6 +6,7 @@
 
 #include "platform/object/Properties.h"
 #include "richtext/core/ItemRegistry.h"
+#include "richtext/core/MarkerItemInfo.h"
 #include "richtext/edit/DVEditDVData.h"
 #include "richtext/edit/DVTableInplaceEdit.h"
 #include "richtext/edit/DVTablePrintInfo.h"
@@ -140,12 +141,26 @@ void TDVTableItemInfo::InsertCols(int32_t Index, int32_t Count, int32_t CopyInde
 
 void TDVTableItemInfo::DeleteCols(int32_t Index, int32_t Count, bool DecreaseWidth)
 {
-    RunGridOperation([&] {
+    int32_t EditedRow = -1, EditedCol = -1;
+    GetEditedCell(EditedRow, EditedCol);
+    const bool Done = RunGridOperation([&] {
         if (FRows.IsEmpty())
             return false;
         FRows.DeleteCols(Index, Count, DecreaseWidth);
         return true;
     });
+    if (!Done)
+        return;
+    // Editing goes on where it was (the column moved with the deleted ones before it), or at the
+    // first row's cell that took the place of the deleted columns.
+    int32_t Row = 0, Col = Index;
+    if (EditedRow >= 0) {
+        Row = EditedRow;
+        Col = EditedCol > Index + Count - 1 ? EditedCol - Count : EditedCol;
+    }
+    if (FRows.IsEmpty() || !Options.Contains(dvtoEditing) || !EditingHost() || Row >= RowCount())
+        return;
+    EditCell(-1, Row, std::min(Col, ColCount() - 1), false, false, false, true, false);
 }
 
 void TDVTableItemInfo::MergeCells(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan,
@@ -337,6 +352,20 @@ void TDVTableItemInfo::Inserted(TCustomDVData* DVData, int32_t ItemNo)
 {
     if (FOwesInsertedNotification)
         NotifyCellItemsInserted();
+    RegisterCellMarkers();
+}
+
+void TDVTableItemInfo::RegisterCellMarkers()
+{
+    FRows.ForEachMainCell([](TDVTableCellData& Cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < Cell.ItemCount(); ++i) {
+            TCustomDVItemInfo* Item = Cell.GetItem(i);
+            if (dynamic_cast<TDVMarkerItemInfo*>(Item))
+                Cell.RegisterMarker(i);
+            else if (auto* Nested = dynamic_cast<TDVTableItemInfo*>(Item))
+                Nested->RegisterCellMarkers();
+        }
+    });
 }
 
 void TDVTableItemInfo::NotifyCellItemsInserted()
@@ -352,6 +381,9 @@ void TDVTableItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
 {
     DropInplaceEditor();
     ClearSubSelection();
+    // The cells leave the document with the table: their markers leave its list while they still
+    // reach it.
+    FRows.ForEachMainCell([](TDVTableCellData& Cell, int32_t, int32_t) { Cell.NotifyItemsMovingToUndo(); });
     TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData);
     FRows.MainDVData = nullptr;
 }

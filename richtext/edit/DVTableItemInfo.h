@@ -340,6 +340,10 @@ private:
     // Runs a grid operation: a limit beeps and leaves the grid as it was. False when nothing changed.
     template <class F> bool RunGridOperation(F&& Operation);
     void NotifyCellItemsInserted();
+    // Whether a selected cell holds text whose style forbids deleting it.
+    bool SelectionHoldsDeleteProtectedText() const;
+    // Puts the list markers of the cells (nested tables' too) into the document's marker list.
+    void RegisterCellMarkers();
 
     // Editing helpers.
     int32_t HostClientTopOfCell() const;

@@ -537,12 +537,33 @@ std::vector<std::pair<int32_t, int32_t>> TDVTableItemInfo::SelectedCellsForEditi
     return Cells;
 }
 
+bool TDVTableItemInfo::SelectionHoldsDeleteProtectedText() const
+{
+    bool Found = false;
+    FRows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t Row, int32_t Col) {
+        if (Found || !IsCellSelected(Row, Col))
+            return;
+        TCustomDVData& Items = *Cell.GetEditedData();
+        TDVStyle* Style = Items.GetDVStyle();
+        for (int32_t i = 0; i < Items.ItemCount() && !Found; ++i) {
+            const int32_t StyleNo = Items.GetItemStyle(i);
+            Found = StyleNo >= 0 && Style && StyleNo < Style->TextStyles()->Count() &&
+                    Style->TextStyles()->Items(StyleNo)->Protection().Contains(dvprDeleteProtect);
+        }
+    });
+    return Found;
+}
+
 void TDVTableItemInfo::DeleteSubSelection()
 {
     TDVEditDVData* Data = EditingHost();
     const int32_t ItemNo = CachedItemNo();
     if (!Data || ItemNo < 0)
         return;
+    if (SelectionHoldsDeleteProtectedText()) {
+        Data->Beep();
+        return;
+    }
     const std::vector<std::pair<int32_t, int32_t>> Cells = SelectedCellsForEditing();
     if (Cells.empty())
         return;

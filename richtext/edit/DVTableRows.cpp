@@ -36,6 +36,26 @@ std::unique_ptr<TDVTableCellData> TDVTableRow::TakeCell(int32_t Col)
     return Cell;
 }
 
+void TDVTableRow::FreeCell(int32_t Col)
+{
+    std::unique_ptr<TDVTableCellData> Cell(this->Cell(Col));
+    TList::SetItem(Col, nullptr);
+}
+
+std::unique_ptr<TDVTableCellData> TDVTableRow::TakeCellIntoUndo(int32_t Col, TDVUndoInfo& Holder)
+{
+    if (TDVTableCellData* Cell = this->Cell(Col))
+        Cell->MovingToUndo(Holder);
+    return TakeCell(Col);
+}
+
+void TDVTableRow::PutCellFromUndo(int32_t Col, TDVTableCellData* Cell)
+{
+    PutCell(Col, Cell);
+    if (Cell)
+        Cell->TakenFromUndo();
+}
+
 void TDVTableRow::InsertNewCells(int32_t Index, int32_t Count)
 {
     for (int32_t i = 0; i < Count; ++i)

@@ -13,6 +13,9 @@
 class TDVTableRows;
 class TDVTableItemInfo;
 class TDVTableStepLog;
+class TCustomDVUndoWithCells;
+class TDVUndoCellsClear;
+class TDVUndoInfo;
 class TDVUndoMerge;
 
 namespace ResourceStrings {
@@ -40,6 +43,13 @@ public:
     void PutCell(int32_t Col, TDVTableCellData* Cell);
     // Takes the cell out of slot Col (the slot becomes null); the caller owns it.
     std::unique_ptr<TDVTableCellData> TakeCell(int32_t Col);
+    // Frees the cell of slot Col while it still answers for the row, so that its items leave the
+    // document (list markers its list); the slot becomes null.
+    void FreeCell(int32_t Col);
+    // Takes the cell of slot Col into the undo record Holder, its items told first; the caller owns it.
+    std::unique_ptr<TDVTableCellData> TakeCellIntoUndo(int32_t Col, TDVUndoInfo& Holder);
+    // Puts a cell that an undo record kept into slot Col (which must be empty); its items are told.
+    void PutCellFromUndo(int32_t Col, TDVTableCellData* Cell);
     // Inserts Count new cells at Index.
     void InsertNewCells(int32_t Index, int32_t Count);
     // Inserts Count null slots at Index.
@@ -117,12 +127,12 @@ public:
     void JoinSplitCell(int32_t Row, int32_t Col, bool DecreaseWidth, int32_t OldBestWidth);
     void RemoveColumns(int32_t Index, int32_t Count);
     // Cells as RemoveColumns recorded them: row by row, right to left.
-    void RestoreColumns(int32_t Index, int32_t Count, std::vector<std::unique_ptr<TDVTableCellData>>& Cells);
+    void RestoreColumns(int32_t Index, int32_t Count, TCustomDVUndoWithCells& Kept);
     void MergeRect(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan, bool SumBestWidth);
     // Takes the merge back as Merged (the record MergeRect made) keeps it.
     void Unmerge(TDVUndoMerge& Merged);
-    void RestoreClearedCells(const std::vector<std::pair<int32_t, int32_t>>& Positions,
-                             std::vector<std::unique_ptr<TDVTableCellData>>& Cells);
+    // Puts back the cells that Cleared (the record ClearCells made) keeps.
+    void RestoreClearedCells(TDVUndoCellsClear& Cleared);
     // Sets cell attributes by property name.
     void SetCellAttributes(int32_t Row, int32_t Col, const TDVIntPropertyValues& Values);
 

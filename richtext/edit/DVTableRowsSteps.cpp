@@ -29,7 +29,8 @@ template <class TStep> std::unique_ptr<TStep> NewStep(bool Forward, int32_t Row,
 
 template <class TRecord> TRecord* TDVTableRows::Record(std::unique_ptr<TRecord> Made)
 {
-    if (!Log)
+    // A record that no list takes is gone after Add: nothing may be kept in it.
+    if (!Log || !Log->Records())
         return nullptr;
     TRecord* Kept = Made.get();
     Log->Add(std::move(Made));
@@ -112,7 +113,7 @@ void TDVTableRows::FreeEmptyCells(int32_t Row, int32_t Col, int32_t RowCount, in
     }
     for (int32_t r = Row; r < Row + RowCount; ++r)
         for (int32_t c = Col; c < Col + ColCount; ++c)
-            GetRow(r)->TakeCell(c);
+            GetRow(r)->FreeCell(c);
 }
 
 void TDVTableRows::RecreateEmptyCells(int32_t Row, int32_t Col, int32_t RowCount, int32_t ColCount)
@@ -140,7 +141,7 @@ void TDVTableRows::SpreadOverEmptyCells(int32_t Row, int32_t Col, int32_t ColSpa
     TDVTableRow& Slots = *GetRow(Row);
     Slots.Cell(Col)->ColSpan = ColSpan;
     for (int32_t c = Col + 1; c < Col + ColSpan; ++c)
-        Slots.TakeCell(c);
+        Slots.FreeCell(c);
 }
 
 void TDVTableRows::UnspreadCell(int32_t Row, int32_t Col)
@@ -210,7 +211,7 @@ void TDVTableRows::JoinSplitCell(int32_t Row, int32_t Col, bool DecreaseWidth, i
     }
     Cell.BestWidth = OldBestWidth;
     Cell.ColSpan += RestSpan;
-    Slots.TakeCell(RightCol);
+    Slots.FreeCell(RightCol);
 }
 
 // ----- Columns -----
@@ -227,13 +228,12 @@ void TDVTableRows::RemoveColumns(int32_t Index, int32_t Count)
         TDVTableRow& Slots = *GetRow(r);
         if (Kept)
             for (int32_t c = Index + Count - 1; c >= Index; --c)
-                Kept->Cells.push_back(Slots.TakeCell(c));
+                Kept->KeepCell(Slots, c);
         Slots.RemoveSlots(Index, Count);
     }
 }
 
-void TDVTableRows::RestoreColumns(int32_t Index, int32_t Count,
-                                  std::vector<std::unique_ptr<TDVTableCellData>>& Cells)
+void TDVTableRows::RestoreColumns(int32_t Index, int32_t Count, TCustomDVUndoWithCells& Kept)
 {
     if (Log) {
         auto Step = NewStep<TDVUndoDeleteCols>(true, 0, Index);
@@ -244,10 +244,10 @@ void TDVTableRows::RestoreColumns(int32_t Index, int32_t Count,
     for (int32_t r = 0; r < this->Count(); ++r) {
         TDVTableRow& Slots = *GetRow(r);
         Slots.InsertEmptySlots(Index, Count);
-        for (int32_t c = Index + Count - 1; c >= Index && Next < Cells.size(); --c)
-            Slots.PutCell(c, Cells[Next++].release());
+        for (int32_t c = Index + Count - 1; c >= Index && Next < Kept.Cells.size(); --c)
+            Kept.GiveBack(Next++, Slots, c);
     }
-    Cells.clear();
+    Kept.Cells.clear();
 }
 
 // ----- Merging and clearing -----
@@ -301,9 +301,10 @@ void TDVTableRows::MergeRect(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, i
                     Main->AppendFrom(Cell);
                 }
             }
-            std::unique_ptr<TDVTableCellData> Taken = GetRow(r)->TakeCell(c);
-            if (Kept && Taken)
-                Kept->Items.push_back({r, c, std::move(Taken)});
+            if (Kept && Cell)
+                Kept->Items.push_back({r, c, GetRow(r)->TakeCellIntoUndo(c, *Kept)});
+            else if (Cell)
+                GetRow(r)->FreeCell(c);
         }
     Main->ColSpan = ColSpan;
     Main->RowSpan = RowSpan;
@@ -325,7 +326,7 @@ void TDVTableRows::Unmerge(TDVUndoMerge& Merged)
     Main.RowSpan = Merged.OldRowSpan;
     Main.BestWidth = Merged.OldBestWidth;
     for (TDVUndoMergeItem& Item : Merged.Items)
-        GetRow(Item.Row)->PutCell(Item.Col, Item.Cell.release());
+        GetRow(Item.Row)->PutCellFromUndo(Item.Col, Item.Cell.release());
     Merged.Items.clear();
 }
 
@@ -343,31 +344,30 @@ void TDVTableRows::ClearCells(const std::vector<std::pair<int32_t, int32_t>>& Po
             Slots.Cell(Col)->MakeEmpty();
             continue;
         }
-        std::unique_ptr<TDVTableCellData> Old = Slots.TakeCell(Col);
+        TDVTableCellData& Old = *Kept->KeepCell(Slots, Col);
         auto Fresh = std::make_unique<TDVTableCellData>(&Slots);
-        Fresh->AssignAttributes(*Old, true, 1, 1);
-        Fresh->RowSpan = Old->RowSpan;
-        Fresh->ColSpan = Old->ColSpan;
-        Fresh->Selected = Old->Selected;
+        Fresh->AssignAttributes(Old, true, 1, 1);
+        Fresh->RowSpan = Old.RowSpan;
+        Fresh->ColSpan = Old.ColSpan;
+        Fresh->Selected = Old.Selected;
         Slots.PutCell(Col, Fresh.release());
-        Kept->Cells.push_back(std::move(Old));
     }
 }
 
-void TDVTableRows::RestoreClearedCells(const std::vector<std::pair<int32_t, int32_t>>& Positions,
-                                       std::vector<std::unique_ptr<TDVTableCellData>>& Cells)
+void TDVTableRows::RestoreClearedCells(TDVUndoCellsClear& Cleared)
 {
+    const std::vector<std::pair<int32_t, int32_t>>& Positions = Cleared.Positions;
     if (Log) {
         auto Step = NewStep<TDVUndoCellsClear>(true, 0, 0);
         Step->Positions = Positions;
         Record(std::move(Step));
     }
-    for (size_t i = 0; i < Positions.size() && i < Cells.size(); ++i) {
+    for (size_t i = 0; i < Positions.size() && i < Cleared.Cells.size(); ++i) {
         TDVTableRow& Slots = *GetRow(Positions[i].first);
-        Slots.TakeCell(Positions[i].second);
-        Slots.PutCell(Positions[i].second, Cells[i].release());
+        Slots.FreeCell(Positions[i].second);
+        Cleared.GiveBack(i, Slots, Positions[i].second);
     }
-    Cells.clear();
+    Cleared.Cells.clear();
 }
 
 // ----- Attributes -----

@@ -209,15 +209,26 @@ void TDVUndoCellSpitVert::Apply(TDVTableRows& Rows)
         Rows.JoinSplitCell(Row, Col, DecreaseWidth, OldBestWidth);
 }
 
-TDVUndoDeleteCols::TDVUndoDeleteCols() = default;
-TDVUndoDeleteCols::~TDVUndoDeleteCols() = default;
+TCustomDVUndoWithCells::TCustomDVUndoWithCells() = default;
+TCustomDVUndoWithCells::~TCustomDVUndoWithCells() = default;
+
+TDVTableCellData* TCustomDVUndoWithCells::KeepCell(TDVTableRow& Row, int32_t Col)
+{
+    Cells.push_back(Row.TakeCellIntoUndo(Col, *this));
+    return Cells.back().get();
+}
+
+void TCustomDVUndoWithCells::GiveBack(size_t Index, TDVTableRow& Row, int32_t Col)
+{
+    Row.PutCellFromUndo(Col, Cells[Index].release());
+}
 
 void TDVUndoDeleteCols::Apply(TDVTableRows& Rows)
 {
     if (Forward)
         Rows.RemoveColumns(Col, Count);
     else
-        Rows.RestoreColumns(Col, Count, Cells);
+        Rows.RestoreColumns(Col, Count, *this);
 }
 
 TDVUndoMerge::TDVUndoMerge() = default;
@@ -231,13 +242,10 @@ void TDVUndoMerge::Apply(TDVTableRows& Rows)
         Rows.Unmerge(*this);
 }
 
-TDVUndoCellsClear::TDVUndoCellsClear() = default;
-TDVUndoCellsClear::~TDVUndoCellsClear() = default;
-
 void TDVUndoCellsClear::Apply(TDVTableRows& Rows)
 {
     if (Forward)
         Rows.ClearCells(Positions);
     else
-        Rows.RestoreClearedCells(Positions, Cells);
+        Rows.RestoreClearedCells(*this);
 }

@@ -10,6 +10,7 @@
 
 class TDVTableCellData;
 class TDVTableItemInfo;
+class TDVTableRow;
 class TDVTableRows;
 
 // A cell attribute change. The cell is kept by its row and column and found again in the table when
@@ -63,6 +64,8 @@ public:
     TDVTableStepLog(const TDVTableStepLog&) = delete;
     TDVTableStepLog& operator=(const TDVTableStepLog&) = delete;
 
+    // Whether records reach a list (Add drops them otherwise).
+    bool Records() const { return FList != nullptr; }
     void Add(std::unique_ptr<TDVUndoModifyItemProps> Record);
     void Close();
 
@@ -191,15 +194,29 @@ protected:
     void Apply(TDVTableRows& Rows) override;
 };
 
+// A step that keeps cells taken out of the table. A kept cell is held by the record (its items told
+// that they left the document) until it is given back or freed with the record.
+class TCustomDVUndoWithCells : public TDVUndoTableStep {
+    QVX_CLASS(TCustomDVUndoWithCells, TDVUndoTableStep)
+public:
+    TCustomDVUndoWithCells();
+    ~TCustomDVUndoWithCells() override;
+    // In the order they were kept; null for a covered slot.
+    std::vector<std::unique_ptr<TDVTableCellData>> Cells;
+
+    // Takes the cell of slot Col of Row into the record; the kept cell (null for a covered slot).
+    TDVTableCellData* KeepCell(TDVTableRow& Row, int32_t Col);
+    // Puts kept cell Index back into slot Col of Row.
+    void GiveBack(size_t Index, TDVTableRow& Row, int32_t Col);
+};
+
 // Forward: columns Col..Col+Count-1 are deleted; else the kept slots are put back (row by row, right
 // to left within a row, null for covered slots).
-class TDVUndoDeleteCols : public TDVUndoTableStep {
-    QVX_CLASS(TDVUndoDeleteCols, TDVUndoTableStep)
+class TDVUndoDeleteCols : public TCustomDVUndoWithCells {
+    QVX_CLASS(TDVUndoDeleteCols, TCustomDVUndoWithCells)
 public:
-    TDVUndoDeleteCols();
-    ~TDVUndoDeleteCols() override;
+    TDVUndoDeleteCols() = default;
     int32_t Count = 0;
-    std::vector<std::unique_ptr<TDVTableCellData>> Cells;
 
 protected:
     void Apply(TDVTableRows& Rows) override;
@@ -235,13 +252,11 @@ protected:
 
 // Forward: the listed cells are cleared (each replaced by a new cell with its attributes, the old one
 // kept here); else the current cells are freed and the kept ones put back.
-class TDVUndoCellsClear : public TDVUndoTableStep {
-    QVX_CLASS(TDVUndoCellsClear, TDVUndoTableStep)
+class TDVUndoCellsClear : public TCustomDVUndoWithCells {
+    QVX_CLASS(TDVUndoCellsClear, TCustomDVUndoWithCells)
 public:
-    TDVUndoCellsClear();
-    ~TDVUndoCellsClear() override;
+    TDVUndoCellsClear() = default;
     std::vector<std::pair<int32_t, int32_t>> Positions;
-    std::vector<std::unique_ptr<TDVTableCellData>> Cells;
 
 protected:
     void Apply(TDVTableRows& Rows) override;

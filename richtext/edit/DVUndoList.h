@@ -61,7 +61,8 @@ private:
 class TDVUndoList : public TDVList {
 public:
     explicit TDVUndoList(TCustomDVFormattedData* Owner) : FOwner(Owner) {}
-    ~TDVUndoList() override = default;
+    // The groups go while the list still answers for them: the items they hold ask for its owner.
+    ~TDVUndoList() override { Clear(); }
 
     // While > 0, performing a group does not reformat.
     int32_t ReformatLock = 0;
