@@ -108,6 +108,7 @@ protected:
             Table->MergeCells(0, 0, 2, 2, true);
             break;
         case TRoad::DeleteEverythingByKeys:
+            // The editor binds no select-all key: the keyboard selects from the start to the end.
             Press(Qt::Key_Home, Qt::ControlModifier);
             Press(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
             Press(Qt::Key_Delete);
@@ -142,7 +143,12 @@ TEST_P(TableCellLifecycleRoads, MarkersLeaveWithTheCellsAndNothingFreedStaysList
 
 INSTANTIATE_TEST_SUITE_P(Roads, TableCellLifecycleRoads,
                          ::testing::Values(TRoad::DeleteOnACellSelection, TRoad::DeleteCols,
-                                           TRoad::MergeCells, TRoad::DeleteEverythingByKeys));
+                                           TRoad::MergeCells, TRoad::DeleteEverythingByKeys),
+                         [](const ::testing::TestParamInfo<TRoad>& Info) {
+                             static const char* const Names[] = {"DeleteOnACellSelection", "DeleteCols",
+                                                                 "MergeCells", "DeleteEverythingByKeys"};
+                             return std::string(Names[static_cast<int>(Info.param)]);
+                         });
 
 TEST_F(TableCellLifecycle, TheUndoLimitFreesTheOldestRecordWithItsCells)
 {
