@@ -329,8 +329,12 @@ private:
             InsertTextItem(Header, {});
         for (int32_t LineNo = 0; LineNo < Header.LineCount && !FStopped; ++LineNo) {
             const std::string_view Line = TwoByte ? FLines.ReadTwoByteLine() : FLines.ReadLine();
+            const int32_t InsertedBefore = FInserted;
             InsertTextItem(Header, std::string(Line));
-            Header.ParaNo = Header.ParaNo == -1 ? -1 : Header.ParaNo;
+            // Only the first line may continue the line before the record; the others start
+            // paragraphs of the style the first one has.
+            if (Header.ParaNo == -1 && FInserted > InsertedBefore)
+                Header.ParaNo = FData.GetItem(FIndex - 1)->ParaNo;
         }
     }
 

@@ -445,9 +445,9 @@ private:
     // and for a transparent bitmap its mode, with the colour when the mode is fixed.
     static std::vector<std::string> ExtraLines(const TCustomDVItemInfo& Picture)
     {
-        static constexpr std::array Keys = {dvepVShift,           dvepVShiftAbs,      dvepImageWidth,
-                                            dvepImageHeight,      dvepTransparent,    dvepTransparentMode,
-                                            dvepTransparentColor, dvepMinHeightOnPage};
+        static constexpr std::array Keys = {dvepVShift,          dvepVShiftAbs,       dvepImageWidth,
+                                            dvepImageHeight,     dvepMinHeightOnPage, dvepTransparent,
+                                            dvepTransparentMode, dvepTransparentColor};
         int32_t Transparent = 0;
         int32_t Mode = 0;
         Picture.GetExtraIntProperty(dvepTransparent, Transparent);

@@ -1,9 +1,29 @@
 #include "richtext/core/DVItemPool.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QVX_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVX_POOL_ASAN 1
+#endif
+#endif
+#ifdef QVX_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define QVX_POOL_VALGRIND 1
+#endif
 
 struct TDVSlabPool::TChunk {
     struct TFreeSlot {
@@ -31,6 +51,83 @@ struct TDVSlabPool::TChunk {
 };
 
 namespace {
+
+// ----- What the memory checkers see of the pool -----
+// The checkers watch the general allocator only. So that they catch a pool item used after it was
+// freed, or freed twice, the pool tells them about its slots: under the address sanitizer a slot is
+// poisoned while no item lives in it, and its chunk is a root region of the leak checker (which does
+// not look for pointers in mapped memory itself); under valgrind a slot handed out is a block
+// allocated and a slot given back a block freed (its client requests, free when valgrind is absent).
+
+void ChunkMapped(void* Chunk, char* FirstSlot, char* End)
+{
+#ifdef QVX_POOL_ASAN
+    ASAN_POISON_MEMORY_REGION(FirstSlot, static_cast<size_t>(End - FirstSlot));
+    __lsan_register_root_region(Chunk, TDVSlabPool::ChunkSize);
+#endif
+#ifdef QVX_POOL_VALGRIND
+    VALGRIND_MAKE_MEM_NOACCESS(FirstSlot, static_cast<size_t>(End - FirstSlot));
+#endif
+}
+
+void ChunkUnmapping(void* Chunk)
+{
+#ifdef QVX_POOL_ASAN
+    __lsan_unregister_root_region(Chunk, TDVSlabPool::ChunkSize);
+    ASAN_UNPOISON_MEMORY_REGION(Chunk, TDVSlabPool::ChunkSize);
+#endif
+}
+
+// The pool's own look at the link a free slot keeps in its first bytes.
+template <class TLink> TLink* OpenLink(void* Slot)
+{
+#ifdef QVX_POOL_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(Slot, sizeof(TLink));
+#endif
+#ifdef QVX_POOL_VALGRIND
+    VALGRIND_MAKE_MEM_DEFINED(Slot, sizeof(TLink));
+#endif
+    return static_cast<TLink*>(Slot);
+}
+
+template <class TLink> void CloseLink(TLink* Link)
+{
+#ifdef QVX_POOL_ASAN
+    ASAN_POISON_MEMORY_REGION(Link, sizeof(TLink));
+#endif
+#ifdef QVX_POOL_VALGRIND
+    VALGRIND_MAKE_MEM_NOACCESS(Link, sizeof(TLink));
+#endif
+}
+
+void SlotHandedOut(void* Slot, size_t Size)
+{
+#ifdef QVX_POOL_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(Slot, Size);
+#endif
+#ifdef QVX_POOL_VALGRIND
+    VALGRIND_MALLOCLIKE_BLOCK(Slot, Size, 0, 0);
+#endif
+}
+
+void SlotGivenBack(void* Slot, size_t SlotSize)
+{
+#ifdef QVX_POOL_ASAN
+    if (__asan_address_is_poisoned(Slot)) {
+        std::fprintf(stderr, "ERROR: items' pool: double free (or free of a block never handed out) at %p\n",
+                     Slot);
+        __sanitizer_print_stack_trace();
+        std::abort();
+    }
+    // Pointers left in a freed item would keep what they pointed to alive for the leak checker.
+    ASAN_UNPOISON_MEMORY_REGION(Slot, SlotSize);
+    std::memset(Slot, 0, SlotSize);
+    ASAN_POISON_MEMORY_REGION(Slot, SlotSize);
+#endif
+#ifdef QVX_POOL_VALGRIND
+    VALGRIND_FREELIKE_BLOCK(Slot, 0);
+#endif
+}
 
 size_t ClassOf(size_t Size)
 {
@@ -86,11 +183,14 @@ void* TDVSlabPool::Allocate(size_t Size)
     void* Slot;
     if (Chunk->FreeSlots) {
         Slot = Chunk->FreeSlots;
-        Chunk->FreeSlots = Chunk->FreeSlots->Next;
+        TChunk::TFreeSlot* Link = OpenLink<TChunk::TFreeSlot>(Slot);
+        Chunk->FreeSlots = Link->Next;
+        CloseLink(Link);
     } else {
         Slot = Chunk->Unused;
         Chunk->Unused += Chunk->SlotSize;
     }
+    SlotHandedOut(Slot, Size);
     ++Chunk->Live;
     ++FLive;
     if (!Chunk->HasRoom())
@@ -107,8 +207,10 @@ void TDVSlabPool::Release(void* Memory, size_t Size) noexcept
         return;
     }
     auto* Chunk = reinterpret_cast<TChunk*>(reinterpret_cast<uintptr_t>(Memory) & ~(uintptr_t{ChunkSize} - 1));
-    auto* Slot = static_cast<TChunk::TFreeSlot*>(Memory);
+    SlotGivenBack(Memory, Chunk->SlotSize);
+    TChunk::TFreeSlot* Slot = OpenLink<TChunk::TFreeSlot>(Memory);
     Slot->Next = Chunk->FreeSlots;
+    CloseLink(Slot);
     Chunk->FreeSlots = Slot;
     --FLive;
     if (--Chunk->Live > 0) {
@@ -139,6 +241,7 @@ TDVSlabPool::TChunk* TDVSlabPool::NewChunk(size_t Class)
         Chunk->Class = Class;
         Chunk->End = reinterpret_cast<char*>(Chunk) + ChunkSize;
         Chunk->Reset();
+        ChunkMapped(Chunk, Chunk->FirstSlot(), Chunk->End);
         ++SizeClass.Chunks;
         ++FChunkCount;
     }
@@ -175,39 +278,13 @@ void TDVSlabPool::Unmap(TChunk* Chunk) noexcept
     --FClasses[Chunk->Class].Chunks;
     --FChunkCount;
     Chunk->~TChunk();
+    ChunkUnmapping(Chunk);
     ::munmap(Chunk, ChunkSize);
 }
 
 // ----- The items' pool -----
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QVX_ITEMS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QVX_ITEMS_FROM_HEAP 1
-#endif
-#endif
-
 namespace DVItemPool {
-
-#ifdef QVX_ITEMS_FROM_HEAP
-
-void* Allocate(size_t Size)
-{
-    return ::operator new(Size);
-}
-
-void Release(void* Memory, size_t Size) noexcept
-{
-    ::operator delete(Memory);
-}
-
-int64_t MappedBytes()
-{
-    return 0;
-}
-
-#else
 
 namespace {
 
@@ -234,7 +311,5 @@ int64_t MappedBytes()
 {
     return Pool().Chunks() * static_cast<int64_t>(TDVSlabPool::ChunkSize);
 }
-
-#endif
 
 } // namespace DVItemPool

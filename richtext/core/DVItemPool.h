@@ -10,7 +10,9 @@
 // item's place is reused, and a chunk whose items are all freed goes back to the system (one empty
 // chunk per size is kept for the next item).
 //
-// Documents live on the program's one user-interface thread; a pool takes no lock.
+// Documents live on the program's one user-interface thread; a pool takes no lock. The address
+// sanitizer and valgrind see its items as they see the general allocator's: a use after free or a
+// second free is reported.
 class TDVSlabPool {
 public:
     static constexpr size_t Granule = 16;
@@ -53,11 +55,10 @@ private:
 
 namespace DVItemPool {
 
-// The pool of the document items (TCustomDVItemInfo's operator new and delete). Under the address
-// sanitizer items come from the general allocator instead, so that it keeps checking them.
+// The pool of the document items (TCustomDVItemInfo's operator new and delete).
 void* Allocate(size_t Size);
 void Release(void* Memory, size_t Size) noexcept;
-// The bytes of the chunks the pool has mapped now (0 where items come from the general allocator).
+// The bytes of the chunks the pool has mapped now.
 int64_t MappedBytes();
 
 // An allocator for the containers that hold a document's items (its item list's blocks).

@@ -219,14 +219,15 @@ public:
             FCanvas.Brush().SetColor(Background);
             FCanvas.FillRect(FOutline);
         }
-        const TDVBooleanRect AllSides(true);
-        T.DrawBorder(FCanvas, FOutline, T.BorderWidth, T.BorderStyle, T.BorderColor, T.BorderLightColor,
-                     FWhite ? clWhite : DVStyle.Color(), AllSides, Printing(), GridAllowed());
         if (T.Rows().IsEmpty() || static_cast<int32_t>(FLayout.RowStarts.size()) != T.RowCount() ||
-            static_cast<int32_t>(FLayout.ColStarts.size()) != T.ColCount())
+            static_cast<int32_t>(FLayout.ColStarts.size()) != T.ColCount()) {
+            PaintOuterBorder(DVStyle);
             return;
+        }
         const std::vector<int32_t> Rows = PaintedRows();
+        // Rules run up to the table's edges: the outer border goes over their ends.
         PaintRules(Rows);
+        PaintOuterBorder(DVStyle);
         const TColor SelColor = Printing() ? clNone : ItemSelectionColor(State, DVStyle);
         const bool ItemSelected = !Printing() && State.Contains(dvidsSelected);
         const TRect Clip = FCanvas.ClipRect();
@@ -243,6 +244,12 @@ public:
 
 private:
     bool Printing() const { return FPrinted != nullptr; }
+    void PaintOuterBorder(TDVStyle& DVStyle)
+    {
+        const TDVBooleanRect AllSides(true);
+        T.DrawBorder(FCanvas, FOutline, T.BorderWidth, T.BorderStyle, T.BorderColor, T.BorderLightColor,
+                     FWhite ? clWhite : DVStyle.Color(), AllSides, Printing(), GridAllowed());
+    }
     bool GridAllowed() const { return !Printing() && T.InEditor && !T.Options.Contains(dvtoHideGridLines); }
     // A background as it goes on paper.
     TColor Paper(TColor Color) const { return FWhite && Color != clNone ? clWhite : Color; }

@@ -252,6 +252,22 @@ TEST_F(DVFTest, BitmapRecordInHexAndBinaryRoundTrips)
     }
 }
 
+// A picture's extra lines: shifts, then its size, its least height on a page, its transparency.
+TEST_F(DVFTest, PictureExtraLinesComeInTheirOrder)
+{
+    auto* Picture = new TDVGraphicItemInfo(nullptr, std::make_unique<TBitmap>(3, 2), dvvaBaseline);
+    for (const auto& [Property, Value] :
+         {std::pair{dvepTransparent, 1}, std::pair{dvepTransparentMode, 1},
+          std::pair{dvepTransparentColor, 255}, std::pair{dvepMinHeightOnPage, 7},
+          std::pair{dvepImageHeight, 20}, std::pair{dvepImageWidth, 30}, std::pair{dvepVShift, -2}})
+        ASSERT_TRUE(Picture->SetExtraIntProperty(Property, Value)) << int(Property);
+    Doc.AddItem("", Picture);
+    Doc.DVFOptions = {};
+    const std::string Bytes = Save(Doc);
+    EXPECT_EQ(Bytes.substr(8), Lines({"-3 8 0 0 1 0 0", "", "vshift=-2", "width=30", "height=20",
+                                      "minheightonpage=7", "transparent=1", "tmode=1", "tcolor=255"}));
+}
+
 TEST_F(DVFTest, DocumentRoundTripsWithCheckpointsTagsAndPendingCheckpoint)
 {
     Doc.Options = {dvoTagsArePChars};
@@ -323,6 +339,10 @@ TEST_F(DVFTest, ReadsTheFormsOfTheFormat)
          true,
          {"0/0/0/a", "0/0/0/b", "0/0/0/c"}},
         {"LineCount 0 gives an empty item", Lines({"0 0 0 0 0"}), true, {"0/0/0/"}},
+        {"only the first line of a record continues the line before it",
+         Lines({"-8 1 2", "0 1 1 0 0 0", "a", "0 3 -1 1 0 0", "b", "c", "d"}),
+         true,
+         {"0/1/0/a", "0/1/1/b", "0/1/0/c", "0/1/0/d"}},
         {"break without its numbers", Lines({"-1 0 0 0 0"}), true, {"-1/0/0/"}},
         {"a break never continues a line",
          Lines({"-8 1 2", "0 1 1 0 0 0", "a", "-1 0 -1 1 0 0"}),

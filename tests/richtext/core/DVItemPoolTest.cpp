@@ -4,11 +4,29 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "richtext/core/DVItemPool.h"
 
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define QVX_TEST_VALGRIND 1
+#endif
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
 
 struct TBlock {
     unsigned char* Memory;
@@ -95,6 +113,89 @@ TEST(DVSlabPoolTest, AChunkWithRoomAgainServesBeforeANewOneIsMapped)
     for (void* Item : Items)
         Pool.Release(Item, Size);
     EXPECT_EQ(Pool.LiveObjects(), 0);
+}
+
+// Faults of a pool block's owner, each done on a block of the items' pool and of a pool of its own.
+struct TBlockFault {
+    const char* Name;
+    size_t Size;
+    void (*Commit)(void* (*Allocate)(size_t), void (*Release)(void*, size_t), size_t Size);
+};
+
+TDVSlabPool& OwnPool()
+{
+    static TDVSlabPool Pool;
+    return Pool;
+}
+void* OwnAllocate(size_t Size)
+{
+    return OwnPool().Allocate(Size);
+}
+void OwnRelease(void* Memory, size_t Size)
+{
+    OwnPool().Release(Memory, Size);
+}
+
+const TBlockFault BlockFaults[] = {
+    {"read after free", 40,
+     [](void* (*Allocate)(size_t), void (*Release)(void*, size_t), size_t Size) {
+         auto* Block = static_cast<volatile char*>(Allocate(Size));
+         Block[0] = 1;
+         Release(const_cast<char*>(Block), Size);
+         (void)Block[8];
+     }},
+    {"write after free", 200,
+     [](void* (*Allocate)(size_t), void (*Release)(void*, size_t), size_t Size) {
+         auto* Block = static_cast<volatile char*>(Allocate(Size));
+         Release(const_cast<char*>(Block), Size);
+         Block[Size - 1] = 1;
+     }},
+    {"double free", 24,
+     [](void* (*Allocate)(size_t), void (*Release)(void*, size_t), size_t Size) {
+         void* Block = Allocate(Size);
+         Release(Block, Size);
+         Release(Block, Size);
+     }},
+    {"write past the end", 20,
+     [](void* (*Allocate)(size_t), void (*Release)(void*, size_t), size_t Size) {
+         auto* Block = static_cast<volatile char*>(Allocate(Size));
+         Block[Size + 4] = 1;
+         Release(const_cast<char*>(Block), Size);
+     }},
+};
+
+// The address sanitizer stops the program at each fault, as it does for the general allocator's.
+TEST(DVSlabPoolDeathTest, TheAddressSanitizerCatchesFaultsWithPoolBlocks)
+{
+    if (!AddressSanitizer)
+        GTEST_SKIP() << "needs the address sanitizer build";
+    for (const TBlockFault& Fault : BlockFaults) {
+        EXPECT_DEATH(Fault.Commit(DVItemPool::Allocate, DVItemPool::Release, Fault.Size),
+                     "AddressSanitizer|items' pool: double free")
+            << Fault.Name << " in the items' pool";
+        EXPECT_DEATH(Fault.Commit(OwnAllocate, OwnRelease, Fault.Size),
+                     "AddressSanitizer|items' pool: double free")
+            << Fault.Name << " in a pool";
+    }
+}
+
+// Run under valgrind (a build without the sanitizers), memcheck reports each fault.
+TEST(DVSlabPoolUnderValgrind, MemcheckReportsFaultsWithPoolBlocks)
+{
+#ifdef QVX_TEST_VALGRIND
+    if (!RUNNING_ON_VALGRIND)
+        GTEST_SKIP() << "runs under valgrind only";
+    for (const TBlockFault& Fault : BlockFaults) {
+        if (std::string_view(Fault.Name) == "double free")
+            continue; // memcheck reports it, but the pool's list of free places is spoilt after it
+        const unsigned Before = VALGRIND_COUNT_ERRORS;
+        Fault.Commit(DVItemPool::Allocate, DVItemPool::Release, Fault.Size);
+        const unsigned After = VALGRIND_COUNT_ERRORS;
+        EXPECT_GT(After, Before) << Fault.Name << " went unreported";
+    }
+#else
+    GTEST_SKIP() << "built without valgrind's headers";
+#endif
 }
 
 } // namespace

@@ -88,6 +88,28 @@ TEST_F(TablePaint, OutermostRulesRunAlongTheOuterSides)
     }
 }
 
+// Rules between columns and rows run to the table's edges; the outer border lies over their ends.
+TEST_F(TablePaint, TheOuterBorderCoversTheEndsOfTheRules)
+{
+    auto Table = Doc.NewTable(2, 2);
+    Table->Color = clNone;
+    Table->BorderWidth = 2;
+    Table->BorderStyle = dvtbColor;
+    Table->BorderColor = clRed;
+    Table->VRuleWidth = Table->HRuleWidth = 1;
+    Table->VRuleColor = Table->HRuleColor = clBlue;
+    Paint(*Table);
+    const TDVTableItemFormattingInfo& Info = Table->FormattingInfo();
+    const int32_t RuleX = Info.ColStarts[1] - (Table->CellHSpacing + 1) / 2;
+    const int32_t RuleY = Info.RowStarts[1] - (Table->CellVSpacing + 1) / 2;
+    EXPECT_EQ(At(RuleX, Info.Height / 4), clBlue);
+    EXPECT_EQ(At(Info.Width / 4, RuleY), clBlue);
+    for (const int32_t Y : {0, 1, Info.Height - 2, Info.Height - 1})
+        EXPECT_EQ(At(RuleX, Y), clRed) << "vertical rule, y " << Y;
+    for (const int32_t X : {0, 1, Info.Width - 2, Info.Width - 1})
+        EXPECT_EQ(At(X, RuleY), clRed) << "horizontal rule, x " << X;
+}
+
 TEST_F(TablePaint, GridLinesOnlyInAnEditorAndNotWhenHidden)
 {
     for (auto [InEditor, Hide, Expected] : std::initializer_list<std::tuple<bool, bool, bool>>{

@@ -115,6 +115,40 @@ TEST_F(TablePrint, PrintedPartsShowTheRulesBetweenColumnsAndRows)
         EXPECT_EQ(At(MidCol, Info.RowStarts[r] + Shift - Gap), clBlue) << r;
 }
 
+// On paper as on the screen the outer border lies over the ends of the rules.
+TEST_F(TablePrint, PrintedOuterBorderCoversTheEndsOfTheRules)
+{
+    auto Table = Doc.NewTable(2, 2);
+    Table->Color = clNone;
+    Table->BorderWidth = 2;
+    Table->BorderStyle = dvtbColor;
+    Table->BorderColor = clRed;
+    Table->VRuleWidth = Table->HRuleWidth = 1;
+    Table->VRuleColor = Table->HRuleColor = clBlue;
+    auto Copy = PrintCopy(*Table);
+    const TDVTableItemFormattingInfo& Info = Copy->FormattingInfo();
+    QImage Image(Info.Width + 10, Info.Height + 10, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    {
+        TCanvas Canvas(&Image);
+        Table->PrintPart(Canvas, 0, 0, Info.Width, false, Copy->ScaleInfo(), *Doc.Style, &Doc, Copy.get(),
+                         -1);
+    }
+    const auto At = [&](int32_t X, int32_t Y) {
+        const QRgb Rgb = Image.pixel(X, Y);
+        return static_cast<TColor>(qRed(Rgb) | qGreen(Rgb) << 8 | qBlue(Rgb) << 16);
+    };
+    // At twice the screen's resolution: a border 4 device pixels wide, rules 2 wide, gaps of 4.
+    const int32_t RuleX = Info.ColStarts[1] - (4 + 1) / 2;
+    const int32_t RuleY = Info.RowStarts[1] - (4 + 1) / 2;
+    EXPECT_EQ(At(RuleX, Info.Height / 4), clBlue);
+    EXPECT_EQ(At(Info.Width / 4, RuleY), clBlue);
+    for (const int32_t Y : {0, 3, Info.Height - 4, Info.Height - 1})
+        EXPECT_EQ(At(RuleX, Y), clRed) << "vertical rule, y " << Y;
+    for (const int32_t X : {0, 3, Info.Width - 4, Info.Width - 1})
+        EXPECT_EQ(At(X, RuleY), clRed) << "horizontal rule, x " << X;
+}
+
 // On paper a cell border with a side left out is drawn, with dvtoHalftoneBorders, one wide line per
 // side, a pixel wider on a printer finer than the screen (so that it never breaks up); without the
 // option as nested one-pixel lines.
