@@ -189,7 +189,7 @@ void TMessageDialog::MessageButtonClick(TObject* Sender)
         MessageResult = button->ModalResult();
 }
 
-void TMessageDialog::ScrollText(int32_t BoxHeight)
+void TMessageDialog::ScrollText(int32_t BoxHeight, int32_t TextMargin)
 {
     const int32_t frame = Height() - ClientHeight();
     SetHeight(BoxHeight);
@@ -198,7 +198,7 @@ void TMessageDialog::ScrollText(int32_t BoxHeight)
     ScrollBox1->SetParent(this);
     ScrollBox1->SetBorderStyle(bsNone);
     const int32_t scrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const int32_t textHeight = BoxHeight - frame - Panel1->Height() - ExLabel1->Top();
+    const int32_t textHeight = BoxHeight - frame - Panel1->Height() - ExLabel1->Top() - TextMargin;
     ScrollBox1->SetBounds(ExLabel1->Left(), ExLabel1->Top(), ExLabel1->Width() + scrollBarWidth,
                           std::max(textHeight, 1));
     ExLabel1->SetParent(ScrollBox1);
@@ -238,7 +238,12 @@ int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons 
 
     const auto dialog = std::make_unique<TMessageDialog>(nullptr);
     TExLabel& label = *dialog->ExLabel1;
+    // Every box keeps the room a one-line text has above the buttons.
+    label.SetCaption("X");
+    const int32_t textMargin =
+        dialog->ClientHeight() - dialog->Panel1->Height() - label.Top() - label.Height();
     label.SetCaption(Text);
+    int32_t textHeight = label.Height();
     if (Kind < 4) {
         dialog->SetCaption(KindCaptions[Kind]);
         dialog->SetIconIndex(KindIcons[Kind]);
@@ -251,19 +256,19 @@ int32_t ShowMessageDialog(const std::string& Text, uint8_t Kind, TMsgDlgButtons 
         const int32_t lines = label.Width() / wrapWidth;
         // A text of several lines is as high as all of them: the lines it gains count one line each.
         const int32_t lineHeight = OneLineHeight(label);
-        const int32_t wrapped = WrappedHeight(label, wrapWidth);
+        textHeight = WrappedHeight(label, wrapWidth);
         dialog->SetHeight(dialog->Height() + lines * lineHeight);
-        label.SetHeight(std::max((lines + 2) * lineHeight, wrapped));
+        label.SetHeight(std::max((lines + 2) * lineHeight, textHeight));
     }
     dialog->SetWidth(label.Width() + LabelRoom);
     // A text of several lines gets their height; one taller than the screen scrolls.
     const int32_t frame = dialog->Height() - dialog->ClientHeight();
-    const int32_t needed = label.Top() + label.Height() + dialog->Panel1->Height() + frame;
+    const int32_t needed = label.Top() + textHeight + textMargin + dialog->Panel1->Height() + frame;
     if (dialog->Height() < needed)
         dialog->SetHeight(needed);
     const int32_t tallest = Screen->Height() - ScreenMargin;
     if (dialog->Height() > tallest)
-        dialog->ScrollText(tallest);
+        dialog->ScrollText(tallest, textMargin);
 
     const auto count = static_cast<int32_t>(std::popcount(Buttons.Mask() & ((1u << (mbHelp + 1)) - 1)));
     if (dialog->Width() < count * ButtonPitch)

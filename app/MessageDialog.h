@@ -54,8 +54,9 @@ public:
     TPanel* Panel1 = nullptr;
     TScrollBox* ScrollBox1 = nullptr; // holds the text when it is taller than the screen allows
 
-    // Makes the box BoxHeight high, its text scrolling in the room above the buttons.
-    void ScrollText(int32_t BoxHeight);
+    // Makes the box BoxHeight high, its text scrolling in the room above the buttons, TextMargin clear
+    // of them.
+    void ScrollText(int32_t BoxHeight, int32_t TextMargin);
 
     // One 75 x 25 button at (Left, 0) on Panel; GlyphIndex -1 gives none.
     TBitBtn* AddMessageButton(const std::string& Caption, int32_t Left, int32_t GlyphIndex, TPanel* Panel,

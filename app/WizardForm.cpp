@@ -39,6 +39,10 @@ TWizardForm::TWizardForm(TComponent* AOwner) : TForm(AOwner)
     UpdateAnswerPanels();
     ProgressCyl1->SetMax(PageControl3->PageCount() - 1);
     HideAllTabs(PageControl3);
+    // Without its tabs the page control cannot show that it has the focus: the keys go straight to the
+    // page's fields, which come before the buttons.
+    PageControl3->SetTabStop(false);
+    PageControl3->SetTabOrder(0);
     ShowPage(0);
 }
 
@@ -89,12 +93,29 @@ void TWizardForm::UpdateNavigation()
         references->ShowPageHelp(PageTag(ActivePageIndex()));
 }
 
+void TWizardForm::FocusPageField()
+{
+    // The buttons keep the focus they have; a field of the page that went away (Enter goes on), a
+    // button just disabled or none at all gives it to the new page's first field, or on a page
+    // without fields to the button that goes on.
+    if (TWinControl* focused = ActiveControl();
+        focused && focused->Parent() == ButtonPanel && focused->CanFocus())
+        return;
+    TWinControl* page = Pages.at(static_cast<size_t>(ActivePageIndex()));
+    TWinControl* first = page->FindNextControl(nullptr, true, true, false);
+    if (!first)
+        first = NextButton->Enabled() ? NextButton : KonecButton;
+    if (first->CanFocus())
+        SetActiveControl(first);
+}
+
 void TWizardForm::ShowPage(int32_t Index)
 {
     PageControl3->SetActivePageIndex(Index);
     PrevButton->SetEnabled(Index > 0);
     NextButton->SetEnabled(Index < PageControl3->PageCount() - 1);
     UpdateNavigation();
+    FocusPageField();
 }
 
 void TWizardForm::NextButtonClick(TObject* Sender)
@@ -103,6 +124,7 @@ void TWizardForm::NextButtonClick(TObject* Sender)
     NextButton->SetEnabled(GoToNextPage(PageControl3, ActivePageIndex()));
     UpdateNavigation();
     ApplyPageRules(PageTag(ActivePageIndex()));
+    FocusPageField();
 }
 
 void TWizardForm::PrevButtonClick(TObject* Sender)
@@ -110,6 +132,7 @@ void TWizardForm::PrevButtonClick(TObject* Sender)
     NextButton->SetEnabled(true);
     PrevButton->SetEnabled(GoToPreviousPage(PageControl3, ActivePageIndex()));
     UpdateNavigation();
+    FocusPageField();
 }
 
 void TWizardForm::KonecButtonClick(TObject* Sender)

@@ -7,9 +7,12 @@
 
 #include "controls/ExSpinButton.h"
 #include "platform/base/AnsiText.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/base/NumberText.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -35,6 +38,15 @@ bool HasExponent(const std::string& Text)
 {
     return Text.find_first_of("Ee") != std::string::npos;
 }
+
+bool IsSign(char C)
+{
+    return C == '+' || C == '-';
+}
+
+// Room around the refusal note's text, and between the note and the field.
+constexpr int32_t NotePadding = 6;
+constexpr int32_t NoteGap = 2;
 
 } // namespace
 
@@ -165,6 +177,8 @@ void TExSpinEdit::SetDecimal(uint8_t NewValue)
 
 void TExSpinEdit::Change()
 {
+    // Any change of the text is the correction a refused key waits for.
+    EndRefusal();
     double value = 0;
     if (TryReadText(Text(), value))
         FLastValid = value;
@@ -333,8 +347,102 @@ bool TExSpinEdit::IsValidChar(char Key)
     return false;
 }
 
+std::string TExSpinEdit::TextWith(char Key)
+{
+    const std::string text = Text();
+    const size_t start = std::min(static_cast<size_t>(std::max(SelStart(), 0)), text.size());
+    const size_t length = std::min(static_cast<size_t>(std::max(SelLength(), 0)), text.size() - start);
+    const char typed = FValueType == vtFloat && Key == DecimalPoint ? DecimalSeparator : Key;
+    return text.substr(0, start) + typed + text.substr(start + length);
+}
+
+std::string TExSpinEdit::RangeText() const
+{
+    const std::string kind = FValueType == vtInteger ? "Zadejte celé číslo od "_cp1250 : "Zadejte číslo od ";
+    return kind + FormatValue(FMinValue) + " do " + FormatValue(FMaxValue);
+}
+
+std::string TExSpinEdit::RefusalReason(char Key)
+{
+    if (!IsValidChar(Key)) {
+        if (Key == DecimalSeparator || Key == DecimalPoint)
+            return FValueType == vtFloat ? "Číslo má jen jednu desetinnou čárku"_cp1250
+                                         : "Zadejte celé číslo, bez desetinné čárky"_cp1250;
+        if (Key == ' ')
+            return "Zadejte číslo bez mezer";
+        if (FValueType == vtHex)
+            return "Zadejte šestnáctkové číslo"_cp1250;
+        return FValueType == vtFloat ? "Zadejte číslo" : "Zadejte celé číslo"_cp1250;
+    }
+    if (static_cast<uint8_t>(Key) < 32)
+        return {};
+    const std::string text = TextWith(Key);
+    for (size_t i = 1; i < text.size(); ++i)
+        if (IsSign(text[i]) && !(FValueType == vtFloat && (text[i - 1] == 'E' || text[i - 1] == 'e')))
+            return "Znaménko patří na začátek čísla"_cp1250;
+    // Limits that take no negative number: a minus or a number beyond the maximum cannot come right
+    // by typing further (more digits only make it larger).
+    if (FMinValue != FMaxValue && std::min(FMinValue, FMaxValue) >= 0) {
+        double value = 0;
+        if (text.find('-') != std::string::npos ||
+            (TryReadText(text, value) && value > std::max(FMinValue, FMaxValue)))
+            return RangeText();
+    }
+    return {};
+}
+
+void TExSpinEdit::Refuse(const std::string& Reason)
+{
+    MessageBeep(0);
+    FRefusing = true;
+    TWinControl* host = GetParentForm(this);
+    if (!host)
+        host = Parent();
+    if (!host || !Parent())
+        return;
+    if (!FRefusalNote) {
+        FRefusalNote = new TPanel(this);
+        FRefusalNote->SetBevelOuter(bvNone);
+        FRefusalNote->SetBorderStyle(bsSingle);
+        FRefusalNote->SetColor(clInfoBk);
+        FRefusalNote->Font()->SetColor(clInfoText);
+    }
+    FRefusalNote->SetParent(host);
+    FRefusalNote->SetCaption(Reason);
+    TCanvas canvas;
+    canvas.SetFont(*FRefusalNote->Font());
+    const int32_t width = canvas.TextWidth(Reason) + 2 * NotePadding;
+    const int32_t height = canvas.TextHeight(Reason) + NotePadding;
+    // Below the field, or above it where the window ends; never beyond the window's sides.
+    const TPoint corner = host->ScreenToClient(Parent()->ClientToScreen({Left(), Top()}));
+    const int32_t below = corner.Y + Height() + NoteGap;
+    const int32_t top = below + height <= host->ClientHeight() ? below : corner.Y - height - NoteGap;
+    const int32_t left = std::max(0, std::min(corner.X, host->ClientWidth() - width));
+    FRefusalNote->SetBounds(left, top, width, height);
+    FRefusalNote->SetVisible(true);
+    FRefusalNote->BringToFront();
+}
+
+void TExSpinEdit::EndRefusal()
+{
+    FRefusing = false;
+    if (FRefusalNote)
+        FRefusalNote->SetVisible(false);
+}
+
+void TExSpinEdit::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomEdit::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FRefusalNote)
+        FRefusalNote = nullptr;
+}
+
 void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 {
+    // Moving the caret or deleting is the correction a refused key waits for.
+    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END || Key == VK_BACK ||
+        Key == VK_DELETE)
+        EndRefusal();
     if (FArrowKeys && (Key == VK_UP || Key == VK_DOWN)) {
         if (Key == VK_UP)
             UpClick(this);
@@ -355,6 +463,18 @@ void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 
 void TExSpinEdit::KeyPress(char& Key)
 {
+    const bool typed = static_cast<uint8_t>(Key) >= 32;
+    if (FRefusing && (typed || Key == '\r')) {
+        // Nothing joins a refused entry, and Enter does not take it, until it is corrected.
+        Refuse(FRefusalNote ? FRefusalNote->Caption() : std::string());
+        Key = 0;
+        return;
+    }
+    if (const std::string reason = FEditorEnabled ? RefusalReason(Key) : std::string(); !reason.empty()) {
+        Refuse(reason);
+        Key = 0;
+        return;
+    }
     if (!IsValidChar(Key)) {
         Key = 0;
         MessageBeep(0);
@@ -372,8 +492,16 @@ void TExSpinEdit::KeyPress(char& Key)
     }
 }
 
+void TExSpinEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+    // A click puts the caret somewhere else: the entry is being corrected.
+    EndRefusal();
+    TCustomEdit::MouseDown(Button, Shift, X, Y);
+}
+
 void TExSpinEdit::DoExit()
 {
+    EndRefusal();
     double value = 0;
     if (!TryReadText(Text(), value)) {
         MessageBeep(0);
@@ -399,6 +527,13 @@ void TExSpinEdit::Dispatch(TMessage& Message)
                     DownClick(this);
                 FUpDown->SetPosition(0);
             }
+            return;
+        }
+        break;
+    case CM_WANTSPECIALKEY:
+        // Enter stays in a field whose entry waits for its correction: no default button takes it.
+        if (FRefusing && (Message.WParam & 0xFFFF) == VK_RETURN) {
+            Message.Result = 1;
             return;
         }
         break;

@@ -8,6 +8,7 @@
 
 class TExSpinButton;
 class TCustomControl;
+class TPanel;
 
 enum TValueType { vtInteger, vtFloat, vtHex };
 enum TSpinButtonKind { bkStandard, bkDiagonal };
@@ -26,6 +27,10 @@ public:
 // arrow keys that add or subtract Increment. MinValue = MaxValue means no limits.
 //
 // A real takes "," and "." (the numeric keypad's key) as its decimal separator; "." is typed as ",".
+// A typed key that cannot make a number of the kind within the limits (a separator in a whole number,
+// a blank, a sign below a minimum of 0, a digit beyond the maximum) is refused with a beep and a note
+// beside the field saying why, and every key typed after it is refused too until the entry is
+// corrected (a change of the text, a caret move, a click or leaving): "300,5" never becomes 3005.
 // While the text is not a number of the kind, Value reads MinValue; on leaving the field such text is
 // put back to the last valid value (with a beep), so a pasted "30.5" never silently becomes the
 // minimum, and a value outside the limits is written back clamped.
@@ -62,6 +67,11 @@ public:
     // The buttons: the up-down control (standard) or the diagonal button (nullptr for the other kind).
     TExUpDown* UpDown() const { return FUpDown; }
     TExSpinButton* SpinButton() const { return FButton; }
+    // The note that says why the last key was refused (nullptr before the first refusal); it shows
+    // while the typing waits for a correction.
+    TPanel* RefusalNote() const { return FRefusalNote; }
+    bool Refusing() const { return FRefusing; }
+
     // The width the buttons take at the right.
     int32_t ButtonWidth() const;
     // The smallest height the edit takes: four border heights, the font's character height and 1.
@@ -83,12 +93,16 @@ public:
 protected:
     // Whether a typed character may go into the text.
     virtual bool IsValidChar(char Key);
+    // Why a typed character cannot go into the text at the caret, in the user's words; empty when it can.
+    std::string RefusalReason(char Key);
     void Change() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char& Key) override;
     void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void CreateWindowHandleDone() override;
     void ApplyOptions() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     // The text of a value of the kind, clamped to the limits.
@@ -99,6 +113,11 @@ private:
     void ResizeButtons();
     void SetEditRect();
     void Step(double Delta, bool Up);
+    // The text the character would make, typed over the selection.
+    std::string TextWith(char Key);
+    std::string RangeText() const;
+    void Refuse(const std::string& Reason);
+    void EndRefusal();
 
     TValueType FValueType = vtInteger;
     double FMinValue = 0;
@@ -115,4 +134,7 @@ private:
     TExUpDown* FUpDown = nullptr;
     TCustomControl* FButtonWindow = nullptr;
     TExSpinButton* FButton = nullptr;
+    // A key was refused and the keys after it are refused too, until the entry is corrected.
+    bool FRefusing = false;
+    TPanel* FRefusalNote = nullptr;
 };

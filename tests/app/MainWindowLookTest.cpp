@@ -178,4 +178,26 @@ TEST(MessageBoxLook, ReferenceScreenshotOfAQuestion)
     EXPECT_EQ(shown, 1);
 }
 
+// The offer of changes kept from an earlier run: several lines, the last as far from the buttons as a
+// one-line text is.
+TEST(MessageBoxLook, ReferenceScreenshotOfTheRecoveryQuestion)
+{
+    int shown = 0;
+    const TMessageDialogHook previous = SetMessageDialogHook([&](TMessageDialog& Dialog) {
+        ++shown;
+        Application->ProcessMessages();
+        const QImage shot = Dialog.Widget()->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        shot.save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/message-box-recovery.png"));
+        const int32_t textBottom = Dialog.ExLabel1->Top() + Dialog.ExLabel1->Height();
+        EXPECT_GE(Dialog.Panel1->Top() - textBottom, 16);
+    });
+    ShowMessageDialog(
+        "Databáze \"Sklad\" má neuložené změny z minulé práce.\rPřejete si v nich pokračovat?\r\r"
+        "Ano - pokračovat se změnami\rNe - změny zahodit a otevřít uloženou databázi"_cp1250,
+        mkConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 500, mbYes);
+    SetMessageDialogHook(previous);
+    EXPECT_EQ(shown, 1);
+}
+
 } // namespace

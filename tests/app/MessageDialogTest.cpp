@@ -206,9 +206,18 @@ TEST_F(MessageDialogTest, TheCallerCanGiveTheFocusToYesSoThatEnterConfirms)
 }
 
 // A text of several lines that also wraps (the offer of changes kept from an earlier run) is as high
-// as its lines: all of them show, with no empty room between them and the buttons.
+// as its lines: all of them show, as far from the buttons as a one-line text is, no nearer, no further.
 TEST_F(MessageDialogTest, ATextOfSeveralLinesThatWrapsTakesTheHeightOfItsLines)
 {
+    int32_t oneLineMargin = 0;
+    Answer = [&](TMessageDialog& Dialog) {
+        oneLineMargin = Dialog.ClientHeight() - Dialog.Panel1->Height() - Dialog.ExLabel1->Top() -
+                        Dialog.ExLabel1->Height();
+    };
+    ShowMessageDialog("Přejete si přerušit hodnocení"_cp1250, mkConfirmation, TMsgDlgButtons{mbYes, mbNo},
+                      350);
+    ASSERT_GE(oneLineMargin, LabelLine);
+
     std::string first;
     for (int i = 0; i < 20; ++i)
         first += "slovo "; // 723 pixels: two lines at 500
@@ -220,11 +229,10 @@ TEST_F(MessageDialogTest, ATextOfSeveralLinesThatWrapsTakesTheHeightOfItsLines)
         EXPECT_TRUE(label.WordWrap());
         EXPECT_GE(label.Height(), textHeight);
         const int32_t room = Dialog.ClientHeight() - Dialog.Panel1->Height() - label.Top() - textHeight;
-        EXPECT_GE(room, 0);
-        EXPECT_LE(room, LabelLine);
+        EXPECT_EQ(room, oneLineMargin);
     };
     ShowMessageDialog(text, mkConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 500, mbYes);
-    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(Shown, 2);
 }
 
 TEST_F(MessageDialogTest, LongTextWrapsAtTheMaximumWidth)
@@ -389,8 +397,9 @@ TEST_F(MessageDialogTest, ALongTextWrapsAndATallOneScrollsWithinTheScreen)
             if (c.Scrolls) {
                 EXPECT_EQ(Dialog.ExLabel1->Parent(), Dialog.ScrollBox1);
                 EXPECT_GT(Dialog.ExLabel1->Height(), Dialog.ScrollBox1->ClientHeight()) << c.Name;
-                // The buttons stay below the text, on the box.
-                EXPECT_LE(Dialog.ScrollBox1->Top() + Dialog.ScrollBox1->Height(), Dialog.Panel1->Top());
+                // The buttons stay below the text, on the box, with the room a one-line text has.
+                EXPECT_LE(Dialog.ScrollBox1->Top() + Dialog.ScrollBox1->Height() + LabelLine,
+                          Dialog.Panel1->Top());
             } else {
                 EXPECT_TRUE(Dialog.ExLabel1->WordWrap()) << c.Name;
             }

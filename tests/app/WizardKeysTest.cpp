@@ -7,9 +7,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/WizardForm.h"
 #include "controls/ExSpinEdit.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/DataFolderFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -51,6 +55,51 @@ TEST_F(WizardKeysTest, TheBuildingHeightTakesThePointAsTheDecimalSeparator)
         PressKey(key[0] == '.' ? Qt::Key_Period : Qt::Key_0 + (key[0] - '0'), Qt::NoModifier, key);
     EXPECT_EQ(Form->BudovaVyska->Text(), "12,5");
     EXPECT_DOUBLE_EQ(Form->BudovaVyska->Value(), 12.5);
+}
+
+// The wizard opens in the first page's first field, and Tab walks only stops a person sees: the fields
+// of the page shown and the buttons, never the page control whose tabs are hidden.
+TEST_F(WizardKeysTest, TheFocusStartsInThePageAndTabStopsOnlyWhereItShows)
+{
+    ShowAndActivate(*Form);
+    ASSERT_TRUE(ProcessUntil([&] { return Form->MaterialsNameList1->Focused(); }))
+        << "focused: " << (Form->ActiveControl() ? Form->ActiveControl()->Name() : std::string("none"));
+    Application->ProcessMessages();
+    Form->Widget()->grab().toImage().save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/wizard-first-page.png"));
+    for (int32_t page : {0, 1, 4, 5, 17}) {
+        GoTo(page);
+        Form->BudovaAno->SetChecked(page == 5);
+        Form->UpdateAnswerPanels();
+        std::vector<std::string> walked;
+        bool backAtTheStart = false;
+        TWinControl* start = Form->ActiveControl();
+        for (int i = 0; i < 40 && !backAtTheStart; ++i) {
+            PressKey(Qt::Key_Tab);
+            Application->ProcessMessages();
+            TWinControl* focused = Form->ActiveControl();
+            ASSERT_NE(focused, nullptr) << page;
+            walked.push_back(focused->Name());
+            EXPECT_TRUE(focused->Showing()) << "page " << page << ": " << focused->Name();
+            EXPECT_NE(focused, static_cast<TWinControl*>(Form->PageControl3)) << "page " << page;
+            EXPECT_TRUE(focused->Widget() && focused->Widget()->hasFocus()) << focused->Name();
+            backAtTheStart = focused == start;
+        }
+        EXPECT_TRUE(backAtTheStart) << "page " << page;
+    }
+}
+
+// Enter in a field goes to the next page, and the focus to that page's first field, not left behind
+// on the page that went away.
+TEST_F(WizardKeysTest, ThePageReachedByEnterHasTheFocusInItsFirstField)
+{
+    ShowAndActivate(*Form);
+    GoTo(3);
+    Form->PAPAno->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Form->PAPAno->Focused(); }));
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(Form->ActivePageIndex(), 4);
+    EXPECT_TRUE(ProcessUntil([&] { return Form->PZSpin->Focused(); }))
+        << "focused: " << (Form->ActiveControl() ? Form->ActiveControl()->Name() : std::string("none"));
 }
 
 // A page whose rule disables "Ano" still shows its caption, in the grey-text colour.

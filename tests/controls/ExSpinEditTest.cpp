@@ -10,6 +10,7 @@
 #include "controls/ExSpinEdit.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -166,13 +167,18 @@ TEST_F(ExSpinEditTest, TypingKeepsToTheCharactersOfTheKind)
     FocusSpin();
     Spin->SetText("");
     const uint32_t beeps = MessageBeepCount();
-    Type("1,2,5e3E4x");
-    EXPECT_EQ(Spin->Text(), "1,25e34"); // the second separator, the second E and x are refused
+    // The second separator, the second E and x are refused; the caret moved on lets typing go on.
+    for (const char* part : {"1,2,", "5e3E", "4x"}) {
+        Type(part);
+        EXPECT_TRUE(Spin->Refusing()) << part;
+        TypeKey(Qt::Key_End);
+    }
+    EXPECT_EQ(Spin->Text(), "1,25e34");
     EXPECT_EQ(MessageBeepCount(), beeps + 3);
 
     Spin->SetValueType(vtHex);
     Spin->SetText("");
-    Type("1aFg");
+    Type("1aFg0");
     EXPECT_EQ(Spin->Text(), "1aF");
 
     Spin->SetValueType(vtInteger);
@@ -183,7 +189,7 @@ TEST_F(ExSpinEditTest, TypingKeepsToTheCharactersOfTheKind)
 }
 
 // "12.5" typed with the numeric keypad's point is 12,5 m, not 125 m; a second separator of either
-// kind beeps and is not taken, and an integer takes neither.
+// kind beeps and is not taken.
 TEST_F(ExSpinEditTest, ARealTakesThePointAsItsDecimalSeparator)
 {
     Spin->SetValueType(vtFloat);
@@ -197,12 +203,112 @@ TEST_F(ExSpinEditTest, ARealTakesThePointAsItsDecimalSeparator)
     Type(".,");
     EXPECT_EQ(Spin->Text(), "12,5");
     EXPECT_EQ(MessageBeepCount(), beeps + 2);
+}
 
-    Spin->SetValueType(vtInteger);
+// A key that cannot make the number the person means is refused, visibly, and so is every key after
+// it until the entry is corrected: "300,5" in a whole-number box is never 3005, "3 000" never 3, "-5"
+// never 5 where the box takes nothing below 0.
+TEST_F(ExSpinEditTest, ARefusedKeyStopsTheTypingAndSaysWhy)
+{
+    struct Case {
+        TValueType type;
+        double min, max;
+        const char* typed;
+        const char* text;
+        const char* note; // empty: nothing refused
+    };
+    const std::string whole = "Zadejte celé číslo, bez desetinné čárky"_cp1250;
+    const std::string blanks = "Zadejte číslo bez mezer";
+    for (const Case& c : std::initializer_list<Case>{
+             {vtInteger, 0, 0, "300,5", "300", whole.c_str()},
+             {vtInteger, 0, 0, "300.5", "300", whole.c_str()},
+             {vtInteger, 0, 0, "3 000", "3", blanks.c_str()},
+             {vtInteger, 0, 0, "-5", "-5", ""},
+             {vtInteger, 0, 0, "5-", "5", "Znaménko patří na začátek čísla"_cp1250},
+             {vtInteger, 0, 300, "-5", "", "Zadejte celé číslo od 0 do 300"_cp1250},
+             {vtInteger, 0, 99, "300,5", "30", "Zadejte celé číslo od 0 do 99"_cp1250},
+             {vtInteger, 5, 72, "300.5", "30", "Zadejte celé číslo od 5 do 72"_cp1250},
+             {vtInteger, 0, 0, "12x3", "12", "Zadejte celé číslo"_cp1250},
+             {vtFloat, 0, 0, "300,5", "300,5", ""},
+             {vtFloat, 0, 0, "300.5", "300,5", ""},
+             {vtFloat, 0, 0, "3 000", "3", blanks.c_str()},
+             {vtFloat, 0, 0, "-5", "-5", ""},
+             {vtFloat, 0, 0, "1,5e-3", "1,5e-3", ""},
+         }) {
+        Spin->SetMinValue(0);
+        Spin->SetMaxValue(0);
+        Spin->SetValueType(c.type);
+        Spin->SetDecimal(1);
+        Spin->SetMinValue(c.min);
+        Spin->SetMaxValue(c.max);
+        FocusSpin();
+        Spin->SetText("");
+        const uint32_t beeps = MessageBeepCount();
+        Type(c.typed);
+        const std::string typed = c.typed;
+        EXPECT_EQ(Spin->Text(), c.text) << typed;
+        const bool refused = *c.note != 0;
+        EXPECT_EQ(Spin->Refusing(), refused) << typed;
+        if (refused) {
+            // Every key from the refused one on beeps, and the note says why, beside the field.
+            EXPECT_EQ(MessageBeepCount() - beeps, typed.size() - std::string(c.text).size()) << typed;
+            ASSERT_NE(Spin->RefusalNote(), nullptr) << typed;
+            EXPECT_TRUE(Spin->RefusalNote()->Showing()) << typed;
+            EXPECT_EQ(Spin->RefusalNote()->Caption(), c.note) << typed;
+            EXPECT_EQ(Spin->RefusalNote()->Left(), Spin->Left()) << typed;
+            EXPECT_GE(Spin->RefusalNote()->Top(), Spin->Top() + Spin->Height()) << typed;
+            EXPECT_LE(Spin->RefusalNote()->Top(), Spin->Top() + Spin->Height() + 4) << typed;
+        } else {
+            EXPECT_EQ(MessageBeepCount(), beeps) << typed;
+            EXPECT_TRUE(!Spin->RefusalNote() || !Spin->RefusalNote()->Showing()) << typed;
+        }
+        // Leaving ends the refusal; the field keeps its last whole number.
+        Other->SetFocus();
+        ProcessUntil([&] { return Other->Focused(); });
+        EXPECT_FALSE(Spin->Refusing()) << typed;
+        EXPECT_TRUE(!Spin->RefusalNote() || !Spin->RefusalNote()->Visible()) << typed;
+    }
+}
+
+// The correction is the person's: Backspace (or moving the caret) ends the refusal and typing goes on.
+TEST_F(ExSpinEditTest, ACorrectionEndsTheRefusal)
+{
+    FocusSpin();
     Spin->SetText("");
-    Type("12.5");
-    EXPECT_EQ(Spin->Text(), "125");
-    EXPECT_EQ(MessageBeepCount(), beeps + 3);
+    Type("300,5");
+    ASSERT_TRUE(Spin->Refusing());
+    TypeKey(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_FALSE(Spin->Refusing());
+    EXPECT_FALSE(Spin->RefusalNote()->Visible());
+    Type("1");
+    EXPECT_EQ(Spin->Text(), "301");
+
+    Type(",");
+    ASSERT_TRUE(Spin->Refusing());
+    TypeKey(Qt::Key_Home);
+    EXPECT_FALSE(Spin->Refusing());
+    Type("1");
+    EXPECT_EQ(Spin->Text(), "1301");
+}
+
+// Enter does not take a refused entry: the default button waits for the correction.
+TEST_F(ExSpinEditTest, EnterWaitsForTheCorrection)
+{
+    auto* button = new TButton(Form.get());
+    button->SetParent(Form.get());
+    button->SetBounds(150, 10, 75, 25);
+    button->SetDefault(true);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    FocusSpin();
+    Spin->SetText("");
+    Type("3 000");
+    TypeKey(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(Spin->Refusing());
+    TypeKey(Qt::Key_End);
+    TypeKey(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ExSpinEditTest, ArrowKeysStep)
