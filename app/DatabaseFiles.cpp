@@ -34,10 +34,20 @@ bool HookAllows(TDatabaseCopyStep Step, int32_t Index)
     return false;
 }
 
-std::string& FullFolder()
+struct TWriteFailureRecord {
+    TWriteFailure Cause = TWriteFailure::None;
+    std::string Folder;
+};
+
+TWriteFailureRecord& WriteFailure()
 {
-    static std::string folder;
-    return folder;
+    static TWriteFailureRecord record;
+    return record;
+}
+
+void NoteWriteFailure(const std::string& Folder, TWriteFailure Cause)
+{
+    WriteFailure() = {Cause, Folder};
 }
 
 // A write refused for want of room: on the disk, in the user's quota, or in the size a file may
@@ -215,9 +225,14 @@ bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N)
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
                          bool& SourceReadOnly, bool CompactMemos)
 {
-    FullFolder().clear();
+    ClearWriteFailure();
     if (!IsDatabaseNumber(N) || !DirectoryExists(SourceFolder) || !DirectoryExists(TargetFolder))
         return false;
+    // As the user sees it: a folder without write permission is not written, even by root.
+    if (CheckAccess(TargetFolder) == TFileAccess::ReadOnly) {
+        NoteWriteFailure(TargetFolder, TWriteFailure::Unwritable);
+        return false;
+    }
     // A copy cut off earlier is settled first in both folders, so neither holds a mixed set.
     if (!RecoverDatabaseFileSet(SourceFolder, N) || !RecoverDatabaseFileSet(TargetFolder, N))
         return false;
@@ -281,32 +296,63 @@ bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& Tar
 void NoteFullDisk(const std::string& Folder, int Error)
 {
     if (IsFullDisk(Error))
-        FullFolder() = Folder;
+        NoteWriteFailure(Folder, TWriteFailure::FullDisk);
 }
 
-const std::string& FullDiskFolder()
+TWriteFailure LastWriteFailure()
 {
-    return FullFolder();
+    return WriteFailure().Cause;
 }
 
-void ClearFullDiskFolder()
+const std::string& WriteFailureFolder()
 {
-    FullFolder().clear();
+    return WriteFailure().Folder;
 }
+
+void ClearWriteFailure()
+{
+    WriteFailure() = {};
+}
+
+namespace {
+
+// "Databázi "<name>" nelze <Verb>: " and what kept the last copy from writing; empty when it failed
+// for another cause.
+std::string WriteFailureText(const std::string& DatabaseName, const char* Verb)
+{
+    const std::string start = "Databázi \""_cp1250 + DatabaseName + "\" nelze "_cp1250 + Verb + ": ";
+    const std::string folder = ShownFileName(WriteFailureFolder());
+    switch (LastWriteFailure()) {
+    case TWriteFailure::FullDisk:
+        return start + "na disku ve složce \""_cp1250 + folder + "\" není dost místa."_cp1250;
+    case TWriteFailure::Unwritable:
+        return start + "do složky \""_cp1250 + folder + "\" nelze zapisovat."_cp1250;
+    case TWriteFailure::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 bool ReportFailedOpen(const std::string& DatabaseName)
 {
-    if (!FullDiskFolder().empty()) {
-        ShowMessageDialog("Databázi \""_cp1250 + DatabaseName +
-                              "\" nelze otevřít: na disku ve složce \""_cp1250 +
-                              ShownFileName(FullDiskFolder()) + "\" není dost místa."_cp1250,
-                          mkError, TMsgDlgButtons{mbOK}, 500);
+    if (const std::string text = WriteFailureText(DatabaseName, "otevřít"_cp1250); !text.empty()) {
+        ShowMessageDialog(text, mkError, TMsgDlgButtons{mbOK}, 500);
         return false;
     }
     ShowMessageDialog("Soubory databáze \""_cp1250 + DatabaseName +
                           "\" jsou poškozené nebo byly odstraněny"_cp1250,
                       mkError, TMsgDlgButtons{mbOK}, 300);
     return true;
+}
+
+void ReportFailedSave(const std::string& DatabaseName)
+{
+    if (const std::string text = WriteFailureText(DatabaseName, "uložit"_cp1250); !text.empty())
+        ShowMessageDialog(text, mkError, TMsgDlgButtons{mbOK}, 500);
+    else
+        ShowMessageDialog("Nelze provést uložení"_cp1250, mkError, TMsgDlgButtons{mbOK}, 300);
 }
 
 bool WorkCopyHoldsChanges(int32_t N)

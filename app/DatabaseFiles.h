@@ -42,7 +42,8 @@ int32_t CheckFileAccess(const std::string& FileName);
 // number outside 1 to 999. With CompactMemos (the save) each table's memo file is written anew with
 // only the memos its live records use; a table or memo file that cannot be read whole then refuses
 // the copy, after an error message naming it, so that no target is replaced by a file nobody can
-// read. A copy that failed for want of room records the target folder (FullDiskFolder).
+// read. A copy that failed for want of room, or into a target folder that cannot be written, records
+// the target folder (LastWriteFailure).
 bool CopyDatabaseFileSet(const std::string& SourceFolder, const std::string& TargetFolder, int32_t N,
                          bool& SourceReadOnly, bool CompactMemos = false);
 
@@ -56,18 +57,26 @@ bool RecoverDatabaseFileSet(const std::string& Folder, int32_t N);
 // A cut-off copy in either folder is settled first.
 bool WorkCopyHoldsChanges(int32_t N);
 
-// The folder in which the last copy (or the making of a work table) ran out of room: a full disk, a
-// full quota or a file larger than the process may write. Empty when the last failure had another
-// cause; each copy clears it first.
-const std::string& FullDiskFolder();
-void ClearFullDiskFolder();
-// Records Folder as FullDiskFolder when Error, the errno of a failed write there, says it was full.
+// Why the last copy (or the making of a work table) could not write into its folder: the folder is
+// full (a full disk, a full quota or a file larger than the process may write) or cannot be written
+// at all. None when the last failure had another cause; each copy clears it first.
+enum class TWriteFailure { None, FullDisk, Unwritable };
+TWriteFailure LastWriteFailure();
+// The folder of LastWriteFailure; empty with None.
+const std::string& WriteFailureFolder();
+void ClearWriteFailure();
+// Records Folder as WriteFailureFolder when Error, the errno of a failed write there, says it was
+// full.
 void NoteFullDisk(const std::string& Folder, int Error);
 
-// Tells the user why database DatabaseName could not be opened: no room in FullDiskFolder, or else
-// files damaged or removed. True in the second case, where the files themselves are at fault (the
-// database then leaves the recent list); a full disk says nothing about the database.
+// Tells the user why database DatabaseName could not be opened: no room in WriteFailureFolder, a
+// folder that cannot be written, or else files damaged or removed. True in the last case, where the
+// files themselves are at fault (the database then leaves the recent list); a full or unwritable
+// folder says nothing about the database.
 bool ReportFailedOpen(const std::string& DatabaseName);
+// Tells the user that database DatabaseName could not be saved, naming the folder when it is full or
+// cannot be written.
+void ReportFailedSave(const std::string& DatabaseName);
 
 // Deletes each existing file of N in the folder, with the leftovers of a cut-off copy; nothing for a
 // number outside 1 to 999.

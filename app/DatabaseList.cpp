@@ -220,15 +220,21 @@ void StampDatabaseTime(int32_t N)
     });
 }
 
-std::string RenameDatabase(int32_t N, const std::string& Name)
+std::optional<std::string> RenameDatabase(int32_t N, const std::string& Name)
 {
     const std::string time = DatabaseTimeText();
     if (!IsDatabaseNumber(N))
-        return time;
+        return std::nullopt;
+    bool listed = false;
     WriteList([&](TIniFile& Ini) {
+        listed = ReadableList(DatabaseListFile()).SectionExists(DatabaseSection(N));
+        if (!listed)
+            return;
         Ini.WriteString(DatabaseSection(N), "Name", IniValue(OneLine(Name)));
         Ini.WriteString(DatabaseSection(N), "Time", time);
     });
+    if (!listed)
+        return std::nullopt;
     return time;
 }
 
@@ -239,13 +245,17 @@ std::string GetDatabaseMemo(int32_t N)
     return TIniFile(DatabaseListFile()).ReadString(DatabaseSection(N), "Memo", "");
 }
 
-void SetDatabaseMemo(int32_t N, const std::string& Memo)
+bool SetDatabaseMemo(int32_t N, const std::string& Memo)
 {
     if (!IsDatabaseNumber(N))
-        return;
+        return false;
+    bool listed = false;
     WriteList([&](TIniFile& Ini) {
-        Ini.WriteString(DatabaseSection(N), "Memo", IniValue(OneLine(Memo).substr(0, MaxMemoLength)));
+        listed = ReadableList(DatabaseListFile()).SectionExists(DatabaseSection(N));
+        if (listed)
+            Ini.WriteString(DatabaseSection(N), "Memo", IniValue(OneLine(Memo).substr(0, MaxMemoLength)));
     });
+    return listed;
 }
 
 void DeleteDatabaseRecord(int32_t N)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,15 @@ std::string GetDatabaseName(int32_t N);
 
 // The time of the last change of N becomes now, when N is listed.
 void StampDatabaseTime(int32_t N);
-// Renames N and stamps its time; returns the time text written.
-std::string RenameDatabase(int32_t N, const std::string& Name);
+// The changes of one database below write nothing when N is no longer listed (another program or
+// window removed it), so that no entry without files appears.
+
+// Renames N and stamps its time; returns the time text written, nothing when N is not listed.
+std::optional<std::string> RenameDatabase(int32_t N, const std::string& Name);
 std::string GetDatabaseMemo(int32_t N);
-// Stores the note of N; line breaks become blanks and the note is cut to 1000 characters.
-void SetDatabaseMemo(int32_t N, const std::string& Memo);
+// Stores the note of N; line breaks become blanks and the note is cut to 1000 characters. False when
+// N is not listed.
+bool SetDatabaseMemo(int32_t N, const std::string& Memo);
 // Removes the section of N and, when its Link names N itself, N's saved files.
 void DeleteDatabaseRecord(int32_t N);
 

@@ -1,6 +1,8 @@
 #include "app/DatabaseManager.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/DatabaseFiles.h"
 #include "app/DatabaseList.h"
@@ -167,11 +169,18 @@ void TOpenDialogForm::BuildWindow()
             S = Item->Caption();
             return;
         }
-        const std::string stamped = RenameDatabase(Item->Indent(), S);
+        const std::optional<std::string> stamped = RenameDatabase(Item->Indent(), S);
+        if (!stamped) {
+            ShowMessageDialog("Databázi \""_cp1250 + Item->Caption() +
+                                  "\" nelze přejmenovat, mezitím byla odstraněna ze seznamu databází."_cp1250,
+                              mkWarning, TMsgDlgButtons{mbOK}, 400);
+            S = Item->Caption();
+            return;
+        }
         if (Item->SubItems()->Count() > 0)
-            Item->SubItems()->SetStrings(0, stamped);
+            Item->SubItems()->SetStrings(0, *stamped);
         else
-            Item->SubItems()->Add(stamped);
+            Item->SubItems()->Add(*stamped);
     };
     ListView1->OnClick = [this](TObject* Sender) { ListView1Click(Sender); };
     ListView1->OnDblClick = [this](TObject* Sender) { ListView1DblClick(Sender); };
@@ -257,6 +266,15 @@ void TOpenDialogForm::SelectionChanged()
         Memo1->SetText(GetDatabaseMemo(SelectedDatabaseNumber));
     }
     OpenButton->SetEnabled(true);
+}
+
+std::string TOpenDialogForm::RowCaption(int32_t N) const
+{
+    TListItems* items = ListView1->Items();
+    for (int32_t i = 0; i < items->Count(); ++i)
+        if (items->Item(i)->Indent() == N)
+            return items->Item(i)->Caption();
+    return {};
 }
 
 void TOpenDialogForm::StartCaptionEdit()
@@ -361,8 +379,11 @@ void TOpenDialogForm::Smazat1Click(TObject* Sender)
 
 void TOpenDialogForm::Memo1Exit(TObject* Sender)
 {
-    if (MemoUnlocked() && FMemoNumber != -1 && ListView1->Selected())
-        SetDatabaseMemo(FMemoNumber, Memo1->Text());
+    if (MemoUnlocked() && FMemoNumber != -1 && ListView1->Selected() &&
+        !SetDatabaseMemo(FMemoNumber, Memo1->Text()))
+        ShowMessageDialog("Popis databáze \""_cp1250 + RowCaption(FMemoNumber) +
+                              "\" nelze uložit, databáze byla mezitím odstraněna ze seznamu databází."_cp1250,
+                          mkWarning, TMsgDlgButtons{mbOK}, 400);
     Memo1->SetReadOnly(true);
     Memo1->SetColor(LockedMemoColor);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/Form.h"
 
@@ -75,6 +76,8 @@ private:
     void BuildWindow();
     void SelectionChanged();
     void StartCaptionEdit();
+    // The caption of database N's row; empty when the list has none.
+    std::string RowCaption(int32_t N) const;
     bool MemoUnlocked() const;
 
     // The database whose note the memo shows; the note goes back there.

@@ -51,7 +51,7 @@ void KeepAsideBeforeRemaking(const std::string& TableFile)
 void OpenWorkTable(TTable& Table, const std::string& FileName, void (*Define)(TFieldDefs&))
 {
     Table.Close();
-    ClearFullDiskFolder();
+    ClearWriteFailure();
     DefineDatabaseTable(Table, FileName, Define);
     if (GetTableFileSize(FileName) <= 0) {
         KeepAsideBeforeRemaking(FileName);

@@ -20,7 +20,7 @@ void DefineDatabaseTable(TTable& Table, const std::string& FileName, void (*Defi
 // afresh (with its memo file) from the definitions. Before that, a table or memo file that holds
 // anything is moved aside (".old" added to its name) and the user is told so; when it cannot be
 // moved, nothing is created and the error is raised. A creation that fails for want of room records
-// the work folder (FullDiskFolder).
+// the work folder (LastWriteFailure).
 void OpenEstablishmentTable(TTable& Table, int32_t N);
 void OpenSectionTable(TTable& Table, int32_t N);
 

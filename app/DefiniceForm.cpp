@@ -37,6 +37,7 @@ TDefiniceForm::TDefiniceForm(TComponent* AOwner) : TForm(AOwner)
     SetName("DefiniceForm");
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    CloseOnEscape(this);
     BuildWindow();
 }
 

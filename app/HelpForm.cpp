@@ -62,6 +62,7 @@ THelpForm::THelpForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetName("HelpForm");
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+    CloseOnEscape(this);
     BuildWindow();
     TContentStore opened = OpenContentStore(HelpFileName);
     FStore = std::move(opened.Store);

@@ -453,7 +453,7 @@ void TMainForm::SaveDatabaseFiles()
         ShowMessageDialog("Uložení proběhlo úspěšně"_cp1250, mkInformation, TMsgDlgButtons{mbOK}, 300);
         DatabaseSaved = true;
     } else {
-        ShowMessageDialog("Nelze provést uložení"_cp1250, mkError, TMsgDlgButtons{mbOK}, 300);
+        ReportFailedSave(CurrentDatabaseName);
         DatabaseSaved = false;
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 
 // Aligned controls of windows built in code: owned by the window, under their designed names (so that
@@ -62,4 +64,17 @@ inline TSplitter* NewSplitter(TComponent* Owner, const std::string& Name, TContr
                             Sized->Width(), 3);
     splitter->SetAlign(align);
     return splitter;
+}
+
+// Esc closes the window whichever of its controls has the keyboard: for windows that only show
+// something and have no button to close them.
+inline void CloseOnEscape(TForm* Form)
+{
+    Form->KeyPreview = true;
+    Form->OnKeyDown = [Form](TObject*, uint16_t& Key, TShiftState) {
+        if (Key != VK_ESCAPE)
+            return;
+        Key = 0;
+        Form->Close();
+    };
 }

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -38,6 +39,39 @@ bool SendFocusMessage(TWinControl* Target, uint32_t Msg)
     if (Target->HandleAllocated() && !Target->ComponentState().Contains(csDestroying))
         SendMessage(Target->WindowHandle(), Msg, 0, 0);
     return FocusCount == count;
+}
+
+// Marks a window that a modal window owns only because it was shown while that window ran.
+const char* const ShownOverModalProperty = "qvxShownOverModal";
+
+// The window system disables the windows that exist when a modal window starts; a window shown
+// while it runs works. Qt blocks every window but the modal one and the windows it owns, so a window
+// shown then is owned by the modal window; shown again later, it is owned by whatever modal window
+// runs then, or by none.
+void OwnByRunningModalWindow(QWidget* Widget)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* owner = modal && modal != Widget ? modal->windowHandle() : nullptr;
+    if (!owner && !Widget->property(ShownOverModalProperty).toBool())
+        return;
+    Widget->createWinId();
+    Widget->windowHandle()->setTransientParent(owner);
+    Widget->setProperty(ShownOverModalProperty, owner != nullptr);
+}
+
+// A modal window ends: the windows shown while it ran no longer belong to it, so that a later run
+// of it blocks them as it blocks every other window.
+void ReleaseWindowsShownOver(QWidget* Modal)
+{
+    QWindow* modal = Modal ? Modal->windowHandle() : nullptr;
+    if (!modal)
+        return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->property(ShownOverModalProperty).toBool() && widget->windowHandle() &&
+            widget->windowHandle()->transientParent() == modal) {
+            widget->windowHandle()->setTransientParent(nullptr);
+            widget->setProperty(ShownOverModalProperty, false);
+        }
 }
 
 // Where the next form of default position goes: down and right from the last one, as the
@@ -731,6 +765,8 @@ void TCustomForm::ShowingChanged()
         }
         FFormState -= fsShowing;
         PlaceOnScreen();
+        if (!FFormState.Contains(fsModal))
+            OwnByRunningModalWindow(widget);
         ApplyWindowState();
         if (FWindowState != wsMinimized) {
             widget->raise();
@@ -869,8 +905,10 @@ TModalResult TCustomForm::ShowModal()
     } catch (...) {
         if (!alive.expired()) {
             FFormState -= fsModal;
-            if (QWidget* widget = TopLevelWidget())
+            if (QWidget* widget = TopLevelWidget()) {
                 widget->setWindowModality(Qt::NonModal);
+                ReleaseWindowsShownOver(widget);
+            }
             if (Visible())
                 Hide();
         }
@@ -878,8 +916,10 @@ TModalResult TCustomForm::ShowModal()
         throw;
     }
     FFormState -= fsModal;
-    if (QWidget* widget = TopLevelWidget())
+    if (QWidget* widget = TopLevelWidget()) {
         widget->setWindowModality(Qt::NonModal);
+        ReleaseWindowsShownOver(widget);
+    }
     restore();
     return result;
 }

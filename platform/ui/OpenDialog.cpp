@@ -1,8 +1,16 @@
 #include "platform/ui/OpenDialog.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +84,80 @@ public:
 private:
     std::function<bool(std::vector<std::string>)> FAccepts;
 };
+
+constexpr int FileDialogWidth = 860;
+constexpr int FileDialogHeight = 520;
+
+// The columns of the dialog's detail view, as the toolkit's file system model has them.
+enum TFileColumn { fcName, fcSize, fcType, fcModified };
+
+const QString ModifiedFormat = QStringLiteral("d.M.yyyy H:mm");
+
+// A file's size as a Czech desktop shows it, whatever the machine's locale: "1 bajt", "3 bajty",
+// "512 bajtů", "1,5 kB", "11,8 MB".
+QString CzechFileSize(qint64 Bytes)
+{
+    if (Bytes >= 1024)
+        return QLocale(QLocale::Czech, QLocale::CzechRepublic)
+            .formattedDataSize(Bytes, 1, QLocale::DataSizeTraditionalFormat);
+    const QString unit = Bytes == 1                 ? QStringLiteral("bajt")
+                         : Bytes >= 2 && Bytes <= 4 ? QStringLiteral("bajty")
+                                                    : QString::fromUtf8("bajtů");
+    return QString::number(Bytes) + QLatin1Char(' ') + unit;
+}
+
+// A file's kind as a Czech desktop names a kind it knows nothing more of: "Složka souborů",
+// "Soubor RTF", "Soubor". The toolkit's names come in the machine's language.
+QString CzechFileKind(const QFileInfo& File)
+{
+    if (File.isDir())
+        return QString::fromUtf8("Složka souborů");
+    const QString extension = File.suffix().toUpper();
+    return extension.isEmpty() ? QStringLiteral("Soubor") : QStringLiteral("Soubor ") + extension;
+}
+
+// The folder's files with their sizes, kinds and times of change in Czech form: the toolkit writes them
+// in the machine's locale.
+class TCzechFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& Index, int Role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (Role == Qt::DisplayRole && files && Index.isValid()) {
+            const QModelIndex source = mapToSource(Index);
+            if (Index.column() == fcSize && !files->isDir(source))
+                return CzechFileSize(files->size(source));
+            if (Index.column() == fcType)
+                return CzechFileKind(files->fileInfo(source));
+            if (Index.column() == fcModified)
+                return files->lastModified(source).toString(ModifiedFormat);
+        }
+        return QIdentityProxyModel::data(Index, Role);
+    }
+};
+
+// Room for the longest texts of the size, type and time columns; the name takes the rest.
+void SizeFileColumns(QFileDialog& Dialog)
+{
+    auto* view = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics = view->fontMetrics();
+    const int padding = 3 * metrics.averageCharWidth();
+    const auto room = [&](const QString& Text, int Column) {
+        const QString caption = view->model()->headerData(Column, Qt::Horizontal).toString();
+        return std::max(metrics.horizontalAdvance(Text), header->fontMetrics().horizontalAdvance(caption)) +
+               padding;
+    };
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(fcName, QHeaderView::Stretch);
+    header->resizeSection(fcSize, room(QStringLiteral("999,9 MB"), fcSize));
+    header->resizeSection(fcType, room(QString::fromUtf8("Složka souborů"), fcType));
+    header->resizeSection(fcModified, room(QStringLiteral("30.12.2026 23:59"), fcModified));
+}
 
 QStringList QtNameFilters(const std::vector<TFileFilter>& Filters)
 {
@@ -205,6 +287,11 @@ bool TOpenDialog::DoExecute(bool Save)
             if (FFilterIndex >= 1 && FFilterIndex <= filters.size())
                 dialog.selectNameFilter(filters[FFilterIndex - 1]);
         }
+        dialog.setProxyModel(new TCzechFileColumns(&dialog));
+        dialog.setViewMode(QFileDialog::Detail);
+        // Wide enough for a name, its size, kind and time side by side.
+        dialog.resize(FileDialogWidth, FileDialogHeight);
+        SizeFileColumns(dialog);
         dialog.setDirectory(FileNameToQString(StartFolder()));
         if (!FFileName.empty())
             dialog.selectFile(FileNameToQString(ExtractFileName(FFileName)));

@@ -142,7 +142,7 @@ TEST_F(DatabaseListTest, NamesAndNotesReadBackAsWritten)
 TEST_F(DatabaseListTest, RenameAndStampWriteTheTime)
 {
     WriteBytes(DatabaseListFile(), "[rec1]\r\nName=A\r\nTime=1.1.2000\r\n");
-    const std::string time = RenameDatabase(1, "B");
+    const std::string time = RenameDatabase(1, "B").value_or("");
     TIniFile ini(DatabaseListFile());
     EXPECT_EQ(ini.ReadString("rec1", "Time", ""), time);
     EXPECT_NE(time, "1.1.2000");
@@ -150,9 +150,13 @@ TEST_F(DatabaseListTest, RenameAndStampWriteTheTime)
     ini.WriteString("rec1", "Time", "1.1.2000");
     StampDatabaseTime(1);
     EXPECT_NE(ini.ReadString("rec1", "Time", ""), "1.1.2000");
-    // Only a listed database is stamped.
+    // Only a listed database is stamped, renamed or given a note.
     StampDatabaseTime(2);
+    EXPECT_EQ(RenameDatabase(2, "C"), std::nullopt);
+    EXPECT_FALSE(SetDatabaseMemo(2, "poznámka"_cp1250));
     EXPECT_FALSE(ini.SectionExists("rec2"));
+    EXPECT_TRUE(SetDatabaseMemo(1, "poznámka"_cp1250));
+    EXPECT_EQ(GetDatabaseMemo(1), "poznámka"_cp1250);
 }
 
 TEST_F(DatabaseListTest, DeleteRemovesOnlyItsOwnFiles)

@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/DataFolderFixture.h"
 #include "tests/app/DialogAnswers.h"
+#include "tests/app/PersonInput.h"
 
 namespace {
 
@@ -261,6 +262,45 @@ TEST_F(DatabaseManagerTest, AnEmptyOrOverlongNameIsRefusedWithAMessage)
     ASSERT_TRUE(row->EditCaption());
     Manager->ListView1->EditDone(row, std::string(50, 'x'));
     EXPECT_EQ(row->Caption(), std::string(50, 'x'));
+}
+
+// Another program removed the database from the list while its row was shown: renaming it or
+// changing its note is refused with a message, and the list gets no entry without files.
+TEST_F(DatabaseManagerTest, ChangesOfADatabaseRemovedMeanwhileAreRefusedWithAMessage)
+{
+    WriteList("[rec1]\r\nName=Sklad\r\nMemo=první\r\n[rec2]\r\nName=Dílna\r\n"_cp1250);
+    ShowManager();
+    ShowAndActivate(*Manager);
+    Select(0);
+    Manager->ListView1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Manager->ListView1->Focused(); }));
+    const std::string remaining = "[rec2]\r\nName=Dílna\r\n"_cp1250;
+    WriteBytes(DatabaseListFile(), remaining);
+
+    PressKey(Qt::Key_F2);
+    ASSERT_TRUE(ProcessUntil([&] { return Manager->ListView1->IsEditing(); }));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PersonTypes("Sklad nový"_cp1250);
+    PressKey(Qt::Key_Return);
+    ProcessUntil([&] { return !Answers->Messages.empty(); });
+    EXPECT_EQ(
+        Answers->Messages,
+        std::vector<std::string>{
+            "Databázi \"Sklad\" nelze přejmenovat, mezitím byla odstraněna ze seznamu databází."_cp1250});
+    EXPECT_EQ(Manager->ListView1->Items()->Item(0)->Caption(), "Sklad");
+    EXPECT_EQ(ReadBytes(DatabaseListFile()), remaining);
+
+    Answers->Messages.clear();
+    Manager->Upravit1->Click();
+    ASSERT_TRUE(ProcessUntil([&] { return Manager->Memo1->Focused(); }));
+    PersonTypes(" a druhá"_cp1250);
+    PersonClick(Manager->ListView1->Widget());
+    ProcessUntil([&] { return !Answers->Messages.empty(); });
+    EXPECT_EQ(
+        Answers->Messages,
+        std::vector<std::string>{"Popis databáze \"Sklad\" nelze uložit, databáze byla mezitím odstraněna "
+                                 "ze seznamu databází."_cp1250});
+    EXPECT_EQ(ReadBytes(DatabaseListFile()), remaining);
 }
 
 TEST_F(DatabaseManagerTest, TheNoteIsEditedUnlockedAndStoredOnOneLine)

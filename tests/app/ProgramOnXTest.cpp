@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AboutBox.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Menus.h"
 #include "tests/app/DataFolderFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/ui/XServerSteps.h"
 
 namespace {
 
@@ -34,53 +34,19 @@ struct TKeyStep {
     std::function<bool()> Done;
 };
 
-// Runs the program's own message loop while the steps are typed one after another: each once the
-// step before shows what it should, and has shown it for a moment (a menu highlighted and cleared
-// again at once is not shown). Returns what did not show and what Seen tells was there instead, empty
-// when every step showed.
+// Runs the program's own message loop while the steps are typed one after another. Returns what did
+// not show and what Seen tells was there instead, empty when every step showed.
 std::string TypeInProgramLoop(const std::vector<TKeyStep>& Steps, const std::function<std::string()>& Seen)
 {
-    constexpr int StepTimeoutMs = 3000;
-    constexpr int SteadyMs = 300;
+    std::vector<TPersonStep> steps;
+    for (const TKeyStep& step : Steps)
+        steps.push_back({step.Keys.empty() ? TPersonAction() : XKeys(step.Keys), step.Shows, step.Done});
     std::string failure;
-    size_t next = 0;
-    bool typed = false;
-    QElapsedTimer sinceTyped;
-    QElapsedTimer steady;
-    QTimer tick;
-    tick.setInterval(20);
-    const auto stop = [&](std::string Why) {
-        failure = std::move(Why);
-        tick.stop();
+    TPersonAtXServer person(std::move(steps), Seen, [&](const std::string& Failure) {
+        failure = Failure;
         Application->Terminate();
-    };
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (next == Steps.size())
-            return stop({});
-        const TKeyStep& step = Steps[next];
-        if (!typed) {
-            if (!step.Keys.empty() && !TypeOnXServer(step.Keys))
-                return stop("xdotool could not type \"" + step.Keys + "\"");
-            typed = true;
-            sinceTyped.start();
-            steady.invalidate();
-            return;
-        }
-        if (!step.Done()) {
-            steady.invalidate();
-            if (sinceTyped.elapsed() > StepTimeoutMs)
-                stop("after \"" + step.Keys + "\" (step " + std::to_string(next) + "): not " + step.Shows +
-                     " but " + Seen());
-            return;
-        }
-        if (!steady.isValid())
-            steady.start();
-        if (steady.elapsed() >= SteadyMs) {
-            ++next;
-            typed = false;
-        }
     });
-    tick.start();
+    person.Start();
     Application->Run();
     return failure;
 }

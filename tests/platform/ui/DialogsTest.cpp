@@ -3,15 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -387,6 +394,109 @@ TEST_F(RealDialogsTest, FileDialogsSpeakCzechAndStartInTheDocumentsFolder)
     ASSERT_EQ(box.Texts.size(), 1u);
     EXPECT_EQ(box.Texts[0].rfind("Název souboru"_cp1250, 0), 0u);
     EXPECT_EQ(save.FileName(), Documents.Path + "/Dílna č. 2.rtf");
+}
+
+// The file dialog opens wide enough to read a file's name, size, kind and time of change, each whole in
+// its column, and gives the size and the time in Czech form although the machine's locale is C.
+TEST_F(RealDialogsTest, FileDialogShowsSizesAndTimesInCzechInColumnsThatCanBeRead)
+{
+    const std::string file = Documents.Path + "/Protokol požárního úseku.rtf";
+    std::ofstream(file) << std::string(1536, 'x');
+    std::ofstream(Documents.Path + "/Malý.rtf") << "abc";
+    const QDateTime changed(QDate(2026, 2, 1), QTime(13, 5));
+    for (const std::string& name : {file, Documents.Path + "/Malý.rtf"}) {
+        QFile touched(QString::fromStdString(name));
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
+    TOpenDialog open(nullptr);
+    open.SetFilter("Protokol|*.rtf");
+    // Each file's row as the detail view shows it, and whether every text fits its column.
+    std::map<std::string, std::vector<std::string>> rows;
+    std::vector<std::string> cut;
+    QSize size;
+    EXPECT_FALSE(ExecuteShown(open, [&](QDialog& Window) {
+        auto* view = Window.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(ProcessUntil([&] { return view->model()->rowCount(view->rootIndex()) == 2; }));
+        Application->ProcessMessages();
+        size = Window.size();
+        for (int row = 0; row < 2; ++row) {
+            std::vector<std::string> texts;
+            for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                const QString text = index.data().toString();
+                texts.push_back(text.toStdString());
+                const QRect cell = view->visualRect(index);
+                const int needed = view->fontMetrics().horizontalAdvance(text) +
+                                   2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+                if (cell.right() > view->viewport()->width() || cell.width() < needed)
+                    cut.push_back(text.toStdString());
+            }
+            rows[texts.front()] = texts;
+        }
+        Window.grab().save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/open-dialog-columns.png"));
+        Window.reject();
+    }));
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> protocol = rows["Protokol požárního úseku.rtf"];
+    const std::vector<std::string> small = rows["Malý.rtf"];
+    ASSERT_EQ(protocol.size(), 4u);
+    ASSERT_EQ(small.size(), 4u);
+    EXPECT_EQ(protocol[1], "1,5 kB");
+    EXPECT_EQ(small[1], "3 bajty");
+    EXPECT_EQ(protocol[3], "1.2.2026 13:05");
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    EXPECT_GE(size.width(), 800);
+}
+
+// The font dialog shows the font it is given chosen, also a classic name the program maps onto an
+// installed family, and lists each family once; what the person picks comes back under its listed name.
+TEST_F(RealDialogsTest, FontDialogPreselectsTheFontAndListsEachFamilyOnce)
+{
+    TFontDialog dialog(nullptr);
+    dialog.Font()->SetName("Arial");
+    dialog.Font()->SetSize(14);
+    dialog.Font()->SetStyle(TFontStyles{fsBold});
+    dialog.Font()->SetColor(clRed);
+    std::vector<std::string> families;
+    std::vector<std::string> chosen;
+    EXPECT_TRUE(ExecuteShown(dialog, [&](QDialog& Window) {
+        // The family, cut and size lists, left to right.
+        std::vector<QListView*> lists;
+        for (QListView* list : Window.findChildren<QListView*>())
+            if (list->isVisible())
+                lists.push_back(list);
+        std::sort(lists.begin(), lists.end(), [](QListView* A, QListView* B) {
+            return A->mapToGlobal(QPoint()).x() < B->mapToGlobal(QPoint()).x();
+        });
+        ASSERT_EQ(lists.size(), 3u);
+        for (int row = 0; row < lists[0]->model()->rowCount(); ++row)
+            families.push_back(lists[0]->model()->index(row, 0).data().toString().toStdString());
+        for (QListView* list : lists)
+            chosen.push_back(list->currentIndex().data().toString().toStdString());
+        Window.grab().save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/font-dialog.png"));
+        // The person picks another family with the mouse and confirms.
+        const QModelIndex serif = lists[0]
+                                      ->model()
+                                      ->match(lists[0]->model()->index(0, 0), Qt::DisplayRole,
+                                              QStringLiteral("Liberation Serif"), 1, Qt::MatchExactly)
+                                      .value(0);
+        ASSERT_TRUE(serif.isValid());
+        lists[0]->scrollTo(serif);
+        Click(lists[0]->viewport(), lists[0]->visualRect(serif).center());
+        Window.accept();
+    }));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Arial", "Tučné", "14"}));
+    std::set<std::string> distinct;
+    for (const std::string& family : families) {
+        EXPECT_EQ(family.find('['), std::string::npos) << family;
+        EXPECT_TRUE(distinct.insert(QString::fromStdString(family).toLower().toStdString()).second) << family;
+    }
+    EXPECT_EQ(dialog.Font()->Name(), "Liberation Serif");
+    EXPECT_EQ(dialog.Font()->Size(), 14);
+    EXPECT_EQ(dialog.Font()->Style(), TFontStyles{fsBold});
+    EXPECT_EQ(dialog.Font()->Color(), clRed);
 }
 
 TEST_F(RealDialogsTest, PrintDialogSpeaksCzechAndProposesTheFileToPrintTo)
