@@ -640,8 +640,7 @@ void TMainForm::CloseDatabase()
     CurrentDatabaseName.clear();
     ReadOnlyDatabase = false;
     SetStatusText(0, "");
-    CopiedAnswersMemo->Clear();
-    AnswersCopied = false;
+    ForgetCopiedAnswers();
 }
 
 // ----- The recent-database list -----

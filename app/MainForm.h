@@ -185,7 +185,7 @@ public:
     bool FieldEditing = false;
     bool AnswersCopied = false;
     std::unique_ptr<TStringList> CopiedAnswersMemo;
-    // The section whose evaluation answers were copied; cleared when that node goes.
+    // The section whose evaluation answers were copied; the copy goes with that node.
     TTreeExNode* CopiedAnswersNode = nullptr;
     // The toolbar writes its changes into the protocol's selection; off until the selection has
     // been shown in it, and while it is.
@@ -308,6 +308,8 @@ public:
     void Aktualizovat1Click(TObject* Sender);
     void CopyWizardClick(TObject* Sender);
     void ApplyWizardClick(TObject* Sender);
+    // The copy ends with its section or its database.
+    void ForgetCopiedAnswers();
     // What a finished evaluation does with its answers: classifies them, writes the justification
     // and composes the protocol into DBRichEdit1.
     void ClassifyAndCompose(const TAnswers& Answers, TStrings& Justification);

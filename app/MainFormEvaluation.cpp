@@ -155,10 +155,9 @@ void TMainForm::ApplyWizardClick(TObject* Sender)
 {
     if (CheckBoxUprav->Checked())
         CheckBoxUprav->SetChecked(false);
-    if (!AnswersCopied || !LocateSelectedSection())
+    if (!AnswersCopied || !CopiedAnswersNode || !LocateSelectedSection())
         return;
-    // The copied section may be gone; its answers still apply.
-    const std::string source = CopiedAnswersNode ? CopiedAnswersNode->Text() : "?";
+    const std::string source = CopiedAnswersNode->Text();
     const std::string target = Table2->FieldByName("NazevPU")->AsString();
     if (!AnsweredYes("Přejete si přenést hodnoty průvodce úseku \""_cp1250 + source + "\" na úsek \""_cp1250 +
                          target + "\"",
@@ -166,4 +165,11 @@ void TMainForm::ApplyWizardClick(TObject* Sender)
         return;
     DatabaseSaved = false;
     ReevaluateSection(CopiedAnswersMemo->Text());
+}
+
+void TMainForm::ForgetCopiedAnswers()
+{
+    CopiedAnswersMemo->Clear();
+    CopiedAnswersNode = nullptr;
+    AnswersCopied = false;
 }

@@ -469,7 +469,7 @@ void TMainForm::DeleteTreeItem(TTreeExNode* Node)
         for (size_t i = subtree.size(); i-- > 0;) {
             TTreeExNode* node = subtree[i];
             if (node == CopiedAnswersNode)
-                CopiedAnswersNode = nullptr;
+                ForgetCopiedAnswers();
             if (LocateNodeRecord(node))
                 KindTable(node->Tag())->Delete();
         }

@@ -225,7 +225,7 @@ TEST_F(MainFormEvaluationTest, UpdatingASectionBelowStateTwoIsAPlainEvaluation)
     EXPECT_EQ(State(), 2);
 }
 
-TEST_F(MainFormEvaluationTest, CopiedAnswersApplyToOtherSectionsWithoutTheWizardEvenWhenTheirSourceIsGone)
+TEST_F(MainFormEvaluationTest, CopiedAnswersApplyToOtherSectionsWithoutTheWizard)
 {
     StoreSection(AnswersText(CategoryTwoAnswers()), 2);
     const TAnswers copied = StoredAnswers();
@@ -236,32 +236,21 @@ TEST_F(MainFormEvaluationTest, CopiedAnswersApplyToOtherSectionsWithoutTheWizard
     AddSection("PU2");
     AddSection("PU3");
 
-    Select("PU2");
-    OpenTreePopupMenu(*Form);
-    Answers->Replies.push_back(mrYes);
-    Form->ApplyWizard1->Click();
-    ASSERT_EQ(Answers->Messages.size(), 1u);
-    EXPECT_EQ(Answers->Messages[0],
-              "Přejete si přenést hodnoty průvodce úseku \"PU1\" na úsek \"PU2\""_cp1250);
-    EXPECT_EQ(WizardShown, 0);
-    EXPECT_EQ(State(), 2);
-    EXPECT_EQ(Field("NazevPU"), "PU2");
-    EXPECT_EQ(ProtocolLines(), ExpectedProtocol(CategoryTwoAnswers()));
-
-    // The source goes: the question names "?" and the copy still applies.
-    Select("PU1");
-    Answers->Replies.push_back(mrYes);
-    Form->DeleteItem->Click();
-    EXPECT_EQ(Form->CopiedAnswersNode, nullptr);
-    Select("PU3");
-    OpenTreePopupMenu(*Form);
-    Answers->Replies.push_back(mrYes);
-    Form->ApplyWizard1->Click();
-    EXPECT_EQ(Answers->Messages.back(),
-              "Přejete si přenést hodnoty průvodce úseku \"?\" na úsek \"PU3\""_cp1250);
-    EXPECT_EQ(State(), 2);
-    EXPECT_EQ(ProtocolLines(), ExpectedProtocol(CategoryTwoAnswers()));
-    EXPECT_EQ(StoredAnswers().Counted(), copied.Counted());
+    for (const char* target : {"PU2", "PU3"}) {
+        Select(target);
+        OpenTreePopupMenu(*Form);
+        Answers->Replies.push_back(mrYes);
+        Form->ApplyWizard1->Click();
+        EXPECT_EQ(Answers->Messages.back(),
+                  "Přejete si přenést hodnoty průvodce úseku \"PU1\" na úsek \""_cp1250 +
+                      std::string(target) + "\"");
+        EXPECT_EQ(WizardShown, 0);
+        EXPECT_EQ(State(), 2);
+        EXPECT_EQ(Field("NazevPU"), target);
+        EXPECT_EQ(ProtocolLines(), ExpectedProtocol(CategoryTwoAnswers()));
+        EXPECT_EQ(StoredAnswers().Counted(), copied.Counted());
+    }
+    EXPECT_EQ(Answers->Messages.size(), 2u);
 
     // Declined, nothing changes.
     AddSection("PU4");
@@ -270,6 +259,43 @@ TEST_F(MainFormEvaluationTest, CopiedAnswersApplyToOtherSectionsWithoutTheWizard
     Form->ApplyWizard1->Click();
     EXPECT_EQ(State(), 0);
     EXPECT_EQ(Field("Ini"), "");
+}
+
+// The copied section deleted, alone or with its establishment: the copy goes with it, and the pop-up
+// menu no longer offers to apply it.
+TEST_F(MainFormEvaluationTest, TheCopyEndsWithItsSection)
+{
+    for (bool withEstablishment : {false, true}) {
+        Answers->Inputs.push_back("Hala");
+        Select("Pila");
+        Form->InsertProvoz->Click();
+        AddSection("Zdroj");
+        StoreSection(AnswersText(CategoryTwoAnswers()), 2);
+        OpenTreePopupMenu(*Form);
+        Form->CopyWizard1->Click();
+        ASSERT_TRUE(Form->AnswersCopied);
+
+        Select(withEstablishment ? "Hala" : "Zdroj");
+        Answers->Replies.push_back(mrYes);
+        Form->DeleteItem->Click();
+        EXPECT_FALSE(Form->AnswersCopied) << withEstablishment;
+        EXPECT_EQ(Form->CopiedAnswersNode, nullptr);
+        EXPECT_EQ(Form->CopiedAnswersMemo->Count(), 0);
+
+        Select("PU1");
+        OpenTreePopupMenu(*Form);
+        EXPECT_TRUE(Form->CopyWizard1->Enabled());
+        EXPECT_FALSE(Form->ApplyWizard1->Enabled()) << withEstablishment;
+        const size_t asked = Answers->Messages.size();
+        Form->ApplyWizardClick(Form->ApplyWizard1);
+        EXPECT_EQ(Answers->Messages.size(), asked) << "asked about a copy that is gone";
+        EXPECT_EQ(State(), 0);
+        if (!withEstablishment) {
+            Answers->Replies.push_back(mrYes);
+            Select("Hala");
+            Form->DeleteItem->Click();
+        }
+    }
 }
 
 TEST_F(MainFormEvaluationTest, ClosingTheDatabaseForgetsTheCopy)
