@@ -225,6 +225,18 @@ QTextCharFormat MakeCharFormat(const TCharFormat2& Record)
     return format;
 }
 
+QTextCharFormat WithDefaultFont(QTextCharFormat Format, const QTextCharFormat& Default)
+{
+    const bool noSize = CharFormatOf(Format).yHeight <= 0;
+    const bool noFace = Format.fontFamilies().toStringList().isEmpty();
+    if (!noSize && !noFace)
+        return Format;
+    TCharFormat2 font = CharFormatOf(Default);
+    font.dwMask = (noSize ? CFM_SIZE : 0) | (noFace ? CFM_FACE | CFM_CHARSET : 0);
+    ApplyCharFormat(Format, font);
+    return Format;
+}
+
 uint32_t SameCharMembers(const TCharFormat2& A, const TCharFormat2& B)
 {
     uint32_t same = 0;

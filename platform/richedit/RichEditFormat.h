@@ -39,6 +39,8 @@ enum : int {
     NumberingStart,
     // The character a bulleted paragraph shows (none: the window's own bullet).
     BulletText,
+    // The mark format of a paragraph that Qt keeps none for: a cell's first one, the one after a table.
+    MarkFormat,
     // A piece's run that stands for a table: the table's place in the piece.
     TableIndex = QTextFormat::UserProperty + 40,
     // A table's column widths, twips.
@@ -66,6 +68,9 @@ TCharFormat2 CharFormatOf(const QTextCharFormat& Format);
 void ApplyCharFormat(QTextCharFormat& Format, const TCharFormat2& Record);
 // A complete format (every member set) from a complete record.
 QTextCharFormat MakeCharFormat(const TCharFormat2& Record);
+// Format with Default's face where it names none and Default's size where it has none, so that no
+// text is typed, shown or written at size 0 or in a font without a name.
+QTextCharFormat WithDefaultFont(QTextCharFormat Format, const QTextCharFormat& Default);
 // The mask of the members in which A and B agree (CFM_* bits).
 uint32_t SameCharMembers(const TCharFormat2& A, const TCharFormat2& B);
 

@@ -366,7 +366,9 @@ private:
             record.dwEffects |= CFE_AUTOBACKCOLOR;
         else
             record.crBackColor = props.BackColor;
-        record.yHeight = std::clamp(props.Size, 1, 1638) * 20;
+        // A size of 0 shows nothing: such text reads at the default size.
+        if (props.Size > 0)
+            record.yHeight = std::min(props.Size, 1638) * 20;
         if (const TDVRTFFont* font = CurrentFont()) {
             if (!font->Name.empty()) {
                 std::fill(std::begin(record.szFaceName), std::end(record.szFaceName), '\0');

@@ -61,25 +61,30 @@ struct TFontKey {
 
 // The records of the character formats met last. A text has few distinct formats, and formats
 // taken from one entry of the document's format table compare equal at once, so most runs skip the
-// conversion.
+// conversion. A format naming no face or size takes the default's: nothing is written at size 0 or in
+// a font without a name.
 class TCharFormatCache {
 public:
+    explicit TCharFormatCache(const QTextCharFormat& Default) : FDefault(Default) {}
+
     const TCharFormat2& Of(const QTextCharFormat& Format)
     {
         for (const TEntry& entry : FEntries)
             if (entry.Format == Format)
                 return entry.Record;
+        const TEntry made{Format, CharFormatOf(WithDefaultFont(Format, FDefault))};
         if (FEntries.size() < Capacity) {
-            FEntries.push_back({Format, CharFormatOf(Format)});
+            FEntries.push_back(made);
             return FEntries.back().Record;
         }
         TEntry& entry = FEntries[FNext];
         FNext = (FNext + 1) % Capacity;
-        entry = {Format, CharFormatOf(Format)};
+        entry = made;
         return entry.Record;
     }
 
 private:
+    QTextCharFormat FDefault;
     static constexpr size_t Capacity = 32;
     struct TEntry {
         QTextCharFormat Format;
@@ -99,7 +104,7 @@ const char* FamilyWord(uint8_t PitchAndFamily)
 class TRTFWriter {
 public:
     TRTFWriter(const TRichEditDocument& Document, const TObjectRTFSource& ObjectRTF)
-        : FDocument(Document), FObjectRTF(ObjectRTF)
+        : FDocument(Document), FObjectRTF(ObjectRTF), FCharFormats(Document.DefaultCharFormat())
     {
     }
 
@@ -251,8 +256,7 @@ private:
             if (!(Record.dwEffects & CFE_AUTOBACKCOLOR))
                 AddColor(Record.crBackColor);
         };
-        const TCharFormat2 initial = CharFormatOf(FDocument.InsertionFormat(From));
-        addFont(initial);
+        addFont(FCharFormats.Of(FDocument.InsertionFormat(From)));
         FDocument.ForEachRun(From, To, [&](int32_t, const QString&, const QTextCharFormat& Format) {
             const TCharFormat2& record = FCharFormats.Of(Format);
             addFont(record);

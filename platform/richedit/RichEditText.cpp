@@ -410,6 +410,7 @@ bool TRichEditText::SetCharFormat(uint32_t Scope, const TCharFormat2& Record, co
         QTextCharFormat format = MakeCharFormat(FDefaultFormat);
         ApplyCharFormat(format, Record);
         FDefaultFormat = CharFormatOf(format);
+        FDocument.SetDefaultCharFormat(format);
         if (PlainText() || Length() == 0) {
             // The default is all there is of a plain text, and what an empty one is typed in.
             ApplyCharFormatTo(0, Length(), Record);

@@ -593,3 +593,24 @@ TEST_F(RichEditRTFTest, WhereTheRTFEndsInAHeaderTheTextBeforeItStaysAndItsTables
         EXPECT_EQ(Lines(Text), text) << rtf;
     }
 }
+
+// Size 0 and a font without a name, as earlier versions wrote empty cells and paragraphs: the text reads
+// at the default size in the default face, and is written so.
+TEST_F(RichEditRTFTest, ASizeOfZeroAndAFontWithoutANameReadAsTheDefault)
+{
+    ASSERT_TRUE(
+        Text.StreamIn("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fnil\\fcharset238 ;}}"
+                      "\\pard\\f0\\fs24 Pred\\par"
+                      "\\trowd\\cellx2000\\pard\\intbl\\f1\\fs0 Bunka\\cell\\row"
+                      "\\pard\\f1\\fs0\\par\\pard\\f0\\fs24 Za\\par}",
+                      SF_RTF));
+    ASSERT_EQ(Lines(Text), u"Pred\rBunka\r\rZa");
+    for (int32_t position : {5, 11}) {
+        const TCharFormat2 format = CharFormatOf(Text.Document().CharFormatAt(position));
+        EXPECT_EQ(format.yHeight, Text.DefaultCharFormat().yHeight) << position;
+        EXPECT_STREQ(format.szFaceName, Text.DefaultCharFormat().szFaceName) << position;
+    }
+    const std::string ours = Text.StreamOut(SF_RTF);
+    EXPECT_EQ(ours.find("\\fs0"), std::string::npos) << ours;
+    EXPECT_EQ(ours.find(" ;}"), std::string::npos) << ours;
+}
