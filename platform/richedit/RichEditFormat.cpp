@@ -346,6 +346,10 @@ void ApplyParaFormat(QTextBlockFormat& Format, const TParaFormat2& Record)
         // A bullet of its own belongs to a bulleted paragraph only.
         if (Record.wNumbering != PFN_BULLET)
             Format.clearProperty(P::BulletText);
+        // Another numbering leaves the list with its label form.
+        if (Record.wNumbering != IntProperty(Format, P::Numbering))
+            for (int property : {int(P::ListId), int(P::ListLevel), int(P::NumberingForm)})
+                Format.clearProperty(property);
         Format.setProperty(P::Numbering, Record.wNumbering);
     }
     if (mask & PFM_NUMBERINGSTART)
@@ -413,9 +417,16 @@ int32_t FirstNumber(const QTextBlockFormat& Format)
     return std::max(IntProperty(Format, P::NumberingStart), 1);
 }
 
+QString NumberingFormOf(const QTextBlockFormat& Format)
+{
+    return Format.hasProperty(P::NumberingForm) ? Format.stringProperty(P::NumberingForm)
+                                                : QString(QChar(NumberPlaceholder)) + u'.';
+}
+
 QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
 {
     const int32_t numbering = IntProperty(Format, P::Numbering);
+    QString number;
     switch (numbering) {
     case PFN_BULLET: {
         const QString own = Format.stringProperty(P::BulletText);
@@ -423,17 +434,46 @@ QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
     }
     case PFN_LCLETTER:
     case PFN_UCLETTER: {
-        QString letters;
         for (int32_t n = Number; n > 0; n = (n - 1) / 26)
-            letters.prepend(QChar(u'a' + (n - 1) % 26));
-        return (numbering == PFN_UCLETTER ? letters.toUpper() : letters) + u'.';
+            number.prepend(QChar(u'a' + (n - 1) % 26));
+        if (numbering == PFN_UCLETTER)
+            number = number.toUpper();
+        break;
     }
     case PFN_LCROMAN:
     case PFN_UCROMAN: {
-        const QString roman = QString::fromStdString(Roman(Number));
-        return (numbering == PFN_UCROMAN ? roman.toUpper() : roman) + u'.';
+        number = QString::fromStdString(Roman(Number));
+        if (numbering == PFN_UCROMAN)
+            number = number.toUpper();
+        break;
     }
     default:
-        return QString::number(Number) + u'.';
+        number = QString::number(Number);
+        break;
     }
+    return NumberingFormOf(Format).replace(QChar(NumberPlaceholder), number);
+}
+
+TParagraphNumbers::TPlace TParagraphNumbers::Next(const QTextBlockFormat& Format)
+{
+    const auto numbering = static_cast<uint16_t>(IntProperty(Format, P::Numbering));
+    const bool listed = Format.hasProperty(P::ListId);
+    if (numbering == 0 || listed || numbering != FRunNumbering) {
+        // A paragraph of a list, or one without numbering, ends a run; another numbering starts one.
+        FRunNumbering = numbering != 0 && !listed ? numbering : 0;
+        if (FRunNumbering != 0)
+            --FRun;
+    }
+    if (numbering == 0)
+        return {};
+    TPlace place;
+    place.List = listed ? IntProperty(Format, P::ListId) : FRun;
+    place.Level = listed ? std::clamp(IntProperty(Format, P::ListLevel), 0, MaxListLevel) : 0;
+    std::vector<int32_t>& counters = FCounters[place.List];
+    counters.resize(MaxListLevel + 1);
+    const auto level = static_cast<size_t>(place.Level);
+    counters[level] = counters[level] == 0 ? FirstNumber(Format) : counters[level] + 1;
+    std::fill(counters.begin() + static_cast<std::ptrdiff_t>(level) + 1, counters.end(), 0);
+    place.Number = counters[level];
+    return place;
 }

@@ -1,6 +1,7 @@
 #include "platform/richedit/RichEditRTFReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "platform/base/CodePage.h"
@@ -43,6 +44,11 @@ struct TListLabel {
     uint16_t Numbering = 0;
     uint16_t Start = 0;
     std::u16string Bullet;
+    // The list's place in the list override table, the paragraph's level in it and its label's form;
+    // -1 and none for old-style numbering.
+    int32_t List = -1;
+    int32_t Level = 0;
+    std::u16string Form;
     bool operator==(const TListLabel&) const = default;
 };
 
@@ -60,6 +66,23 @@ std::u16string BulletOf(const TDVRTFListLevel97& Level)
         if (ch >= 10 && ch != u'\t')
             bullet += ch;
     return bullet;
+}
+
+// A number level's text as a label form: the level's own number stands where NumberPlaceholder is;
+// the numbers of other levels are left out.
+std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
+{
+    std::u16string text = Format.TextW;
+    if (text.empty())
+        text = CodePageToUnicode(Format.Text, SystemCodePage);
+    std::u16string form;
+    for (char16_t ch : std::u16string_view(text).substr(std::min<size_t>(text.size(), 1))) {
+        if (ch == Level)
+            form += NumberPlaceholder;
+        else if (ch >= 10 && ch != u'\t')
+            form += ch;
+    }
+    return form;
 }
 
 TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
@@ -93,12 +116,23 @@ TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& P
     if (level < override.Count() && override.Items(level).StartGiven)
         start = override.Items(level).Start;
     label.Start = static_cast<uint16_t>(std::clamp(start, 0, 0xFFFF));
+    label.List = Props.ListOverride;
+    label.Level = level;
     if (label.Numbering == PFN_BULLET) {
         label.Bullet = BulletOf(format);
         if (label.Bullet.size() > 4)
             label.Bullet.resize(4);
+    } else {
+        label.Form = NumberFormOf(format, level);
     }
     return label;
+}
+
+int32_t NextListIdBase()
+{
+    // Room for the lists of one read; ids wrap long after any text has forgotten the first ones.
+    static std::atomic<int32_t> base{0};
+    return (base.fetch_add(1) & 0xFFFF) << 14;
 }
 
 // Where text goes now: the whole text, or a table cell.
@@ -411,6 +445,12 @@ private:
         ApplyParaFormat(format, record);
         if (!Label.Bullet.empty())
             format.setProperty(RichEditProperty::BulletText, ToQString(Label.Bullet));
+        if (Label.List >= 0 && Label.Numbering != 0) {
+            format.setProperty(RichEditProperty::ListId, FListIdBase + Label.List);
+            format.setProperty(RichEditProperty::ListLevel, Label.Level);
+            if (Label.Numbering != PFN_BULLET)
+                format.setProperty(RichEditProperty::NumberingForm, ToQString(Label.Form));
+        }
         return format;
     }
 
@@ -431,6 +471,8 @@ private:
 
     TDVRTFReader& FReader;
     const TCharFormat2& FDefault;
+    // The lists of each read are lists of their own, whatever the text they come into holds.
+    const int32_t FListIdBase = NextListIdBase();
     TTextTarget FTop;
     std::vector<TTableInProgress> FTables;
     std::optional<QTextCharFormat> FCharFormat;

@@ -614,3 +614,45 @@ TEST_F(RichEditRTFTest, ASizeOfZeroAndAFontWithoutANameReadAsTheDefault)
     EXPECT_EQ(ours.find("\\fs0"), std::string::npos) << ours;
     EXPECT_EQ(ours.find(" ;}"), std::string::npos) << ours;
 }
+
+// A list as word processors write it: a heading level without numbers, numbers with a sublevel in
+// between. Each paragraph keeps its level, its label's form and its running number, and the list stays
+// one list.
+TEST_F(RichEditRTFTest, AListKeepsItsLevelsLabelFormsAndRunningNumbers)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc255\\levelstartat1{\\leveltext\\'00;}"
+        "{\\levelnumbers;}\\fi0\\li0}\\listid1}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{"
+        "\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;"
+        "}"
+        "\\fi-360\\li1440}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
+        "\\pard\\ls1\\ilvl0\\f0\\fs32\\b{\\listtext\\tab}Nadpis bez cisla\\par"
+        "\\pard\\plain\\ls2\\ilvl0\\fi-360\\li720\\f0\\fs24{\\listtext 1.\\tab}Jedna\\par"
+        "\\pard\\ls2\\ilvl1\\fi-360\\li1440{\\listtext a)\\tab}Pod a\\par"
+        "\\pard\\ls2\\ilvl1\\fi-360\\li1440{\\listtext b)\\tab}Pod b\\par"
+        "\\pard\\ls2\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Dva\\par"
+        "\\pard\\ls2\\ilvl0\\fi-360\\li720{\\listtext 3.\\tab}Tri\\par}";
+    ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF));
+    const std::string ours = Text.StreamOut(SF_RTF);
+    for (const char* words : {"\\levelnfc255", "{\\listtext \\tab}\\ls1\\ilvl0",
+                              "{\\listtext 1.\\tab}\\ls2\\ilvl0", "{\\listtext a)\\tab}\\ls2\\ilvl1",
+                              "{\\listtext b)\\tab}\\ls2\\ilvl1", "{\\listtext 2.\\tab}\\ls2\\ilvl0",
+                              "{\\listtext 3.\\tab}\\ls2\\ilvl0", "{\\leveltext\\'02\\'01);}"})
+        EXPECT_NE(ours.find(words), std::string::npos) << words << "\n" << ours;
+    EXPECT_EQ(ours.find("\\ls3"), std::string::npos) << "a list was split\n" << ours;
+    ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
+    EXPECT_EQ(Copy.StreamOut(SF_RTF), ours);
+    // The window shows the same labels.
+    TParagraphNumbers numbers;
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < 6; ++i) {
+        const QTextBlockFormat format = Copy.Document().ParagraphFormat(i).Block;
+        labels.push_back(MarkerText(format, numbers.Next(format).Number).toStdString());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"", "1.", "a)", "b)", "2.", "3."}));
+}
