@@ -65,9 +65,47 @@ void UpdateParagraphDisplay(QTextBlockFormat& Format)
     Format.setTopMargin(std::max(0.0, TwipsToPixels(IntProperty(Format, P::SpaceBefore))));
     Format.setBottomMargin(std::max(0.0, TwipsToPixels(IntProperty(Format, P::SpaceAfter))));
     QList<QTextOption::Tab> tabs;
-    for (int32_t tab : TabStopsOf(Format))
-        tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
+    for (int32_t tab : TabStopsOf(Format)) {
+        const double at = TwipsToPixels(TabPosition(tab));
+        switch (TabKind(tab)) {
+        case 1:
+            tabs.append(QTextOption::Tab(at, QTextOption::CenterTab));
+            break;
+        case 2:
+            tabs.append(QTextOption::Tab(at, QTextOption::RightTab));
+            break;
+        case 3:
+            // Numbers line up at the decimal comma of Czech texts.
+            tabs.append(QTextOption::Tab(at, QTextOption::DelimiterTab, QChar(u',')));
+            break;
+        default:
+            tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
+            break;
+        }
+    }
     Format.setTabPositions(tabs);
+    // Line spacing: exact, at least, or a multiple of single spacing (twentieths of a line).
+    const int32_t spacing = IntProperty(Format, P::LineSpacing);
+    switch (IntProperty(Format, P::LineSpacingRule)) {
+    case 1:
+        Format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+        break;
+    case 2:
+        Format.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+        break;
+    case 3:
+        Format.setLineHeight(TwipsToPixels(spacing), QTextBlockFormat::MinimumHeight);
+        break;
+    case 4:
+        Format.setLineHeight(TwipsToPixels(spacing), QTextBlockFormat::FixedHeight);
+        break;
+    case 5:
+        Format.setLineHeight(spacing * 5, QTextBlockFormat::ProportionalHeight);
+        break;
+    default:
+        Format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        break;
+    }
 }
 
 } // namespace

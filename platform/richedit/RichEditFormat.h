@@ -49,6 +49,8 @@ enum : int {
     ListId,
     ListLevel,
     NumberingForm,
+    // The target of a link the text was given (a hyperlink field's), apart from detected links.
+    LinkTarget,
     // A piece's run that stands for a table: the table's place in the piece.
     TableIndex = QTextFormat::UserProperty + 40,
     // A table's column widths, twips.
@@ -120,5 +122,14 @@ private:
 };
 // The number the first paragraph of a run of numbered paragraphs takes.
 int32_t FirstNumber(const QTextBlockFormat& Format);
-// The tab stops of a paragraph, twips.
+// The tab stops of a paragraph: each its position in twips, with its kind (0 left, 1 centre, 2 right,
+// 3 decimal) in bits 24 to 27.
 std::vector<int32_t> TabStopsOf(const QTextBlockFormat& Format);
+inline int32_t TabPosition(int32_t TabStop)
+{
+    return TabStop & 0xFFFFFF;
+}
+inline int32_t TabKind(int32_t TabStop)
+{
+    return (TabStop >> 24) & 0xF;
+}

@@ -135,6 +135,67 @@ int32_t NextListIdBase()
     return (base.fetch_add(1) & 0xFFFF) << 14;
 }
 
+// RTF's line spacing as the window keeps it: "sl" with "slmult1" a multiple of single spacing (240),
+// else at least "sl" twips, or exactly its amount when it is below 0.
+void LineSpacingOf(const TDVRTFParaProperties& Props, TParaFormat2& Record)
+{
+    const int32_t spacing = std::clamp(Props.LineSpacing, -31680, 31680);
+    if (spacing == 0 || (Props.LineSpacingMultiple && spacing == 240))
+        return;
+    if (spacing < 0) {
+        Record.bLineSpacingRule = 4;
+        Record.dyLineSpacing = -spacing;
+    } else if (Props.LineSpacingMultiple) {
+        Record.bLineSpacingRule = 5;
+        Record.dyLineSpacing = (spacing + 6) / 12;
+    } else {
+        Record.bLineSpacingRule = 3;
+        Record.dyLineSpacing = spacing;
+    }
+}
+
+// The target of a HYPERLINK field's instruction ("" for other fields): its first word or quoted text,
+// with a location ("\\l") after "#".
+std::string LinkTargetOf(std::string_view Instruction)
+{
+    const size_t start = Instruction.find_first_not_of(' ');
+    if (start == std::string_view::npos || Instruction.substr(start, 9) != "HYPERLINK")
+        return {};
+    std::string target;
+    bool location = false;
+    for (size_t at = start + 9; at < Instruction.size();) {
+        if (Instruction[at] == ' ') {
+            ++at;
+            continue;
+        }
+        if (Instruction.substr(at, 2) == "\\l") {
+            location = true;
+            at += 2;
+            continue;
+        }
+        std::string word;
+        if (Instruction[at] == '"') {
+            const size_t end = std::min(Instruction.find('"', at + 1), Instruction.size());
+            word = Instruction.substr(at + 1, end - at - 1);
+            at = end + 1;
+        } else if (Instruction[at] == '\\') {
+            // Another switch and its word.
+            at = Instruction.find(' ', at);
+            continue;
+        } else {
+            const size_t end = std::min(Instruction.find(' ', at), Instruction.size());
+            word = Instruction.substr(at, end - at);
+            at = end;
+        }
+        if (location)
+            target += "#" + word;
+        else if (target.empty())
+            target = word;
+        location = false;
+    }
+    return target;
+}
+
 // Where text goes now: the whole text, or a table cell.
 struct TTextTarget {
     TRichTextPiece Piece;
@@ -298,6 +359,7 @@ private:
                 row[i].VMerge = cell.VMerge;
                 row[i].Color = cell.Color;
                 row[i].VAlign = cell.VAlign;
+                row[i].Bordered = cell.Border.HasBorder();
             }
         }
         Table.Cells.clear();
@@ -357,9 +419,11 @@ private:
     QTextCharFormat CurrentCharFormat()
     {
         const TDVRTFCharProperties& props = FReader.RTFState().CharProps();
-        const TCharKey key{props.FontIndex,    props.Size,      props.Style,
-                           props.Color,        props.BackColor, props.Hidden,
-                           props.VertPosition, props.Protected, props.VertOffset};
+        const TCharKey key{props.FontIndex,    props.Size,
+                           props.Style,        props.Color,
+                           props.BackColor,    props.Hidden,
+                           props.VertPosition, props.Protected,
+                           props.VertOffset,   FReader.RTFState().FieldInstruction};
         if (FCharFormat && key == FCharKey)
             return *FCharFormat;
         FCharKey = key;
@@ -412,14 +476,21 @@ private:
             record.bCharSet = font->Charset;
             record.bPitchAndFamily = static_cast<uint8_t>(font->Family << 4);
         }
-        return MakeCharFormat(record);
+        QTextCharFormat format = MakeCharFormat(record);
+        const std::string target = LinkTargetOf(FReader.RTFState().FieldInstruction);
+        if (!target.empty())
+            format.setProperty(RichEditProperty::LinkTarget,
+                               ToQString(CodePageToUnicode(target, CodePageOfText())));
+        return format;
     }
 
     QTextBlockFormat ParagraphBlockFormat()
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
-        const TParaKey key{props.Alignment,   props.LeftIndent, props.FirstIndent,          props.RightIndent,
-                           props.SpaceBefore, props.SpaceAfter, ListLabelOf(FReader, props)};
+        const TParaKey key{
+            props.Alignment,   props.LeftIndent,           props.FirstIndent, props.RightIndent,
+            props.SpaceBefore, props.SpaceAfter,           props.LineSpacing, props.LineSpacingMultiple,
+            props.TabStops,    ListLabelOf(FReader, props)};
         if (FBlockFormat && key == FParaKey)
             return *FBlockFormat;
         FParaKey = key;
@@ -438,6 +509,9 @@ private:
         record.dxRightIndent = props.RightIndent;
         record.dySpaceBefore = props.SpaceBefore;
         record.dySpaceAfter = props.SpaceAfter;
+        LineSpacingOf(props, record);
+        record.cTabCount = static_cast<int16_t>(std::min<size_t>(props.TabStops.size(), MAX_TAB_STOPS));
+        std::copy_n(props.TabStops.begin(), record.cTabCount, record.rgxTabs);
         record.dwMask |= PFM_NUMBERINGSTART;
         record.wNumbering = Label.Numbering;
         record.wNumberingStart = Label.Start;
@@ -460,11 +534,14 @@ private:
         TColor Color, BackColor;
         uint8_t Hidden, VertPosition, Protected;
         int32_t VertOffset;
+        std::string Field;
         bool operator==(const TCharKey&) const = default;
     };
     struct TParaKey {
         uint8_t Alignment;
-        int32_t LeftIndent, FirstIndent, RightIndent, SpaceBefore, SpaceAfter;
+        int32_t LeftIndent, FirstIndent, RightIndent, SpaceBefore, SpaceAfter, LineSpacing;
+        uint8_t LineSpacingMultiple;
+        std::vector<int32_t> TabStops;
         TListLabel Label;
         bool operator==(const TParaKey&) const = default;
     };

@@ -143,6 +143,7 @@ private:
                 FDocument.ForEachRun(
                     start, std::min(To, mark),
                     [&](int32_t, const QString& Text, const QTextCharFormat& Format) { Run(Text, Format); });
+                Link({});
                 if (!last || (Nesting == 0 && To == length)) {
                     // The mark keeps its own format: an empty paragraph's height comes from it.
                     CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(block).Mark));
@@ -369,8 +370,41 @@ private:
         number("\\ri", para.dxRightIndent);
         number("\\sb", para.dySpaceBefore);
         number("\\sa", para.dySpaceAfter);
-        for (int16_t i = 0; i < para.cTabCount; ++i)
-            Word("\\tx" + std::to_string(para.rgxTabs[i]));
+        LineSpacing(para);
+        static constexpr const char* kinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
+        for (int16_t i = 0; i < para.cTabCount; ++i) {
+            const int32_t kind = TabKind(para.rgxTabs[i]);
+            if (kind > 0 && kind < 4)
+                Word(kinds[kind]);
+            Word("\\tx" + std::to_string(TabPosition(para.rgxTabs[i])));
+        }
+    }
+
+    // Line spacing: "sl" with "slmult1" a multiple of single spacing (240), else at least "sl" twips,
+    // exactly its amount below 0.
+    void LineSpacing(const TParaFormat2& Para)
+    {
+        if (Para.bLineSpacingRule >= 3 && Para.dyLineSpacing <= 0)
+            return;
+        switch (Para.bLineSpacingRule) {
+        case 1:
+            Word("\\sl360\\slmult1");
+            break;
+        case 2:
+            Word("\\sl480\\slmult1");
+            break;
+        case 3:
+            Word("\\sl" + std::to_string(Para.dyLineSpacing) + "\\slmult0");
+            break;
+        case 4:
+            Word("\\sl-" + std::to_string(Para.dyLineSpacing) + "\\slmult0");
+            break;
+        case 5:
+            Word("\\sl" + std::to_string(Para.dyLineSpacing * 12) + "\\slmult1");
+            break;
+        default:
+            break;
+        }
     }
 
     // Text as RTF: code page 1250 escaped, the rest as Unicode escapes.
@@ -396,17 +430,17 @@ private:
 
     void CharFormat(const TCharFormat2& Record)
     {
-        const bool all = !FHaveFormat;
-        const TCharFormat2& old = FFormat;
+        const bool all = !FState.HaveFormat;
+        const TCharFormat2& old = FState.Format;
         auto effect = [&](uint32_t Bit, const char* On, const char* Off) {
             const bool now = Record.dwEffects & Bit;
             if (all ? now : now != static_cast<bool>(old.dwEffects & Bit))
                 Word(now ? On : Off);
         };
         const int font = FontIndexOf(Record);
-        if (all || font != FFontIndex)
+        if (all || font != FState.FontIndex)
             Word("\\f" + std::to_string(font));
-        FFontIndex = font;
+        FState.FontIndex = font;
         if (all || Record.yHeight != old.yHeight)
             Word("\\fs" + std::to_string((Record.yHeight + 5) / 10));
         effect(CFE_BOLD, "\\b", "\\b0");
@@ -424,17 +458,17 @@ private:
             Word(Record.yOffset < 0 ? "\\dn" + std::to_string(-Record.yOffset / 10)
                                     : "\\up" + std::to_string(Record.yOffset / 10));
         const int color = Record.dwEffects & CFE_AUTOCOLOR ? 0 : FColors.at(ColorToRGB(Record.crTextColor));
-        if (all ? color != 0 : color != FColorIndex)
+        if (all ? color != 0 : color != FState.ColorIndex)
             Word("\\cf" + std::to_string(color));
-        FColorIndex = color;
+        FState.ColorIndex = color;
         const int back =
             Record.dwEffects & CFE_AUTOBACKCOLOR ? 0 : FColors.at(ColorToRGB(Record.crBackColor));
-        if (all ? back != 0 : back != FBackIndex)
+        if (all ? back != 0 : back != FState.BackIndex)
             // A background from the colour table: readers take "highlight" for a fixed colour of its own.
             Word("\\chcbpat" + std::to_string(back));
-        FBackIndex = back;
-        FFormat = Record;
-        FHaveFormat = true;
+        FState.BackIndex = back;
+        FState.Format = Record;
+        FState.HaveFormat = true;
     }
 
     // A picture as PNG with its size: pixels and the size it is shown at, twips.
@@ -460,8 +494,30 @@ private:
         FDelimit = false;
     }
 
+    // Opens a link's field for Target, closing the one open; an empty Target only closes.
+    void Link(const QString& Target)
+    {
+        if (Target == FLink)
+            return;
+        if (!FLink.isEmpty()) {
+            *FOut += "}}";
+            FState = FBeforeLink;
+            FDelimit = false;
+        }
+        FLink = Target;
+        if (Target.isEmpty())
+            return;
+        FBeforeLink = FState;
+        // The instruction quotes the target, where a backslash is doubled.
+        QString quoted = Target;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', u'\'');
+        *FOut += "{\\field{\\*\\fldinst HYPERLINK \"" + EscapedText(quoted) + "\"}{\\fldrslt ";
+        FDelimit = false;
+    }
+
     void Run(const QString& Text, const QTextCharFormat& Format)
     {
+        Link(Format.stringProperty(RichEditProperty::LinkTarget));
         if (IsPictureFormat(Format)) {
             for (qsizetype i = 0; i < Text.size(); ++i)
                 Picture(Format);
@@ -517,11 +573,19 @@ private:
     std::map<TColor, int> FColors;
     std::vector<TColor> FColorOrder;
     TRTFListTable FLists{&EscapedText};
-    TCharFormat2 FFormat;
-    bool FHaveFormat = false;
-    int FFontIndex = -1;
-    int FColorIndex = 0;
-    int FBackIndex = 0;
+    // The character format in force, as the words written so far set it.
+    struct TFormatState {
+        TCharFormat2 Format;
+        bool HaveFormat = false;
+        int FontIndex = -1;
+        int ColorIndex = 0;
+        int BackIndex = 0;
+    };
+    TFormatState FState;
+    // The target of the link being written, and the format in force before it (its group's end
+    // brings that back).
+    QString FLink;
+    TFormatState FBeforeLink;
 };
 
 } // namespace

@@ -23,7 +23,8 @@ bool IsBlank(char16_t Ch)
     return Ch == u' ' || Ch == u'\t' || Ch == 0x00A0;
 }
 
-// What a character's format passes on to text typed after it: neither its object nor its link.
+// What a character's format passes on to text typed after it: neither its object nor its link (detected
+// or given).
 QTextCharFormat TypingFormat(QTextCharFormat Format)
 {
     if (IsObjectFormat(Format) || IsPictureFormat(Format)) {
@@ -35,6 +36,7 @@ QTextCharFormat TypingFormat(QTextCharFormat Format)
             Format.clearProperty(property);
     }
     Format.clearProperty(RichEditProperty::Link);
+    Format.clearProperty(RichEditProperty::LinkTarget);
     return Format;
 }
 

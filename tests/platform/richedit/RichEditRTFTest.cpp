@@ -656,3 +656,47 @@ TEST_F(RichEditRTFTest, AListKeepsItsLevelsLabelFormsAndRunningNumbers)
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"", "1.", "a)", "b)", "2.", "3."}));
 }
+
+// What a protocol brings along keeps going out as it came: a link's target, tab stops with their kinds,
+// line spacing, and tables with or without borders.
+TEST_F(RichEditRTFTest, LinksTabStopsLineSpacingAndBorderlessTablesGoOutAsTheyCame)
+{
+    struct Case {
+        const char* body;
+        std::vector<const char*> written;
+        std::vector<const char*> notWritten;
+    };
+    const std::vector<Case> cases = {
+        {"\\pard Priloha {\\field{\\*\\fldinst HYPERLINK \"priloha-\\u269?\\u367?.pdf\"}"
+         "{\\fldrslt p\\u345?\\u237?loha}} konec.\\par",
+         {"Priloha {\\field{\\*\\fldinst HYPERLINK \"priloha-\\'e8\\'f9.pdf\"}{\\fldrslt p\\'f8\\'edloha}} "
+          "konec."},
+         {}},
+        {"\\pard\\tx2268\\tqr\\tx6804\\tqc\\tx8000\\tqdec\\tx9000 a\\tab b\\tab c\\par",
+         {"\\tx2268\\tqr\\tx6804\\tqc\\tx8000\\tqdec\\tx9000"},
+         {}},
+        {"\\pard\\sl-480\\slmult0 Presne\\par\\pard\\sl360\\slmult1 Pul\\par\\pard\\sl300\\slmult0 "
+         "Nejmene\\par"
+         "\\pard Jednoduse\\par",
+         {"\\sl-480\\slmult0", "\\sl360\\slmult1", "\\sl300\\slmult0", "\\pard Jednoduse"},
+         {}},
+        {"\\trowd\\cellx3000\\cellx6000\\pard\\intbl a1\\cell b1\\cell\\row\\pard Po\\par",
+         {"\\cellx3000"},
+         {"\\clbrdr"}},
+        {"\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\pard\\intbl a1\\cell\\row\\pard Po\\par",
+         {"\\clbrdrb\\brdrs\\brdrw10"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_TRUE(Text.StreamIn(
+            std::string("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}") + c.body + "}", SF_RTF));
+        const std::string ours = Text.StreamOut(SF_RTF);
+        for (const char* words : c.written)
+            EXPECT_NE(ours.find(words), std::string::npos) << words << "\n" << ours;
+        for (const char* words : c.notWritten)
+            EXPECT_EQ(ours.find(words), std::string::npos) << words << "\n" << ours;
+        ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
+        EXPECT_EQ(Copy.StreamOut(SF_RTF), ours);
+    }
+}
