@@ -214,16 +214,37 @@ struct TTableInProgress {
     size_t Index = 0;
 };
 
-// Collects the reader's events into runs, paragraphs, tables and pictures. Headers and footers send
-// none: the reader skips them, as nobody asks for them. What it delivers inside one (text and tables
-// the RTF left open where it ends in a header) belongs to the text.
+// Collects the reader's events into runs, paragraphs, tables and pictures. The window has no page
+// headers, footers or footnotes, but loses none of their text: headers come before the text, footnotes
+// (each starting with its number, as its mark in the text shows it) and footers after it.
 class TPieceBuilder {
 public:
     TPieceBuilder(TDVRTFReader& Reader, const TCharFormat2& DefaultFormat)
         : FReader(Reader), FDefault(DefaultFormat)
     {
-        StartTarget(FTop, MakeCharFormat(FDefault));
+        for (TTextTarget* target : {&FTop, &FHeaders, &FNotes, &FFooters})
+            StartTarget(*target, MakeCharFormat(FDefault));
     }
+
+    // Text of a header, footer or footnote begins (Part: where it goes) or ends.
+    void Aside(TTextTarget* Part)
+    {
+        if (Part) {
+            FAsides.push_back({FOutside, FTables.size()});
+            FOutside = Part;
+            return;
+        }
+        if (FAsides.empty())
+            return;
+        // Tables the part left open end with it.
+        while (FTables.size() > FAsides.back().Tables)
+            EndTable();
+        FOutside = FAsides.back().Outside;
+        FAsides.pop_back();
+    }
+    TTextTarget* Headers() { return &FHeaders; }
+    TTextTarget* Footers() { return &FFooters; }
+    TTextTarget* Notes() { return &FNotes; }
     TPieceBuilder(const TPieceBuilder&) = delete;
     TPieceBuilder& operator=(const TPieceBuilder&) = delete;
 
@@ -272,17 +293,17 @@ public:
             break;
         }
         case TDVRTFTableEventKind::rtf_te_CellEnd:
-            if (FTables.empty())
+            if (!InTable())
                 break;
             FTables.back().Cells.push_back(std::move(FTables.back().Cell.Piece));
             StartTarget(FTables.back().Cell, CurrentCharFormat());
             break;
         case TDVRTFTableEventKind::rtf_te_RowEnd:
-            if (!FTables.empty())
+            if (InTable())
                 EndRow(FTables.back());
             break;
         case TDVRTFTableEventKind::rtf_te_TableEnd:
-            if (!FTables.empty())
+            if (InTable())
                 EndTable();
             break;
         }
@@ -290,10 +311,16 @@ public:
 
     TRichTextPiece Take()
     {
-        // Tables the RTF left open end with it.
+        // Parts and tables the RTF left open end with it.
+        while (!FAsides.empty())
+            Aside(nullptr);
         while (!FTables.empty())
             EndTable();
-        return std::move(FTop.Piece);
+        TRichTextPiece piece;
+        for (TTextTarget* part : {&FHeaders, &FTop, &FNotes, &FFooters})
+            if (part->Started || part == &FTop)
+                piece.Append(std::move(part->Piece));
+        return piece;
     }
 
 private:
@@ -309,7 +336,9 @@ private:
         Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
     }
 
-    TTextTarget& Current() { return FTables.empty() ? FTop : FTables.back().Cell; }
+    // True while a table that began in the current part (the text, a header...) is open.
+    bool InTable() const { return FTables.size() > (FAsides.empty() ? 0 : FAsides.back().Tables); }
+    TTextTarget& Current() { return InTable() ? FTables.back().Cell : *FOutside; }
 
     void StartTarget(TTextTarget& Target, const QTextCharFormat& Mark)
     {
@@ -551,6 +580,16 @@ private:
     // The lists of each read are lists of their own, whatever the text they come into holds.
     const int32_t FListIdBase = NextListIdBase();
     TTextTarget FTop;
+    TTextTarget FHeaders;
+    TTextTarget FNotes;
+    TTextTarget FFooters;
+    // Where text outside tables goes, and where it went before each part now open.
+    TTextTarget* FOutside = &FTop;
+    struct TAside {
+        TTextTarget* Outside;
+        size_t Tables;
+    };
+    std::vector<TAside> FAsides;
     std::vector<TTableInProgress> FTables;
     std::optional<QTextCharFormat> FCharFormat;
     TCharKey FCharKey{};
@@ -584,6 +623,14 @@ bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, 
     reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic,
                               TDVRTFPosition Position) { builder.Picture(Picture, Graphic.get(), Position); };
     reader.OnTable = [&](TDVRTFReader*, TDVRTFTableEventKind What) { builder.Table(What); };
+    reader.OnHeaderFooter = [&](TDVRTFReader*, TDVRTFHeaderFooterType Type, bool Starting) {
+        builder.Aside(!Starting                                       ? nullptr
+                      : Type == TDVRTFHeaderFooterType::rtf_hf_Footer ? builder.Footers()
+                                                                      : builder.Headers());
+    };
+    reader.OnFootnote = [&](TDVRTFReader*, bool Starting) {
+        builder.Aside(Starting ? builder.Notes() : nullptr);
+    };
     TMemoryStream stream{std::string(Bytes)};
     const int32_t result = reader.ReadStream(stream);
     // A missing final brace is a damage the platform forgives; anything else is not RTF it can read.

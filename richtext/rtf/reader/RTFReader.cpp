@@ -674,6 +674,8 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
         state.HFType = Destination == rtfdnHeader ? TDVRTFHeaderFooterType::rtf_hf_Header
                                                   : TDVRTFHeaderFooterType::rtf_hf_Footer;
         if (OnHeaderFooter) {
+            // The text before the header stays where it was.
+            Flush(TLevels::None);
             const TDVRTFHeaderFooterType type = state.HFType;
             CallHandler([&] { OnHeaderFooter(this, type, true); });
         } else {

@@ -586,9 +586,10 @@ TEST_F(RichEditRTFTest, WhereTheRTFEndsInAHeaderTheTextBeforeItStaysAndItsTables
         const char16_t* text;
     };
     for (auto [rtf, text] : std::initializer_list<Case>{
-             {"{\\rtf1 B{\\header H}C\\par}", u"BC"},
-             {"{\\rtf1 B{\\header H", u"B"},
-             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell B{\\header H", u"\rA\rB\r"}}) {
+             // The header's text comes first, wherever the header stands.
+             {"{\\rtf1 B{\\header H}C\\par}", u"H\rBC"},
+             {"{\\rtf1 B{\\header H", u"H\rB"},
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell B{\\header H", u"H\r\rA\rB\r"}}) {
         ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
         EXPECT_EQ(Lines(Text), text) << rtf;
     }
@@ -699,4 +700,23 @@ TEST_F(RichEditRTFTest, LinksTabStopsLineSpacingAndBorderlessTablesGoOutAsTheyCa
         ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
         EXPECT_EQ(Copy.StreamOut(SF_RTF), ours);
     }
+}
+
+// A protocol with a page header, a footer and footnotes loses none of their text: the header comes
+// before the text, the notes (each with its number) and the footer after it, and so they are written.
+TEST_F(RichEditRTFTest, HeadersFootnotesAndFootersKeepTheirTextAroundTheText)
+{
+    ASSERT_TRUE(Text.StreamIn(
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Times New Roman;}}{\\header\\pard Hlavicka protokolu\\par}"
+        "{\\footer\\pard Paticka strany\\par}\\pard Veta s "
+        "poznamkou{\\super\\chftn}{\\footnote\\pard{\\super\\chftn}"
+        " Prvni poznamka.\\par} a dalsi{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Druha "
+        "poznamka.\\par}"
+        " konec.\\par\\pard Druhy odstavec.\\par}",
+        SF_RTF));
+    const std::u16string text = u"Hlavicka protokolu\rVeta s poznamkou1 a dalsi2 konec.\rDruhy odstavec.\r"
+                                u"1 Prvni poznamka.\r2 Druha poznamka.\rPaticka strany";
+    EXPECT_EQ(Lines(Text), text);
+    ASSERT_TRUE(Copy.StreamIn(Text.StreamOut(SF_RTF), SF_RTF));
+    EXPECT_EQ(Lines(Copy), text);
 }
