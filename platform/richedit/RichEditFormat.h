@@ -55,10 +55,16 @@ enum : int {
     TableIndex = QTextFormat::UserProperty + 40,
     // A table's column widths, twips.
     ColumnWidths,
-    // A picture's bytes (PNG) and its size, twips.
+    // A picture's bytes and the size it is shown at, twips; its kind, own size and mapping mode, and
+    // the PNG shown for a picture Qt draws none of (see TPictureData).
     PictureData,
     PictureWidth,
     PictureHeight,
+    PictureKind,
+    PictureOwnWidth,
+    PictureOwnHeight,
+    PictureMapMode,
+    PictureShown,
 };
 } // namespace RichEditProperty
 

@@ -266,14 +266,39 @@ public:
             return;
         int32_t width = 0, height = 0;
         PictureSize(Picture, *Graphic, width, height);
-        const int32_t pixelsPerInch = ScreenPixelsPerInch();
-        const QByteArray png = PictureBytes(*Graphic, std::max(width * pixelsPerInch / 1440, 1),
-                                            std::max(height * pixelsPerInch / 1440, 1));
+        const TPictureData picture = PictureDataOf(Picture, *Graphic, width, height);
         const QTextCharFormat format = BeginText(Position);
-        if (png.isEmpty())
+        if (picture.Bytes.isEmpty())
             return;
         Current().Piece.Runs.emplace_back(QString(QChar::ObjectReplacementCharacter),
-                                          PictureFormat(format, png, width, height));
+                                          PictureFormat(format, picture, width, height));
+    }
+
+    // PNG and JPEG pictures and metafiles keep their own bytes (a metafile with the PNG shown of it at
+    // the size it is shown at); other kinds become PNG.
+    static TPictureData PictureDataOf(const TDVRTFPicture* Picture, const TGraphic& Graphic, int32_t Width,
+                                      int32_t Height)
+    {
+        const int32_t pixelsPerInch = ScreenPixelsPerInch();
+        const QByteArray drawn = PictureBytes(Graphic, std::max(Width * pixelsPerInch / 1440, 1),
+                                              std::max(Height * pixelsPerInch / 1440, 1));
+        // A PNG drawn of the picture tells its own size in its header.
+        if (drawn.isEmpty() || !Picture || Picture->Data.Bytes().empty())
+            return {drawn, "png", 0, 0, 0, {}};
+        const std::string& bytes = Picture->Data.Bytes();
+        const QByteArray own(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        switch (Picture->PicType) {
+        case rtfpicPng:
+            return {own, "png", Graphic.Width(), Graphic.Height(), 0, {}};
+        case rtfpicJpeg:
+            return {own, "jpeg", Graphic.Width(), Graphic.Height(), 0, {}};
+        case rtfpicWmf:
+            return {own, "wmf", Picture->PicW, Picture->PicH, Picture->MetafileMapMode, drawn};
+        case rtfpicEmf:
+            return {own, "emf", Picture->PicW, Picture->PicH, 0, drawn};
+        default:
+            return {drawn, "png", 0, 0, 0, {}};
+        }
     }
 
     void Table(TDVRTFTableEventKind What)

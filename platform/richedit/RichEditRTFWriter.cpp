@@ -471,25 +471,36 @@ private:
         FState.HaveFormat = true;
     }
 
-    // A picture as PNG with its size: pixels and the size it is shown at, twips.
+    // A picture in its own format (PNG, JPEG, a metafile) with its own size and the size it is shown
+    // at, twips.
     void Picture(const QTextCharFormat& Format)
     {
-        const QByteArray png = Format.property(RichEditProperty::PictureData).toByteArray();
-        auto bigEndian32 = [&](int At) {
-            if (png.size() < At + 4)
-                return 0;
-            const auto* bytes = reinterpret_cast<const uint8_t*>(png.constData()) + At;
-            return static_cast<int32_t>(
-                (uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]) &
-                0x7FFFFFFF);
-        };
-        // The size in pixels stands in the PNG's header.
-        Word("{\\pict\\pngblip\\picw" + std::to_string(bigEndian32(16)) + "\\pich" +
-             std::to_string(bigEndian32(20)) + "\\picwgoal" +
-             std::to_string(Format.intProperty(RichEditProperty::PictureWidth)) + "\\pichgoal" +
-             std::to_string(Format.intProperty(RichEditProperty::PictureHeight)));
+        const TPictureData picture = PictureDataOf(Format);
+        int32_t width = picture.OwnWidth;
+        int32_t height = picture.OwnHeight;
+        if (picture.Kind == "png" && (width <= 0 || height <= 0)) {
+            // The size in pixels stands in the PNG's header.
+            auto bigEndian32 = [&](int At) {
+                if (picture.Bytes.size() < At + 4)
+                    return 0;
+                const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Bytes.constData()) + At;
+                return static_cast<int32_t>((uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 |
+                                             uint32_t{bytes[2]} << 8 | bytes[3]) &
+                                            0x7FFFFFFF);
+            };
+            width = bigEndian32(16);
+            height = bigEndian32(20);
+        }
+        const std::string kind = picture.Kind == "jpeg"  ? "\\jpegblip"
+                                 : picture.Kind == "wmf" ? "\\wmetafile" + std::to_string(picture.MapMode)
+                                 : picture.Kind == "emf" ? "\\emfblip"
+                                                         : "\\pngblip";
+        Word("{\\pict" + kind + "\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) +
+             "\\picwgoal" + std::to_string(Format.intProperty(RichEditProperty::PictureWidth)) +
+             "\\pichgoal" + std::to_string(Format.intProperty(RichEditProperty::PictureHeight)));
         *FOut += "\r\n";
-        *FOut += HexEncodeString(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+        *FOut += HexEncodeString(
+            std::string_view(picture.Bytes.constData(), static_cast<size_t>(picture.Bytes.size())));
         *FOut += '}';
         FDelimit = false;
     }

@@ -29,10 +29,12 @@ QTextCharFormat TypingFormat(QTextCharFormat Format)
 {
     if (IsObjectFormat(Format) || IsPictureFormat(Format)) {
         Format.setObjectType(QTextFormat::NoObject);
-        for (int property :
-             {int(RichEditProperty::ObjectId), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
-              int(QTextFormat::ImageHeight), int(RichEditProperty::PictureData),
-              int(RichEditProperty::PictureWidth), int(RichEditProperty::PictureHeight)})
+        for (int property : {int(RichEditProperty::ObjectId), int(QTextFormat::ImageName),
+                             int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+                             int(RichEditProperty::PictureData), int(RichEditProperty::PictureWidth),
+                             int(RichEditProperty::PictureHeight), int(RichEditProperty::PictureKind),
+                             int(RichEditProperty::PictureOwnWidth), int(RichEditProperty::PictureOwnHeight),
+                             int(RichEditProperty::PictureMapMode), int(RichEditProperty::PictureShown)})
             Format.clearProperty(property);
     }
     Format.clearProperty(RichEditProperty::Link);

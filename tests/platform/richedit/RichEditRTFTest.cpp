@@ -417,20 +417,24 @@ TEST_F(RichEditRTFTest, ListsOfTheListTableKeepTheirBulletsAndNumbers)
     }
 }
 
-TEST_F(RichEditRTFTest, PicturesKeepTheirSizeAndAreWrittenAsPng)
+// A photo stays the photo it was (its own JPEG bytes and pixels, not a copy drawn at its size on the
+// screen), and a metafile stays a metafile, each shown at its goal size.
+TEST_F(RichEditRTFTest, PicturesKeepTheirOwnBytesAndFormatAtTheirGoalSize)
 {
     TBitmap bitmap(32, 24);
     bitmap.Canvas().Brush().SetColor(clRed);
     bitmap.Canvas().FillRect(Rect(0, 0, 32, 24));
     TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
-    const std::string rtf = "{\\rtf1 a{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720 " +
-                            HexEncodeString(jpeg.Data()) + "}b\\par}";
+    const std::string photo = HexEncodeString(jpeg.Data());
+    const std::string rtf =
+        "{\\rtf1 a{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720 " + photo + "}b\\par}";
     ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF));
     EXPECT_EQ(Lines(Text), u"a\uFFFCb");
     const std::string ours = Text.StreamOut(SF_RTF);
-    EXPECT_NE(ours.find("\\pngblip"), std::string::npos);
-    EXPECT_NE(ours.find("\\picwgoal1440\\pichgoal720"), std::string::npos) << ours.substr(0, 400);
+    EXPECT_NE(ours.find("{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720\r\n" + photo + "}"),
+              std::string::npos)
+        << ours.substr(0, 400);
     ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
     EXPECT_EQ(Lines(Copy), u"a\uFFFCb");
     const QTextCharFormat picture = Copy.Document().CharFormatAt(1);
@@ -448,6 +452,11 @@ TEST_F(RichEditRTFTest, PicturesKeepTheirSizeAndAreWrittenAsPng)
     Copy.Select(2, 2);
     Copy.ReplaceSelection(u"x", true, {}, true);
     EXPECT_FALSE(IsPictureFormat(Copy.Document().CharFormatAt(2)));
+
+    const std::string metafile = "{\\pict\\wmetafile8\\picw16\\pich12\\picwgoal960\\pichgoal720\r\n"
+                                 "010009000003110000000000050000000000050000000C020C001000030000000000}";
+    ASSERT_TRUE(Text.StreamIn("{\\rtf1 Obrazek: " + metafile + " konec\\par}", SF_RTF));
+    EXPECT_NE(Text.StreamOut(SF_RTF).find(metafile), std::string::npos) << Text.StreamOut(SF_RTF);
 }
 
 TEST_F(RichEditRTFTest, BackgroundColoursReadBackAsThemselves)
