@@ -310,14 +310,11 @@ void TNativeRichEdit::TImpl::PaintMarkers(const QTextDocument& Document, QPainte
                                           double Bottom, bool WholeLines)
 {
     const QTextDocument& document = Document;
-    int32_t number = 0;
-    int32_t previous = 0;
+    TParagraphNumbers numbers;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat paragraph = block.blockFormat();
-        const int32_t numbering = paragraph.intProperty(RichEditProperty::Numbering);
-        number = numbering != 0 && numbering == previous ? number + 1 : FirstNumber(paragraph);
-        previous = numbering;
-        if (numbering == 0)
+        const int32_t number = numbers.Next(paragraph).Number;
+        if (number == 0)
             continue;
         const QRectF bounds = document.documentLayout()->blockBoundingRect(block);
         if (bounds.bottom() < Top)

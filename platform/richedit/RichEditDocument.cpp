@@ -65,19 +65,24 @@ TCellPlace CellPlaceAt(QTextDocument& Document, int32_t Position)
 
 // A paragraph's mark format is Qt's format of the character before the paragraph. Before the first
 // paragraph of a table cell and the paragraph after a table that character is the table's own mark,
-// whose format is the cell's (its spans among them): those paragraphs keep it, and show as their mark
-// format the cell's without what belongs to the table.
+// whose format is the cell's (its spans among them): those paragraphs keep their mark format in their
+// block format instead.
 bool OwnsMarkFormat(const QTextBlock& Block)
 {
     const int before = Block.position() - 1;
     return before < 0 || !IsFrameMark(Block.document()->characterAt(before).unicode());
 }
 
+// Without a kept one, such a paragraph's mark format is its first character's, else the cell's without
+// what belongs to the table (which names no font: the document's default completes it).
 QTextCharFormat MarkFormatOf(const QTextBlock& Block)
 {
     QTextCharFormat format = Block.charFormat();
     if (OwnsMarkFormat(Block))
         return format;
+    const QVariant own = Block.blockFormat().property(RichEditProperty::MarkFormat);
+    if (own.isValid())
+        return qvariant_cast<QTextFormat>(own).toCharFormat();
     if (!Block.begin().atEnd())
         return Block.begin().fragment().charFormat();
     for (int property : {int(QTextFormat::ObjectIndex), int(QTextFormat::ObjectType),
@@ -91,8 +96,21 @@ QTextCharFormat MarkFormatOf(const QTextBlock& Block)
 
 void SetMarkFormat(QTextCursor& Cursor, const QTextCharFormat& Format)
 {
-    if (OwnsMarkFormat(Cursor.block()))
+    if (OwnsMarkFormat(Cursor.block())) {
         Cursor.setBlockCharFormat(Format);
+        return;
+    }
+    QTextBlockFormat block = Cursor.blockFormat();
+    block.setProperty(RichEditProperty::MarkFormat, QVariant(static_cast<const QTextFormat&>(Format)));
+    Cursor.setBlockFormat(block);
+}
+
+// A paragraph's own format, without the mark format it may keep.
+QTextBlockFormat BlockFormatOf(const QTextBlock& Block)
+{
+    QTextBlockFormat format = Block.blockFormat();
+    format.clearProperty(RichEditProperty::MarkFormat);
+    return format;
 }
 
 // The runs of one format of a paragraph (without its mark) among From .. To.
@@ -181,7 +199,8 @@ int32_t TRichTable::Length() const
     return length;
 }
 
-TRichEditDocument::TRichEditDocument() : FDocument(std::make_unique<QTextDocument>())
+TRichEditDocument::TRichEditDocument()
+    : FDocument(std::make_unique<QTextDocument>()), FDefaultFormat(MakeCharFormat(InitialCharFormat()))
 {
     FDocument->setUndoRedoEnabled(false);
     FDocument->setDocumentMargin(1);
@@ -341,18 +360,23 @@ QTextCharFormat TRichEditDocument::CharFormatAt(int32_t Position) const
     Position = Clamp(Position);
     const QTextBlock block = FDocument->findBlock(Position);
     if (Position == block.position() + block.length() - 1)
-        return MarkFormatOf(block);
+        return MarkFormat(block);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (Position >= fragment.position() && Position < fragment.position() + fragment.length())
             return fragment.charFormat();
     }
-    return MarkFormatOf(block);
+    return MarkFormat(block);
 }
 
 QTextBlockFormat TRichEditDocument::ParaFormatAt(int32_t Position) const
 {
-    return FDocument->findBlock(Clamp(Position)).blockFormat();
+    return BlockFormatOf(FDocument->findBlock(Clamp(Position)));
+}
+
+QTextCharFormat TRichEditDocument::MarkFormat(const QTextBlock& Paragraph) const
+{
+    return WithDefaultFont(MarkFormatOf(Paragraph), FDefaultFormat);
 }
 
 TRichParagraphFormat TRichEditDocument::ParagraphFormat(int32_t Index) const
@@ -363,7 +387,7 @@ TRichParagraphFormat TRichEditDocument::ParagraphFormat(int32_t Index) const
 
 TRichParagraphFormat TRichEditDocument::ParagraphFormat(const QTextBlock& Paragraph) const
 {
-    return {Paragraph.blockFormat(), MarkFormatOf(Paragraph)};
+    return {BlockFormatOf(Paragraph), MarkFormat(Paragraph)};
 }
 
 void TRichEditDocument::SetParagraphFormat(int32_t Index, const TRichParagraphFormat& Format)
@@ -384,7 +408,7 @@ QTextCharFormat TRichEditDocument::InsertionFormat(int32_t Position) const
         return CharFormatAt(Position - 1);
     if (block.length() > 1)
         return CharFormatAt(Position);
-    return MarkFormatOf(block);
+    return MarkFormat(block);
 }
 
 int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, const QTextCharFormat& Format)
@@ -411,8 +435,8 @@ int32_t TRichEditDocument::Insert(int32_t Position, std::u16string_view Text, co
             ++i;
         // The mark typed here ends the first part with the new format; the part after it keeps the
         // mark the paragraph had.
-        const QTextCharFormat oldMark = cursor.blockCharFormat();
-        cursor.insertBlock(cursor.blockFormat(), oldMark);
+        const QTextCharFormat oldMark = MarkFormat(cursor.block());
+        cursor.insertBlock(BlockFormatOf(cursor.block()), oldMark);
         QTextCursor previous(cursor.block().previous());
         SetMarkFormat(previous, Format);
         segment = i + 1;
@@ -491,7 +515,7 @@ void TRichEditDocument::VisitRuns(
         VisitFragments(block, From, To, Visit);
         const int32_t mark = block.position() + block.length() - 1;
         if (mark >= From && mark < To && mark < length)
-            Visit(mark, QString(QChar(ParagraphSeparator)), MarkFormatOf(block));
+            Visit(mark, QString(QChar(ParagraphSeparator)), MarkFormat(block));
     }
 }
 
@@ -502,7 +526,7 @@ TRichTextPiece TRichEditDocument::Capture(int32_t From, int32_t To) const
     const int32_t length = Length();
     TRichTextPiece piece;
     QTextBlock block = FDocument->findBlock(From);
-    piece.Paragraphs.push_back({block.blockFormat(), MarkFormatOf(block)});
+    piece.Paragraphs.push_back({BlockFormatOf(block), MarkFormat(block)});
     while (block.isValid()) {
         VisitFragments(block, From, To, [&](int32_t, const QString& Text, const QTextCharFormat& Format) {
             AppendRun(piece, Text, Format);
@@ -519,11 +543,11 @@ TRichTextPiece TRichEditDocument::Capture(int32_t From, int32_t To) const
             piece.AddTable(CaptureTable(*table));
             block = FDocument->findBlock(TableEnd(*table));
         } else {
-            AppendRun(piece, QString(QChar(ParagraphSeparator)), MarkFormatOf(block));
+            AppendRun(piece, QString(QChar(ParagraphSeparator)), MarkFormat(block));
             block = block.next();
         }
         if (block.isValid())
-            piece.Paragraphs.push_back({block.blockFormat(), MarkFormatOf(block)});
+            piece.Paragraphs.push_back({BlockFormatOf(block), MarkFormat(block)});
     }
     return piece;
 }
@@ -590,7 +614,7 @@ void TRichEditDocument::RestoreAt(QTextCursor& Cursor, const TRichTextPiece& Pie
                 Cursor.insertBlock(Piece.Paragraphs[static_cast<size_t>(paragraph)].Block,
                                    Piece.Paragraphs[static_cast<size_t>(paragraph)].Mark);
             else
-                Cursor.insertBlock(Cursor.blockFormat(), Cursor.blockCharFormat());
+                Cursor.insertBlock(BlockFormatOf(Cursor.block()), MarkFormat(Cursor.block()));
             segment = i + 1;
         }
     }

@@ -113,6 +113,9 @@ public:
     TRichParagraphFormat ParagraphFormat(int32_t Index) const;
     TRichParagraphFormat ParagraphFormat(const QTextBlock& Paragraph) const;
     void SetParagraphFormat(int32_t Index, const TRichParagraphFormat& Format);
+    // The character format that fills in the face and size of a mark format naming none.
+    const QTextCharFormat& DefaultCharFormat() const { return FDefaultFormat; }
+    void SetDefaultCharFormat(const QTextCharFormat& Format) { FDefaultFormat = Format; }
     // The format text typed at Position takes: the character before it in its paragraph, else the
     // paragraph's first character, else the paragraph's mark.
     QTextCharFormat InsertionFormat(int32_t Position) const;
@@ -169,6 +172,7 @@ public:
 
 private:
     QTextCursor CursorAt(int32_t Position) const;
+    QTextCharFormat MarkFormat(const QTextBlock& Paragraph) const;
     void RestoreAt(QTextCursor& Cursor, const TRichTextPiece& Piece);
     void RestoreTable(QTextCursor& Cursor, const TRichTable& Table);
     std::shared_ptr<const TRichTable> CaptureTable(QTextTable& Table) const;
@@ -176,6 +180,7 @@ private:
                    const std::function<void(int32_t, const QString&, const QTextCharFormat&)>& Visit) const;
 
     std::unique_ptr<QTextDocument> FDocument;
+    QTextCharFormat FDefaultFormat;
 };
 
 template <class F> void TRichEditDocument::ForEachRun(int32_t From, int32_t To, F&& Visit) const

@@ -65,9 +65,47 @@ void UpdateParagraphDisplay(QTextBlockFormat& Format)
     Format.setTopMargin(std::max(0.0, TwipsToPixels(IntProperty(Format, P::SpaceBefore))));
     Format.setBottomMargin(std::max(0.0, TwipsToPixels(IntProperty(Format, P::SpaceAfter))));
     QList<QTextOption::Tab> tabs;
-    for (int32_t tab : TabStopsOf(Format))
-        tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
+    for (int32_t tab : TabStopsOf(Format)) {
+        const double at = TwipsToPixels(TabPosition(tab));
+        switch (TabKind(tab)) {
+        case 1:
+            tabs.append(QTextOption::Tab(at, QTextOption::CenterTab));
+            break;
+        case 2:
+            tabs.append(QTextOption::Tab(at, QTextOption::RightTab));
+            break;
+        case 3:
+            // Numbers line up at the decimal comma of Czech texts.
+            tabs.append(QTextOption::Tab(at, QTextOption::DelimiterTab, QChar(u',')));
+            break;
+        default:
+            tabs.append(QTextOption::Tab(at, QTextOption::LeftTab));
+            break;
+        }
+    }
     Format.setTabPositions(tabs);
+    // Line spacing: exact, at least, or a multiple of single spacing (twentieths of a line).
+    const int32_t spacing = IntProperty(Format, P::LineSpacing);
+    switch (IntProperty(Format, P::LineSpacingRule)) {
+    case 1:
+        Format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+        break;
+    case 2:
+        Format.setLineHeight(200, QTextBlockFormat::ProportionalHeight);
+        break;
+    case 3:
+        Format.setLineHeight(TwipsToPixels(spacing), QTextBlockFormat::MinimumHeight);
+        break;
+    case 4:
+        Format.setLineHeight(TwipsToPixels(spacing), QTextBlockFormat::FixedHeight);
+        break;
+    case 5:
+        Format.setLineHeight(spacing * 5, QTextBlockFormat::ProportionalHeight);
+        break;
+    default:
+        Format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        break;
+    }
 }
 
 } // namespace
@@ -225,6 +263,18 @@ QTextCharFormat MakeCharFormat(const TCharFormat2& Record)
     return format;
 }
 
+QTextCharFormat WithDefaultFont(QTextCharFormat Format, const QTextCharFormat& Default)
+{
+    const bool noSize = CharFormatOf(Format).yHeight <= 0;
+    const bool noFace = Format.fontFamilies().toStringList().isEmpty();
+    if (!noSize && !noFace)
+        return Format;
+    TCharFormat2 font = CharFormatOf(Default);
+    font.dwMask = (noSize ? CFM_SIZE : 0) | (noFace ? CFM_FACE | CFM_CHARSET : 0);
+    ApplyCharFormat(Format, font);
+    return Format;
+}
+
 uint32_t SameCharMembers(const TCharFormat2& A, const TCharFormat2& B)
 {
     uint32_t same = 0;
@@ -334,6 +384,10 @@ void ApplyParaFormat(QTextBlockFormat& Format, const TParaFormat2& Record)
         // A bullet of its own belongs to a bulleted paragraph only.
         if (Record.wNumbering != PFN_BULLET)
             Format.clearProperty(P::BulletText);
+        // Another numbering leaves the list with its label form.
+        if (Record.wNumbering != IntProperty(Format, P::Numbering))
+            for (int property : {int(P::ListId), int(P::ListLevel), int(P::NumberingForm)})
+                Format.clearProperty(property);
         Format.setProperty(P::Numbering, Record.wNumbering);
     }
     if (mask & PFM_NUMBERINGSTART)
@@ -401,9 +455,16 @@ int32_t FirstNumber(const QTextBlockFormat& Format)
     return std::max(IntProperty(Format, P::NumberingStart), 1);
 }
 
+QString NumberingFormOf(const QTextBlockFormat& Format)
+{
+    return Format.hasProperty(P::NumberingForm) ? Format.stringProperty(P::NumberingForm)
+                                                : QString(QChar(NumberPlaceholder)) + u'.';
+}
+
 QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
 {
     const int32_t numbering = IntProperty(Format, P::Numbering);
+    QString number;
     switch (numbering) {
     case PFN_BULLET: {
         const QString own = Format.stringProperty(P::BulletText);
@@ -411,17 +472,46 @@ QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
     }
     case PFN_LCLETTER:
     case PFN_UCLETTER: {
-        QString letters;
         for (int32_t n = Number; n > 0; n = (n - 1) / 26)
-            letters.prepend(QChar(u'a' + (n - 1) % 26));
-        return (numbering == PFN_UCLETTER ? letters.toUpper() : letters) + u'.';
+            number.prepend(QChar(u'a' + (n - 1) % 26));
+        if (numbering == PFN_UCLETTER)
+            number = number.toUpper();
+        break;
     }
     case PFN_LCROMAN:
     case PFN_UCROMAN: {
-        const QString roman = QString::fromStdString(Roman(Number));
-        return (numbering == PFN_UCROMAN ? roman.toUpper() : roman) + u'.';
+        number = QString::fromStdString(Roman(Number));
+        if (numbering == PFN_UCROMAN)
+            number = number.toUpper();
+        break;
     }
     default:
-        return QString::number(Number) + u'.';
+        number = QString::number(Number);
+        break;
     }
+    return NumberingFormOf(Format).replace(QChar(NumberPlaceholder), number);
+}
+
+TParagraphNumbers::TPlace TParagraphNumbers::Next(const QTextBlockFormat& Format)
+{
+    const auto numbering = static_cast<uint16_t>(IntProperty(Format, P::Numbering));
+    const bool listed = Format.hasProperty(P::ListId);
+    if (numbering == 0 || listed || numbering != FRunNumbering) {
+        // A paragraph of a list, or one without numbering, ends a run; another numbering starts one.
+        FRunNumbering = numbering != 0 && !listed ? numbering : 0;
+        if (FRunNumbering != 0)
+            --FRun;
+    }
+    if (numbering == 0)
+        return {};
+    TPlace place;
+    place.List = listed ? IntProperty(Format, P::ListId) : FRun;
+    place.Level = listed ? std::clamp(IntProperty(Format, P::ListLevel), 0, MaxListLevel) : 0;
+    std::vector<int32_t>& counters = FCounters[place.List];
+    counters.resize(MaxListLevel + 1);
+    const auto level = static_cast<size_t>(place.Level);
+    counters[level] = counters[level] == 0 ? FirstNumber(Format) : counters[level] + 1;
+    std::fill(counters.begin() + static_cast<std::ptrdiff_t>(level) + 1, counters.end(), 0);
+    place.Number = counters[level];
+    return place;
 }

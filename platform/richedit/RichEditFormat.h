@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/richedit/RichEditMessages.h"
@@ -39,14 +40,31 @@ enum : int {
     NumberingStart,
     // The character a bulleted paragraph shows (none: the window's own bullet).
     BulletText,
+    // The mark format of a paragraph that Qt keeps none for: a cell's first one, the one after a table.
+    MarkFormat,
+    // A numbered paragraph's list (paragraphs of one list count on across others), its level in it
+    // (0 .. 8) and the form of its label: the text around the number, which stands where
+    // NumberPlaceholder is; a form without it shows no number. Without a list, runs of alike numbered
+    // paragraphs are lists of one level, labelled as "1.".
+    ListId,
+    ListLevel,
+    NumberingForm,
+    // The target of a link the text was given (a hyperlink field's), apart from detected links.
+    LinkTarget,
     // A piece's run that stands for a table: the table's place in the piece.
     TableIndex = QTextFormat::UserProperty + 40,
     // A table's column widths, twips.
     ColumnWidths,
-    // A picture's bytes (PNG) and its size, twips.
+    // A picture's bytes and the size it is shown at, twips; its kind, own size and mapping mode, and
+    // the PNG shown for a picture Qt draws none of (see TPictureData).
     PictureData,
     PictureWidth,
     PictureHeight,
+    PictureKind,
+    PictureOwnWidth,
+    PictureOwnHeight,
+    PictureMapMode,
+    PictureShown,
 };
 } // namespace RichEditProperty
 
@@ -66,6 +84,9 @@ TCharFormat2 CharFormatOf(const QTextCharFormat& Format);
 void ApplyCharFormat(QTextCharFormat& Format, const TCharFormat2& Record);
 // A complete format (every member set) from a complete record.
 QTextCharFormat MakeCharFormat(const TCharFormat2& Record);
+// Format with Default's face where it names none and Default's size where it has none, so that no
+// text is typed, shown or written at size 0 or in a font without a name.
+QTextCharFormat WithDefaultFont(QTextCharFormat Format, const QTextCharFormat& Default);
 // The mask of the members in which A and B agree (CFM_* bits).
 uint32_t SameCharMembers(const TCharFormat2& A, const TCharFormat2& B);
 
@@ -77,9 +98,44 @@ void ApplyParaFormat(QTextBlockFormat& Format, const TParaFormat2& Record);
 uint32_t SameParaMembers(const TParaFormat2& A, const TParaFormat2& B);
 // A format with every member at its default (left aligned, no indents, no tabs).
 TParaFormat2 InitialParaFormat();
-// The label a numbered paragraph shows: its bullet, or Number in its numbering style with a period.
+// Where a label's form puts the number.
+inline constexpr char16_t NumberPlaceholder = 0x0001;
+inline constexpr int32_t MaxListLevel = 8;
+// The label a numbered paragraph shows: its bullet, or Number in its numbering style and label form.
 QString MarkerText(const QTextBlockFormat& Format, int32_t Number);
+// The label form a numbered paragraph's number takes ("\x01." when it has none of its own).
+QString NumberingFormOf(const QTextBlockFormat& Format);
+
+// The numbers of a text's numbered paragraphs, given in text order. Each list counts each level on its
+// own, starting at the level's first number, and a paragraph starts the deeper levels of its list
+// afresh; numbered paragraphs without a list count on while their numbering stays, and any other
+// paragraph ends their run.
+class TParagraphNumbers {
+public:
+    struct TPlace {
+        // The paragraph's list: its own list id, or below 0 a run of paragraphs without one.
+        int32_t List = 0;
+        int32_t Level = 0;
+        // 0 for a paragraph without numbering.
+        int32_t Number = 0;
+    };
+    TPlace Next(const QTextBlockFormat& Format);
+
+private:
+    std::map<int32_t, std::vector<int32_t>> FCounters;
+    int32_t FRun = 0;
+    uint16_t FRunNumbering = 0;
+};
 // The number the first paragraph of a run of numbered paragraphs takes.
 int32_t FirstNumber(const QTextBlockFormat& Format);
-// The tab stops of a paragraph, twips.
+// The tab stops of a paragraph: each its position in twips, with its kind (0 left, 1 centre, 2 right,
+// 3 decimal) in bits 24 to 27.
 std::vector<int32_t> TabStopsOf(const QTextBlockFormat& Format);
+inline int32_t TabPosition(int32_t TabStop)
+{
+    return TabStop & 0xFFFFFF;
+}
+inline int32_t TabKind(int32_t TabStop)
+{
+    return (TabStop >> 24) & 0xF;
+}

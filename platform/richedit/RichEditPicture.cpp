@@ -34,19 +34,38 @@ bool IsPictureFormat(const QTextCharFormat& Format)
     return Format.hasProperty(P::PictureData);
 }
 
-QTextCharFormat PictureFormat(const QTextCharFormat& Base, const QByteArray& Png, int32_t WidthTwips,
+QTextCharFormat PictureFormat(const QTextCharFormat& Base, const TPictureData& Picture, int32_t WidthTwips,
                               int32_t HeightTwips)
 {
     QTextImageFormat format;
     format.merge(Base);
     format.setObjectType(QTextFormat::ImageObject);
-    format.setName(PictureResourceName(Png));
+    format.setName(PictureResourceName(Picture.Bytes));
     format.setWidth(TwipsToPixels(WidthTwips));
     format.setHeight(TwipsToPixels(HeightTwips));
-    format.setProperty(P::PictureData, Png);
+    format.setProperty(P::PictureData, Picture.Bytes);
     format.setProperty(P::PictureWidth, WidthTwips);
     format.setProperty(P::PictureHeight, HeightTwips);
+    format.setProperty(P::PictureKind, Picture.Kind);
+    format.setProperty(P::PictureOwnWidth, Picture.OwnWidth);
+    format.setProperty(P::PictureOwnHeight, Picture.OwnHeight);
+    format.setProperty(P::PictureMapMode, Picture.MapMode);
+    if (!Picture.Shown.isEmpty())
+        format.setProperty(P::PictureShown, Picture.Shown);
     return format;
+}
+
+TPictureData PictureDataOf(const QTextCharFormat& Format)
+{
+    TPictureData picture;
+    picture.Bytes = Format.property(P::PictureData).toByteArray();
+    if (Format.hasProperty(P::PictureKind))
+        picture.Kind = Format.property(P::PictureKind).toByteArray();
+    picture.OwnWidth = Format.intProperty(P::PictureOwnWidth);
+    picture.OwnHeight = Format.intProperty(P::PictureOwnHeight);
+    picture.MapMode = Format.intProperty(P::PictureMapMode);
+    picture.Shown = Format.property(P::PictureShown).toByteArray();
+    return picture;
 }
 
 void AddPictureResource(QTextDocument& Document, const QTextCharFormat& Format)
@@ -56,8 +75,10 @@ void AddPictureResource(QTextDocument& Document, const QTextCharFormat& Format)
     const QUrl name(Format.toImageFormat().name());
     if (!Document.resource(QTextDocument::ImageResource, name).isNull())
         return;
-    Document.addResource(QTextDocument::ImageResource, name,
-                         QImage::fromData(Format.property(P::PictureData).toByteArray(), "PNG"));
+    const QByteArray shown = Format.property(P::PictureShown).toByteArray();
+    Document.addResource(
+        QTextDocument::ImageResource, name,
+        QImage::fromData(shown.isEmpty() ? Format.property(P::PictureData).toByteArray() : shown));
 }
 
 QByteArray PictureBytes(const TGraphic& Graphic, int32_t Width, int32_t Height)

@@ -9,13 +9,26 @@
 class QTextDocument;
 class TGraphic;
 
-// Pictures in the text. A picture is one image character whose format carries the picture as PNG
-// bytes and its size in twips; the document draws it from a resource named after the bytes.
+// Pictures in the text. A picture is one image character whose format carries the picture's own bytes
+// and the size it is shown at in twips; the document draws it from a resource named after the bytes.
+
+// A picture as RTF brought it: its bytes in their own format (Kind "png", "jpeg", "wmf" or "emf"), its
+// own size (pixels; a metafile's in hundredths of a millimetre) and a metafile's mapping mode, and for
+// a metafile the PNG the window shows of it.
+struct TPictureData {
+    QByteArray Bytes;
+    QByteArray Kind = "png";
+    int32_t OwnWidth = 0;
+    int32_t OwnHeight = 0;
+    int32_t MapMode = 0;
+    QByteArray Shown;
+};
 
 bool IsPictureFormat(const QTextCharFormat& Format);
-// The format of a picture of Png bytes shown WidthTwips x HeightTwips, on top of the text format Base.
-QTextCharFormat PictureFormat(const QTextCharFormat& Base, const QByteArray& Png, int32_t WidthTwips,
+// The format of Picture shown WidthTwips x HeightTwips, on top of the text format Base.
+QTextCharFormat PictureFormat(const QTextCharFormat& Base, const TPictureData& Picture, int32_t WidthTwips,
                               int32_t HeightTwips);
+TPictureData PictureDataOf(const QTextCharFormat& Format);
 // Makes the picture of Format drawable in Document (nothing for other formats).
 void AddPictureResource(QTextDocument& Document, const QTextCharFormat& Format);
 

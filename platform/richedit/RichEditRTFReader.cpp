@@ -1,6 +1,7 @@
 #include "platform/richedit/RichEditRTFReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "platform/base/CodePage.h"
@@ -43,6 +44,11 @@ struct TListLabel {
     uint16_t Numbering = 0;
     uint16_t Start = 0;
     std::u16string Bullet;
+    // The list's place in the list override table, the paragraph's level in it and its label's form;
+    // -1 and none for old-style numbering.
+    int32_t List = -1;
+    int32_t Level = 0;
+    std::u16string Form;
     bool operator==(const TListLabel&) const = default;
 };
 
@@ -60,6 +66,23 @@ std::u16string BulletOf(const TDVRTFListLevel97& Level)
         if (ch >= 10 && ch != u'\t')
             bullet += ch;
     return bullet;
+}
+
+// A number level's text as a label form: the level's own number stands where NumberPlaceholder is;
+// the numbers of other levels are left out.
+std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
+{
+    std::u16string text = Format.TextW;
+    if (text.empty())
+        text = CodePageToUnicode(Format.Text, SystemCodePage);
+    std::u16string form;
+    for (char16_t ch : std::u16string_view(text).substr(std::min<size_t>(text.size(), 1))) {
+        if (ch == Level)
+            form += NumberPlaceholder;
+        else if (ch >= 10 && ch != u'\t')
+            form += ch;
+    }
+    return form;
 }
 
 TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
@@ -93,12 +116,84 @@ TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& P
     if (level < override.Count() && override.Items(level).StartGiven)
         start = override.Items(level).Start;
     label.Start = static_cast<uint16_t>(std::clamp(start, 0, 0xFFFF));
+    label.List = Props.ListOverride;
+    label.Level = level;
     if (label.Numbering == PFN_BULLET) {
         label.Bullet = BulletOf(format);
         if (label.Bullet.size() > 4)
             label.Bullet.resize(4);
+    } else {
+        label.Form = NumberFormOf(format, level);
     }
     return label;
+}
+
+int32_t NextListIdBase()
+{
+    // Room for the lists of one read; ids wrap long after any text has forgotten the first ones.
+    static std::atomic<int32_t> base{0};
+    return (base.fetch_add(1) & 0xFFFF) << 14;
+}
+
+// RTF's line spacing as the window keeps it: "sl" with "slmult1" a multiple of single spacing (240),
+// else at least "sl" twips, or exactly its amount when it is below 0.
+void LineSpacingOf(const TDVRTFParaProperties& Props, TParaFormat2& Record)
+{
+    const int32_t spacing = std::clamp(Props.LineSpacing, -31680, 31680);
+    if (spacing == 0 || (Props.LineSpacingMultiple && spacing == 240))
+        return;
+    if (spacing < 0) {
+        Record.bLineSpacingRule = 4;
+        Record.dyLineSpacing = -spacing;
+    } else if (Props.LineSpacingMultiple) {
+        Record.bLineSpacingRule = 5;
+        Record.dyLineSpacing = (spacing + 6) / 12;
+    } else {
+        Record.bLineSpacingRule = 3;
+        Record.dyLineSpacing = spacing;
+    }
+}
+
+// The target of a HYPERLINK field's instruction ("" for other fields): its first word or quoted text,
+// with a location ("\\l") after "#".
+std::string LinkTargetOf(std::string_view Instruction)
+{
+    const size_t start = Instruction.find_first_not_of(' ');
+    if (start == std::string_view::npos || Instruction.substr(start, 9) != "HYPERLINK")
+        return {};
+    std::string target;
+    bool location = false;
+    for (size_t at = start + 9; at < Instruction.size();) {
+        if (Instruction[at] == ' ') {
+            ++at;
+            continue;
+        }
+        if (Instruction.substr(at, 2) == "\\l") {
+            location = true;
+            at += 2;
+            continue;
+        }
+        std::string word;
+        if (Instruction[at] == '"') {
+            const size_t end = std::min(Instruction.find('"', at + 1), Instruction.size());
+            word = Instruction.substr(at + 1, end - at - 1);
+            at = end + 1;
+        } else if (Instruction[at] == '\\') {
+            // Another switch and its word.
+            at = Instruction.find(' ', at);
+            continue;
+        } else {
+            const size_t end = std::min(Instruction.find(' ', at), Instruction.size());
+            word = Instruction.substr(at, end - at);
+            at = end;
+        }
+        if (location)
+            target += "#" + word;
+        else if (target.empty())
+            target = word;
+        location = false;
+    }
+    return target;
 }
 
 // Where text goes now: the whole text, or a table cell.
@@ -119,16 +214,37 @@ struct TTableInProgress {
     size_t Index = 0;
 };
 
-// Collects the reader's events into runs, paragraphs, tables and pictures. Headers and footers send
-// none: the reader skips them, as nobody asks for them. What it delivers inside one (text and tables
-// the RTF left open where it ends in a header) belongs to the text.
+// Collects the reader's events into runs, paragraphs, tables and pictures. The window has no page
+// headers, footers or footnotes, but loses none of their text: headers come before the text, footnotes
+// (each starting with its number, as its mark in the text shows it) and footers after it.
 class TPieceBuilder {
 public:
     TPieceBuilder(TDVRTFReader& Reader, const TCharFormat2& DefaultFormat)
         : FReader(Reader), FDefault(DefaultFormat)
     {
-        StartTarget(FTop, MakeCharFormat(FDefault));
+        for (TTextTarget* target : {&FTop, &FHeaders, &FNotes, &FFooters})
+            StartTarget(*target, MakeCharFormat(FDefault));
     }
+
+    // Text of a header, footer or footnote begins (Part: where it goes) or ends.
+    void Aside(TTextTarget* Part)
+    {
+        if (Part) {
+            FAsides.push_back({FOutside, FTables.size()});
+            FOutside = Part;
+            return;
+        }
+        if (FAsides.empty())
+            return;
+        // Tables the part left open end with it.
+        while (FTables.size() > FAsides.back().Tables)
+            EndTable();
+        FOutside = FAsides.back().Outside;
+        FAsides.pop_back();
+    }
+    TTextTarget* Headers() { return &FHeaders; }
+    TTextTarget* Footers() { return &FFooters; }
+    TTextTarget* Notes() { return &FNotes; }
     TPieceBuilder(const TPieceBuilder&) = delete;
     TPieceBuilder& operator=(const TPieceBuilder&) = delete;
 
@@ -150,14 +266,39 @@ public:
             return;
         int32_t width = 0, height = 0;
         PictureSize(Picture, *Graphic, width, height);
-        const int32_t pixelsPerInch = ScreenPixelsPerInch();
-        const QByteArray png = PictureBytes(*Graphic, std::max(width * pixelsPerInch / 1440, 1),
-                                            std::max(height * pixelsPerInch / 1440, 1));
+        const TPictureData picture = PictureDataOf(Picture, *Graphic, width, height);
         const QTextCharFormat format = BeginText(Position);
-        if (png.isEmpty())
+        if (picture.Bytes.isEmpty())
             return;
         Current().Piece.Runs.emplace_back(QString(QChar::ObjectReplacementCharacter),
-                                          PictureFormat(format, png, width, height));
+                                          PictureFormat(format, picture, width, height));
+    }
+
+    // PNG and JPEG pictures and metafiles keep their own bytes (a metafile with the PNG shown of it at
+    // the size it is shown at); other kinds become PNG.
+    static TPictureData PictureDataOf(const TDVRTFPicture* Picture, const TGraphic& Graphic, int32_t Width,
+                                      int32_t Height)
+    {
+        const int32_t pixelsPerInch = ScreenPixelsPerInch();
+        const QByteArray drawn = PictureBytes(Graphic, std::max(Width * pixelsPerInch / 1440, 1),
+                                              std::max(Height * pixelsPerInch / 1440, 1));
+        // A PNG drawn of the picture tells its own size in its header.
+        if (drawn.isEmpty() || !Picture || Picture->Data.Bytes().empty())
+            return {drawn, "png", 0, 0, 0, {}};
+        const std::string& bytes = Picture->Data.Bytes();
+        const QByteArray own(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        switch (Picture->PicType) {
+        case rtfpicPng:
+            return {own, "png", Graphic.Width(), Graphic.Height(), 0, {}};
+        case rtfpicJpeg:
+            return {own, "jpeg", Graphic.Width(), Graphic.Height(), 0, {}};
+        case rtfpicWmf:
+            return {own, "wmf", Picture->PicW, Picture->PicH, Picture->MetafileMapMode, drawn};
+        case rtfpicEmf:
+            return {own, "emf", Picture->PicW, Picture->PicH, 0, drawn};
+        default:
+            return {drawn, "png", 0, 0, 0, {}};
+        }
     }
 
     void Table(TDVRTFTableEventKind What)
@@ -177,17 +318,17 @@ public:
             break;
         }
         case TDVRTFTableEventKind::rtf_te_CellEnd:
-            if (FTables.empty())
+            if (!InTable())
                 break;
             FTables.back().Cells.push_back(std::move(FTables.back().Cell.Piece));
             StartTarget(FTables.back().Cell, CurrentCharFormat());
             break;
         case TDVRTFTableEventKind::rtf_te_RowEnd:
-            if (!FTables.empty())
+            if (InTable())
                 EndRow(FTables.back());
             break;
         case TDVRTFTableEventKind::rtf_te_TableEnd:
-            if (!FTables.empty())
+            if (InTable())
                 EndTable();
             break;
         }
@@ -195,10 +336,16 @@ public:
 
     TRichTextPiece Take()
     {
-        // Tables the RTF left open end with it.
+        // Parts and tables the RTF left open end with it.
+        while (!FAsides.empty())
+            Aside(nullptr);
         while (!FTables.empty())
             EndTable();
-        return std::move(FTop.Piece);
+        TRichTextPiece piece;
+        for (TTextTarget* part : {&FHeaders, &FTop, &FNotes, &FFooters})
+            if (part->Started || part == &FTop)
+                piece.Append(std::move(part->Piece));
+        return piece;
     }
 
 private:
@@ -214,7 +361,9 @@ private:
         Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
     }
 
-    TTextTarget& Current() { return FTables.empty() ? FTop : FTables.back().Cell; }
+    // True while a table that began in the current part (the text, a header...) is open.
+    bool InTable() const { return FTables.size() > (FAsides.empty() ? 0 : FAsides.back().Tables); }
+    TTextTarget& Current() { return InTable() ? FTables.back().Cell : *FOutside; }
 
     void StartTarget(TTextTarget& Target, const QTextCharFormat& Mark)
     {
@@ -264,6 +413,7 @@ private:
                 row[i].VMerge = cell.VMerge;
                 row[i].Color = cell.Color;
                 row[i].VAlign = cell.VAlign;
+                row[i].Bordered = cell.Border.HasBorder();
             }
         }
         Table.Cells.clear();
@@ -323,9 +473,11 @@ private:
     QTextCharFormat CurrentCharFormat()
     {
         const TDVRTFCharProperties& props = FReader.RTFState().CharProps();
-        const TCharKey key{props.FontIndex,    props.Size,      props.Style,
-                           props.Color,        props.BackColor, props.Hidden,
-                           props.VertPosition, props.Protected, props.VertOffset};
+        const TCharKey key{props.FontIndex,    props.Size,
+                           props.Style,        props.Color,
+                           props.BackColor,    props.Hidden,
+                           props.VertPosition, props.Protected,
+                           props.VertOffset,   FReader.RTFState().FieldInstruction};
         if (FCharFormat && key == FCharKey)
             return *FCharFormat;
         FCharKey = key;
@@ -366,7 +518,9 @@ private:
             record.dwEffects |= CFE_AUTOBACKCOLOR;
         else
             record.crBackColor = props.BackColor;
-        record.yHeight = std::clamp(props.Size, 1, 1638) * 20;
+        // A size of 0 shows nothing: such text reads at the default size.
+        if (props.Size > 0)
+            record.yHeight = std::min(props.Size, 1638) * 20;
         if (const TDVRTFFont* font = CurrentFont()) {
             if (!font->Name.empty()) {
                 std::fill(std::begin(record.szFaceName), std::end(record.szFaceName), '\0');
@@ -376,14 +530,21 @@ private:
             record.bCharSet = font->Charset;
             record.bPitchAndFamily = static_cast<uint8_t>(font->Family << 4);
         }
-        return MakeCharFormat(record);
+        QTextCharFormat format = MakeCharFormat(record);
+        const std::string target = LinkTargetOf(FReader.RTFState().FieldInstruction);
+        if (!target.empty())
+            format.setProperty(RichEditProperty::LinkTarget,
+                               ToQString(CodePageToUnicode(target, CodePageOfText())));
+        return format;
     }
 
     QTextBlockFormat ParagraphBlockFormat()
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
-        const TParaKey key{props.Alignment,   props.LeftIndent, props.FirstIndent,          props.RightIndent,
-                           props.SpaceBefore, props.SpaceAfter, ListLabelOf(FReader, props)};
+        const TParaKey key{
+            props.Alignment,   props.LeftIndent,           props.FirstIndent, props.RightIndent,
+            props.SpaceBefore, props.SpaceAfter,           props.LineSpacing, props.LineSpacingMultiple,
+            props.TabStops,    ListLabelOf(FReader, props)};
         if (FBlockFormat && key == FParaKey)
             return *FBlockFormat;
         FParaKey = key;
@@ -402,6 +563,9 @@ private:
         record.dxRightIndent = props.RightIndent;
         record.dySpaceBefore = props.SpaceBefore;
         record.dySpaceAfter = props.SpaceAfter;
+        LineSpacingOf(props, record);
+        record.cTabCount = static_cast<int16_t>(std::min<size_t>(props.TabStops.size(), MAX_TAB_STOPS));
+        std::copy_n(props.TabStops.begin(), record.cTabCount, record.rgxTabs);
         record.dwMask |= PFM_NUMBERINGSTART;
         record.wNumbering = Label.Numbering;
         record.wNumberingStart = Label.Start;
@@ -409,6 +573,12 @@ private:
         ApplyParaFormat(format, record);
         if (!Label.Bullet.empty())
             format.setProperty(RichEditProperty::BulletText, ToQString(Label.Bullet));
+        if (Label.List >= 0 && Label.Numbering != 0) {
+            format.setProperty(RichEditProperty::ListId, FListIdBase + Label.List);
+            format.setProperty(RichEditProperty::ListLevel, Label.Level);
+            if (Label.Numbering != PFN_BULLET)
+                format.setProperty(RichEditProperty::NumberingForm, ToQString(Label.Form));
+        }
         return format;
     }
 
@@ -418,18 +588,33 @@ private:
         TColor Color, BackColor;
         uint8_t Hidden, VertPosition, Protected;
         int32_t VertOffset;
+        std::string Field;
         bool operator==(const TCharKey&) const = default;
     };
     struct TParaKey {
         uint8_t Alignment;
-        int32_t LeftIndent, FirstIndent, RightIndent, SpaceBefore, SpaceAfter;
+        int32_t LeftIndent, FirstIndent, RightIndent, SpaceBefore, SpaceAfter, LineSpacing;
+        uint8_t LineSpacingMultiple;
+        std::vector<int32_t> TabStops;
         TListLabel Label;
         bool operator==(const TParaKey&) const = default;
     };
 
     TDVRTFReader& FReader;
     const TCharFormat2& FDefault;
+    // The lists of each read are lists of their own, whatever the text they come into holds.
+    const int32_t FListIdBase = NextListIdBase();
     TTextTarget FTop;
+    TTextTarget FHeaders;
+    TTextTarget FNotes;
+    TTextTarget FFooters;
+    // Where text outside tables goes, and where it went before each part now open.
+    TTextTarget* FOutside = &FTop;
+    struct TAside {
+        TTextTarget* Outside;
+        size_t Tables;
+    };
+    std::vector<TAside> FAsides;
     std::vector<TTableInProgress> FTables;
     std::optional<QTextCharFormat> FCharFormat;
     TCharKey FCharKey{};
@@ -463,6 +648,14 @@ bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, 
     reader.OnNewPicture = [&](TDVRTFReader*, TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic,
                               TDVRTFPosition Position) { builder.Picture(Picture, Graphic.get(), Position); };
     reader.OnTable = [&](TDVRTFReader*, TDVRTFTableEventKind What) { builder.Table(What); };
+    reader.OnHeaderFooter = [&](TDVRTFReader*, TDVRTFHeaderFooterType Type, bool Starting) {
+        builder.Aside(!Starting                                       ? nullptr
+                      : Type == TDVRTFHeaderFooterType::rtf_hf_Footer ? builder.Footers()
+                                                                      : builder.Headers());
+    };
+    reader.OnFootnote = [&](TDVRTFReader*, bool Starting) {
+        builder.Aside(Starting ? builder.Notes() : nullptr);
+    };
     TMemoryStream stream{std::string(Bytes)};
     const int32_t result = reader.ReadStream(stream);
     // A missing final brace is a damage the platform forgives; anything else is not RTF it can read.

@@ -61,25 +61,30 @@ struct TFontKey {
 
 // The records of the character formats met last. A text has few distinct formats, and formats
 // taken from one entry of the document's format table compare equal at once, so most runs skip the
-// conversion.
+// conversion. A format naming no face or size takes the default's: nothing is written at size 0 or in
+// a font without a name.
 class TCharFormatCache {
 public:
+    explicit TCharFormatCache(const QTextCharFormat& Default) : FDefault(Default) {}
+
     const TCharFormat2& Of(const QTextCharFormat& Format)
     {
         for (const TEntry& entry : FEntries)
             if (entry.Format == Format)
                 return entry.Record;
+        const TEntry made{Format, CharFormatOf(WithDefaultFont(Format, FDefault))};
         if (FEntries.size() < Capacity) {
-            FEntries.push_back({Format, CharFormatOf(Format)});
+            FEntries.push_back(made);
             return FEntries.back().Record;
         }
         TEntry& entry = FEntries[FNext];
         FNext = (FNext + 1) % Capacity;
-        entry = {Format, CharFormatOf(Format)};
+        entry = made;
         return entry.Record;
     }
 
 private:
+    QTextCharFormat FDefault;
     static constexpr size_t Capacity = 32;
     struct TEntry {
         QTextCharFormat Format;
@@ -99,7 +104,7 @@ const char* FamilyWord(uint8_t PitchAndFamily)
 class TRTFWriter {
 public:
     TRTFWriter(const TRichEditDocument& Document, const TObjectRTFSource& ObjectRTF)
-        : FDocument(Document), FObjectRTF(ObjectRTF)
+        : FDocument(Document), FObjectRTF(ObjectRTF), FCharFormats(Document.DefaultCharFormat())
     {
     }
 
@@ -138,6 +143,7 @@ private:
                 FDocument.ForEachRun(
                     start, std::min(To, mark),
                     [&](int32_t, const QString& Text, const QTextCharFormat& Format) { Run(Text, Format); });
+                Link({});
                 if (!last || (Nesting == 0 && To == length)) {
                     // The mark keeps its own format: an empty paragraph's height comes from it.
                     CharFormat(FCharFormats.Of(FDocument.ParagraphFormat(block).Mark));
@@ -251,8 +257,7 @@ private:
             if (!(Record.dwEffects & CFE_AUTOBACKCOLOR))
                 AddColor(Record.crBackColor);
         };
-        const TCharFormat2 initial = CharFormatOf(FDocument.InsertionFormat(From));
-        addFont(initial);
+        addFont(FCharFormats.Of(FDocument.InsertionFormat(From)));
         FDocument.ForEachRun(From, To, [&](int32_t, const QString&, const QTextCharFormat& Format) {
             const TCharFormat2& record = FCharFormats.Of(Format);
             addFont(record);
@@ -365,8 +370,41 @@ private:
         number("\\ri", para.dxRightIndent);
         number("\\sb", para.dySpaceBefore);
         number("\\sa", para.dySpaceAfter);
-        for (int16_t i = 0; i < para.cTabCount; ++i)
-            Word("\\tx" + std::to_string(para.rgxTabs[i]));
+        LineSpacing(para);
+        static constexpr const char* kinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
+        for (int16_t i = 0; i < para.cTabCount; ++i) {
+            const int32_t kind = TabKind(para.rgxTabs[i]);
+            if (kind > 0 && kind < 4)
+                Word(kinds[kind]);
+            Word("\\tx" + std::to_string(TabPosition(para.rgxTabs[i])));
+        }
+    }
+
+    // Line spacing: "sl" with "slmult1" a multiple of single spacing (240), else at least "sl" twips,
+    // exactly its amount below 0.
+    void LineSpacing(const TParaFormat2& Para)
+    {
+        if (Para.bLineSpacingRule >= 3 && Para.dyLineSpacing <= 0)
+            return;
+        switch (Para.bLineSpacingRule) {
+        case 1:
+            Word("\\sl360\\slmult1");
+            break;
+        case 2:
+            Word("\\sl480\\slmult1");
+            break;
+        case 3:
+            Word("\\sl" + std::to_string(Para.dyLineSpacing) + "\\slmult0");
+            break;
+        case 4:
+            Word("\\sl-" + std::to_string(Para.dyLineSpacing) + "\\slmult0");
+            break;
+        case 5:
+            Word("\\sl" + std::to_string(Para.dyLineSpacing * 12) + "\\slmult1");
+            break;
+        default:
+            break;
+        }
     }
 
     // Text as RTF: code page 1250 escaped, the rest as Unicode escapes.
@@ -392,17 +430,17 @@ private:
 
     void CharFormat(const TCharFormat2& Record)
     {
-        const bool all = !FHaveFormat;
-        const TCharFormat2& old = FFormat;
+        const bool all = !FState.HaveFormat;
+        const TCharFormat2& old = FState.Format;
         auto effect = [&](uint32_t Bit, const char* On, const char* Off) {
             const bool now = Record.dwEffects & Bit;
             if (all ? now : now != static_cast<bool>(old.dwEffects & Bit))
                 Word(now ? On : Off);
         };
         const int font = FontIndexOf(Record);
-        if (all || font != FFontIndex)
+        if (all || font != FState.FontIndex)
             Word("\\f" + std::to_string(font));
-        FFontIndex = font;
+        FState.FontIndex = font;
         if (all || Record.yHeight != old.yHeight)
             Word("\\fs" + std::to_string((Record.yHeight + 5) / 10));
         effect(CFE_BOLD, "\\b", "\\b0");
@@ -420,44 +458,77 @@ private:
             Word(Record.yOffset < 0 ? "\\dn" + std::to_string(-Record.yOffset / 10)
                                     : "\\up" + std::to_string(Record.yOffset / 10));
         const int color = Record.dwEffects & CFE_AUTOCOLOR ? 0 : FColors.at(ColorToRGB(Record.crTextColor));
-        if (all ? color != 0 : color != FColorIndex)
+        if (all ? color != 0 : color != FState.ColorIndex)
             Word("\\cf" + std::to_string(color));
-        FColorIndex = color;
+        FState.ColorIndex = color;
         const int back =
             Record.dwEffects & CFE_AUTOBACKCOLOR ? 0 : FColors.at(ColorToRGB(Record.crBackColor));
-        if (all ? back != 0 : back != FBackIndex)
+        if (all ? back != 0 : back != FState.BackIndex)
             // A background from the colour table: readers take "highlight" for a fixed colour of its own.
             Word("\\chcbpat" + std::to_string(back));
-        FBackIndex = back;
-        FFormat = Record;
-        FHaveFormat = true;
+        FState.BackIndex = back;
+        FState.Format = Record;
+        FState.HaveFormat = true;
     }
 
-    // A picture as PNG with its size: pixels and the size it is shown at, twips.
+    // A picture in its own format (PNG, JPEG, a metafile) with its own size and the size it is shown
+    // at, twips.
     void Picture(const QTextCharFormat& Format)
     {
-        const QByteArray png = Format.property(RichEditProperty::PictureData).toByteArray();
-        auto bigEndian32 = [&](int At) {
-            if (png.size() < At + 4)
-                return 0;
-            const auto* bytes = reinterpret_cast<const uint8_t*>(png.constData()) + At;
-            return static_cast<int32_t>(
-                (uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3]) &
-                0x7FFFFFFF);
-        };
-        // The size in pixels stands in the PNG's header.
-        Word("{\\pict\\pngblip\\picw" + std::to_string(bigEndian32(16)) + "\\pich" +
-             std::to_string(bigEndian32(20)) + "\\picwgoal" +
-             std::to_string(Format.intProperty(RichEditProperty::PictureWidth)) + "\\pichgoal" +
-             std::to_string(Format.intProperty(RichEditProperty::PictureHeight)));
+        const TPictureData picture = PictureDataOf(Format);
+        int32_t width = picture.OwnWidth;
+        int32_t height = picture.OwnHeight;
+        if (picture.Kind == "png" && (width <= 0 || height <= 0)) {
+            // The size in pixels stands in the PNG's header.
+            auto bigEndian32 = [&](int At) {
+                if (picture.Bytes.size() < At + 4)
+                    return 0;
+                const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Bytes.constData()) + At;
+                return static_cast<int32_t>((uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 |
+                                             uint32_t{bytes[2]} << 8 | bytes[3]) &
+                                            0x7FFFFFFF);
+            };
+            width = bigEndian32(16);
+            height = bigEndian32(20);
+        }
+        const std::string kind = picture.Kind == "jpeg"  ? "\\jpegblip"
+                                 : picture.Kind == "wmf" ? "\\wmetafile" + std::to_string(picture.MapMode)
+                                 : picture.Kind == "emf" ? "\\emfblip"
+                                                         : "\\pngblip";
+        Word("{\\pict" + kind + "\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) +
+             "\\picwgoal" + std::to_string(Format.intProperty(RichEditProperty::PictureWidth)) +
+             "\\pichgoal" + std::to_string(Format.intProperty(RichEditProperty::PictureHeight)));
         *FOut += "\r\n";
-        *FOut += HexEncodeString(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+        *FOut += HexEncodeString(
+            std::string_view(picture.Bytes.constData(), static_cast<size_t>(picture.Bytes.size())));
         *FOut += '}';
+        FDelimit = false;
+    }
+
+    // Opens a link's field for Target, closing the one open; an empty Target only closes.
+    void Link(const QString& Target)
+    {
+        if (Target == FLink)
+            return;
+        if (!FLink.isEmpty()) {
+            *FOut += "}}";
+            FState = FBeforeLink;
+            FDelimit = false;
+        }
+        FLink = Target;
+        if (Target.isEmpty())
+            return;
+        FBeforeLink = FState;
+        // The instruction quotes the target, where a backslash is doubled.
+        QString quoted = Target;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', u'\'');
+        *FOut += "{\\field{\\*\\fldinst HYPERLINK \"" + EscapedText(quoted) + "\"}{\\fldrslt ";
         FDelimit = false;
     }
 
     void Run(const QString& Text, const QTextCharFormat& Format)
     {
+        Link(Format.stringProperty(RichEditProperty::LinkTarget));
         if (IsPictureFormat(Format)) {
             for (qsizetype i = 0; i < Text.size(); ++i)
                 Picture(Format);
@@ -513,11 +584,19 @@ private:
     std::map<TColor, int> FColors;
     std::vector<TColor> FColorOrder;
     TRTFListTable FLists{&EscapedText};
-    TCharFormat2 FFormat;
-    bool FHaveFormat = false;
-    int FFontIndex = -1;
-    int FColorIndex = 0;
-    int FBackIndex = 0;
+    // The character format in force, as the words written so far set it.
+    struct TFormatState {
+        TCharFormat2 Format;
+        bool HaveFormat = false;
+        int FontIndex = -1;
+        int ColorIndex = 0;
+        int BackIndex = 0;
+    };
+    TFormatState FState;
+    // The target of the link being written, and the format in force before it (its group's end
+    // brings that back).
+    QString FLink;
+    TFormatState FBeforeLink;
 };
 
 } // namespace

@@ -26,10 +26,10 @@ QTextTableCellFormat CellFormatOf(const TReadCell& Cell)
     return format;
 }
 
-QTextTableFormat TableFormatOf(const std::vector<int32_t>& Boundaries)
+QTextTableFormat TableFormatOf(const std::vector<int32_t>& Boundaries, bool Bordered)
 {
     QTextTableFormat format;
-    format.setBorder(1);
+    format.setBorder(Bordered ? 1 : 0);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
@@ -85,7 +85,10 @@ std::shared_ptr<TRichTable> LayTableOnGrid(std::vector<std::vector<TReadCell>> R
     auto table = std::make_shared<TRichTable>();
     table->Rows = static_cast<int32_t>(Rows.size());
     table->Columns = columns;
-    table->Format = TableFormatOf(boundaries);
+    const bool bordered = std::any_of(Rows.begin(), Rows.end(), [](const std::vector<TReadCell>& Row) {
+        return std::any_of(Row.begin(), Row.end(), [](const TReadCell& Cell) { return Cell.Bordered; });
+    });
+    table->Format = TableFormatOf(boundaries, bordered);
     // The cell that covers each slot (-1: none yet).
     std::vector<std::vector<int32_t>> owner(Rows.size(),
                                             std::vector<int32_t>(static_cast<size_t>(columns), -1));

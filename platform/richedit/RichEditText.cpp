@@ -23,18 +23,22 @@ bool IsBlank(char16_t Ch)
     return Ch == u' ' || Ch == u'\t' || Ch == 0x00A0;
 }
 
-// What a character's format passes on to text typed after it: neither its object nor its link.
+// What a character's format passes on to text typed after it: neither its object nor its link (detected
+// or given).
 QTextCharFormat TypingFormat(QTextCharFormat Format)
 {
     if (IsObjectFormat(Format) || IsPictureFormat(Format)) {
         Format.setObjectType(QTextFormat::NoObject);
-        for (int property :
-             {int(RichEditProperty::ObjectId), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
-              int(QTextFormat::ImageHeight), int(RichEditProperty::PictureData),
-              int(RichEditProperty::PictureWidth), int(RichEditProperty::PictureHeight)})
+        for (int property : {int(RichEditProperty::ObjectId), int(QTextFormat::ImageName),
+                             int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+                             int(RichEditProperty::PictureData), int(RichEditProperty::PictureWidth),
+                             int(RichEditProperty::PictureHeight), int(RichEditProperty::PictureKind),
+                             int(RichEditProperty::PictureOwnWidth), int(RichEditProperty::PictureOwnHeight),
+                             int(RichEditProperty::PictureMapMode), int(RichEditProperty::PictureShown)})
             Format.clearProperty(property);
     }
     Format.clearProperty(RichEditProperty::Link);
+    Format.clearProperty(RichEditProperty::LinkTarget);
     return Format;
 }
 
@@ -410,6 +414,7 @@ bool TRichEditText::SetCharFormat(uint32_t Scope, const TCharFormat2& Record, co
         QTextCharFormat format = MakeCharFormat(FDefaultFormat);
         ApplyCharFormat(format, Record);
         FDefaultFormat = CharFormatOf(format);
+        FDocument.SetDefaultCharFormat(format);
         if (PlainText() || Length() == 0) {
             // The default is all there is of a plain text, and what an empty one is typed in.
             ApplyCharFormatTo(0, Length(), Record);

@@ -314,6 +314,9 @@ constexpr TDVRTFKeyword Declared[] = {
     Prop("listoverridestartat", 1, rtfpListOverrideStartAt),
     Prop("ilvl", 1, rtfpListLevel),
     Prop("tx", 0, rtfpTabPosition),
+    Fixed("tqc", 1, rtfpTabKind),
+    Fixed("tqr", 2, rtfpTabKind),
+    Fixed("tqdec", 3, rtfpTabKind),
     // Tables.
     Fixed("row", 0, rtfpRowEnd),
     Fixed("nestrow", 1, rtfpRowEnd),

@@ -211,6 +211,8 @@ enum TDVRTFPropertyNo : int32_t {
     rtfpFootnoteMark = 156,
     // Protected text, as rich-edit windows write it.
     rtfpProtected = 160,
+    // The kind of the next tab stop ("tqc", "tqr", "tqdec"): 1 centre, 2 right, 3 decimal.
+    rtfpTabKind = 161,
 };
 
 // Indexes of the special words.

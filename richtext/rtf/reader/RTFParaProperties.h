@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/GraphicsObjects.h"
@@ -108,6 +109,10 @@ public:
     int32_t ListOverride = -1; // position in the override table
     int32_t ListLevel = 0;
     uint8_t Positioned = 0;
+    // Tab stops ("tx"): positions in twips with their kind (0 left, 1 centre, 2 right, 3 decimal) in
+    // bits 24 to 27; the kind given for the next one.
+    std::vector<int32_t> TabStops;
+    uint8_t NextTabKind = 0;
 
     bool HasBorder() const { return Border.HasBorder(); }
     TDVRTFMarkerProperties& GetNumbering();

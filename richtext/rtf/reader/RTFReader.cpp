@@ -674,6 +674,8 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
         state.HFType = Destination == rtfdnHeader ? TDVRTFHeaderFooterType::rtf_hf_Header
                                                   : TDVRTFHeaderFooterType::rtf_hf_Footer;
         if (OnHeaderFooter) {
+            // The text before the header stays where it was.
+            Flush(TLevels::None);
             const TDVRTFHeaderFooterType type = state.HFType;
             CallHandler([&] { OnHeaderFooter(this, type, true); });
         } else {
@@ -896,6 +898,11 @@ void TDVRTFReader::UnicodeChar(int32_t Value)
         level.Text += UnicodeToCodePage(std::u16string_view(&ch, 1), FCodePage);
         break;
     }
+    case D::FieldInstruction:
+        // As the 8-bit characters of the instruction: a link's target keeps its letters.
+        FSkipCount = skip;
+        FState.FieldInstruction += UnicodeToCodePage(std::u16string_view(&ch, 1), FCodePage);
+        break;
     default:
         FSkipCount = skip;
         FeedConverted(ch);
@@ -1406,6 +1413,17 @@ void TDVRTFReader::ApplyGeneral(int32_t Property, int32_t Value)
         break;
 
     // Paragraph formatting.
+    case rtfpTabKind:
+        state.EditParaProps().NextTabKind = static_cast<uint8_t>(Value);
+        break;
+    case rtfpTabPosition: {
+        TDVRTFParaProperties& para = state.EditParaProps();
+        // As many stops as a paragraph format holds.
+        if (para.TabStops.size() < 32)
+            para.TabStops.push_back(std::clamp(Value, 0, 0xFFFFFF) | para.NextTabKind << 24);
+        para.NextTabKind = 0;
+        break;
+    }
     case rtfpLineSpacing:
         state.EditParaProps().LineSpacing = Value;
         break;

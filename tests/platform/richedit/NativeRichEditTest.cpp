@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -336,6 +337,37 @@ int32_t Occurrences(const std::string& Text, const std::string& Token)
     return count;
 }
 
+// Prints the whole text to a PDF page by page, as the protocol is printed (10 mm margins); the pages.
+int32_t PrintToPdf(TRichHost& Host, const std::filesystem::path& Pdf)
+{
+    TPrinter& printer = Printer();
+    printer.SetOutputFileName(Pdf.string());
+    printer.BeginDoc();
+    TCanvas& canvas = printer.Canvas();
+    const int32_t margin = 567;
+    TFormatRange range;
+    range.hdc = &canvas;
+    range.hdcTarget = &canvas;
+    range.rc = Rect(margin, margin, printer.PageWidth() * 1440 / canvas.DeviceInfo().PixelsPerInchX - margin,
+                    printer.PageHeight() * 1440 / canvas.DeviceInfo().PixelsPerInchY - margin);
+    range.rcPage = range.rc;
+    range.chrg = {0, -1};
+    TGetTextLengthEx query;
+    const auto length = static_cast<int32_t>(Host.Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query)));
+    int32_t pages = 1;
+    auto next = static_cast<int32_t>(Host.Send(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
+    while (next < length && next > range.chrg.cpMin && pages < 100) {
+        printer.NewPage();
+        ++pages;
+        range.chrg.cpMin = next;
+        next = static_cast<int32_t>(Host.Send(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
+    }
+    Host.Send(EM_FORMATRANGE, 0, 0);
+    printer.EndDoc();
+    printer.SetOutputFileName("");
+    return pages;
+}
+
 // A word that stands once in the text and is no part of another: pdftotext may join neighbours.
 std::string Token(int32_t Paragraph, int32_t Word)
 {
@@ -376,33 +408,7 @@ TEST_F(NativeRichEditTest, EachPrintedLineStandsOnOnePageOnly)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qvx-richedit-pages";
     std::filesystem::create_directories(folder);
     const std::filesystem::path pdf = folder / "protokol.pdf";
-    TPrinter& printer = Printer();
-    printer.SetOutputFileName(pdf.string());
-    printer.BeginDoc();
-    TCanvas& canvas = printer.Canvas();
-    // 10 mm margins, as the protocol is printed.
-    const int32_t margin = 567;
-    TFormatRange range;
-    range.hdc = &canvas;
-    range.hdcTarget = &canvas;
-    range.rc = Rect(margin, margin, printer.PageWidth() * 1440 / canvas.DeviceInfo().PixelsPerInchX - margin,
-                    printer.PageHeight() * 1440 / canvas.DeviceInfo().PixelsPerInchY - margin);
-    range.rcPage = range.rc;
-    range.chrg = {0, -1};
-    TGetTextLengthEx query;
-    const auto length =
-        static_cast<int32_t>(Host->Send(EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query)));
-    int32_t pages = 1;
-    auto next = static_cast<int32_t>(Host->Send(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
-    while (next < length && next > range.chrg.cpMin && pages < 100) {
-        printer.NewPage();
-        ++pages;
-        range.chrg.cpMin = next;
-        next = static_cast<int32_t>(Host->Send(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
-    }
-    Host->Send(EM_FORMATRANGE, 0, 0);
-    printer.EndDoc();
-    printer.SetOutputFileName("");
+    const int32_t pages = PrintToPdf(*Host, pdf);
     ASSERT_GE(pages, 3);
 
     const std::vector<std::string> texts = PdfPageTexts(pdf, pages);
@@ -446,4 +452,104 @@ TEST_F(NativeRichEditTest, ATablePastedWithCtrlVKeepsItsCellsWhileTypingAndCtrlZ
     EXPECT_EQ(Host->TextRange(0, 100), "Zacatek \rA\rB\rPokonec");
     SendKey(window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Host->TextRange(0, 100), "Zacatek konec");
+}
+
+namespace {
+
+void StreamInto(TRichHost& Host, const std::string& Rtf)
+{
+    TChunks in;
+    in.Bytes = Rtf;
+    in.Step = 4096;
+    TEditStream stream;
+    stream.dwCookie = reinterpret_cast<uintptr_t>(&in);
+    stream.pfnCallback = &ReadChunks;
+    Host.Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+}
+
+std::string StreamOutOf(TRichHost& Host)
+{
+    TChunks out;
+    TEditStream stream;
+    stream.dwCookie = reinterpret_cast<uintptr_t>(&out);
+    stream.pfnCallback = &WriteChunks;
+    Host.Send(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    return out.Bytes;
+}
+
+TCharFormat2 CharFormatAt(TRichHost& Host, int32_t From, int32_t To)
+{
+    Host.Select(From, To);
+    TCharFormat2 format;
+    Host.Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return format;
+}
+
+// The height, points, of the box pdftotext finds around Word on the PDF's first page; 0 when the word
+// is not there, -1 when pdftotext is not installed.
+double PrintedWordHeight(const std::filesystem::path& Pdf, const std::string& Word)
+{
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        return -1;
+    const std::filesystem::path boxes = Pdf.string() + ".html";
+    if (std::system(("pdftotext -bbox -f 1 -l 1 '" + Pdf.string() + "' '" + boxes.string() + "'").c_str()) !=
+        0)
+        return 0;
+    std::ifstream file(boxes);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string html = bytes.str();
+    const size_t word = html.find(">" + Word + "</word>");
+    if (word == std::string::npos)
+        return 0;
+    const size_t open = html.rfind("<word", word);
+    auto coordinate = [&](const std::string& Name) {
+        const size_t at = html.find(Name + "=\"", open);
+        return at < word ? std::atof(html.c_str() + at + Name.size() + 2) : 0.0;
+    };
+    return coordinate("yMax") - coordinate("yMin");
+}
+
+} // namespace
+
+// A protocol's table with an empty cell: what is typed into it takes the cell's font and size, is saved
+// with them, reads back with them and prints visibly; the empty paragraph after the table keeps its
+// height too.
+TEST_F(NativeRichEditTest, TextTypedIntoAnEmptyCellKeepsItsFontThroughSavingReloadingAndPrinting)
+{
+    StreamInto(*Host,
+               "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}"
+               "\\pard\\f0\\fs24 Tabulka\\par"
+               "\\trowd\\cellx3000\\cellx6000\\pard\\intbl A1\\cell\\pard\\intbl\\cell\\row"
+               "\\pard\\par\\pard Konec\\par}");
+    ASSERT_EQ(Host->TextRange(0, 100), "Tabulka\rA1\r\r\rKonec");
+    const int32_t emptyCell = 11;
+    Host->Select(emptyCell, emptyCell);
+    for (const char letter : std::string("Doplneno"))
+        SendKey(Host->Widget(), Qt::Key_A + (std::toupper(letter) - 'A'), Qt::NoModifier,
+                QString(QChar(letter)));
+    ASSERT_EQ(Host->TextRange(0, 100), "Tabulka\rA1\rDoplneno\r\rKonec");
+
+    const std::string saved = StreamOutOf(*Host);
+    EXPECT_EQ(saved.find("\\fs0"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(" ;}"), std::string::npos) << "a font without a name: " << saved;
+
+    StreamInto(*Host, "{\\rtf1 x}");
+    StreamInto(*Host, saved);
+    ASSERT_EQ(Host->TextRange(0, 100), "Tabulka\rA1\rDoplneno\r\rKonec");
+    const TCharFormat2 typed = CharFormatAt(*Host, emptyCell, emptyCell + 8);
+    EXPECT_EQ(typed.yHeight, 240);
+    EXPECT_STREQ(typed.szFaceName, "Times New Roman");
+    const int32_t afterTable = 20;
+    EXPECT_EQ(CharFormatAt(*Host, afterTable, afterTable).yHeight, 240);
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qvx-richedit-cell";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pdf = folder / "protokol.pdf";
+    PrintToPdf(*Host, pdf);
+    const double height = PrintedWordHeight(pdf, "Doplneno");
+    std::filesystem::remove_all(folder);
+    if (height < 0)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_GT(height, 9.0) << "the typed word is printed too small to read";
 }

@@ -203,11 +203,9 @@ const fs::path WrittenDir = CasesDir / "richedit";
 // Cases where LibreOffice reads the window's RTF differently from the case, for what the window does
 // not hold.
 const std::map<std::string, const char*> KnownDifferences = {
-    {"m08-headfoot", "the window shows no page header or footer: they are left out"},
-    {"m09-footnote", "the window has no footnotes: the mark and the note are left out"},
-    {"m11-link", "the window keeps a link's text and look, not its target"},
+    {"m08-headfoot", "the window has no page header or footer: their text stands before and after the text"},
+    {"m09-footnote", "the window has no footnotes: the note with its number stands after the text"},
     {"m13-pagetab", "the window has no page breaks: the text goes on on the same page"},
-    {"m21-spacing", "the window keeps no line spacing: the paragraphs take the normal spacing"},
 };
 
 std::vector<std::string> Cases()

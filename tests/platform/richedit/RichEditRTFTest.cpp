@@ -417,20 +417,24 @@ TEST_F(RichEditRTFTest, ListsOfTheListTableKeepTheirBulletsAndNumbers)
     }
 }
 
-TEST_F(RichEditRTFTest, PicturesKeepTheirSizeAndAreWrittenAsPng)
+// A photo stays the photo it was (its own JPEG bytes and pixels, not a copy drawn at its size on the
+// screen), and a metafile stays a metafile, each shown at its goal size.
+TEST_F(RichEditRTFTest, PicturesKeepTheirOwnBytesAndFormatAtTheirGoalSize)
 {
     TBitmap bitmap(32, 24);
     bitmap.Canvas().Brush().SetColor(clRed);
     bitmap.Canvas().FillRect(Rect(0, 0, 32, 24));
     TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
-    const std::string rtf = "{\\rtf1 a{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720 " +
-                            HexEncodeString(jpeg.Data()) + "}b\\par}";
+    const std::string photo = HexEncodeString(jpeg.Data());
+    const std::string rtf =
+        "{\\rtf1 a{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720 " + photo + "}b\\par}";
     ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF));
     EXPECT_EQ(Lines(Text), u"a\uFFFCb");
     const std::string ours = Text.StreamOut(SF_RTF);
-    EXPECT_NE(ours.find("\\pngblip"), std::string::npos);
-    EXPECT_NE(ours.find("\\picwgoal1440\\pichgoal720"), std::string::npos) << ours.substr(0, 400);
+    EXPECT_NE(ours.find("{\\pict\\jpegblip\\picw32\\pich24\\picwgoal1440\\pichgoal720\r\n" + photo + "}"),
+              std::string::npos)
+        << ours.substr(0, 400);
     ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
     EXPECT_EQ(Lines(Copy), u"a\uFFFCb");
     const QTextCharFormat picture = Copy.Document().CharFormatAt(1);
@@ -448,6 +452,11 @@ TEST_F(RichEditRTFTest, PicturesKeepTheirSizeAndAreWrittenAsPng)
     Copy.Select(2, 2);
     Copy.ReplaceSelection(u"x", true, {}, true);
     EXPECT_FALSE(IsPictureFormat(Copy.Document().CharFormatAt(2)));
+
+    const std::string metafile = "{\\pict\\wmetafile8\\picw16\\pich12\\picwgoal960\\pichgoal720\r\n"
+                                 "010009000003110000000000050000000000050000000C020C001000030000000000}";
+    ASSERT_TRUE(Text.StreamIn("{\\rtf1 Obrazek: " + metafile + " konec\\par}", SF_RTF));
+    EXPECT_NE(Text.StreamOut(SF_RTF).find(metafile), std::string::npos) << Text.StreamOut(SF_RTF);
 }
 
 TEST_F(RichEditRTFTest, BackgroundColoursReadBackAsThemselves)
@@ -586,10 +595,137 @@ TEST_F(RichEditRTFTest, WhereTheRTFEndsInAHeaderTheTextBeforeItStaysAndItsTables
         const char16_t* text;
     };
     for (auto [rtf, text] : std::initializer_list<Case>{
-             {"{\\rtf1 B{\\header H}C\\par}", u"BC"},
-             {"{\\rtf1 B{\\header H", u"B"},
-             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell B{\\header H", u"\rA\rB\r"}}) {
+             // The header's text comes first, wherever the header stands.
+             {"{\\rtf1 B{\\header H}C\\par}", u"H\rBC"},
+             {"{\\rtf1 B{\\header H", u"H\rB"},
+             {"{\\rtf1\\trowd\\cellx1000\\pard\\intbl A\\cell B{\\header H", u"H\r\rA\rB\r"}}) {
         ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF)) << rtf;
         EXPECT_EQ(Lines(Text), text) << rtf;
     }
+}
+
+// Size 0 and a font without a name, as earlier versions wrote empty cells and paragraphs: the text reads
+// at the default size in the default face, and is written so.
+TEST_F(RichEditRTFTest, ASizeOfZeroAndAFontWithoutANameReadAsTheDefault)
+{
+    ASSERT_TRUE(
+        Text.StreamIn("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fnil\\fcharset238 ;}}"
+                      "\\pard\\f0\\fs24 Pred\\par"
+                      "\\trowd\\cellx2000\\pard\\intbl\\f1\\fs0 Bunka\\cell\\row"
+                      "\\pard\\f1\\fs0\\par\\pard\\f0\\fs24 Za\\par}",
+                      SF_RTF));
+    ASSERT_EQ(Lines(Text), u"Pred\rBunka\r\rZa");
+    for (int32_t position : {5, 11}) {
+        const TCharFormat2 format = CharFormatOf(Text.Document().CharFormatAt(position));
+        EXPECT_EQ(format.yHeight, Text.DefaultCharFormat().yHeight) << position;
+        EXPECT_STREQ(format.szFaceName, Text.DefaultCharFormat().szFaceName) << position;
+    }
+    const std::string ours = Text.StreamOut(SF_RTF);
+    EXPECT_EQ(ours.find("\\fs0"), std::string::npos) << ours;
+    EXPECT_EQ(ours.find(" ;}"), std::string::npos) << ours;
+}
+
+// A list as word processors write it: a heading level without numbers, numbers with a sublevel in
+// between. Each paragraph keeps its level, its label's form and its running number, and the list stays
+// one list.
+TEST_F(RichEditRTFTest, AListKeepsItsLevelsLabelFormsAndRunningNumbers)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc255\\levelstartat1{\\leveltext\\'00;}"
+        "{\\levelnumbers;}\\fi0\\li0}\\listid1}"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{"
+        "\\levelnumbers\\'01;}"
+        "\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;"
+        "}"
+        "\\fi-360\\li1440}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}"
+        "\\pard\\ls1\\ilvl0\\f0\\fs32\\b{\\listtext\\tab}Nadpis bez cisla\\par"
+        "\\pard\\plain\\ls2\\ilvl0\\fi-360\\li720\\f0\\fs24{\\listtext 1.\\tab}Jedna\\par"
+        "\\pard\\ls2\\ilvl1\\fi-360\\li1440{\\listtext a)\\tab}Pod a\\par"
+        "\\pard\\ls2\\ilvl1\\fi-360\\li1440{\\listtext b)\\tab}Pod b\\par"
+        "\\pard\\ls2\\ilvl0\\fi-360\\li720{\\listtext 2.\\tab}Dva\\par"
+        "\\pard\\ls2\\ilvl0\\fi-360\\li720{\\listtext 3.\\tab}Tri\\par}";
+    ASSERT_TRUE(Text.StreamIn(rtf, SF_RTF));
+    const std::string ours = Text.StreamOut(SF_RTF);
+    for (const char* words : {"\\levelnfc255", "{\\listtext \\tab}\\ls1\\ilvl0",
+                              "{\\listtext 1.\\tab}\\ls2\\ilvl0", "{\\listtext a)\\tab}\\ls2\\ilvl1",
+                              "{\\listtext b)\\tab}\\ls2\\ilvl1", "{\\listtext 2.\\tab}\\ls2\\ilvl0",
+                              "{\\listtext 3.\\tab}\\ls2\\ilvl0", "{\\leveltext\\'02\\'01);}"})
+        EXPECT_NE(ours.find(words), std::string::npos) << words << "\n" << ours;
+    EXPECT_EQ(ours.find("\\ls3"), std::string::npos) << "a list was split\n" << ours;
+    ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
+    EXPECT_EQ(Copy.StreamOut(SF_RTF), ours);
+    // The window shows the same labels.
+    TParagraphNumbers numbers;
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < 6; ++i) {
+        const QTextBlockFormat format = Copy.Document().ParagraphFormat(i).Block;
+        labels.push_back(MarkerText(format, numbers.Next(format).Number).toStdString());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"", "1.", "a)", "b)", "2.", "3."}));
+}
+
+// What a protocol brings along keeps going out as it came: a link's target, tab stops with their kinds,
+// line spacing, and tables with or without borders.
+TEST_F(RichEditRTFTest, LinksTabStopsLineSpacingAndBorderlessTablesGoOutAsTheyCame)
+{
+    struct Case {
+        const char* body;
+        std::vector<const char*> written;
+        std::vector<const char*> notWritten;
+    };
+    const std::vector<Case> cases = {
+        {"\\pard Priloha {\\field{\\*\\fldinst HYPERLINK \"priloha-\\u269?\\u367?.pdf\"}"
+         "{\\fldrslt p\\u345?\\u237?loha}} konec.\\par",
+         {"Priloha {\\field{\\*\\fldinst HYPERLINK \"priloha-\\'e8\\'f9.pdf\"}{\\fldrslt p\\'f8\\'edloha}} "
+          "konec."},
+         {}},
+        {"\\pard\\tx2268\\tqr\\tx6804\\tqc\\tx8000\\tqdec\\tx9000 a\\tab b\\tab c\\par",
+         {"\\tx2268\\tqr\\tx6804\\tqc\\tx8000\\tqdec\\tx9000"},
+         {}},
+        {"\\pard\\sl-480\\slmult0 Presne\\par\\pard\\sl360\\slmult1 Pul\\par\\pard\\sl300\\slmult0 "
+         "Nejmene\\par"
+         "\\pard Jednoduse\\par",
+         {"\\sl-480\\slmult0", "\\sl360\\slmult1", "\\sl300\\slmult0", "\\pard Jednoduse"},
+         {}},
+        {"\\trowd\\cellx3000\\cellx6000\\pard\\intbl a1\\cell b1\\cell\\row\\pard Po\\par",
+         {"\\cellx3000"},
+         {"\\clbrdr"}},
+        {"\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\pard\\intbl a1\\cell\\row\\pard Po\\par",
+         {"\\clbrdrb\\brdrs\\brdrw10"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_TRUE(Text.StreamIn(
+            std::string("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}") + c.body + "}", SF_RTF));
+        const std::string ours = Text.StreamOut(SF_RTF);
+        for (const char* words : c.written)
+            EXPECT_NE(ours.find(words), std::string::npos) << words << "\n" << ours;
+        for (const char* words : c.notWritten)
+            EXPECT_EQ(ours.find(words), std::string::npos) << words << "\n" << ours;
+        ASSERT_TRUE(Copy.StreamIn(ours, SF_RTF));
+        EXPECT_EQ(Copy.StreamOut(SF_RTF), ours);
+    }
+}
+
+// A protocol with a page header, a footer and footnotes loses none of their text: the header comes
+// before the text, the notes (each with its number) and the footer after it, and so they are written.
+TEST_F(RichEditRTFTest, HeadersFootnotesAndFootersKeepTheirTextAroundTheText)
+{
+    ASSERT_TRUE(Text.StreamIn(
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Times New Roman;}}{\\header\\pard Hlavicka protokolu\\par}"
+        "{\\footer\\pard Paticka strany\\par}\\pard Veta s "
+        "poznamkou{\\super\\chftn}{\\footnote\\pard{\\super\\chftn}"
+        " Prvni poznamka.\\par} a dalsi{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Druha "
+        "poznamka.\\par}"
+        " konec.\\par\\pard Druhy odstavec.\\par}",
+        SF_RTF));
+    const std::u16string text = u"Hlavicka protokolu\rVeta s poznamkou1 a dalsi2 konec.\rDruhy odstavec.\r"
+                                u"1 Prvni poznamka.\r2 Druha poznamka.\rPaticka strany";
+    EXPECT_EQ(Lines(Text), text);
+    ASSERT_TRUE(Copy.StreamIn(Text.StreamOut(SF_RTF), SF_RTF));
+    EXPECT_EQ(Lines(Copy), text);
 }
