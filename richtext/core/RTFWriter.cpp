@@ -440,7 +440,10 @@ private:
                         Write(Reset ? "\\plain\\par"sv : "\\par"sv);
                     FState.FirstParagraph = false;
                     ParaHasMarker = Item->StyleNo == dvsListMarker;
-                    WriteParagraphStart(i, Item);
+                    // A table writes its rows' paragraph words itself: an empty paragraph start
+                    // before its first row makes some readers give up on a merged first column.
+                    if (Item->StyleNo != dvsTable)
+                        WriteParagraphStart(i, Item);
                 }
             }
             if (Item->Checkpoint)
