@@ -269,6 +269,6 @@ void TDVGraphicItemInfo::SaveToHTML(TStream& Stream, TDVHTMLWriteState& State, T
     const std::string Location = State.PictureLocation(
         *DVData, ItemNo, [&] { return State.Images->SavePicture(*Graphic, State.BackColor); });
     if (!Location.empty())
-        Stream.WriteString(State.ImageTag(*this, Location, GetImageWidth(State.DVStyle),
-                                          GetImageHeight(State.DVStyle), HasForcedSize()));
+        Stream.WriteString(
+            State.ImageTag(*this, Location, GetImageWidth(State.DVStyle), GetImageHeight(State.DVStyle)));
 }

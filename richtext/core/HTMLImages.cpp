@@ -10,6 +10,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Png.h"
 #include "richtext/support/DocViewError.h"
 
 namespace {
@@ -20,16 +21,25 @@ void FillBackground(TBitmap& Bitmap, TColor BackColor)
     Bitmap.Canvas().FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
 }
 
-std::string JpegBytes(const TGraphic& Graphic, TColor BackColor)
+std::string PngBytes(TBitmap& Bitmap)
+{
+    TPngImage Png;
+    Png.Assign(&Bitmap);
+    return Png.Data();
+}
+
+// JPEG and PNG pictures keep their bytes (a PNG its exact pixels and transparency); others are drawn
+// on BackColor and written as PNG, which loses nothing of them.
+TDVHTMLImages::TFile PictureFile(const TGraphic& Graphic, TColor BackColor)
 {
     if (const auto* Jpeg = dynamic_cast<const TJPEGImage*>(&Graphic))
-        return Jpeg->Data();
+        return {Jpeg->Data(), ".jpg"};
+    if (const auto* Png = dynamic_cast<const TPngImage*>(&Graphic))
+        return {Png->Data(), ".png"};
     TBitmap Bitmap(std::max(Graphic.Width(), 1), std::max(Graphic.Height(), 1));
     FillBackground(Bitmap, BackColor);
     Bitmap.Canvas().Draw(0, 0, Graphic);
-    TJPEGImage Jpeg;
-    Jpeg.Assign(&Bitmap);
-    return Jpeg.Data();
+    return {PngBytes(Bitmap), ".png"};
 }
 
 } // namespace
@@ -78,7 +88,7 @@ std::string TDVHTMLImages::SavePicture(const TGraphic& Graphic, TColor BackColor
     auto [It, New] = FPictures.try_emplace(&Graphic);
     if (New) {
         try {
-            It->second = WriteFile(JpegBytes(Graphic, BackColor));
+            It->second = WriteFile(PictureFile(Graphic, BackColor));
         } catch (...) {
             FPictures.erase(It);
             throw;
@@ -92,7 +102,7 @@ std::string TDVHTMLImages::SaveImage(const TCustomImageList& Images, int32_t Ind
     auto [It, New] = FImages.try_emplace({&Images, Index, BackColor});
     if (New) {
         try {
-            It->second = WriteFile(JpegBytes(*ImageListImage(Images, Index, BackColor), BackColor));
+            It->second = WriteFile({PngBytes(*ImageListImage(Images, Index, BackColor)), ".png"});
         } catch (...) {
             FImages.erase(It);
             throw;
@@ -130,11 +140,11 @@ bool TDVHTMLImages::TryCreate(const std::string& FileName, const std::string& By
     return true;
 }
 
-std::string TDVHTMLImages::WriteFile(const std::string& Bytes)
+std::string TDVHTMLImages::WriteFile(const TFile& File)
 {
     while (FCounter < MaxFileNumber) {
-        const std::string Name = FPrefix + std::to_string(++FCounter) + ".jpg";
-        if (TryCreate(FFolder + Name, Bytes))
+        const std::string Name = FPrefix + std::to_string(++FCounter) + File.Extension;
+        if (TryCreate(FFolder + Name, File.Bytes))
             return PercentEncodePath(Name);
     }
     throw EDocViewError("Can't find a free name for a picture beside the page in \"" + FFolder + "\"");

@@ -17,8 +17,9 @@ class TGraphic;
 // The image of an image list drawn on BackColor (white for clNone), in the list's size.
 std::unique_ptr<TBitmap> ImageListImage(const TCustomImageList& Images, int32_t Index, TColor BackColor);
 
-// Pictures written as JPEG files beside an HTML page, each picture once. File names are the prefix,
-// a number and ".jpg"; a file is created only under a name nobody uses, so an existing file is never
+// Pictures written as files beside an HTML page, each picture once: JPEG and PNG pictures as they
+// are, every other picture and image-list image as PNG. File names are the prefix, a number and
+// ".jpg" or ".png"; a file is created only under a name nobody uses, so an existing file is never
 // replaced or written through, unless ReplaceWritable is set, which replaces an existing regular
 // writable file by writing a new one and renaming it into place. After MaxFileNumber names the save
 // fails. Locations are page-relative and percent-encoded, ready for an attribute.
@@ -28,15 +29,21 @@ public:
 
     TDVHTMLImages(std::string Folder, std::string Prefix, bool ReplaceWritable);
 
-    // A JPEG picture is written unchanged; others are drawn on BackColor (white for clNone) first.
-    // Raises EDocViewError when no file could be written.
+    // A JPEG or PNG picture is written unchanged; others are drawn on BackColor (white for clNone)
+    // first. Raises EDocViewError when no file could be written.
     std::string SavePicture(const TGraphic& Graphic, TColor BackColor);
     std::string SaveImage(const TCustomImageList& Images, int32_t Index, TColor BackColor);
 
     const std::string& Folder() const { return FFolder; }
 
+    // A file's bytes and its extension (with the dot).
+    struct TFile {
+        std::string Bytes;
+        std::string Extension;
+    };
+
 private:
-    std::string WriteFile(const std::string& Bytes);
+    std::string WriteFile(const TFile& File);
     bool TryCreate(const std::string& FileName, const std::string& Bytes);
 
     std::string FFolder;

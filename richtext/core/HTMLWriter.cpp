@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Stream.h"
@@ -146,8 +147,26 @@ protected:
     {
         const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
         const TFontInfo& Style = *FSheet.TextStyles()->Items(Item->StyleNo);
-        return HTMLText(FData.GetItemText(ItemNo), (Item->ItemOptions & dvioUnicode) != 0,
-                        Style.Options().Contains(dvteoHTMLCode));
+        const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
+        const bool HTMLCode = Style.Options().Contains(dvteoHTMLCode);
+        if (!TwoByte && !HTMLCode && Style.Charset() == SYMBOL_CHARSET)
+            return HTMLText(SymbolFontCharacters(FData.GetItemText(ItemNo)), true, false);
+        return HTMLText(FData.GetItemText(ItemNo), TwoByte, HTMLCode);
+    }
+
+    // A symbol font's bytes are no characters of the page's code page: they become the characters
+    // the font's glyphs stand at in Unicode (U+F021 to U+F0FF), as two-byte text.
+    static std::string SymbolFontCharacters(std::string_view Bytes)
+    {
+        std::string Wide;
+        Wide.reserve(2 * Bytes.size());
+        for (char Ch : Bytes) {
+            const auto Byte = static_cast<uint8_t>(Ch);
+            const char16_t Unit = Byte > 0x20 ? static_cast<char16_t>(0xF000 + Byte) : Byte;
+            Wide += static_cast<char>(Unit & 0xFF);
+            Wide += static_cast<char>(Unit >> 8);
+        }
+        return Wide;
     }
 
     TDVMarkerItemInfo* Marker(int32_t ItemNo)
@@ -577,14 +596,14 @@ std::string TDVHTMLWriteState::PictureLocation(TCustomDVData& DVData, int32_t It
 }
 
 std::string TDVHTMLWriteState::ImageTag(const TDVRectItemInfo& Item, const std::string& Location,
-                                        int32_t Width, int32_t Height, bool ForceSize) const
+                                        int32_t Width, int32_t Height) const
 {
     std::string Tag = "<IMG";
     if (Item.VAlign == dvvaMiddle)
         Tag += " align=middle";
     Tag += Item.GetBoolPropertyForStyle(dvbsJump, DVStyle) ? " border=0 " : " ";
-    if (ForceSize || (Options & HTMLOptionImageSizes))
-        Tag += "width=" + std::to_string(Width) + " height=" + std::to_string(Height) + " ";
+    // The size the document shows it at: browsers would show the picture's own size.
+    Tag += "width=" + std::to_string(Width) + " height=" + std::to_string(Height) + " ";
     if (UseCSS && Item.VAlign == dvvaBaseline && Item.VShift != 0) {
         const int32_t Shift = Item.VShiftAbs ? Item.VShift : Item.VShift * Height / 100;
         Tag += "style=\"vertical-align: " + std::to_string(Shift) + "px\" ";

@@ -20,7 +20,7 @@ inline constexpr uint32_t HTMLOptionHeadOnly = 2;
 inline constexpr uint32_t HTMLOptionBodyOnly = 4;
 inline constexpr uint32_t HTMLOptionFootOnly = 8;
 inline constexpr uint32_t HTMLOptionNoDefaultFontTags = 16; // no font tags of text style 0 around the body
-inline constexpr uint32_t HTMLOptionImageSizes = 32;
+inline constexpr uint32_t HTMLOptionImageSizes = 32;        // no longer needed: sizes are always written
 inline constexpr uint32_t HTMLOptionBreakColors = 64;
 inline constexpr uint32_t HTMLOptionCheckpointNames = 256;
 inline constexpr uint32_t HTMLOptionMarkersAsText = 512; // list markers do not become HTML lists
@@ -62,10 +62,9 @@ public:
     // else SaveDefault's file beside the page; empty when the application declines. Not escaped.
     std::string PictureLocation(TCustomDVData& DVData, int32_t ItemNo,
                                 const std::function<std::string()>& SaveDefault) const;
-    // "<IMG ... src="Location">" of a rectangular item of the given image size (written with
-    // ForceSize or when the options ask for sizes).
+    // "<IMG ... src="Location">" of a rectangular item shown at the given size.
     std::string ImageTag(const TDVRectItemInfo& Item, const std::string& Location, int32_t Width,
-                         int32_t Height, bool ForceSize = false) const;
+                         int32_t Height) const;
 };
 
 // Text as HTML: "&", "<", ">" as entities, a run of n blanks as n-1 "&nbsp;" and a blank, an empty

@@ -66,13 +66,6 @@ std::string_view WholeText(std::string_view Text, TDVItemOptions Options)
     return Text.substr(0, std::min(Text.size(), (Options & dvioUnicode) != 0 ? 2 * Count : Count));
 }
 
-// A HYPERLINK field's target: quotes and control characters percent-encoded, then escaped.
-std::string FieldTarget(std::string_view Target)
-{
-    return RTFEscapeText(
-        PercentEncode(Target, [](uint8_t Byte) { return Byte == '"' || Byte < 0x20 || Byte == 0x7F; }));
-}
-
 // "{\leveltext...;}{\levelnumbers...;}" of a list level.
 std::string LevelTextGroups(const TDVListLevel& Level, uint32_t CodePage)
 {
@@ -431,6 +424,7 @@ private:
                 continue;
             TCustomDVItemInfo* Item = FData.GetItem(i);
             if (!Item->ContinuesPara()) {
+                WriteEndOfLink();
                 Write(CRLF);
                 if (!Item->IsParaStart()) {
                     Write(EndRuns() ? "\\plain\\line"sv : "\\line"sv);
@@ -440,15 +434,24 @@ private:
                         Write(Reset ? "\\plain\\par"sv : "\\par"sv);
                     FState.FirstParagraph = false;
                     ParaHasMarker = Item->StyleNo == dvsListMarker;
-                    WriteParagraphStart(i, Item);
+                    // A table writes its rows' paragraph words itself: an empty paragraph start
+                    // before its first row makes some readers give up on a merged first column.
+                    if (Item->StyleNo != dvsTable)
+                        WriteParagraphStart(i, Item);
                 }
             }
             if (Item->Checkpoint)
                 WriteBookmark(*Item->Checkpoint);
             const std::string Target = HypertextTarget(FData, *Item);
-            if (!Target.empty()) {
-                WriteEndOfRuns();
-                Write("{\\field{\\*\\fldinst HYPERLINK \"" + FieldTarget(Target) + "\"}{\\fldrslt");
+            if (Target != FLinkTarget) {
+                WriteEndOfLink();
+                if (!Target.empty()) {
+                    WriteEndOfRuns();
+                    Write("{\\field{\\*\\fldinst HYPERLINK \"");
+                    WriteFieldTarget(Target);
+                    Write("\"}{\\fldrslt"sv);
+                    FLinkTarget = Target;
+                }
             }
             if (Item->StyleNo < 0) {
                 WriteEndOfRuns();
@@ -462,12 +465,34 @@ private:
                     Text = WholeText(FData.GetItemText(i), Item->ItemOptions);
                 WriteText(*Item, Text, !Target.empty());
             }
-            if (!Target.empty())
-                Write("}}");
             if (FBuffer.size() >= FlushSize)
                 Flush();
         }
+        WriteEndOfLink();
         WriteEndOfRuns();
+    }
+
+    // Adjacent items of a paragraph with one target are one link: its field stays open until the
+    // target changes or the paragraph ends.
+    void WriteEndOfLink()
+    {
+        if (FLinkTarget.empty())
+            return;
+        Write("}}"sv);
+        FLinkTarget.clear();
+    }
+
+    // A HYPERLINK field's target: quotes and control characters percent-encoded, the rest escaped;
+    // characters beyond ASCII as their Unicode form, which readers decode whatever font is in force.
+    void WriteFieldTarget(std::string_view Target)
+    {
+        const std::string Encoded =
+            PercentEncode(Target, [](uint8_t Byte) { return Byte == '"' || Byte < 0x20 || Byte == 0x7F; });
+        if (HasNonASCII(Encoded))
+            FState.CharForms.AppendTextAsUnicode(FBuffer, Encoded, FState.DefaultCodePage(),
+                                                 FState.Options.Contains(dvrtfDuplicateUnicode));
+        else
+            FState.CharForms.AppendText(FBuffer, Encoded, false);
     }
 
     // The part of an edge item inside the range.
@@ -602,6 +627,8 @@ private:
     bool FRunsInForce = false;
     // The text of an edge item's part.
     std::string FPart;
+    // The target of the link whose field is open (empty: none).
+    std::string FLinkTarget;
 };
 
 } // namespace

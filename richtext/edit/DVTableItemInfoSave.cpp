@@ -232,9 +232,10 @@ void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustom
     std::vector<std::string> CellParaWords;
     std::string Out;
     for (int32_t r = 0; r < RowCount(); ++r) {
-        Out += "{";
+        // Outer rows stand without a group of their own: readers that find each row in its own group
+        // make a table of every row. Nested rows are kept in their properties group.
         if (Level > 0)
-            Out += "\\*\\nesttableprops";
+            Out += "{\\*\\nesttableprops";
         Out += "\\trowd" + Align + "\\trgaph" +
                Num(Twips(((CellPadding + CellBorderWidth) * 2.0 + CellHSpacing) / 2, Tpp)) +
                "\\trleft0\\itap" + Itap;
@@ -332,7 +333,7 @@ void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustom
             }
             Stream.WriteString("\\" + Nest + "cell}");
         }
-        Stream.WriteString("}\\pard\\intbl\\itap" + Itap + "\\" + Nest + "row}");
+        Stream.WriteString("}\\pard\\intbl\\itap" + Itap + "\\" + Nest + "row" + (Level > 0 ? "}" : ""));
     }
     State.FirstParagraph = true;
 }

@@ -1,5 +1,7 @@
 #include "richtext/rtf/bridge/RTFBorderMap.h"
 
+#include <algorithm>
+
 #include "platform/base/NumberText.h"
 
 namespace {
@@ -30,9 +32,11 @@ enum TRTFBorderKind : uint8_t {
     rbkWavyDouble = 22,
 };
 
+// A line that is there is at least one pixel wide: thinner ones (1 to 7 twips at screen
+// resolution) would vanish.
 int32_t RoundPixels(double Value)
 {
-    return static_cast<int32_t>(Round(Value));
+    return Value > 0 ? std::max(static_cast<int32_t>(Round(Value)), 1) : 0;
 }
 
 // The thick kinds are mirrored: the first style on the right and bottom sides, the second on the left

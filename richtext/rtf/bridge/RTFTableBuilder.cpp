@@ -232,7 +232,10 @@ struct TBorderSums {
     }
     int32_t AverageWidth(double PixelsPerTwip) const
     {
-        return Count > 0 ? Pixels(static_cast<int32_t>(WidthSum / Count), PixelsPerTwip) : 0;
+        if (Count == 0 || WidthSum <= 0)
+            return 0;
+        // A border that is there stays visible however thin it was given.
+        return std::max(Pixels(static_cast<int32_t>(WidthSum / Count), PixelsPerTwip), 1);
     }
 };
 

@@ -123,6 +123,12 @@ constexpr TDVRTFKeyword Declared[] = {
     Dest("lfolevel", rtfdnListOverrideLevel),
     Dest("shppict", rtfdnShapePicture),
     Dest("nonshppict", rtfdnNonShapePicture),
+    Dest("shp", rtfdnShape),
+    Dest("shpinst", rtfdnShapeInstruction),
+    Dest("sp", rtfdnShapeProperty),
+    Dest("sn", rtfdnShapePropertyName),
+    Dest("sv", rtfdnShapePropertyValue),
+    Dest("shprslt", rtfdnShapeResult),
     // Character formatting.
     Prop("b", 1, rtfpBold),
     Prop("i", 1, rtfpItalic),

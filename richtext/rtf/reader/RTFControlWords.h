@@ -52,6 +52,15 @@ enum TDVRTFDestinationNo : int32_t {
     rtfdnShapePicture = 27,
     rtfdnNonShapePicture = 28,
     rtfdnFootnote = 29,
+    // A shape ("shp") with its properties ("shpinst", each "sp" a name "sn" and a value "sv"), and the
+    // result beside it for readers without shapes ("shprslt"). A picture shape's picture is its
+    // "pib" property.
+    rtfdnShape = 30,
+    rtfdnShapeInstruction = 31,
+    rtfdnShapeProperty = 32,
+    rtfdnShapePropertyName = 33,
+    rtfdnShapePropertyValue = 34,
+    rtfdnShapeResult = 35,
 };
 
 // Property numbers of the property words.

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr size_t BufferSize = 4096;
+// Longer than any shape property's name.
+constexpr size_t MaxShapePropertyName = 64;
 
 // Ends the read with a result code; caught by ReadStream.
 struct TReadStop {
@@ -624,6 +626,42 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
             state.Destination = D::Skip;
         FShapePictureRead = false;
         break;
+    case rtfdnShape:
+        // Read where it stands: its picture becomes the paragraph's, its other properties no text.
+        if (state.Destination == D::Normal) {
+            FShapePictureRead = false;
+            FShapePictureDepth = FDepth;
+            state.Destination = D::Shape;
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    case rtfdnShapeInstruction:
+    case rtfdnShapeProperty:
+        if (state.Destination != D::Shape)
+            state.Destination = D::Skip;
+        break;
+    case rtfdnShapePropertyName:
+        if (state.Destination == D::Shape) {
+            FShapePropertyName.clear();
+            state.Destination = D::ShapePropertyName;
+        } else {
+            state.Destination = D::Skip;
+        }
+        break;
+    case rtfdnShapePropertyValue:
+        // Only the picture ("pib") is read of the values.
+        if (state.Destination != D::Shape || FShapePropertyName != "pib")
+            state.Destination = D::Skip;
+        break;
+    case rtfdnShapeResult:
+        // The result repeats the shape for readers without shapes: read only when the shape gave
+        // no picture.
+        if (state.Destination != D::Shape || FShapePictureRead)
+            state.Destination = D::Skip;
+        else
+            state.Destination = D::Normal;
+        break;
     case rtfdnFootnote:
         if (OnFootnote && !state.InFootnote && state.Destination == D::Normal)
             BeginFootnote();
@@ -842,6 +880,10 @@ void TDVRTFReader::TextChar(uint8_t Ch)
     case D::Picture:
         if (FPicture)
             PictureDigit(Ch);
+        break;
+    case D::ShapePropertyName:
+        if (FShapePropertyName.size() < MaxShapePropertyName && Ch != ' ')
+            FShapePropertyName.push_back(static_cast<char>(Ch));
         break;
     default:
         break;
@@ -1131,6 +1173,10 @@ void TDVRTFReader::ApplyProperty(int32_t Property, int32_t Value)
             FListOverrideTable.Last().Last().Start = Value;
         else if (Property == rtfpListOverrideStartAt)
             FListOverrideTable.Last().Last().StartGiven = Value != 0;
+        return;
+    case D::Shape:
+    case D::ShapePropertyName:
+        // A shape's own words (a text box's paragraphs and tables among them) shape no document text.
         return;
     default:
         ApplyGeneral(Property, Value);

@@ -215,10 +215,12 @@ private:
     std::string FPictureBytes;
     int32_t FPictureHigh = -1;
     std::unique_ptr<TDVRTFMarkerProperties> FMarker;
-    // The group depth of a "shppict" destination being read (0 outside one), and whether a picture
-    // was read from the last one.
+    // The group depth of a "shppict" destination or a shape being read (0 outside one), and whether
+    // a picture was read from the last one.
     int32_t FShapePictureDepth = 0;
     bool FShapePictureRead = false;
+    // The name of the shape property being read ("sn"), cut at a length no property name reaches.
+    std::string FShapePropertyName;
     int32_t FFootnoteCount = 0;
     // Counts "trowd" words, so that each row definition has a number of its own.
     uint32_t FRowDefinitions = 0;

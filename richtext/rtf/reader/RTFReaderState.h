@@ -34,6 +34,9 @@ enum class TDVRTFDestination : uint8_t {
     ListOverrideTable,
     ListOverride,
     ListOverrideLevel,
+    // Inside a shape: its text is no document text, its picture property is read.
+    Shape,
+    ShapePropertyName,
 };
 
 enum class TDVRTFInternalMode : uint8_t { Normal = 0, Binary = 1, Hex = 2 };

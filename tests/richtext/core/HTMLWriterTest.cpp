@@ -12,6 +12,7 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Png.h"
 #include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/HTMLImages.h"
@@ -267,7 +268,7 @@ TEST_F(HTMLWriterTest, CSSListsCarryIndents)
 TEST_F(HTMLWriterTest, PicturesAreSavedBesideThePageUnderNewNames)
 {
     const fs::path Folder = FreshFolder("pictures");
-    std::ofstream(Folder / "pic1.jpg") << "someone else's";
+    std::ofstream(Folder / "pic1.png") << "someone else's";
     Page.Path = Folder.string();
     Page.ImagesPrefix = "pic";
     auto Bitmap = std::make_unique<TBitmap>(3, 2);
@@ -279,32 +280,82 @@ TEST_F(HTMLWriterTest, PicturesAreSavedBesideThePageUnderNewNames)
     Forced->VShiftAbs = true;
     Data.AddItem("", Forced);
     const std::string HTML = Save(HTMLOptionBodyOnly, true);
-    EXPECT_NE(HTML.find("<IMG align=middle src=\"pic2.jpg\">"), std::string::npos) << HTML;
-    EXPECT_NE(HTML.find("<IMG width=10 height=5 style=\"vertical-align: 4px\" src=\"pic3.jpg\">"),
+    EXPECT_NE(HTML.find("<IMG align=middle width=3 height=2 src=\"pic2.png\">"), std::string::npos) << HTML;
+    EXPECT_NE(HTML.find("<IMG width=10 height=5 style=\"vertical-align: 4px\" src=\"pic3.png\">"),
               std::string::npos);
-    EXPECT_EQ(FileText(Folder / "pic1.jpg"), "someone else's");
-    EXPECT_EQ(FileText(Folder / "pic2.jpg").substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(FileText(Folder / "pic1.png"), "someone else's");
+    EXPECT_EQ(FileText(Folder / "pic2.png").substr(0, 4), "\x89PNG");
 
     // The same picture twice is saved once; the application may give its own location.
     TDVHTMLImages Images(Page.Path, "again", false);
     EXPECT_EQ(Images.SavePicture(*Shared, clNone), Images.SavePicture(*Shared, clNone));
-    EXPECT_FALSE(fs::exists(Folder / "again2.jpg"));
+    EXPECT_FALSE(fs::exists(Folder / "again2.png"));
     Data.ImageLocations[0] = "C:\\img\\a b.png";
     EXPECT_NE(Save(HTMLOptionBodyOnly).find("src=\"C:/img/a b.png\""), std::string::npos);
     fs::remove_all(Folder);
 }
 
+// A PNG keeps its exact pixels and transparency and a JPEG its bytes; each is shown at the size the
+// document shows it, not at its own.
+TEST_F(HTMLWriterTest, PicturesKeepTheirFormatAndTheirShownSize)
+{
+    const fs::path Folder = FreshFolder("formats");
+    Page.Path = Folder.string();
+    Page.ImagesPrefix = "pic";
+    QImage Pixels(4, 3, QImage::Format_ARGB32);
+    Pixels.fill(Qt::transparent);
+    Pixels.setPixel(1, 1, qRgba(200, 0, 0, 128));
+    auto Png = std::make_unique<TPngImage>();
+    TMemoryStream PngBytes(PngCodec::Encode(Pixels));
+    Png->LoadFromStream(PngBytes);
+    auto* PngItem = new TDVGraphicItemInfo(&Data, std::move(Png), dvvaBaseline);
+    PngItem->ImageWidth = 8;
+    PngItem->ImageHeight = 6;
+    Data.AddItem("", PngItem);
+    TBitmap Bitmap(5, 4);
+    auto Jpeg = std::make_unique<TJPEGImage>();
+    Jpeg->Assign(&Bitmap);
+    const std::string JpegBytes = Jpeg->Data();
+    Data.AddItem("", new TDVGraphicItemInfo(&Data, std::move(Jpeg), dvvaBaseline));
+    const std::string HTML = Save(HTMLOptionBodyOnly);
+    EXPECT_NE(HTML.find("<IMG width=8 height=6 src=\"pic1.png\">"), std::string::npos) << HTML;
+    EXPECT_NE(HTML.find("<IMG width=5 height=4 src=\"pic2.jpg\">"), std::string::npos) << HTML;
+    EXPECT_EQ(FileText(Folder / "pic1.png"), PngBytes.Bytes());
+    EXPECT_EQ(FileText(Folder / "pic2.jpg"), JpegBytes);
+    fs::remove_all(Folder);
+}
+
+// Bytes of a symbol font are no characters of the page's windows-1250: they are written as the
+// characters the font's glyphs stand at.
+TEST_F(HTMLWriterTest, SymbolFontTextIsWrittenAsDefinedCharacters)
+{
+    TFontInfo& Wingdings = *Sheet.TextStyles()->Add();
+    Wingdings.SetFontName("Wingdings");
+    Wingdings.SetCharset(SYMBOL_CHARSET);
+    const int32_t Symbol = Sheet.TextStyles()->Count() - 1;
+    Sheet.TextStyles()->Items(0)->SetCharset(EASTEUROPE_CHARSET);
+    Data.AddTextItem("a ", 0, 0);
+    Data.AddTextItem("\xFC\x81 J", Symbol, -1);
+    for (bool CSS : {false, true}) {
+        const std::string HTML = Save(0, CSS);
+        EXPECT_NE(HTML.find("CHARSET=Windows-1250"), std::string::npos) << HTML;
+        EXPECT_NE(HTML.find("&#61692;&#61569; &#61514;"), std::string::npos) << HTML;
+        EXPECT_EQ(HTML.find('\xFC'), std::string::npos) << HTML;
+        EXPECT_EQ(HTMLParseErrors(HTML), 0);
+    }
+}
+
 TEST_F(HTMLWriterTest, PictureNamesAreEncodedAndWritableFilesReplacedOnlyWhenAsked)
 {
     const fs::path Folder = FreshFolder("replace");
-    std::ofstream(Folder / "a b#1.jpg") << "old";
+    std::ofstream(Folder / "a b#1.png") << "old";
     TBitmap Bitmap(2, 2);
     TDVHTMLImages Keep(Folder.string(), "a b#", false);
-    EXPECT_EQ(Keep.SavePicture(Bitmap, clNone), "a%20b%232.jpg");
-    EXPECT_EQ(FileText(Folder / "a b#1.jpg"), "old");
+    EXPECT_EQ(Keep.SavePicture(Bitmap, clNone), "a%20b%232.png");
+    EXPECT_EQ(FileText(Folder / "a b#1.png"), "old");
     TDVHTMLImages Replace(Folder.string(), "a b#", true);
-    EXPECT_EQ(Replace.SavePicture(Bitmap, clNone), "a%20b%231.jpg");
-    EXPECT_NE(FileText(Folder / "a b#1.jpg"), "old");
+    EXPECT_EQ(Replace.SavePicture(Bitmap, clNone), "a%20b%231.png");
+    EXPECT_NE(FileText(Folder / "a b#1.png"), "old");
     fs::remove_all(Folder);
 }
 
@@ -342,15 +393,15 @@ TEST_F(HTMLWriterTest, BackgroundPictureByItsLayout)
     Page.BackgroundScrolls = true;
     Data.AddTextItem("x", 0, 0);
     const std::string Scrolled = Save(HTMLOptionHeadOnly);
-    EXPECT_NE(Scrolled.find("<BODY background=\"back1.jpg\" leftmargin=0"), std::string::npos) << Scrolled;
+    EXPECT_NE(Scrolled.find("<BODY background=\"back1.png\" leftmargin=0"), std::string::npos) << Scrolled;
     const std::string ScrolledCSS = Save(HTMLOptionHeadOnly, true);
     EXPECT_NE(
-        ScrolledCSS.find(Lines({"  background-image: url(\"back2.jpg\");", "  background-repeat: repeat;",
+        ScrolledCSS.find(Lines({"  background-image: url(\"back2.png\");", "  background-repeat: repeat;",
                                 "  background-attachment: scroll;", "}"})),
         std::string::npos)
         << ScrolledCSS;
     Page.BackgroundTiled = Page.BackgroundScrolls = false;
-    EXPECT_NE(Save(HTMLOptionHeadOnly).find("background=\"back3.jpg\" bgproperties=fixed"),
+    EXPECT_NE(Save(HTMLOptionHeadOnly).find("background=\"back3.png\" bgproperties=fixed"),
               std::string::npos);
     EXPECT_NE(Save(HTMLOptionHeadOnly, true)
                   .find(Lines({"  background-repeat: no-repeat;", "  background-attachment: fixed;",

@@ -93,7 +93,7 @@ TEST_F(ItemFormsTest, UnicodeBulletsAndPictureMarkers)
     Data.ImageLocations[2] = "marker.png";
     const std::string Page = HTML(HTMLOptionMarkersAsText, true);
     EXPECT_NE(Page.find(">&#9733;</SPAN>"), std::string::npos) << Page;
-    EXPECT_NE(Page.find("<IMG src=\"marker.png\">"), std::string::npos);
+    EXPECT_NE(Page.find("<IMG width=2 height=2 src=\"marker.png\">"), std::string::npos) << Page;
     const std::string Lists = HTML(0, true);
     EXPECT_NE(Lists.find("<LI style=\"list-style: url(&#39;marker.png&#39;)\">picture"), std::string::npos)
         << Lists;

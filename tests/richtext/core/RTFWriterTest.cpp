@@ -460,6 +460,34 @@ TEST_F(RTFWriterTest, HyperlinksBecomeFieldsWithSafeTargets)
     EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
 }
 
+// A link's adjacent runs (here in two styles) are one field; Czech letters of its target are written
+// as Unicode characters, which readers decode whatever font is in force.
+TEST_F(RTFWriterTest, AdjacentRunsOfOneLinkAreOneFieldWithItsTargetInUnicode)
+{
+    Data.AddTextItem("see ", 0, 0);
+    Data.AddTextItem("příl"_cp1250, 4, -1);
+    Data.AddTextItem("oha", 5, -1);
+    Data.AddTextItem(" other", 4, -1);
+    Data.AddTextItem("next", 4, 0);
+    for (int32_t i = 1; i <= 2; ++i)
+        Data.GetItem(i)->JumpID = 7;
+    Data.GetItem(3)->JumpID = 8;
+    Data.GetItem(4)->JumpID = 7;
+    Data.URLs[7] = "priloha-čů.pdf"_cp1250;
+    Data.URLs[8] = "http://example.org/";
+    const std::string RTF = Save();
+    EXPECT_EQ(CountOf(RTF, "HYPERLINK"), 3) << RTF;
+    const size_t Target = RTF.find("HYPERLINK \"priloha-");
+    ASSERT_NE(Target, std::string::npos) << RTF;
+    const std::string Written = RTF.substr(Target, RTF.find("\"}", Target) - Target);
+    EXPECT_NE(Written.find("\\u269 "), std::string::npos) << Written;
+    EXPECT_NE(Written.find("\\u367 "), std::string::npos) << Written;
+    EXPECT_NE(RTF.find("oha}}}{\\field{\\*\\fldinst HYPERLINK \"http://example.org/\"}"), std::string::npos)
+        << RTF;
+    EXPECT_TRUE(GroupsBalanced(RTF));
+    EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
+}
+
 TEST_F(RTFWriterTest, LinesParagraphsPageBreaksAndBreaks)
 {
     Data.AddTextItem("one", 0, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/base/Stream.h"
@@ -36,7 +37,7 @@ TEST_F(TableSave, NeverLaidOutTableWritesRTFForSixHundredPixels)
 {
     Doc.Add(Doc.NewTable(1, 1));
     const std::string Rtf = RTF();
-    EXPECT_NE(Rtf.find("{\\trowd\\trgaph30\\trleft0\\itap1"), std::string::npos) << Rtf;
+    EXPECT_NE(Rtf.find("\\trowd\\trgaph30\\trleft0\\itap1"), std::string::npos) << Rtf;
     EXPECT_NE(Rtf.find("\\cellx8955"), std::string::npos) << Rtf;
 }
 
@@ -47,6 +48,34 @@ TEST_F(TableSave, RTFOfMergedCells)
     const std::string Rtf = RTF();
     EXPECT_NE(Rtf.find("\\clvmgf"), std::string::npos);
     EXPECT_NE(Rtf.find("\\clvmrg"), std::string::npos);
+}
+
+// A table's rows carry its paragraph words: no empty paragraph start (\itap0) comes before the
+// first row, and outer rows stand without a group each; nested rows keep their properties group.
+TEST_F(TableSave, RTFRowsOfAnOuterTableStandWithoutGroupsOrAParagraphStartBeforeThem)
+{
+    Doc.AddTextItem("before", 0, 0);
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(2, 1));
+    auto Nested = std::make_unique<TDVTableItemInfo>(1, 1, Table->GetCell(0, 0));
+    Nested->ParaNo = 0;
+    Table->GetCell(0, 0)->AddItem("", Nested.release());
+    Doc.AddTextItem("after", 0, 0);
+    const std::string Rtf = RTF();
+    const size_t FirstRow = Rtf.find("\\trowd");
+    ASSERT_NE(FirstRow, std::string::npos) << Rtf;
+    const size_t Before = Rtf.find("before");
+    ASSERT_LT(Before, FirstRow) << Rtf;
+    EXPECT_EQ(Rtf.substr(Before, FirstRow - Before), "before\r\n\\plain\\par") << Rtf;
+    EXPECT_EQ(Rtf.find("{\\trowd"), std::string::npos) << Rtf;
+    EXPECT_NE(Rtf.find("{\\*\\nesttableprops\\trowd"), std::string::npos) << Rtf;
+    EXPECT_NE(Rtf.find("\\nestrow}"), std::string::npos) << Rtf;
+    // Two outer rows, neither closed by a group end.
+    size_t Rows = 0;
+    for (size_t At = Rtf.find("\\row"); At != std::string::npos; At = Rtf.find("\\row", At + 1)) {
+        ++Rows;
+        EXPECT_NE(Rtf.compare(At, 5, "\\row}"), 0) << Rtf;
+    }
+    EXPECT_EQ(Rows, 2u);
 }
 
 TEST_F(TableSave, PlainTextJoinsCellsWithSeparators)

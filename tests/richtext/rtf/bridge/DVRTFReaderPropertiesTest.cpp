@@ -29,6 +29,18 @@ const TFontInfo& TextStyleOf(TBridgeDocument& D, int32_t ItemNo)
     return *D.Sheet->TextStyles()->Items(D.Data.GetItemStyle(ItemNo));
 }
 
+// Picture data as RTF writes it.
+std::string HexOf(const std::string& Bytes)
+{
+    static const char Digits[] = "0123456789abcdef";
+    std::string Hex;
+    for (unsigned char Byte : Bytes) {
+        Hex += Digits[Byte >> 4];
+        Hex += Digits[Byte & 15];
+    }
+    return Hex;
+}
+
 } // namespace
 
 TEST(RTFReaderBridge, SuperscriptReadsBackAsAHalfSizeRaisedStyle)
@@ -910,12 +922,7 @@ TEST(RTFReaderBridge, PNGPicturesAreDecodedAndKeepTheirBytes)
     QImage Pixels(16, 12, QImage::Format_RGB32);
     Pixels.fill(Qt::green);
     const std::string Bytes = PngCodec::Encode(Pixels);
-    std::string Hex;
-    for (unsigned char Byte : Bytes) {
-        static const char Digits[] = "0123456789abcdef";
-        Hex += Digits[Byte >> 4];
-        Hex += Digits[Byte & 15];
-    }
+    const std::string Hex = HexOf(Bytes);
     // As LibreOffice and AbiWord write a picture: in "shppict", with an older copy beside it.
     TBridgeDocument D;
     ASSERT_EQ(D.Read(Doc("a{\\*\\shppict{\\pict\\pngblip\\picw16\\pich12\\picwgoal960\\pichgoal720 " + Hex +
@@ -937,12 +944,7 @@ TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
     TBitmap Bitmap(4, 3);
     TJPEGImage Jpeg;
     Jpeg.Assign(&Bitmap);
-    std::string Hex;
-    for (unsigned char Byte : Jpeg.Data()) {
-        static const char Digits[] = "0123456789abcdef";
-        Hex += Digits[Byte >> 4];
-        Hex += Digits[Byte & 15];
-    }
+    const std::string Hex = HexOf(Jpeg.Data());
     struct Case {
         const char* words;
         bool ignore;
@@ -972,5 +974,62 @@ TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
         EXPECT_EQ(Picture->ImageWidth, c.width) << c.words;
         EXPECT_EQ(Picture->ImageHeight, c.height) << c.words;
         EXPECT_TRUE(D.Data.GetItem(1)->ContinuesPara());
+    }
+}
+
+// LibreOffice writes a floating picture as a shape whose "pib" property holds it: it is read as the
+// picture, where the shape stands; the shape's other properties are no text, and its result for
+// readers without shapes is read only when the shape gave no picture.
+TEST(RTFReaderBridge, AShapesPictureIsReadWhereTheShapeStands)
+{
+    QImage Pixels(16, 12, QImage::Format_ARGB32);
+    Pixels.fill(Qt::transparent);
+    const std::string Bytes = PngCodec::Encode(Pixels);
+    const std::string Shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright960\\shpbottom720\\shpwr3"
+                              "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw16"
+                              "\\pich12 " +
+                              HexOf(Bytes) +
+                              "}}}{\\sp{\\sn fLine}{\\sv 0}}}{\\shprslt{\\pict\\wmetafile8 0100}}}";
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("Tvar: " + Shape + " konec."), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 3);
+    EXPECT_EQ(D.Data.GetItemText(0), "Tvar: ");
+    const auto* Picture = dynamic_cast<const TDVGraphicItemInfo*>(D.Data.GetItem(1));
+    ASSERT_NE(Picture, nullptr);
+    const auto* Png = dynamic_cast<const TPngImage*>(Picture->Graphic.get());
+    ASSERT_NE(Png, nullptr);
+    EXPECT_EQ(Png->Data(), Bytes);
+    EXPECT_TRUE(Picture->ContinuesPara());
+    EXPECT_EQ(D.Data.GetItemText(2), " konec.");
+
+    TBridgeDocument Drawing;
+    ASSERT_EQ(Drawing.Read(Doc("a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt inside\\par}}"
+                               "{\\shprslt b}}c"),
+                           dvrsAddIfNeeded),
+              0);
+    ASSERT_EQ(Drawing.Data.ItemCount(), 1);
+    EXPECT_EQ(Drawing.Data.GetItemText(0), "abc");
+}
+
+// Borders of 1 and 5 twips (as LibreOffice writes HTML tables' borders) are thinner than half a pixel:
+// they stay one pixel wide.
+TEST(RTFReaderBridge, ThinBordersStayOnePixelWide)
+{
+    for (const char* Width : {"\\brdrw1", "\\brdrw5"}) {
+        const std::string Side = std::string("\\brdrs") + Width + "\\brdrcf1";
+        const std::string Cell =
+            "\\clbrdrt" + Side + "\\clbrdrl" + Side + "\\clbrdrb" + Side + "\\clbrdrr" + Side;
+        TBridgeDocument D;
+        ASSERT_EQ(
+            D.Read(Doc("{\\colortbl;\\red128\\green128\\blue128;}\\trowd" + Cell + "\\cellx2000" + Cell +
+                       "\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\\pard\\brdrb" + Side + " c\\par"),
+                   dvrsAddIfNeeded),
+            0);
+        const TDVTableItemInfo* Table = TableAt(D, 0);
+        ASSERT_NE(Table, nullptr);
+        EXPECT_EQ(Table->CellBorderWidth, 1) << Width;
+        const TParaInfo& Para = *D.Sheet->ParaStyles()->Items(D.Data.GetItem(D.Data.ItemCount() - 1)->ParaNo);
+        EXPECT_EQ(Para.Border()->Style(), dvbSingle) << Width;
+        EXPECT_EQ(Para.Border()->Width(), 1) << Width;
     }
 }

@@ -6,7 +6,9 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 #include "platform/base/Stream.h"
@@ -62,4 +64,51 @@ inline TRead ReadAndDescribe(const std::string& RTF)
                        DescribeDocument(*View.DVData(), {}, "  ") + "footer\n" +
                        DescribeDocument(Footer, {}, "  ");
     return Read;
+}
+
+// The tables of an HTML page with their texts: "{" and "}" around a table, "[" and "]" around a
+// row, "(" and ")" around a cell, whose spans other than 1 come first as "colsxrows".
+inline std::string TableStructure(const std::string& Html)
+{
+    static const std::regex Token(R"(<(/?)(table|tr|td|th)\b([^>]*)>|<head[\s\S]*?</head>|<[^>]*>|([^<]+))",
+                                  std::regex::icase);
+    static const std::regex ColSpan(R"(colspan="?(\d+))", std::regex::icase);
+    static const std::regex RowSpan(R"(rowspan="?(\d+))", std::regex::icase);
+    std::string Out;
+    const auto Append = [&](const std::string& Piece, bool Spaced) {
+        if (Spaced && !Out.empty() && Out.back() != '{' && Out.back() != '[' && Out.back() != '(')
+            Out += ' ';
+        Out += Piece;
+    };
+    for (auto It = std::sregex_iterator(Html.begin(), Html.end(), Token); It != std::sregex_iterator();
+         ++It) {
+        const std::smatch& M = *It;
+        if (M[4].matched) {
+            std::string Text = std::regex_replace(M[4].str(), std::regex(R"(&nbsp;|\s+)"), " ");
+            Text = std::regex_replace(Text, std::regex("^ +| +$"), "");
+            if (!Text.empty())
+                Append(Text, true);
+            continue;
+        }
+        if (!M[2].matched)
+            continue;
+        const bool Closing = !M[1].str().empty();
+        const char Tag = static_cast<char>(std::tolower(M[2].str()[1]));
+        if (Tag == 'a') // table
+            Append(Closing ? "}" : "{", !Closing);
+        else if (Tag == 'r') // tr
+            Out += Closing ? "]" : "[";
+        else if (Closing)
+            Out += ")";
+        else {
+            std::smatch Span;
+            const std::string Attributes = M[3].str();
+            const std::string Cols = std::regex_search(Attributes, Span, ColSpan) ? Span[1].str() : "1";
+            const std::string Rows = std::regex_search(Attributes, Span, RowSpan) ? Span[1].str() : "1";
+            Out += "(";
+            if (Cols != "1" || Rows != "1")
+                Out += Cols + "x" + Rows;
+        }
+    }
+    return Out;
 }

@@ -58,3 +58,16 @@ TEST(RTFBorderMap, TheFirstBorderedSideInTopLeftBottomRightOrderGivesTheBorder)
     EXPECT_TRUE(Target.VisibleBorders()->Right());
     EXPECT_TRUE(Target.VisibleBorders()->Bottom());
 }
+
+TEST(RTFBorderMap, ALineThinnerThanHalfAPixelStaysOnePixelWide)
+{
+    constexpr double PixelsPerTwip = 96.0 / 1440;
+    for (int32_t Twips : {1, 5}) {
+        EXPECT_EQ(MapRTFBorderLine(1, Twips, PixelsPerTwip, false).Width, 1) << Twips;  // brdrs
+        EXPECT_EQ(MapRTFBorderLine(4, Twips, PixelsPerTwip, false).Width, 1) << Twips;  // brdrdb
+        EXPECT_EQ(MapRTFBorderLine(15, Twips, PixelsPerTwip, false).Width, 1) << Twips; // brdrtnthmg
+        EXPECT_EQ(MapRTFBorderLine(14, Twips, PixelsPerTwip, false).Width, 1) << Twips; // brdrtnthtnsg
+    }
+    // A line of no width is still none.
+    EXPECT_EQ(MapRTFBorderLine(1, 0, PixelsPerTwip, false).Width, 0);
+}

@@ -3,14 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -18,6 +14,7 @@
 #include "tests/richtext/edit/TableTestData.h"
 #include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
 #include "tests/richtext/rtf/bridge/DocumentDescription.h"
+#include "tests/richtext/rtf/bridge/InterchangeSupport.h"
 
 namespace {
 
@@ -53,62 +50,9 @@ std::string WrittenRTF(TTableTestDocument& Doc)
     return Stream.Bytes();
 }
 
-int RunCommand(const std::string& Command)
-{
-    const int Status = std::system(Command.c_str());
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
 std::string Quoted(const fs::path& Path)
 {
     return "'" + Path.string() + "'";
-}
-
-// The tables of an HTML page with their texts: "{" and "}" around a table, "[" and "]" around a
-// row, "(" and ")" around a cell, whose spans other than 1 come first as "colsxrows".
-std::string TableStructure(const std::string& Html)
-{
-    static const std::regex Token(R"(<(/?)(table|tr|td|th)\b([^>]*)>|<head[\s\S]*?</head>|<[^>]*>|([^<]+))",
-                                  std::regex::icase);
-    static const std::regex ColSpan(R"(colspan="?(\d+))", std::regex::icase);
-    static const std::regex RowSpan(R"(rowspan="?(\d+))", std::regex::icase);
-    std::string Out;
-    const auto Append = [&](const std::string& Piece, bool Spaced) {
-        if (Spaced && !Out.empty() && Out.back() != '{' && Out.back() != '[' && Out.back() != '(')
-            Out += ' ';
-        Out += Piece;
-    };
-    for (auto It = std::sregex_iterator(Html.begin(), Html.end(), Token); It != std::sregex_iterator();
-         ++It) {
-        const std::smatch& M = *It;
-        if (M[4].matched) {
-            std::string Text = std::regex_replace(M[4].str(), std::regex(R"(&nbsp;|\s+)"), " ");
-            Text = std::regex_replace(Text, std::regex("^ +| +$"), "");
-            if (!Text.empty())
-                Append(Text, true);
-            continue;
-        }
-        if (!M[2].matched)
-            continue;
-        const bool Closing = !M[1].str().empty();
-        const char Tag = static_cast<char>(std::tolower(M[2].str()[1]));
-        if (Tag == 'a') // table
-            Append(Closing ? "}" : "{", !Closing);
-        else if (Tag == 'r') // tr
-            Out += Closing ? "]" : "[";
-        else if (Closing)
-            Out += ")";
-        else {
-            std::smatch Span;
-            const std::string Attributes = M[3].str();
-            const std::string Cols = std::regex_search(Attributes, Span, ColSpan) ? Span[1].str() : "1";
-            const std::string Rows = std::regex_search(Attributes, Span, RowSpan) ? Span[1].str() : "1";
-            Out += "(";
-            if (Cols != "1" || Rows != "1")
-                Out += Cols + "x" + Rows;
-        }
-    }
-    return Out;
 }
 
 class TableRTF : public ::testing::Test {
@@ -124,7 +68,7 @@ TEST_F(TableRTF, OurReaderReadsBackTheGridsAndTheCellTexts)
     BuildTables(Source);
     const std::string RTF = WrittenRTF(Source);
     // The row definition the table has always written stays as it was.
-    EXPECT_NE(RTF.find("{\\trowd\\trgaph30\\trleft0\\itap1"), std::string::npos) << RTF;
+    EXPECT_NE(RTF.find("\\trowd\\trgaph30\\trleft0\\itap1"), std::string::npos) << RTF;
     EXPECT_NE(RTF.find("\\cellx8955"), std::string::npos) << RTF;
 
     TBridgeDocument Read;
@@ -144,7 +88,7 @@ TEST_F(TableRTF, TextAfterATableInACellStaysInThatCell)
 
 TEST_F(TableRTF, LibreOfficeReadsTheCellsInsideTheTable)
 {
-    if (RunCommand("command -v soffice > /dev/null 2>&1") != 0)
+    if (!Installed("soffice"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed (scripts/install-deps installs it)";
     BuildTables(Source);
     const fs::path Dir = fs::temp_directory_path() / ("qvx-bridge-table-" + std::to_string(::getpid()));
@@ -165,4 +109,64 @@ TEST_F(TableRTF, LibreOfficeReadsTheCellsInsideTheTable)
               "before {[(2x1 a b second paragraph {[(2x1 inner top)][(inner left)(inner right)]})(c)]"
               "[(d)(e)(1x2 f i)][(g)(h)]} after")
         << Html.str();
+}
+
+namespace {
+
+// How AbiWord reads our RTF of Source: the exit status of its conversion to HTML and the tables of
+// the page (TableStructure).
+struct TAbiWordReading {
+    int Status = -1;
+    std::string Tables;
+};
+
+TAbiWordReading ReadByAbiWord(TTableTestDocument& Source)
+{
+    const fs::path Dir = fs::temp_directory_path() / ("qvx-bridge-abiword-" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    std::ofstream(Dir / "table.rtf", std::ios::binary) << WrittenRTF(Source);
+    TAbiWordReading Reading;
+    Reading.Status = RunCommand("cd " + Quoted(Dir) + " && HOME=" + Quoted(Dir) +
+                                " timeout 120 abiword --to=html table.rtf > abiword.log 2>&1");
+    std::stringstream Html;
+    Html << std::ifstream(Dir / "table.html", std::ios::binary).rdbuf();
+    Reading.Tables = TableStructure(Html.str());
+    fs::remove_all(Dir);
+    return Reading;
+}
+
+// A 3 x 2 table between two paragraphs, its cells "a1" to "b3".
+TDVTableItemInfo* AddPlainTable(TTableTestDocument& Doc)
+{
+    Doc.AddTextItem("before", 0, 0);
+    TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(3, 2));
+    const char* Texts[] = {"a1", "b1", "a2", "b2", "a3", "b3"};
+    for (int i = 0; i < 6; ++i)
+        SetCellText(*Table->GetCell(i / 2, i % 2), Texts[i]);
+    Doc.AddTextItem("after", 0, 0);
+    return Table;
+}
+
+} // namespace
+
+TEST_F(TableRTF, AbiWordReadsThePlainTableAsOneTableOfThreeRows)
+{
+    if (!Installed("abiword"))
+        GTEST_SKIP() << "AbiWord is not installed (scripts/install-deps installs it)";
+    AddPlainTable(Source);
+    const TAbiWordReading Reading = ReadByAbiWord(Source);
+    ASSERT_EQ(Reading.Status, 0);
+    EXPECT_EQ(Reading.Tables, "before {[(a1)(b1)][(a2)(b2)][(a3)(b3)]} after");
+}
+
+TEST_F(TableRTF, AbiWordOpensATableWhoseFirstColumnIsMergedDownwards)
+{
+    if (!Installed("abiword"))
+        GTEST_SKIP() << "AbiWord is not installed (scripts/install-deps installs it)";
+    AddPlainTable(Source)->MergeCells(0, 0, 1, 2, true);
+    const TAbiWordReading Reading = ReadByAbiWord(Source);
+    ASSERT_EQ(Reading.Status, 0);
+    // The merged texts join the main cell, which spans two rows.
+    EXPECT_EQ(Reading.Tables, "before {[(1x2 a1 a2)(b1)][(b2)][(a3)(b3)]} after");
 }
