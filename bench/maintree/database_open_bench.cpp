@@ -56,11 +56,10 @@ public:
         Form->AfterConstruction();
         Form->Show();
     }
-    ~TBench()
+    // The window and its tables live to the end of the process: closing them in a static
+    // destructor would meet code-page converters already gone. Only the folder goes.
+    void RemoveFolder()
     {
-        Form->Table1->Close();
-        Form->Table2->Close();
-        delete Form;
         std::error_code ignored;
         std::filesystem::remove_all(FRoot, ignored);
     }
@@ -117,8 +116,12 @@ private:
 
 TBench& Bench()
 {
-    static TBench bench;
-    return bench;
+    static TBench* bench = [] {
+        auto* made = new TBench;
+        std::atexit([] { Bench().RemoveFolder(); });
+        return made;
+    }();
+    return *bench;
 }
 
 void BM_OpenDatabase(benchmark::State& State)
