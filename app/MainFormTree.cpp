@@ -108,6 +108,32 @@ private:
     std::unordered_map<std::string, std::vector<TRecord>> FByName;
 };
 
+// Runs Step with the table's data controls held still, and tells them once afterwards: each record
+// a walk passed would otherwise be shown, the protocol editor reading and laying out every protocol.
+template <typename TStep> void WithControlsHeld(TTable* Table, TStep Step)
+{
+    Table->DisableControls();
+    try {
+        Step();
+    } catch (...) {
+        Table->EnableControls();
+        throw;
+    }
+    Table->EnableControls();
+}
+
+// Runs Walk over the table's records with its controls held, and makes the record current before
+// current again, so that the controls are told of the record they showed.
+template <typename TWalk> void WalkRecords(TTable* Table, TWalk Walk)
+{
+    const int32_t current = Table->Active() ? Table->RecNo() : 0;
+    WithControlsHeld(Table, [&] {
+        Walk();
+        if (current > 0 && Table->Active() && current <= Table->RecordCount() && Table->RecNo() != current)
+            Table->SetRecNo(current);
+    });
+}
+
 // Appends a record, fills it and posts it. A post that fails cancels the new record and the error
 // goes on, so the caller adds its node only for a record that is there.
 template <typename TFill> void PostNewRecord(TTable* Table, TFill Fill)
@@ -270,11 +296,22 @@ bool TMainForm::LocateNodeRecord(TTreeExNode* Node)
     const char* field = NameField(Node->Tag());
     if (!table->Active())
         return false;
-    // Its own position first; the name decides, with letter case, as names are unique that way.
-    if (table->Locate("Pos", std::to_string(Node->Data()), {}) &&
-        table->FieldByName(field)->AsString() == Node->Text())
+    table->CheckBrowseMode();
+    // The record current already is not gone to again: its controls would read it once more.
+    const auto isNodeRecord = [&] {
+        return table->RecNo() > 0 && table->FieldByName("Pos")->AsInteger() == Node->Data() &&
+               table->FieldByName(field)->AsString() == Node->Text();
+    };
+    if (isNodeRecord())
         return true;
-    return table->Locate(field, Node->Text(), {});
+    // Its own position first; the name decides, with letter case, as names are unique that way.
+    // The controls are told of the record found, not of each one tried.
+    bool found = false;
+    WithControlsHeld(table, [&] {
+        found = (table->Locate("Pos", std::to_string(Node->Data()), {}) && isNodeRecord()) ||
+                table->Locate(field, Node->Text(), {});
+    });
+    return found;
 }
 
 void TMainForm::ClearTree()
@@ -305,17 +342,19 @@ void TMainForm::BuildTreeFromTables()
             TField* pos = table->FieldByName("Pos");
             TField* parentPos = table->FieldByName("ParentPos");
             // A stored node handle means nothing in this run; the record is left as it is.
-            for (table->First(); !table->Eof(); table->Next()) {
-                TTreeExNode* node = nodes->AddChild(nullptr, name->AsString());
-                int32_t image = SectionImage;
-                if (kind == EstablishmentKind)
-                    image = built.empty() ? MainEstablishmentImage : EstablishmentImage;
-                node->SetImageIndex(image);
-                node->SetSelectedIndex(image);
-                node->SetTag(kind);
-                node->SetData(pos->AsInteger());
-                built.push_back({node, parentPos->AsInteger()});
-            }
+            WalkRecords(table, [&] {
+                for (table->First(); !table->Eof(); table->Next()) {
+                    TTreeExNode* node = nodes->AddChild(nullptr, name->AsString());
+                    int32_t image = SectionImage;
+                    if (kind == EstablishmentKind)
+                        image = built.empty() ? MainEstablishmentImage : EstablishmentImage;
+                    node->SetImageIndex(image);
+                    node->SetSelectedIndex(image);
+                    node->SetTag(kind);
+                    node->SetData(pos->AsInteger());
+                    built.push_back({node, parentPos->AsInteger()});
+                }
+            });
         }
 
         // The first node of each position 0..count-1; a missing position shortens the list.
@@ -466,13 +505,17 @@ void TMainForm::DeleteTreeItem(TTreeExNode* Node)
         for (size_t i = 0; i < subtree.size(); ++i)
             for (int32_t c = 0, count = subtree[i]->Count(); c < count; ++c)
                 subtree.push_back(subtree[i]->Item(c));
-        for (size_t i = subtree.size(); i-- > 0;) {
-            TTreeExNode* node = subtree[i];
-            if (node == CopiedAnswersNode)
-                ForgetCopiedAnswers();
-            if (LocateNodeRecord(node))
-                KindTable(node->Tag())->Delete();
-        }
+        WithControlsHeld(Table1, [&] {
+            WithControlsHeld(Table2, [&] {
+                for (size_t i = subtree.size(); i-- > 0;) {
+                    TTreeExNode* node = subtree[i];
+                    if (node == CopiedAnswersNode)
+                        ForgetCopiedAnswers();
+                    if (LocateNodeRecord(node))
+                        KindTable(node->Tag())->Delete();
+                }
+            });
+        });
         // The list may show the nodes that go.
         SPUListBox->Clear();
         Node->Delete();
@@ -486,43 +529,43 @@ void TMainForm::RenumberTreePositions()
         return;
     PostPendingEdit(Table1);
     PostPendingEdit(Table2);
-    const int32_t current1 = Table1->RecNo();
-    const int32_t current2 = Table2->RecNo();
-    TTreeExNodes* nodes = TreeEx1->Items();
-    const int32_t count = nodes->GetCount();
+    WalkRecords(Table1, [&] {
+        WalkRecords(Table2, [&] {
+            TTreeExNodes* nodes = TreeEx1->Items();
+            const int32_t count = nodes->GetCount();
 
-    // Each node's own record, found before the positions change.
-    TRecordIndex establishments(Table1, "NazevProv");
-    TRecordIndex sections(Table2, "NazevPU");
-    std::vector<int32_t> records(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        TTreeExNode* node = nodes->GetItem(i);
-        TRecordIndex& index = IsEstablishmentKind(node->Tag()) ? establishments : sections;
-        records[static_cast<size_t>(i)] = index.Take(node->Text(), static_cast<int32_t>(node->Data()));
-    }
-    for (int32_t i = 0; i < count; ++i)
-        nodes->GetItem(i)->SetData(i);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t recNo = records[static_cast<size_t>(i)];
-        if (recNo <= 0)
-            continue;
-        TTreeExNode* node = nodes->GetItem(i);
-        TTable* table = KindTable(node->Tag());
-        const int32_t parentPos = node->Parent() ? static_cast<int32_t>(node->Parent()->Data()) : 0;
-        table->SetRecNo(recNo);
-        TField* parentField = table->FieldByName("ParentPos");
-        TField* posField = table->FieldByName("Pos");
-        if (!parentField->IsNull() && !posField->IsNull() && parentField->AsInteger() == parentPos &&
-            posField->AsInteger() == i)
-            continue;
-        table->Edit();
-        parentField->SetAsInteger(parentPos);
-        posField->SetAsInteger(i);
-        table->Post();
-    }
-    for (auto [table, current] : {std::pair{Table1, current1}, std::pair{Table2, current2}})
-        if (current > 0 && current <= table->RecordCount())
-            table->SetRecNo(current);
+            // Each node's own record, found before the positions change.
+            TRecordIndex establishments(Table1, "NazevProv");
+            TRecordIndex sections(Table2, "NazevPU");
+            std::vector<int32_t> records(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i) {
+                TTreeExNode* node = nodes->GetItem(i);
+                TRecordIndex& index = IsEstablishmentKind(node->Tag()) ? establishments : sections;
+                records[static_cast<size_t>(i)] =
+                    index.Take(node->Text(), static_cast<int32_t>(node->Data()));
+            }
+            for (int32_t i = 0; i < count; ++i)
+                nodes->GetItem(i)->SetData(i);
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t recNo = records[static_cast<size_t>(i)];
+                if (recNo <= 0)
+                    continue;
+                TTreeExNode* node = nodes->GetItem(i);
+                TTable* table = KindTable(node->Tag());
+                const int32_t parentPos = node->Parent() ? static_cast<int32_t>(node->Parent()->Data()) : 0;
+                table->SetRecNo(recNo);
+                TField* parentField = table->FieldByName("ParentPos");
+                TField* posField = table->FieldByName("Pos");
+                if (!parentField->IsNull() && !posField->IsNull() && parentField->AsInteger() == parentPos &&
+                    posField->AsInteger() == i)
+                    continue;
+                table->Edit();
+                parentField->SetAsInteger(parentPos);
+                posField->SetAsInteger(i);
+                table->Post();
+            }
+        });
+    });
 }
 
 // ----- What the window shows -----

@@ -5,6 +5,8 @@
 # busy machine inflates less), with the peak resident memory against the input:
 #   rtfdump --text          RTF to plain text by the reader alone      goal 100 MB/s
 #   dvconv --to rtf / html  RTF into a document, written back out      goal 30 MB/s
+#   dvconv --to text        the document's plain text: the memory it adds above the document
+#                           (against --to css, which writes next to nothing)  goal 1.5 x the input
 # The times include the program's start. (rtf_reader_bench checks the hostile shapes in process,
 # where the start does not blur small inputs; rtf_bridge_bench times RTF into a document cold.)
 set -eu
@@ -40,3 +42,8 @@ measure "rtfdump --text" 100 "$build/tests/tools/rtfdump/rtfdump" --text "$input
 # Into files of the temporary folder, where the page's pictures go too.
 measure "dvconv --to rtf" 30 "$build/tests/tools/dvconv/dvconv" --to rtf --out "$dir/out.rtf" "$input"
 measure "dvconv --to html" 30 "$build/tests/tools/dvconv/dvconv" --to html --out "$dir/out.html" "$input"
+measure "dvconv --to css" - "$build/tests/tools/dvconv/dvconv" --to css --out "$dir/out.css" "$input"
+document_peak=$peak
+measure "dvconv --to text" - "$build/tests/tools/dvconv/dvconv" --to text --out "$dir/out.txt" "$input"
+printf 'dvconv --to text adds %.2f x the input above the document (goal 1.5)\n' \
+    "$(echo "($peak - $document_peak) / 1024 / $mb" | bc -l)"

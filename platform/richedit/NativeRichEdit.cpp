@@ -77,17 +77,20 @@ TNativeRichEdit::TImpl::TImpl(TWinControl* AControl, uint32_t AStyle, uint32_t A
     Text.OnObjectDeleted = [this](int Id) { ObjectDeleted(Id); };
     Ole = new TRichEditOleInterface(this);
     Ole->AddRef();
-    UpdateLayout();
-    // Qt lays a new text out bit by bit; the scroll bars follow as it grows.
+    // Qt lays a new text out bit by bit; the scroll bars follow as it grows. The size reported is
+    // taken as it is: asking for the whole size here would lay the whole text out in the middle of
+    // streaming it in.
     std::weak_ptr<int> life = Life;
     QObject::connect(Text.Document().Document().documentLayout(),
                      &QAbstractTextDocumentLayout::documentSizeChanged, Control->Widget(),
-                     [this, life](const QSizeF&) {
+                     [this, life](const QSizeF& Size) {
                          if (life.expired())
                              return;
+                         ReportedSize = Size;
                          UpdateScrollBars();
                          Invalidate();
                      });
+    UpdateLayout();
 }
 
 TNativeRichEdit::TImpl::~TImpl()
@@ -116,6 +119,8 @@ void TNativeRichEdit::TImpl::Command(uint16_t Code)
 
 void TNativeRichEdit::TImpl::TextChanged()
 {
+    if (!StreamingIn)
+        FollowReportedSize = false;
     UpdateLayout();
     Invalidate();
     RequestResize(false);
@@ -180,7 +185,14 @@ LRESULT TNativeRichEdit::TImpl::StreamIn(uint32_t Format, TEditStream* Stream)
         bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
     }
     const int32_t before = Text.Length();
-    if (!Text.StreamIn(bytes, Format)) {
+    // A whole new text shows its first page without waiting for the layout of the rest.
+    const bool followed = FollowReportedSize;
+    FollowReportedSize = !(Format & SFF_SELECTION);
+    StreamingIn = true;
+    const bool read = Text.StreamIn(bytes, Format);
+    StreamingIn = false;
+    if (!read) {
+        FollowReportedSize = followed;
         Stream->dwError = EditStreamReadError;
         return 0;
     }

@@ -5,6 +5,7 @@
 // (NativeRichEditInput.cpp) and printing (NativeRichEditPrint.cpp).
 
 #include <QRectF>
+#include <QSizeF>
 
 #include <climits>
 #include <memory>
@@ -48,6 +49,12 @@ struct TNativeRichEdit::TImpl {
     QScrollBar* VBar = nullptr;
     QScrollBar* HBar = nullptr;
     bool SyncingBars = false;
+    // The size the text's layout last reported. A text streamed in whole is laid out bit by bit
+    // after it is shown; until the text changes again or a command needs the whole size, the
+    // scroll bars follow these reports rather than have the whole text laid out at once.
+    QSizeF ReportedSize;
+    bool FollowReportedSize = false;
+    bool StreamingIn = false;
     int32_t RequestedHeight = -1;
     // The width the text was laid out for (-1: no wrapping); none yet at first.
     int32_t LayoutWidth = INT32_MIN;
@@ -96,6 +103,10 @@ struct TNativeRichEdit::TImpl {
     // Lays the text out for the view's width (when wrapping) and fits the scroll bars.
     void UpdateLayout();
     void UpdateScrollBars();
+    // The size the scroll bars show (see ReportedSize).
+    QSizeF ShownSize() const;
+    // The size of the whole text, laid out to its end.
+    QSizeF WholeSize();
     void ScrollTo(int32_t X, int32_t Y);
     void ScrollCaretIntoView();
     // The caret's rectangle at Position, in the text's coordinates.

@@ -98,7 +98,7 @@ void TNativeRichEdit::TImpl::UpdateScrollBars()
     if (!w || SyncingBars)
         return;
     SyncingBars = true;
-    const QSizeF size = Text.Document().Document().documentLayout()->documentSize();
+    const QSizeF size = ShownSize();
     const TRect outer = WindowRect();
     const int32_t b = BorderWidth();
     const int32_t fullWidth = std::max(outer.Width() - 2 * b, 0);
@@ -157,14 +157,31 @@ void TNativeRichEdit::TImpl::UpdateScrollBars()
     SyncingBars = false;
 }
 
+QSizeF TNativeRichEdit::TImpl::ShownSize() const
+{
+    return FollowReportedSize ? ReportedSize : Text.Document().Document().documentLayout()->documentSize();
+}
+
+QSizeF TNativeRichEdit::TImpl::WholeSize()
+{
+    // Once laid out to its end, the text's size is known without waiting for reports.
+    FollowReportedSize = false;
+    return Text.Document().Document().documentLayout()->documentSize();
+}
+
 void TNativeRichEdit::TImpl::ScrollTo(int32_t X, int32_t Y)
 {
-    const QSizeF size = Text.Document().Document().documentLayout()->documentSize();
-    const TRect view = ViewRect();
-    const int32_t maxY = std::max(0, static_cast<int32_t>(std::ceil(size.height())) - view.Height());
-    const int32_t maxX = std::max(0, static_cast<int32_t>(std::ceil(size.width())) - view.Width());
-    const int32_t x = Wrap ? 0 : std::clamp(X, 0, maxX);
-    const int32_t y = std::clamp(Y, 0, maxY);
+    int32_t x = 0;
+    int32_t y = 0;
+    // The start of the text needs no size: nothing has to be laid out to go there.
+    if (X > 0 || Y > 0) {
+        const QSizeF size = WholeSize();
+        const TRect view = ViewRect();
+        const int32_t maxY = std::max(0, static_cast<int32_t>(std::ceil(size.height())) - view.Height());
+        const int32_t maxX = std::max(0, static_cast<int32_t>(std::ceil(size.width())) - view.Width());
+        x = Wrap ? 0 : std::clamp(X, 0, maxX);
+        y = std::clamp(Y, 0, maxY);
+    }
     if (x == ScrollX && y == ScrollY)
         return;
     ScrollX = x;
@@ -410,7 +427,7 @@ void TNativeRichEdit::TImpl::RequestResize(bool Always)
 {
     if (!(EventMask & ENM_REQUESTRESIZE))
         return;
-    const QSizeF size = Text.Document().Document().documentLayout()->documentSize();
+    const QSizeF size = WholeSize();
     const int32_t height = static_cast<int32_t>(std::ceil(size.height())) + 2 * BorderWidth();
     if (!Always && height == RequestedHeight)
         return;

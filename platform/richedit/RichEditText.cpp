@@ -114,8 +114,10 @@ std::vector<std::pair<int32_t, int32_t>> FindLinks(std::u16string_view Text)
     size_t i = 0;
     while (i < Text.size()) {
         const bool wordStart = i == 0 || !(std::isalnum(Text[i - 1] < 128 ? Text[i - 1] : 'a'));
+        // Every prefix starts with one of these letters.
+        const bool mayStart = std::u16string_view(u"hfmwntHFMWNT").find(Text[i]) != std::u16string_view::npos;
         bool found = false;
-        if (wordStart)
+        if (wordStart && mayStart)
             for (std::u16string_view prefix : prefixes)
                 if (StartsWithNoCase(Text, i, prefix) && i + prefix.size() < Text.size() &&
                     !EndsURL(Text[i + prefix.size()])) {
@@ -718,15 +720,27 @@ void TRichEditText::DetectLinks(int32_t From, int32_t To)
         return;
     const int32_t first = FDocument.ParagraphAt(From);
     const int32_t last = FDocument.ParagraphAt(To);
+    const int32_t rangeStart = FDocument.ParagraphStart(first);
+    const int32_t rangeEnd = FDocument.ParagraphStart(last) + FDocument.ParagraphLength(last);
+    // The range's text is taken once and its runs are passed once, not per paragraph: a whole new
+    // text has thousands of paragraphs.
+    const std::u16string rangeText = FDocument.Text(rangeStart, rangeEnd);
+    std::vector<std::pair<int32_t, int32_t>> markedRuns;
+    FDocument.ForEachRun(
+        rangeStart, rangeEnd, [&](int32_t Position, const QString& Run, const QTextCharFormat& Format) {
+            if (Format.boolProperty(RichEditProperty::Link))
+                markedRuns.emplace_back(Position, Position + static_cast<int32_t>(Run.size()));
+        });
+    size_t nextMarked = 0;
     for (int32_t i = first; i <= last; ++i) {
         const int32_t start = FDocument.ParagraphStart(i);
         const int32_t end = start + FDocument.ParagraphLength(i);
-        const std::u16string text = FDocument.Text(start, end);
+        const std::u16string_view text = std::u16string_view(rangeText).substr(
+            static_cast<size_t>(start - rangeStart), static_cast<size_t>(end - start));
         const auto links = FindLinks(text);
-        bool marked = false;
-        FDocument.ForEachRun(start, end, [&](int32_t, const QString&, const QTextCharFormat& Format) {
-            marked = marked || Format.boolProperty(RichEditProperty::Link);
-        });
+        while (nextMarked < markedRuns.size() && markedRuns[nextMarked].second <= start)
+            ++nextMarked;
+        const bool marked = nextMarked < markedRuns.size() && markedRuns[nextMarked].first < end;
         if (links.empty() && !marked)
             continue;
         std::vector<bool> wanted(text.size(), false);

@@ -734,7 +734,8 @@ std::string TCustomDVData::NonTextAsText(int32_t ItemNo, const std::string& Path
     TCustomDVItemInfo* Item = GetItem(ItemNo);
     if (TextOnly && !Item->GetBoolProperty(dvbpHasTextForm))
         return {};
-    std::string Text = Item->AsText(LineWidth, this, std::string(GetItemText(ItemNo)), Path, TextOnly, SaveUnicode);
+    std::string Text =
+        Item->AsText(LineWidth, this, std::string(GetItemText(ItemNo)), Path, TextOnly, SaveUnicode);
     if (SaveUnicode && !Item->GetBoolProperty(dvbpTextIsUnicode))
         return AnsiToUnicodeBytes(GetDefaultCodePage(), Text);
     return Text;
@@ -748,10 +749,18 @@ std::string TCustomDVData::GetPlainText(const std::string& Path, int32_t LineWid
     std::string Result;
     if (StartNo < 0 || EndNo < StartNo)
         return Result;
-    // Room for the texts and line ends as they are; conversions may need more.
+    // Room for the texts and line ends as they come out: an 8-bit text written as two-byte takes
+    // twice its bytes. Pictures and other non-text items may still need more.
     size_t Size = 0;
-    for (int32_t i = StartNo; i <= EndNo; ++i)
-        Size += GetItemText(i).size() + 4;
+    for (int32_t i = StartNo; i <= EndNo; ++i) {
+        const bool TwoByte = (GetItem(i)->ItemOptions & dvioUnicode) != 0;
+        size_t Bytes = GetItemText(i).size();
+        if (SaveUnicode && !TwoByte)
+            Bytes *= 2;
+        else if (!SaveUnicode && TwoByte)
+            Bytes /= 2;
+        Size += Bytes + (SaveUnicode ? 4 : 2);
+    }
     Result.reserve(Size);
 
     const uint32_t DefCodePage = GetDefaultCodePage();

@@ -7,11 +7,14 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/DatabaseFiles.h"
 #include "app/MainForm.h"
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/data/DataLink.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Table.h"
 #include "platform/graphics/ImageList.h"
@@ -350,6 +353,77 @@ TEST_F(MainTreeTest, BuildsTheTreeFromRecords)
     // Building leaves the records as they were.
     Form->Table1->First();
     EXPECT_EQ(Form->Table1->FieldByName("PointNode")->AsInteger(), 123456);
+}
+
+// The protocols the section records' controls are given to show, as the protocol editor reads them.
+class TProtocolReads {
+public:
+    explicit TProtocolReads(TDataSource* Source)
+    {
+        FLink.SetDataSource(Source);
+        FLink.SetFieldName("Hodnoceni");
+        // Without a field (the source let go) nothing is read.
+        FLink.OnDataChange = [this](TObject*) {
+            if (FLink.Field())
+                Read.push_back(FLink.Field()->AsString());
+        };
+        Read.clear();
+    }
+    ~TProtocolReads() { FLink.SetDataSource(nullptr); }
+    std::vector<std::string> Read;
+
+private:
+    TFieldDataLink FLink;
+};
+
+TEST_F(MainTreeTest, WalksOverTheRecordsReadNoProtocolButTheShownOne)
+{
+    MakeSampleTree();
+    for (TTable* table = Form->Table2; const char* name : {"S1", "S2", "S3"}) {
+        ASSERT_TRUE(table->Locate("NazevPU", name, {}));
+        table->Edit();
+        table->FieldByName("Hodnoceni")->SetAsString(std::string("{\\rtf1 protocol of ") + name + "}");
+        table->Post();
+    }
+    Select("S2");
+    const std::string shown = Form->Table2->FieldByName("Hodnoceni")->AsString();
+    ASSERT_NE(shown.find("S2"), std::string::npos);
+    const auto expectOnlyShown = [&](const TProtocolReads& Reads, const char* What) {
+        EXPECT_LE(Reads.Read.size(), 1u) << What;
+        for (const std::string& read : Reads.Read)
+            EXPECT_EQ(read, shown) << What;
+        EXPECT_EQ(Form->Table2->FieldByName("NazevPU")->AsString(), "S2") << What;
+    };
+    {
+        TProtocolReads reads(Form->DataSource2);
+        Form->ClearTree();
+        Form->BuildTreeFromTables();
+        expectOnlyShown(reads, "building the tree");
+        EXPECT_EQ(Shape(), "Main(E1(E2(S1),S2),S3)");
+    }
+    Select("S2");
+    {
+        TProtocolReads reads(Form->DataSource2);
+        Form->RenumberTreePositions();
+        expectOnlyShown(reads, "renumbering");
+    }
+    {
+        // The selected section's record is current already: copying its evaluation reads nothing.
+        TProtocolReads reads(Form->DataSource2);
+        Form->CopyWizardClick(Form);
+        EXPECT_TRUE(reads.Read.empty());
+        EXPECT_TRUE(Form->AnswersCopied);
+    }
+    {
+        // Deleting a subtree reads none of the protocols it passes: each of its two walks over the
+        // records (the deletion, the renumbering) tells the editor once.
+        Select("E2");
+        TProtocolReads reads(Form->DataSource2);
+        Form->DeleteTreeItem(Node("E2"));
+        EXPECT_EQ(Shape(), "Main(E1(S2),S3)");
+        EXPECT_EQ(Form->Table2->RecordCount(), 2);
+        EXPECT_LE(reads.Read.size(), 2u);
+    }
 }
 
 TEST_F(MainTreeTest, SavingAndReopeningKeepsShapeAndSiblingOrder)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QWidget>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +196,38 @@ TEST_F(NativeRichEditTest, StreamsComeInChunksAndAFailedStreamChangesNothing)
     stream.dwCookie = reinterpret_cast<uintptr_t>(&refused);
     Host->Send(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
     EXPECT_EQ(stream.dwError, 9u);
+}
+
+TEST_F(NativeRichEditTest, ALongTextStreamedInIsShownBeforeItIsLaidOutToItsEnd)
+{
+    TChunks in;
+    in.Bytes = "{\\rtf1 ";
+    for (int i = 0; i < 5000; ++i)
+        in.Bytes += "line " + std::to_string(i) + "\\par ";
+    in.Bytes += "}";
+    in.Step = 4096;
+    Host->Send(EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+    TEditStream stream;
+    stream.dwCookie = reinterpret_cast<uintptr_t>(&in);
+    stream.pfnCallback = &ReadChunks;
+    ASSERT_GT(Host->Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* child : Host->Widget()->findChildren<QScrollBar*>())
+        if (child->orientation() == Qt::Vertical)
+            bar = child;
+    ASSERT_NE(bar, nullptr);
+    // Only the start is laid out: the bar covers part of the text and grows as the rest is.
+    const int shownFirst = bar->maximum();
+    EXPECT_GT(shownFirst, 0);
+    Host->Send(WM_VSCROLL, SB_BOTTOM);
+    const int whole = bar->maximum();
+    EXPECT_LT(shownFirst, whole);
+    EXPECT_EQ(bar->value(), whole);
+    // Left alone, the layout reaches the end by itself and the bar follows.
+    in.At = 0;
+    ASSERT_GT(Host->Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(ProcessUntil([&] { return bar->maximum() == whole; }));
 }
 
 TEST_F(NativeRichEditTest, LinesAreParagraphs)

@@ -332,6 +332,27 @@ TEST(DVConv, StyleRecordsWithNamedColoursReadAndWriteInAFreshProcess)
     EXPECT_NE(ReadFile(Again).find(HexEncodeString("clBlue")), std::string::npos);
 }
 
+// The text is written a block at a time: a character of two UTF-16 units that a block boundary
+// would split still comes out whole.
+TEST(DVConv, LongTextKeepsCharactersAcrossItsBlocks)
+{
+    TScratch Dir;
+    std::string RTF = "{\\rtf1\\ansi x";
+    std::string Expected = "x";
+    for (int i = 0; i < 20000; ++i) {
+        RTF += "\\u-10179?\\u-8704?";
+        Expected += "\xF0\x9F\x98\x80";
+    }
+    WriteFile(Dir.Path() / "in.rtf", RTF + "}");
+    const fs::path Text = Dir.Path() / "out.txt";
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to text --out " + Quoted(Text) + " " +
+                         Quoted(Dir.Path() / "in.rtf") + " 2> /dev/null"),
+              0);
+    const std::string Written = ReadFile(Text);
+    EXPECT_NE(Written.find(Expected), std::string::npos);
+    EXPECT_EQ(Written.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
 TEST(DVConv, ReadsRTFAndRefusesBadInputWithAClearMessage)
 {
     TScratch Dir;

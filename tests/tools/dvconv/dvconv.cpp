@@ -15,6 +15,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,6 +104,24 @@ private:
     TCustomDVData& FBody;
 };
 
+// Two-byte text written as UTF-8 a block at a time: no whole second or third copy of it is made.
+void WriteUtf16AsUtf8(std::string_view Bytes, TStream& Out)
+{
+    constexpr size_t Block = size_t{1} << 16;
+    for (size_t At = 0; At + 1 < Bytes.size();) {
+        size_t End = std::min(Bytes.size(), At + Block);
+        // A pair of surrogates stays in one block.
+        const auto Unit = [&](size_t I) {
+            return static_cast<uint16_t>(static_cast<uint8_t>(Bytes[I]) |
+                                         (static_cast<uint8_t>(Bytes[I + 1]) << 8));
+        };
+        if (End < Bytes.size() && Unit(End - 2) >= 0xD800 && Unit(End - 2) < 0xDC00)
+            End -= 2;
+        Out.WriteString(Utf16ToUtf8(BytesToUtf16(Bytes.substr(At, End - At))));
+        At = End;
+    }
+}
+
 int Usage()
 {
     std::fputs("usage: dvconv --to rtf|html|htmlcss|css|text|dvf [--out FILE] FILE\n"
@@ -128,7 +148,7 @@ bool Convert(TConvertedData& Data, std::string_view Format, TStream& Out, const 
         return true;
     }
     if (Format == "text") {
-        Out.WriteString(Utf16ToUtf8(BytesToUtf16(Data.GetPlainText(Folder, 80, false, false, true, true))));
+        WriteUtf16AsUtf8(Data.GetPlainText(Folder, 80, false, false, true, true), Out);
         return true;
     }
     TDVHTMLPage Page;
