@@ -265,8 +265,11 @@ QTextCharFormat MakeCharFormat(const TCharFormat2& Record)
 
 QTextCharFormat WithDefaultFont(QTextCharFormat Format, const QTextCharFormat& Default)
 {
-    const bool noSize = CharFormatOf(Format).yHeight <= 0;
-    const bool noFace = Format.fontFamilies().toStringList().isEmpty();
+    // Most formats have both: they are looked at without converting them.
+    const bool noSize = Format.hasProperty(P::HeightTwips) ? Format.intProperty(P::HeightTwips) <= 0
+                                                           : std::lround(Format.fontPointSize() * 20) <= 0;
+    const bool noFace =
+        !Format.hasProperty(QTextFormat::FontFamilies) || Format.fontFamilies().toStringList().isEmpty();
     if (!noSize && !noFace)
         return Format;
     TCharFormat2 font = CharFormatOf(Default);

@@ -226,17 +226,17 @@ public:
             StartTarget(*target, MakeCharFormat(FDefault));
     }
 
-    // Text of a header, footer or footnote begins (Part: where it goes) or ends.
-    void Aside(TTextTarget* Part)
+    // Text of a header, footer or footnote begins (Target: where it goes) or ends (null).
+    void Aside(TTextTarget* Target)
     {
-        if (Part) {
+        if (Target) {
             FAsides.push_back({FOutside, FTables.size()});
-            FOutside = Part;
+            FOutside = Target;
             return;
         }
         if (FAsides.empty())
             return;
-        // Tables the part left open end with it.
+        // Tables it left open end with it.
         while (FTables.size() > FAsides.back().Tables)
             EndTable();
         FOutside = FAsides.back().Outside;
@@ -336,15 +336,15 @@ public:
 
     TRichTextPiece Take()
     {
-        // Parts and tables the RTF left open end with it.
+        // Headers, notes and tables the RTF left open end with it.
         while (!FAsides.empty())
             Aside(nullptr);
         while (!FTables.empty())
             EndTable();
         TRichTextPiece piece;
-        for (TTextTarget* part : {&FHeaders, &FTop, &FNotes, &FFooters})
-            if (part->Started || part == &FTop)
-                piece.Append(std::move(part->Piece));
+        for (TTextTarget* target : {&FHeaders, &FTop, &FNotes, &FFooters})
+            if (target->Started || target == &FTop)
+                piece.Append(std::move(target->Piece));
         return piece;
     }
 
@@ -361,7 +361,7 @@ private:
         Current().Piece.Tables[table.Index] = LayTableOnGrid(std::move(table.Rows));
     }
 
-    // True while a table that began in the current part (the text, a header...) is open.
+    // True while a table that began in the text now read (the text, a header, a note) is open.
     bool InTable() const { return FTables.size() > (FAsides.empty() ? 0 : FAsides.back().Tables); }
     TTextTarget& Current() { return InTable() ? FTables.back().Cell : *FOutside; }
 
@@ -608,7 +608,7 @@ private:
     TTextTarget FHeaders;
     TTextTarget FNotes;
     TTextTarget FFooters;
-    // Where text outside tables goes, and where it went before each part now open.
+    // Where text outside tables goes, and where it went before each header, footer or note now open.
     TTextTarget* FOutside = &FTop;
     struct TAside {
         TTextTarget* Outside;
