@@ -8,6 +8,7 @@
 
 class TExSpinButton;
 class TCustomControl;
+class TEntryRefusal;
 class TPanel;
 
 enum TValueType { vtInteger, vtFloat, vtHex };
@@ -69,8 +70,8 @@ public:
     TExSpinButton* SpinButton() const { return FButton; }
     // The note that says why the last key was refused (nullptr before the first refusal); it shows
     // while the typing waits for a correction.
-    TPanel* RefusalNote() const { return FRefusalNote; }
-    bool Refusing() const { return FRefusing; }
+    TPanel* RefusalNote() const;
+    bool Refusing() const;
 
     // The width the buttons take at the right.
     int32_t ButtonWidth() const;
@@ -102,7 +103,6 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void CreateWindowHandleDone() override;
     void ApplyOptions() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     // The text of a value of the kind, clamped to the limits.
@@ -116,8 +116,6 @@ private:
     // The text the character would make, typed over the selection.
     std::string TextWith(char Key);
     std::string RangeText() const;
-    void Refuse(const std::string& Reason);
-    void EndRefusal();
 
     TValueType FValueType = vtInteger;
     double FMinValue = 0;
@@ -134,7 +132,5 @@ private:
     TExUpDown* FUpDown = nullptr;
     TCustomControl* FButtonWindow = nullptr;
     TExSpinButton* FButton = nullptr;
-    // A key was refused and the keys after it are refused too, until the entry is corrected.
-    bool FRefusing = false;
-    TPanel* FRefusalNote = nullptr;
+    TEntryRefusal* FRefusal;
 };
