@@ -29,9 +29,10 @@ public:
 //
 // A real takes "," and "." (the numeric keypad's key) as its decimal separator; "." is typed as ",".
 // A typed key that cannot make a number of the kind within the limits (a separator in a whole number,
-// a blank, a sign below a minimum of 0, a digit beyond the maximum) is refused with a beep and a note
-// beside the field saying why, and every key typed after it is refused too until the entry is
-// corrected (a change of the text, a caret move, a click or leaving): "300,5" never becomes 3005.
+// a blank, a sign not at the start, a minus where the minimum is 0 or more, a digit beyond the maximum)
+// is refused with a beep and a note beside the field saying why, and every key typed after it is
+// refused too until the entry is corrected (a change of the text, a caret move, a click or leaving):
+// "300,5" never becomes 3005.
 // While the text is not a number of the kind, Value reads MinValue; on leaving the field such text is
 // put back to the last valid value (with a beep), so a pasted "30.5" never silently becomes the
 // minimum, and a value outside the limits is written back clamped.
@@ -132,5 +133,6 @@ private:
     TExUpDown* FUpDown = nullptr;
     TCustomControl* FButtonWindow = nullptr;
     TExSpinButton* FButton = nullptr;
+    // Owned as a component: the note of a refused key and the holding of the keys after it.
     TEntryRefusal* FRefusal;
 };
