@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "controls/EntryRefusal.h"
 #include "controls/TreeEx.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/data/DBCtrls.h"
@@ -101,13 +102,10 @@ void TMainForm::BuildPages()
         edit->OnExit = [this](TObject* S) { ExitStr(S); };
         edit->OnChange = [this](TObject* S) { ChangeStr(S); };
     }
-    // House numbers and post codes are digits: a sign or a letter would only fail when the field
-    // is left.
+    // House numbers and post codes are digits: any other key is refused, visibly, and the keys after
+    // it wait for the correction, so "300,5" never becomes 3005.
     for (TDBEdit* edit : {DBEdit_CP, DBEdit_PSC})
-        edit->OnKeyPress = [](TObject*, char& Key) {
-            if (static_cast<uint8_t>(Key) >= 32 && (Key < '0' || Key > '9'))
-                Key = 0;
-        };
+        AcceptDigitsOnly(*edit);
 }
 
 void TMainForm::BindDataFields()

@@ -93,29 +93,12 @@ void TWizardForm::UpdateNavigation()
         references->ShowPageHelp(PageTag(ActivePageIndex()));
 }
 
-void TWizardForm::FocusPageField()
-{
-    // The buttons keep the focus they have; a field of the page that went away (Enter goes on), a
-    // button just disabled or none at all gives it to the new page's first field, or on a page
-    // without fields to the button that goes on.
-    if (TWinControl* focused = ActiveControl();
-        focused && focused->Parent() == ButtonPanel && focused->CanFocus())
-        return;
-    TWinControl* page = Pages.at(static_cast<size_t>(ActivePageIndex()));
-    TWinControl* first = page->FindNextControl(nullptr, true, true, false);
-    if (!first)
-        first = NextButton->Enabled() ? NextButton : KonecButton;
-    if (first->CanFocus())
-        SetActiveControl(first);
-}
-
 void TWizardForm::ShowPage(int32_t Index)
 {
     PageControl3->SetActivePageIndex(Index);
     PrevButton->SetEnabled(Index > 0);
     NextButton->SetEnabled(Index < PageControl3->PageCount() - 1);
     UpdateNavigation();
-    FocusPageField();
 }
 
 void TWizardForm::NextButtonClick(TObject* Sender)
@@ -124,7 +107,6 @@ void TWizardForm::NextButtonClick(TObject* Sender)
     NextButton->SetEnabled(GoToNextPage(PageControl3, ActivePageIndex()));
     UpdateNavigation();
     ApplyPageRules(PageTag(ActivePageIndex()));
-    FocusPageField();
 }
 
 void TWizardForm::PrevButtonClick(TObject* Sender)
@@ -132,7 +114,6 @@ void TWizardForm::PrevButtonClick(TObject* Sender)
     NextButton->SetEnabled(true);
     PrevButton->SetEnabled(GoToPreviousPage(PageControl3, ActivePageIndex()));
     UpdateNavigation();
-    FocusPageField();
 }
 
 void TWizardForm::KonecButtonClick(TObject* Sender)

@@ -221,8 +221,6 @@ public:
     void BitBtn2Click(TObject* Sender);
     // The panels an answer shows: dust, building, production and warning sign.
     void UpdateAnswerPanels();
-    // The first field of the page shown takes the focus unless one of the frame's buttons holds it.
-    void FocusPageField();
 
     void Dispatch(TMessage& Message) override;
 

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/EntryRefusal.h"
 #include "controls/ExSpinButton.h"
 #include "platform/base/AnsiText.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/NumberText.h"
-#include "platform/graphics/Canvas.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -44,10 +43,6 @@ bool IsSign(char C)
     return C == '+' || C == '-';
 }
 
-// Room around the refusal note's text, and between the note and the field.
-constexpr int32_t NotePadding = 6;
-constexpr int32_t NoteGap = 2;
-
 } // namespace
 
 // ----- TExUpDown -----
@@ -63,7 +58,7 @@ TExUpDown::TExUpDown(TComponent* AOwner) : TUpDown(AOwner)
 
 // ----- TExSpinEdit -----
 
-TExSpinEdit::TExSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner)
+TExSpinEdit::TExSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner), FRefusal(new TEntryRefusal(this))
 {
     SetText("0");
     SetControlStyle(ControlStyle() - csSetCaption);
@@ -178,7 +173,7 @@ void TExSpinEdit::SetDecimal(uint8_t NewValue)
 void TExSpinEdit::Change()
 {
     // Any change of the text is the correction a refused key waits for.
-    EndRefusal();
+    FRefusal->End();
     double value = 0;
     if (TryReadText(Text(), value))
         FLastValid = value;
@@ -358,21 +353,20 @@ std::string TExSpinEdit::TextWith(char Key)
 
 std::string TExSpinEdit::RangeText() const
 {
-    const std::string kind = FValueType == vtInteger ? "Zadejte celé číslo od "_cp1250 : "Zadejte číslo od ";
+    const std::string kind =
+        FValueType == vtInteger ? "Zadejte celé číslo od "_cp1250 : "Zadejte číslo od "_cp1250;
     return kind + FormatValue(FMinValue) + " do " + FormatValue(FMaxValue);
 }
 
 std::string TExSpinEdit::RefusalReason(char Key)
 {
     if (!IsValidChar(Key)) {
-        if (Key == DecimalSeparator || Key == DecimalPoint)
-            return FValueType == vtFloat ? "Číslo má jen jednu desetinnou čárku"_cp1250
-                                         : "Zadejte celé číslo, bez desetinné čárky"_cp1250;
-        if (Key == ' ')
-            return "Zadejte číslo bez mezer";
+        if (FValueType == vtInteger || Key == ' ')
+            return WholeNumberRefusalReason(Key);
         if (FValueType == vtHex)
             return "Zadejte šestnáctkové číslo"_cp1250;
-        return FValueType == vtFloat ? "Zadejte číslo" : "Zadejte celé číslo"_cp1250;
+        return Key == DecimalSeparator || Key == DecimalPoint ? "Číslo má jen jednu desetinnou čárku"_cp1250
+                                                              : "Zadejte číslo"_cp1250;
     }
     if (static_cast<uint8_t>(Key) < 32)
         return {};
@@ -391,58 +385,21 @@ std::string TExSpinEdit::RefusalReason(char Key)
     return {};
 }
 
-void TExSpinEdit::Refuse(const std::string& Reason)
+TPanel* TExSpinEdit::RefusalNote() const
 {
-    MessageBeep(0);
-    FRefusing = true;
-    TWinControl* host = GetParentForm(this);
-    if (!host)
-        host = Parent();
-    if (!host || !Parent())
-        return;
-    if (!FRefusalNote) {
-        FRefusalNote = new TPanel(this);
-        FRefusalNote->SetBevelOuter(bvNone);
-        FRefusalNote->SetBorderStyle(bsSingle);
-        FRefusalNote->SetColor(clInfoBk);
-        FRefusalNote->Font()->SetColor(clInfoText);
-    }
-    FRefusalNote->SetParent(host);
-    FRefusalNote->SetCaption(Reason);
-    TCanvas canvas;
-    canvas.SetFont(*FRefusalNote->Font());
-    const int32_t width = canvas.TextWidth(Reason) + 2 * NotePadding;
-    const int32_t height = canvas.TextHeight(Reason) + NotePadding;
-    // Below the field, or above it where the window ends; never beyond the window's sides.
-    const TPoint corner = host->ScreenToClient(Parent()->ClientToScreen({Left(), Top()}));
-    const int32_t below = corner.Y + Height() + NoteGap;
-    const int32_t top = below + height <= host->ClientHeight() ? below : corner.Y - height - NoteGap;
-    const int32_t left = std::max(0, std::min(corner.X, host->ClientWidth() - width));
-    FRefusalNote->SetBounds(left, top, width, height);
-    FRefusalNote->SetVisible(true);
-    FRefusalNote->BringToFront();
+    return FRefusal->Note();
 }
 
-void TExSpinEdit::EndRefusal()
+bool TExSpinEdit::Refusing() const
 {
-    FRefusing = false;
-    if (FRefusalNote)
-        FRefusalNote->SetVisible(false);
-}
-
-void TExSpinEdit::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TCustomEdit::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FRefusalNote)
-        FRefusalNote = nullptr;
+    return FRefusal->Refusing();
 }
 
 void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     // Moving the caret or deleting is the correction a refused key waits for.
-    if (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END || Key == VK_BACK ||
-        Key == VK_DELETE)
-        EndRefusal();
+    if (TEntryRefusal::IsCorrectionKey(Key))
+        FRefusal->End();
     if (FArrowKeys && (Key == VK_UP || Key == VK_DOWN)) {
         if (Key == VK_UP)
             UpClick(this);
@@ -463,15 +420,11 @@ void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 
 void TExSpinEdit::KeyPress(char& Key)
 {
-    const bool typed = static_cast<uint8_t>(Key) >= 32;
-    if (FRefusing && (typed || Key == '\r')) {
-        // Nothing joins a refused entry, and Enter does not take it, until it is corrected.
-        Refuse(FRefusalNote ? FRefusalNote->Caption() : std::string());
-        Key = 0;
+    // Nothing joins a refused entry, and Enter does not take it, until it is corrected.
+    if (FRefusal->HoldKey(Key))
         return;
-    }
     if (const std::string reason = FEditorEnabled ? RefusalReason(Key) : std::string(); !reason.empty()) {
-        Refuse(reason);
+        FRefusal->Refuse(reason);
         Key = 0;
         return;
     }
@@ -495,13 +448,13 @@ void TExSpinEdit::KeyPress(char& Key)
 void TExSpinEdit::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
 {
     // A click puts the caret somewhere else: the entry is being corrected.
-    EndRefusal();
+    FRefusal->End();
     TCustomEdit::MouseDown(Button, Shift, X, Y);
 }
 
 void TExSpinEdit::DoExit()
 {
-    EndRefusal();
+    FRefusal->End();
     double value = 0;
     if (!TryReadText(Text(), value)) {
         MessageBeep(0);
@@ -532,7 +485,7 @@ void TExSpinEdit::Dispatch(TMessage& Message)
         break;
     case CM_WANTSPECIALKEY:
         // Enter stays in a field whose entry waits for its correction: no default button takes it.
-        if (FRefusing && (Message.WParam & 0xFFFF) == VK_RETURN) {
+        if (FRefusal->Refusing() && (Message.WParam & 0xFFFF) == VK_RETURN) {
             Message.Result = 1;
             return;
         }

@@ -8,6 +8,7 @@
 
 class TExSpinButton;
 class TCustomControl;
+class TEntryRefusal;
 class TPanel;
 
 enum TValueType { vtInteger, vtFloat, vtHex };
@@ -28,9 +29,10 @@ public:
 //
 // A real takes "," and "." (the numeric keypad's key) as its decimal separator; "." is typed as ",".
 // A typed key that cannot make a number of the kind within the limits (a separator in a whole number,
-// a blank, a sign below a minimum of 0, a digit beyond the maximum) is refused with a beep and a note
-// beside the field saying why, and every key typed after it is refused too until the entry is
-// corrected (a change of the text, a caret move, a click or leaving): "300,5" never becomes 3005.
+// a blank, a sign not at the start, a minus where the minimum is 0 or more, a digit beyond the maximum)
+// is refused with a beep and a note beside the field saying why, and every key typed after it is
+// refused too until the entry is corrected (a change of the text, a caret move, a click or leaving):
+// "300,5" never becomes 3005.
 // While the text is not a number of the kind, Value reads MinValue; on leaving the field such text is
 // put back to the last valid value (with a beep), so a pasted "30.5" never silently becomes the
 // minimum, and a value outside the limits is written back clamped.
@@ -69,8 +71,8 @@ public:
     TExSpinButton* SpinButton() const { return FButton; }
     // The note that says why the last key was refused (nullptr before the first refusal); it shows
     // while the typing waits for a correction.
-    TPanel* RefusalNote() const { return FRefusalNote; }
-    bool Refusing() const { return FRefusing; }
+    TPanel* RefusalNote() const;
+    bool Refusing() const;
 
     // The width the buttons take at the right.
     int32_t ButtonWidth() const;
@@ -102,7 +104,6 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
     void CreateWindowHandleDone() override;
     void ApplyOptions() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     // The text of a value of the kind, clamped to the limits.
@@ -116,8 +117,6 @@ private:
     // The text the character would make, typed over the selection.
     std::string TextWith(char Key);
     std::string RangeText() const;
-    void Refuse(const std::string& Reason);
-    void EndRefusal();
 
     TValueType FValueType = vtInteger;
     double FMinValue = 0;
@@ -134,7 +133,6 @@ private:
     TExUpDown* FUpDown = nullptr;
     TCustomControl* FButtonWindow = nullptr;
     TExSpinButton* FButton = nullptr;
-    // A key was refused and the keys after it are refused too, until the entry is corrected.
-    bool FRefusing = false;
-    TPanel* FRefusalNote = nullptr;
+    // Owned as a component: the note of a refused key and the holding of the keys after it.
+    TEntryRefusal* FRefusal;
 };

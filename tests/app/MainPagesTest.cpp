@@ -178,13 +178,19 @@ TEST_F(MainPagesTest, NumberFieldsTakeOnlyDigitsAndNoMoreThanTheFieldHolds)
         Select("Main");
         Focus(control);
         control->SelectAll();
+        // A key that is no digit is refused, and so is the next key until the caret moves on.
         for (const auto& [key, text] :
              std::initializer_list<std::pair<int, const char*>>{{Qt::Key_1, "1"},
                                                                 {Qt::Key_A, "a"},
-                                                                {Qt::Key_Minus, "-"},
                                                                 {Qt::Key_2, "2"},
+                                                                {Qt::Key_End, ""},
+                                                                {Qt::Key_2, "2"},
+                                                                {Qt::Key_Minus, "-"},
+                                                                {Qt::Key_End, ""},
                                                                 {Qt::Key_Space, " "},
+                                                                {Qt::Key_End, ""},
                                                                 {Qt::Key_Plus, "+"},
+                                                                {Qt::Key_End, ""},
                                                                 {Qt::Key_3, "3"}})
             SendKey(control->Widget(), key, Qt::NoModifier, text);
         EXPECT_EQ(control->Text(), "123");

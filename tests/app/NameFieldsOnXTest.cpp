@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/InputDialog.h"
+#include "platform/base/Cp1250Literal.h"
 #include "platform/data/DBEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/MainFormFixture.h"
@@ -49,7 +50,7 @@ TEST_F(NameFieldsOnXServer, TheNameInputTakesNoMoreThanTheFieldHolds)
         Dialog.Button1->Click();
     });
     std::string name;
-    InputText("Zapiš název provozovny", "Provozovna1", name);
+    InputText("Zapiš název provozovny"_cp1250, "Provozovna1", name);
     SetInputDialogHook(before);
     EXPECT_EQ(shown, std::string(FieldSize, 'a'));
     EXPECT_EQ(name, std::string(FieldSize, 'a'));

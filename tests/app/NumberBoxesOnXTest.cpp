@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "app/WizardForm.h"
+#include "controls/EntryRefusal.h"
 #include "controls/ExSpinEdit.h"
 #include "platform/base/Cp1250Literal.h"
+#include "platform/data/DBEdit.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/MainFormEvaluationFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -49,8 +52,19 @@ const std::vector<std::string> Real{"300,5", "300,5", "3", "-5"};
 
 // Types each entry into the box (emptied first) through the X server; checks the text and, for an
 // entry that is refused, that the note shows beside the box in Czech and that Enter is not taken.
-void CheckBox(TExSpinEdit& Box, const std::vector<std::string>& Shown, const std::function<int32_t()>& Page)
+// The refusal a number field keeps among its components.
+const TEntryRefusal* RefusalOf(const TComponent& Field)
 {
+    for (int32_t i = 0; i < Field.ComponentCount(); ++i)
+        if (auto* refusal = dynamic_cast<const TEntryRefusal*>(Field.Components(i)))
+            return refusal;
+    return nullptr;
+}
+
+void CheckBox(TCustomEdit& Box, const std::vector<std::string>& Shown, const std::function<int32_t()>& Page)
+{
+    const TEntryRefusal* refusal = RefusalOf(Box);
+    ASSERT_NE(refusal, nullptr) << Box.Name();
     Box.SetFocus();
     ASSERT_TRUE(ProcessUntil([&] { return Box.Focused() && Box.Widget()->hasFocus(); }, 3000)) << Box.Name();
     for (size_t i = 0; i < std::size(Typed); ++i) {
@@ -59,20 +73,20 @@ void CheckBox(TExSpinEdit& Box, const std::vector<std::string>& Shown, const std
         ASSERT_TRUE(TypeOnXServer(Typed[i].Keys));
         const std::string typed = Typed[i].Text;
         const bool refused = Shown[i] != typed && !(typed == "300.5" && Shown[i] == "300,5");
-        ProcessUntil([&] { return Box.Text() == Shown[i] && Box.Refusing() == refused; }, 3000);
+        ProcessUntil([&] { return Box.Text() == Shown[i] && refusal->Refusing() == refused; }, 3000);
         EXPECT_EQ(Box.Text(), Shown[i]) << Box.Name() << " typed " << typed;
-        EXPECT_EQ(Box.Refusing(), refused) << Box.Name() << " typed " << typed;
+        EXPECT_EQ(refusal->Refusing(), refused) << Box.Name() << " typed " << typed;
         if (!refused)
             continue;
-        ASSERT_NE(Box.RefusalNote(), nullptr) << Box.Name();
-        EXPECT_TRUE(Box.RefusalNote()->Showing()) << Box.Name() << " typed " << typed;
-        EXPECT_NE(Box.RefusalNote()->Caption().find("Zadejte"), std::string::npos) << Box.Name();
+        ASSERT_NE(refusal->Note(), nullptr) << Box.Name();
+        EXPECT_TRUE(refusal->Note()->Showing()) << Box.Name() << " typed " << typed;
+        EXPECT_NE(refusal->Note()->Caption().find("Zadejte"), std::string::npos) << Box.Name();
         // Enter waits for the correction: the page stays, the box keeps its text.
         ASSERT_TRUE(TypeOnXServer("Return"));
         ProcessUntil([] { return false; }, 200);
         EXPECT_EQ(Page(), page) << Box.Name() << " typed " << typed;
         EXPECT_EQ(Box.Text(), Shown[i]) << Box.Name() << " typed " << typed;
-        EXPECT_TRUE(Box.Refusing()) << Box.Name();
+        EXPECT_TRUE(refusal->Refusing()) << Box.Name();
     }
     Box.SetText("");
 }
@@ -160,6 +174,18 @@ TEST_F(NumberBoxesOnXServer, ARefusedAmountAddsNothingUntilCorrected)
     EXPECT_FALSE(w.MnozstviSpinEdit->RefusalNote()->Visible());
     w.AddButton->Click();
     EXPECT_EQ(w.LitrCountPanel->Caption(), "301 L");
+}
+
+// The house number and the post code of an establishment answer the same.
+TEST_F(NumberBoxesOnXServer, TheAddressNumbersRefuseWhatTheyCannotTake)
+{
+    ShowAndActivate(*Form);
+    Select("Pila");
+    for (TDBEdit* edit : {Form->DBEdit_CP, Form->DBEdit_PSC}) {
+        CheckBox(*edit, {"300", "300", "3", ""}, [] { return 0; });
+        if (HasFailure())
+            return;
+    }
 }
 
 // The main window's font size box (5 to 72) answers the same.

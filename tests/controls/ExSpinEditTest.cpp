@@ -218,7 +218,7 @@ TEST_F(ExSpinEditTest, ARefusedKeyStopsTheTypingAndSaysWhy)
         const char* note; // empty: nothing refused
     };
     const std::string whole = "Zadejte celé číslo, bez desetinné čárky"_cp1250;
-    const std::string blanks = "Zadejte číslo bez mezer";
+    const std::string blanks = "Zadejte číslo bez mezer"_cp1250;
     for (const Case& c : std::initializer_list<Case>{
              {vtInteger, 0, 0, "300,5", "300", whole.c_str()},
              {vtInteger, 0, 0, "300.5", "300", whole.c_str()},
@@ -233,6 +233,7 @@ TEST_F(ExSpinEditTest, ARefusedKeyStopsTheTypingAndSaysWhy)
              {vtFloat, 0, 0, "300.5", "300,5", ""},
              {vtFloat, 0, 0, "3 000", "3", blanks.c_str()},
              {vtFloat, 0, 0, "-5", "-5", ""},
+             {vtFloat, 0, 100, "-5", "", "Zadejte číslo od 0,0 do 100,0"_cp1250},
              {vtFloat, 0, 0, "1,5e-3", "1,5e-3", ""},
          }) {
         Spin->SetMinValue(0);
