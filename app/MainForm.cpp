@@ -128,7 +128,6 @@ void TMainForm::BuildWindow()
     PanelTlacitek->SetCaption("");
     PanelTlacitek->SetHeight(30);
     PanelTlacitek->SetAlign(alBottom);
-    PanelTlacitek->SetEnabled(false);
     struct TButtonSpec {
         TSpeedButton** Button;
         const char* Name;
@@ -154,8 +153,7 @@ void TMainForm::BuildWindow()
     }
     treebutton->SetBounds(adrButton->Left(), 3, 25, 25);
     treebutton->SetVisible(false);
-    AddPU->SetEnabled(false);
-    DeleteItem->SetEnabled(false);
+    EnableDatabaseCommands(false);
 
     PageControl2 = new TPageControl(this);
     PageControl2->SetName("PageControl2");
@@ -544,12 +542,13 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
             if (ready) {
                 BindDataFields();
                 PageControl2->SetActivePage(TabSheetStrom);
+                // Before the tree: its selection decides the buttons that depend on a node.
+                EnableDatabaseCommands(true);
                 if (Mode == odNew)
                     AddEstablishment(establishment, nullptr);
                 else
                     BuildTreeFromTables();
                 PridatProvozovnu1->SetEnabled(true);
-                PanelTlacitek->SetEnabled(true);
                 opened = true;
                 DatabaseSaved = kept != kcResume;
                 // The work copy was not made from the saved files now, so ask them directly.
@@ -576,6 +575,19 @@ bool TMainForm::OpenDatabaseFiles(TOpenDatabaseMode Mode, int32_t N)
         SetStatusText(0, "");
     }
     return opened;
+}
+
+void TMainForm::EnableDatabaseCommands(bool Open)
+{
+    for (TMenuItem* item : {Ulozitdatabzi, Uzavt1})
+        item->SetEnabled(Open);
+    PanelTlacitek->SetEnabled(Open);
+    // Disabled buttons look it: a disabled panel alone would leave them looking ready.
+    for (TControl* button : std::initializer_list<TControl*>{InsertProvoz, EditItem, adrButton, treebutton})
+        button->SetEnabled(Open);
+    // These wait for a node to work on.
+    AddPU->SetEnabled(false);
+    DeleteItem->SetEnabled(false);
 }
 
 bool TMainForm::ConfirmCloseDatabase()
@@ -610,7 +622,7 @@ void TMainForm::CloseDatabase()
     for (TMenuItem* item : {ProvestHodnoceni1, Aktualizovat1, Aktualizovat2, TiskProtokol1, Ulozitprokol,
                             PridatProvozovnu1, PridatPU1})
         item->SetEnabled(false);
-    PanelTlacitek->SetEnabled(false);
+    EnableDatabaseCommands(false);
     EditItem->SetHint("Upravit");
     DeleteItem->SetHint("Odstranit");
 

@@ -210,6 +210,9 @@ public:
     void ForgetOpeningDatabase();
     // Closes the open database, offering to save it, and deletes its work copy.
     void CloseDatabase();
+    // Offers the commands that work on a database (the tree's buttons, save and close) only while
+    // one is open; the buttons that need a selected node start disabled.
+    void EnableDatabaseCommands(bool Open);
     // Asks whether to stop working with the database; on yes closes it.
     bool ConfirmCloseDatabase();
     void CloseTables();

@@ -42,6 +42,8 @@ struct TNativeRichEdit::TImpl {
     bool Wrap = true;
     bool Overtype = false;
     bool Focused = false;
+    // The last key went down with Ctrl and brings no control character of its own (Ctrl+I's tab).
+    bool ControlCharsRefused = false;
 
     // ----- View -----
     int32_t ScrollX = 0;
@@ -131,6 +133,8 @@ struct TNativeRichEdit::TImpl {
 
     // ----- NativeRichEditInput.cpp -----
     void KeyDown(uint16_t Key, const TMessage& Message);
+    // Ctrl+B, I, U toggle bold, italic, underline; Ctrl+L, E, R align. False for any other key.
+    bool FormatKey(uint16_t Key);
     void Character(char16_t Ch, const TMessage& Message);
     void MouseDown(const TMessage& Message, bool Double);
     void MouseMove(const TMessage& Message);

@@ -33,6 +33,42 @@ bool IsWordChar(char16_t Ch)
     return Ch != 0 && Ch != u' ' && Ch != u'\t' && Ch != u'\r' && Ch != 0x00A0 && Ch != 0x2028;
 }
 
+// The keys that bring a control character of their own, with Ctrl held too.
+bool TypesItsOwnControlChar(uint16_t Key)
+{
+    return Key == VK_TAB || Key == VK_BACK || Key == VK_RETURN;
+}
+
+// Ctrl with a letter: the character effect it toggles (0 for none).
+uint32_t EffectOfKey(uint16_t Key)
+{
+    switch (Key) {
+    case 'B':
+        return CFE_BOLD;
+    case 'I':
+        return CFE_ITALIC;
+    case 'U':
+        return CFE_UNDERLINE;
+    default:
+        return 0;
+    }
+}
+
+// Ctrl with a letter: the paragraph alignment it sets (0 for none).
+uint16_t AlignmentOfKey(uint16_t Key)
+{
+    switch (Key) {
+    case 'L':
+        return PFA_LEFT;
+    case 'E':
+        return PFA_CENTER;
+    case 'R':
+        return PFA_RIGHT;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 bool TNativeRichEdit::TImpl::EditRefused()
@@ -50,10 +86,40 @@ void TNativeRichEdit::TImpl::MoveCaret(int32_t Position, bool Extend)
     ScrollCaretIntoView();
 }
 
+bool TNativeRichEdit::TImpl::FormatKey(uint16_t Key)
+{
+    const uint32_t effect = EffectOfKey(Key);
+    const uint16_t alignment = AlignmentOfKey(Key);
+    if (effect == 0 && alignment == 0)
+        return false;
+    if (EditRefused())
+        return true;
+    // Sent to the window itself, so that whoever watches its formatting messages sees this one too.
+    std::weak_ptr<int> life = Life;
+    if (effect != 0) {
+        // Set unless the whole selection has it already.
+        const TCharFormat2 current = Text.SelectionCharFormat();
+        TCharFormat2 record;
+        record.dwMask = effect;
+        record.dwEffects = (current.dwMask & effect) && (current.dwEffects & effect) ? 0 : effect;
+        SendMessage(Wnd, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&record));
+    } else {
+        TParaFormat2 record;
+        record.dwMask = PFM_ALIGNMENT;
+        record.wAlignment = alignment;
+        SendMessage(Wnd, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&record));
+    }
+    // The selection stays, but what it shows changed.
+    if (!life.expired())
+        SelectionChanged();
+    return true;
+}
+
 void TNativeRichEdit::TImpl::KeyDown(uint16_t Key, const TMessage& Message)
 {
     const bool shift = IsKeyDown(VK_SHIFT);
     const bool ctrl = IsKeyDown(VK_CONTROL);
+    ControlCharsRefused = ctrl && !TypesItsOwnControlChar(Key);
     const TCharRange selection = Text.Selection();
     const int32_t caret = Text.Caret();
     const TRichEditDocument& document = Text.Document();
@@ -147,7 +213,7 @@ void TNativeRichEdit::TImpl::KeyDown(uint16_t Key, const TMessage& Message)
             Overtype = !Overtype;
         break;
     default:
-        if (!ctrl || shift)
+        if (!ctrl || shift || FormatKey(Key))
             break;
         switch (Key) {
         case 'C':
@@ -181,6 +247,9 @@ void TNativeRichEdit::TImpl::Character(char16_t Ch, const TMessage& Message)
 {
     const TRichEditRequest request{Message.Msg, Message.WParam, Message.LParam};
     if (Ch < 32 && Ch != u'\b' && Ch != u'\t' && Ch != u'\r')
+        return;
+    // Ctrl+I brings a tab, Ctrl+H a backspace, Ctrl+M a return: a control key types nothing.
+    if (Ch < 32 && ControlCharsRefused && IsKeyDown(VK_CONTROL))
         return;
     if (EditRefused())
         return;

@@ -189,13 +189,19 @@ TCharRange TRichEditText::Selection() const
 
 void TRichEditText::Select(int32_t Anchor, int32_t Caret)
 {
+    // A caret moved elsewhere ends a run of typing.
+    if (FDocument.Clamp(Anchor) != FAnchor || FDocument.Clamp(Caret) != FCaret)
+        FUndo.StopGroupTyping();
+    Place(Anchor, Caret);
+}
+
+void TRichEditText::Place(int32_t Anchor, int32_t Caret)
+{
     const int32_t oldAnchor = FAnchor, oldCaret = FCaret;
     FAnchor = FDocument.Clamp(Anchor);
     FCaret = FDocument.Clamp(Caret);
     if (FHasPending && (FAnchor != FCaret || FCaret != FPendingAt))
         FHasPending = false;
-    if (FAnchor != oldAnchor || FCaret != oldCaret)
-        FUndo.StopGroupTyping();
     SelectionMaybeChanged(oldAnchor, oldCaret);
 }
 
@@ -305,7 +311,8 @@ void TRichEditText::Replace(int32_t From, int32_t To, std::u16string_view Text, 
         FUndo.Clear();
     FModified = true;
     FHasPending = false;
-    Select(From + inserted, From + inserted);
+    // The caret after the new text: typing on from there stays one step.
+    Place(From + inserted, From + inserted);
     Changed(From, From + inserted);
 }
 
@@ -441,6 +448,8 @@ bool TRichEditText::SetCharFormat(uint32_t Scope, const TCharFormat2& Record, co
         FPendingFormat = CharFormatOf(format);
         FHasPending = true;
         FPendingAt = from;
+        // What is typed in the new format is a step of its own.
+        FUndo.StopGroupTyping();
         return true;
     }
     if (!Allowed(from, to, Request))
@@ -659,8 +668,12 @@ bool TRichEditText::StepTaken(int32_t From, int32_t To)
 {
     FModified = true;
     FHasPending = false;
+    const int32_t oldAnchor = FAnchor, oldCaret = FCaret;
     Select(From, To);
     Changed(From, To);
+    // The formats under a selection that stayed may be others now: whoever shows them looks again.
+    if (FAnchor == oldAnchor && FCaret == oldCaret && OnSelectionChange)
+        OnSelectionChange();
     return true;
 }
 

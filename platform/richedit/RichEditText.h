@@ -36,7 +36,7 @@ public:
 
     // The text changed (never while streaming in).
     std::function<void()> OnChange;
-    // The selection may have changed.
+    // The selection, or the formats under it after an undo or redo, may have changed.
     std::function<void()> OnSelectionChange;
     // A change would touch protected text: true lets it happen.
     std::function<bool(const TCharRange& Range, const TRichEditRequest& Request)> OnProtected;
@@ -127,6 +127,8 @@ private:
     void NotifyDeletedObjects(int32_t From, int32_t To);
     void Changed(int32_t From, int32_t To);
     void SelectionMaybeChanged(int32_t OldAnchor, int32_t OldCaret);
+    // Select without ending a run of typing.
+    void Place(int32_t Anchor, int32_t Caret);
     // After an undo or redo step: From .. To is what it brought back, now selected.
     bool StepTaken(int32_t From, int32_t To);
     void DetectLinks(int32_t From, int32_t To);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QTimer>
 
 #include "app/DatabaseFiles.h"
@@ -15,6 +16,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/data/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ListView.h"
@@ -379,6 +381,50 @@ TEST_F(MainFormTest, TheCloseCommandsAskFirst)
     Form->Uzavt1Click(Form);
     EXPECT_FALSE(Form->DatabaseOpen);
     EXPECT_FALSE(WorkCopyExists(1));
+}
+
+// Without a database the tree's buttons, "Uložit databázi" and "Uzavřít databázi" are disabled, from
+// the start, after an open that failed and after a close; an open database offers them.
+TEST_F(MainFormTest, TheCommandsThatNeedADatabaseAreOfferedOnlyWhileOneIsOpen)
+{
+    const std::vector<TControl*> buttons{Form->InsertProvoz, Form->AddPU,     Form->EditItem,
+                                         Form->DeleteItem,   Form->adrButton, Form->treebutton};
+    const auto expectOffered = [&](bool Open, const char* When) {
+        for (TMenuItem* item : {Form->Ulozitdatabzi, Form->Uzavt1}) {
+            EXPECT_EQ(item->Enabled(), Open) << item->Name() << " " << When;
+            EXPECT_EQ(item->Action()->isEnabled(), Open) << item->Name() << " " << When;
+        }
+        EXPECT_EQ(Form->PanelTlacitek->Enabled(), Open) << When;
+        for (TControl* button : {Form->InsertProvoz, Form->EditItem, Form->adrButton, Form->treebutton})
+            EXPECT_EQ(button->Enabled(), Open) << button->Name() << " " << When;
+        EXPECT_TRUE(Form->Load1->Enabled()) << When;
+    };
+    expectOffered(false, "at the start");
+    for (TControl* button : buttons)
+        EXPECT_FALSE(button->Enabled()) << button->Name();
+
+    MakeDatabaseFolders();
+    ASSERT_EQ(CreateDatabaseRecord(DataFolder), 1);
+    std::filesystem::remove(Saved(1, 2));
+    EXPECT_FALSE(Form->OpenDatabaseFiles(odGiven, 1));
+    expectOffered(false, "after a failed open");
+    Answers->Messages.clear();
+
+    CreateDatabase("Sklad");
+    expectOffered(true, "while open");
+    // The main establishment is selected: a section can be added to it, and it cannot be deleted.
+    EXPECT_TRUE(Form->AddPU->Enabled());
+
+    Form->DatabaseSaved = true;
+    Answers->Replies = {mrYes};
+    Form->Uzavt1->Click();
+    ASSERT_FALSE(Form->DatabaseOpen);
+    expectOffered(false, "after closing");
+    for (TControl* button : buttons)
+        EXPECT_FALSE(button->Enabled()) << button->Name();
+    // Offered again with the next database.
+    CreateDatabase("Dilna");
+    expectOffered(true, "with the next database");
 }
 
 TEST_F(MainFormTest, ClosingTheWindowClosesTheDatabase)

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "app/AboutBox.h"
 #include "app/RSVForm.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -77,6 +79,32 @@ TEST_F(MainWindowOnXServer, AltAndAFirstLetterOpensItsMenu)
         3000))
         << "Alt+S opened nothing";
     XKeys("Escape");
+}
+
+// With no database open the commands that need one are disabled and look it: the tree's buttons (a
+// click on one asks nothing) and "Uložit databázi", "Uzavřít databázi" in the open "Soubor" menu.
+TEST_F(MainWindowOnXServer, WithoutADatabaseItsCommandsAreDisabled)
+{
+    ASSERT_TRUE(ProcessUntil([&] { return Form->Active(); }, 3000));
+    ASSERT_TRUE(ClickOnXServer(*Form->InsertProvoz));
+    ProcessUntil([] { return false; }, 300);
+    EXPECT_TRUE(Answers->Messages.empty());
+    EXPECT_TRUE(Answers->Prompts.empty());
+    for (TControl* button : std::initializer_list<TControl*>{Form->InsertProvoz, Form->AddPU, Form->EditItem,
+                                                             Form->DeleteItem, Form->adrButton})
+        EXPECT_FALSE(button->Enabled()) << button->Name();
+    XKeys("alt+s");
+    ASSERT_TRUE(ProcessUntil([&] { return Form->Soubor1->SubMenu()->isVisible(); }, 3000));
+    ProcessUntil([] { return false; }, 300);
+    for (TMenuItem* item : {Form->Ulozitdatabzi, Form->Uzavt1})
+        EXPECT_FALSE(item->Action()->isEnabled()) << item->Name();
+    EXPECT_TRUE(Form->Load1->Action()->isEnabled());
+    // The screen where the window stands, so that the open menu shows too.
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0)
+        .copy(Form->TopLevelWidget()->frameGeometry())
+        .save(QString::fromUtf8(QVX_TEST_BINARY_DIR "/main-window-no-database.png"));
+    XKeys("Escape Escape");
 }
 
 } // namespace

@@ -41,16 +41,11 @@ inline void PersonClick(QWidget* Widget)
     PersonClick(Widget, Widget->rect().center());
 }
 
-// A click in the middle of a control; one without a window of its own is clicked on its parent's.
+// A click in the middle of a control.
 inline void PersonClick(TControl& Control)
 {
-    if (auto* windowed = dynamic_cast<TWinControl*>(&Control); windowed && windowed->Widget()) {
-        PersonClick(windowed->Widget());
-        return;
-    }
-    const TRect bounds = Control.BoundsRect();
-    PersonClick(Control.Parent()->Widget(),
-                QPoint((bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2));
+    const auto [widget, pos] = MiddleOf(Control);
+    PersonClick(widget, pos);
 }
 
 // Types Text (code page 1250) key by key into whatever has the keyboard.

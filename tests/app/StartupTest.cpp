@@ -164,9 +164,10 @@ TEST_F(StartupTest, TheMenusOfTheMainWindow)
     };
     EXPECT_EQ(items(form.MainMenu1->Items()),
               (std::vector<std::string>{"Soubor +", "Nástroje +"_cp1250, "Nápověda +"_cp1250}));
+    // Saving and closing wait for a database.
     EXPECT_EQ(items(form.Soubor1),
               (std::vector<std::string>{"Nová databáze"_cp1250, "Správce databází +"_cp1250, "- +",
-                                        "Uložit databázi +"_cp1250, "Uzavřít databázi +"_cp1250, "- +",
+                                        "Uložit databázi"_cp1250, "Uzavřít databázi"_cp1250, "- +",
                                         "Poslední otevřené"_cp1250, "- +", "Ukončit program +"_cp1250}));
     EXPECT_EQ(items(form.Nastroje1),
               (std::vector<std::string>{"Látky +"_cp1250, "Výklad pojmů +"_cp1250, "- +",

@@ -512,12 +512,18 @@ std::string StreamOutOf(TRichHost& Host)
     return out.Bytes;
 }
 
-TCharFormat2 CharFormatAt(TRichHost& Host, int32_t From, int32_t To)
+// The character format of the selection, as the window reports it.
+TCharFormat2 SelectionFormat(TRichHost& Host)
 {
-    Host.Select(From, To);
     TCharFormat2 format;
     Host.Send(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
     return format;
+}
+
+TCharFormat2 CharFormatAt(TRichHost& Host, int32_t From, int32_t To)
+{
+    Host.Select(From, To);
+    return SelectionFormat(Host);
 }
 
 // The height, points, of the box pdftotext finds around Word on the PDF's first page; 0 when the word
@@ -543,6 +549,25 @@ double PrintedWordHeight(const std::filesystem::path& Pdf, const std::string& Wo
         return at < word ? std::atof(html.c_str() + at + Name.size() + 2) : 0.0;
     };
     return coordinate("yMax") - coordinate("yMin");
+}
+
+uint16_t SelectionAlignment(TRichHost& Host)
+{
+    TParaFormat2 format;
+    Host.Send(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+    return format.wAlignment;
+}
+
+// A letter pressed with Ctrl, with the control character the X server gives it (Ctrl+I: a tab).
+void PressCtrl(QWidget* Window, char Letter)
+{
+    SendKey(Window, Qt::Key_A + (Letter - 'A'), Qt::ControlModifier, QString(QChar(Letter - 'A' + 1)));
+}
+
+void Type(QWidget* Window, const char* Text)
+{
+    for (const char* c = Text; *c; ++c)
+        SendKey(Window, Qt::Key_A + (*c - 'a'), Qt::NoModifier, QString(QChar(*c)));
 }
 
 } // namespace
@@ -587,4 +612,113 @@ TEST_F(NativeRichEditTest, TextTypedIntoAnEmptyCellKeepsItsFontThroughSavingRelo
     if (height < 0)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     EXPECT_GT(height, 9.0) << "the typed word is printed too small to read";
+}
+
+// Ctrl+B, I and U toggle their effect on the selection, and its text stays (Ctrl+I's tab types
+// nothing); each tells the parent that what the selection shows changed.
+TEST_F(NativeRichEditTest, CtrlBIAndUToggleTheirEffectAndTypeNothing)
+{
+    Host->Replace("Nadpis protokolu", true);
+    Host->Send(EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+    struct Case {
+        char Letter;
+        uint32_t Effect;
+    };
+    for (const Case c : {Case{'B', CFE_BOLD}, Case{'I', CFE_ITALIC}, Case{'U', CFE_UNDERLINE}}) {
+        Host->Select(0, 6);
+        Host->Notices.clear();
+        PressCtrl(Host->Widget(), c.Letter);
+        EXPECT_EQ(Host->TextRange(0, 100), "Nadpis protokolu") << c.Letter;
+        TCharFormat2 format = SelectionFormat(*Host);
+        EXPECT_TRUE((format.dwMask & c.Effect) && (format.dwEffects & c.Effect)) << c.Letter;
+        EXPECT_EQ(Host->Notices, std::vector<int32_t>{EN_SELCHANGE}) << c.Letter;
+        // The rest of the text keeps its format.
+        Host->Select(7, 16);
+        EXPECT_FALSE(SelectionFormat(*Host).dwEffects & c.Effect) << c.Letter;
+        // A selection partly with the effect gets it whole; a second press takes it away.
+        Host->Select(3, 9);
+        PressCtrl(Host->Widget(), c.Letter);
+        format = SelectionFormat(*Host);
+        EXPECT_TRUE((format.dwMask & c.Effect) && (format.dwEffects & c.Effect)) << c.Letter;
+        PressCtrl(Host->Widget(), c.Letter);
+        format = SelectionFormat(*Host);
+        EXPECT_TRUE((format.dwMask & c.Effect) && !(format.dwEffects & c.Effect)) << c.Letter;
+        EXPECT_EQ(Host->TextRange(0, 100), "Nadpis protokolu") << c.Letter;
+    }
+}
+
+TEST_F(NativeRichEditTest, CtrlLEAndRAlignTheSelectedParagraphs)
+{
+    Host->Replace("prvni\rdruhy\rtreti", true);
+    for (auto [letter, alignment] :
+         {std::pair{'E', PFA_CENTER}, std::pair{'R', PFA_RIGHT}, std::pair{'L', PFA_LEFT}}) {
+        Host->Select(2, 8);
+        PressCtrl(Host->Widget(), letter);
+        EXPECT_EQ(SelectionAlignment(*Host), alignment) << letter;
+        Host->Select(13, 13);
+        EXPECT_EQ(SelectionAlignment(*Host), PFA_LEFT) << letter;
+        EXPECT_EQ(Host->TextRange(0, 100), "prvni\rdruhy\rtreti") << letter;
+    }
+}
+
+// A read-only window changes nothing on the formatting keys, and no key with Ctrl types its control
+// character; Tab still types a tab, with Ctrl too.
+TEST_F(NativeRichEditTest, ControlKeysTypeNoCharacterAndAReadOnlyWindowKeepsItsFormat)
+{
+    Host->Replace("abc", true);
+    Host->Send(EM_SETREADONLY, 1);
+    Host->Select(0, 3);
+    PressCtrl(Host->Widget(), 'B');
+    PressCtrl(Host->Widget(), 'E');
+    EXPECT_FALSE(SelectionFormat(*Host).dwEffects & CFE_BOLD);
+    EXPECT_EQ(SelectionAlignment(*Host), PFA_LEFT);
+    Host->Send(EM_SETREADONLY, 0);
+    for (char letter : {'H', 'M', 'J', 'K', 'Q'})
+        PressCtrl(Host->Widget(), letter);
+    EXPECT_EQ(Host->TextRange(0, 100), "abc");
+    Host->Select(3, 3);
+    SendKey(Host->Widget(), Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    SendKey(Host->Widget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(Host->TextRange(0, 100), "abc\t\t");
+}
+
+// A run of typing is one undo step; a caret move, a format change and a paste each start a new one.
+TEST_F(NativeRichEditTest, ARunOfTypingIsOneUndoStep)
+{
+    QWidget* window = Host->Widget();
+    Type(window, "abc");
+    SendKey(window, Qt::Key_Left);
+    Type(window, "xy");
+    PressCtrl(window, 'B');
+    Type(window, "de");
+    Clipboard()->SetAsText("P");
+    SendKey(window, Qt::Key_V, Qt::ControlModifier);
+    Type(window, "fg");
+    EXPECT_EQ(Host->TextRange(0, 100), "abxydePfgc");
+    for (const char* left : {"abxydePc", "abxydec", "abxyc", "abc", ""}) {
+        SendKey(window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Host->TextRange(0, 100), left);
+    }
+    for (const char* redone : {"abc", "abxyc", "abxydec"}) {
+        SendKey(window, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Host->TextRange(0, 100), redone);
+    }
+}
+
+// Undo and redo tell of the selection even where it stays, as the formats under it change.
+TEST_F(NativeRichEditTest, UndoAndRedoOfAFormatTellOfTheSelection)
+{
+    Host->Replace("tucne", true);
+    Host->Select(0, 5);
+    TCharFormat2 bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    Host->Send(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&bold));
+    Host->Send(EM_SETEVENTMASK, 0, ENM_SELCHANGE);
+    for (uint32_t message : {EM_UNDO, EM_REDO}) {
+        Host->Notices.clear();
+        EXPECT_EQ(Host->Send(message), 1);
+        EXPECT_EQ(Host->Notices, std::vector<int32_t>{EN_SELCHANGE}) << message;
+    }
+    EXPECT_TRUE(SelectionFormat(*Host).dwEffects & CFE_BOLD);
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -120,6 +121,34 @@ inline std::string WhyNoXServerToTypeOn()
 inline bool TypeOnXServer(const std::string& Keys)
 {
     return std::system(("xdotool key --delay 30 " + Keys).c_str()) == 0;
+}
+
+// A left click at Pos of Widget through the X server, as a person's mouse gives it. False when xdotool
+// failed.
+inline bool ClickOnXServer(QWidget* Widget, QPoint Pos)
+{
+    const QPoint at = Widget->mapToGlobal(Pos);
+    return std::system(("xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
+                        " click 1")
+                           .c_str()) == 0;
+}
+
+// Where a click in the middle of a control lands: on its own window, or on its parent's for a control
+// without one.
+inline std::pair<QWidget*, QPoint> MiddleOf(TControl& Control)
+{
+    if (auto* windowed = dynamic_cast<TWinControl*>(&Control); windowed && windowed->Widget())
+        return {windowed->Widget(), windowed->Widget()->rect().center()};
+    const TRect bounds = Control.BoundsRect();
+    return {Control.Parent()->Widget(),
+            QPoint((bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2)};
+}
+
+// A click in the middle of a control through the X server.
+inline bool ClickOnXServer(TControl& Control)
+{
+    const auto [widget, pos] = MiddleOf(Control);
+    return ClickOnXServer(widget, pos);
 }
 
 // Handles events until Done answers true or the time is up (a safety net; tests never rely on it).
