@@ -122,6 +122,16 @@ inline bool TypeOnXServer(const std::string& Keys)
     return std::system(("xdotool key --delay 30 " + Keys).c_str()) == 0;
 }
 
+// Clicks the left button Count times at the screen point (X, Y) through the X server, DelayMs apart,
+// as a person's clicks come (a double click when they are close enough). False when xdotool failed.
+inline bool ClickOnXServer(int X, int Y, int Count = 1, int DelayMs = 80)
+{
+    return std::system(("xdotool mousemove --sync " + std::to_string(X) + " " + std::to_string(Y) +
+                        " click --repeat " + std::to_string(Count) + " --delay " + std::to_string(DelayMs) +
+                        " 1")
+                           .c_str()) == 0;
+}
+
 // Handles events until Done answers true or the time is up (a safety net; tests never rely on it).
 inline bool ProcessUntil(const std::function<bool()>& Done, int TimeoutMs = 5000)
 {
