@@ -374,6 +374,7 @@ bool TWidgetLink::TranslateMouse(QEvent* Event)
     TPoint point{local.x(), local.y()};
     const TPoint screen = FControl->ClientToScreen(point);
     NoteCursorPos({screen.X, screen.Y});
+    NoteMessageTime(mouse->timestamp());
 
     // A window that has captured the mouse gets the message, in its own coordinates.
     TWinControl* target = FControl;

@@ -87,6 +87,8 @@ TMessage ContextMenuMessage(TWinControl& Control, QPoint ClientPos);
 void NoteInputState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
 void NoteKey(int Key, bool Down);
 void NoteCursorPos(QPoint GlobalPos);
+// The time stamp of the input event being translated (0: made inside the program, not stamped).
+void NoteMessageTime(unsigned long Timestamp);
 uint16_t VirtualKeyFromQt(const QKeyEvent& Event);
 // The MK_* flags of the buttons and modifiers.
 WPARAM MouseKeyFlags(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers);

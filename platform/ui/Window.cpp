@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -138,6 +139,7 @@ struct TInputState {
     bool CapsLock = false;
     bool NumLock = false;
     TPoint CursorPos;
+    uint32_t MessageTime = 0;
     HWND Capture = nullptr;
     HWND LastFocus = nullptr;
     uint32_t Beeps = 0;
@@ -448,6 +450,19 @@ bool SetCursorPos(int32_t X, int32_t Y)
 void NoteCursorPos(QPoint GlobalPos)
 {
     Input().CursorPos = {GlobalPos.x(), GlobalPos.y()};
+}
+
+void NoteMessageTime(unsigned long Timestamp)
+{
+    static QElapsedTimer Clock;
+    if (!Clock.isValid())
+        Clock.start();
+    Input().MessageTime = static_cast<uint32_t>(Timestamp != 0 ? Timestamp : Clock.elapsed());
+}
+
+uint32_t GetMessageTime()
+{
+    return Input().MessageTime;
 }
 
 bool ClientToScreen(HWND Wnd, TPoint& Point)

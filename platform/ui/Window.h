@@ -94,6 +94,9 @@ uint32_t MessageBeepCount();
 uint32_t GetCaretBlinkTime();
 // The greatest time between the clicks of a double click, in milliseconds.
 uint32_t GetDoubleClickTime();
+// When the window system made the input message being handled (milliseconds of a clock that only
+// runs forward; for input made inside the program, when it was handled).
+uint32_t GetMessageTime();
 
 // The paint of a window: between BeginPaint and EndPaint hdc draws on the window (inside a paint
 // message only; elsewhere it is a canvas that only measures). BeginPaint erases the background

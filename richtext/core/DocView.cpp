@@ -1039,14 +1039,12 @@ void TCustomDocView::Paint()
 {
     TCanvas& Target = *Canvas();
     try {
+        const TRect Clip = PaintedArea(Target);
         if (!FStyle) {
-            PaintWithoutStyle(Target);
+            PaintWithoutStyle(Target, Clip);
             return;
         }
         FData->HideXorDrawing();
-        TRect Clip = Target.ClipRect();
-        if (Clip.Width() <= 0 || Clip.Height() <= 0)
-            Clip = ClientRect();
         FData->PaintBuffered(Target, Clip);
         if (OnPaint)
             OnPaint(this, &Target, false);
@@ -1056,12 +1054,20 @@ void TCustomDocView::Paint()
     }
 }
 
-void TCustomDocView::PaintWithoutStyle(TCanvas& Canvas)
+TRect TCustomDocView::PaintedArea(TCanvas& Canvas) const
+{
+    const TRect Clip = Canvas.ClipRect();
+    return Clip.Width() > 0 && Clip.Height() > 0 ? Clip : ClientRect();
+}
+
+void TCustomDocView::PaintWithoutStyle(TCanvas& Canvas, const TRect& Area)
 {
     TRect Client = ClientRect();
     Canvas.Brush().SetStyle(bsSolid);
     Canvas.Brush().SetColor(GetBackgroundColor());
-    Canvas.FillRect(Client);
+    // The whole area asked for, as a paint with a style sheet fills it: the client rectangle is
+    // smaller than the window by its frame, which is drawn over the area afterwards.
+    Canvas.FillRect(Area);
     Canvas.Font().SetName("MS Sans Serif");
     Canvas.Font().SetSize(8);
     Canvas.Font().SetColor(clWindowText);

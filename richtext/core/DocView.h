@@ -345,7 +345,9 @@ protected:
     void UpdateBackground();
 
 private:
-    void PaintWithoutStyle(TCanvas& Canvas);
+    // What a paint covers: the canvas' clip, or the client rectangle when the clip is empty.
+    TRect PaintedArea(TCanvas& Canvas) const;
+    void PaintWithoutStyle(TCanvas& Canvas, const TRect& Area);
     void StartAutoScroll();
     void StopAutoScroll();
     void AutoScrollTick();

@@ -66,6 +66,20 @@ TDVTableInplaceEdit::~TDVTableInplaceEdit()
         FHost->SetReadOnly(FSavedHostReadOnly);
 }
 
+void TDVTableInplaceEdit::RememberClick()
+{
+    FClickTime = GetMessageTime();
+    FClickPending = true;
+}
+
+bool TDVTableInplaceEdit::CompletesDoubleClick()
+{
+    if (!FClickPending)
+        return false;
+    FClickPending = false;
+    return GetMessageTime() - FClickTime <= GetDoubleClickTime();
+}
+
 void TDVTableInplaceEdit::Detach()
 {
     FTable = nullptr;
@@ -230,6 +244,17 @@ void TDVTableInplaceEdit::Dispatch(TMessage& Message)
     }
     TDepthScope Depth(FDispatchDepth);
     switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+        // The editor opened under the first click of a double click: its window gets the second
+        // press as a plain one.
+        if (CompletesDoubleClick())
+            Message.Msg = WM_LBUTTONDBLCLK;
+        break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        FClickPending = false;
+        break;
     case WM_DVMOVECELL:
         if (FTable)
             FTable->MoveFromEditedCell(static_cast<TDVCellDirection>(Message.WParam));

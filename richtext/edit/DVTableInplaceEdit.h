@@ -31,8 +31,9 @@ public:
     int32_t Col() const { return FCol; }
     // Set when the cell's height passed 10 000 pixels: only then the editor scrolls.
     bool HeightCapped = false;
-    // The time of the click that opened the editor (a press soon after it is a double click).
-    uint64_t ClickTime = 0;
+    // Notes the click that opened the editor: the next left press, when it comes within the double-click
+    // time, is the second click of a double click (the first one went to the host).
+    void RememberClick();
     // A left press in the editor started a selection that may grow over other cells.
     bool MouseSelecting() const { return FMouseSelecting; }
 
@@ -64,6 +65,8 @@ private:
     // The point in the host's client pixels.
     TPoint ToHost(int32_t X, int32_t Y) const;
     void RestoreReadOnly();
+    // Whether a left press now completes the double click begun on the host; asks only once.
+    bool CompletesDoubleClick();
 
     TCustomDocViewEdit* FHost;
     TDVTableItemInfo* FTable;
@@ -77,4 +80,7 @@ private:
     TColor FSavedColor = clNone;
     bool FSelectedLook = false;
     int32_t FDispatchDepth = 0;
+    // The message time of the click that opened the editor, while its second click may come.
+    uint32_t FClickTime = 0;
+    bool FClickPending = false;
 };

@@ -1,7 +1,6 @@
 // Editing a table's cells in place, moving between them, and the cell selection.
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/ui/Window.h"
 #include "richtext/core/DVStyle.h"
@@ -102,9 +101,7 @@ bool TDVTableItemInfo::EditCell(int32_t ItemNo, int32_t Row, int32_t Col, bool F
     PlaceInplaceEditor();
     FEditorMinWidth = Cell->GetCellMinWidth(nullptr, *Data->GetFormatCanvas());
     if (RememberClick)
-        Editor->ClickTime = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      std::chrono::steady_clock::now().time_since_epoch())
-                                                      .count());
+        Editor->RememberClick();
     if (ReadOnlyMode)
         Editor->SetReadOnly(true);
     Editor->Show();

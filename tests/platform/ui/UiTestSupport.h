@@ -123,14 +123,21 @@ inline bool TypeOnXServer(const std::string& Keys)
     return std::system(("xdotool key --delay 30 " + Keys).c_str()) == 0;
 }
 
-// A left click at Pos of Widget through the X server, as a person's mouse gives it. False when xdotool
-// failed.
+// Clicks the left button Count times at the screen point (X, Y) through the X server, DelayMs apart,
+// as a person's clicks come (a double click when they are close enough). False when xdotool failed.
+inline bool ClickOnXServer(int X, int Y, int Count = 1, int DelayMs = 80)
+{
+    return std::system(("xdotool mousemove --sync " + std::to_string(X) + " " + std::to_string(Y) +
+                        " click --repeat " + std::to_string(Count) + " --delay " + std::to_string(DelayMs) +
+                        " 1")
+                           .c_str()) == 0;
+}
+
+// A left click at Pos of Widget through the X server, as a person's mouse gives it.
 inline bool ClickOnXServer(QWidget* Widget, QPoint Pos)
 {
     const QPoint at = Widget->mapToGlobal(Pos);
-    return std::system(("xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) +
-                        " click 1")
-                           .c_str()) == 0;
+    return ClickOnXServer(at.x(), at.y());
 }
 
 // Where a click in the middle of a control lands: on its own window, or on its parent's for a control

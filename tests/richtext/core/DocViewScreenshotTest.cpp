@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "DocViewTestSupport.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -30,7 +31,7 @@ bool AnyPixel(const QImage& Image, const QRect& Area, const std::function<bool(c
 } // namespace
 
 // A viewer on real fonts with a heading, a hyperlink, a numbered list and a picture; the picture of
-// the window is kept in /tmp/docview_screenshot.png.
+// the window is kept as docview_screenshot.png in the test program's build folder.
 TEST(DocViewScreenshot, ShowsHeadingsJumpListAndPicture)
 {
     auto Form = std::make_unique<TForm>(nullptr);
@@ -68,7 +69,8 @@ TEST(DocViewScreenshot, ShowsHeadingsJumpListAndPicture)
 
     const QImage Image = View->Widget()->grab().toImage();
     ASSERT_FALSE(Image.isNull());
-    Image.save("/tmp/docview_screenshot.png");
+    const std::string Kept = KeepPicture(Image, "docview_screenshot.png");
+    EXPECT_EQ(QImage(QString::fromStdString(Kept)).size(), Image.size());
 
     // The heading in blue on the first line.
     const TDVDrawLineInfo& Heading = *Data.DrawItems[0];

@@ -626,7 +626,8 @@ TEST_F(DocViewTest, WithoutSheetTheViewerSaysSo)
     View->SetColor(clYellow);
     View->HandleNeeded();
     const QImage Image = View->Widget()->grab().toImage();
-    Image.save("/tmp/docview_nostyle.png");
+    const std::string Kept = KeepPicture(Image, "docview_nostyle.png");
+    EXPECT_EQ(QImage(QString::fromStdString(Kept)).size(), Image.size());
     // Filled with the background colour and the text drawn on it.
     EXPECT_EQ(Image.pixelColor(View->ClientWidth() - 10, View->ClientHeight() - 10), QColor(Qt::yellow));
     bool Dark = false;
@@ -634,6 +635,27 @@ TEST_F(DocViewTest, WithoutSheetTheViewerSaysSo)
         for (int X = 2; X < 200 && !Dark; ++X)
             Dark = Image.pixelColor(X, Y).lightness() < 80;
     EXPECT_TRUE(Dark);
+}
+
+// Every pixel of the window is painted: drawn over a colour the viewer never uses, none of it shows.
+TEST_F(DocViewTest, WithoutSheetTheViewerPaintsItsWholeWindow)
+{
+    View->SetStyle(nullptr);
+    View->SetColor(clYellow);
+    View->HandleNeeded();
+    QWidget& Window = *View->Widget();
+    QImage Image(Window.size(), QImage::Format_RGB32);
+    const QColor Unpainted(1, 254, 3);
+    Image.fill(Unpainted);
+    Window.render(&Image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int Missed = 0;
+    QPoint First(-1, -1);
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (Image.pixelColor(X, Y) == Unpainted && Missed++ == 0)
+                First = QPoint(X, Y);
+    EXPECT_EQ(Missed, 0) << "first unpainted pixel at " << First.x() << ", " << First.y() << " of "
+                         << Image.width() << " x " << Image.height();
 }
 
 TEST_F(DocViewTest, PaintingErrorIsShownInsteadOfEscaping)

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,15 @@
 #include "platform/ui/Form.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/DocView.h"
+
+// Keeps a picture of a window for a person to look at, in the test program's own build folder
+// (several builds run their tests at once), and answers where.
+inline std::string KeepPicture(const QImage& Image, const std::string& FileName)
+{
+    const std::string Path = std::string(QVX_TEST_BINARY_DIR) + "/" + FileName;
+    EXPECT_TRUE(Image.save(QString::fromStdString(Path))) << Path;
+    return Path;
+}
 
 class DocViewFixture : public ::testing::Test {
 protected:
