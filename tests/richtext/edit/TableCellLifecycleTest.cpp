@@ -141,14 +141,17 @@ TEST_P(TableCellLifecycleRoads, MarkersLeaveWithTheCellsAndNothingFreedStaysList
     EXPECT_EQ(Registered(), InDocument());
 }
 
+static std::string RoadName(const ::testing::TestParamInfo<TRoad>& Info)
+{
+    static const char* const Names[] = {"DeleteOnACellSelection", "DeleteCols", "MergeCells",
+                                        "DeleteEverythingByKeys"};
+    return Names[static_cast<int>(Info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, TableCellLifecycleRoads,
                          ::testing::Values(TRoad::DeleteOnACellSelection, TRoad::DeleteCols,
                                            TRoad::MergeCells, TRoad::DeleteEverythingByKeys),
-                         [](const ::testing::TestParamInfo<TRoad>& Info) {
-                             static const char* const Names[] = {"DeleteOnACellSelection", "DeleteCols",
-                                                                 "MergeCells", "DeleteEverythingByKeys"};
-                             return std::string(Names[static_cast<int>(Info.param)]);
-                         });
+                         RoadName);
 
 TEST_F(TableCellLifecycle, TheUndoLimitFreesTheOldestRecordWithItsCells)
 {
