@@ -220,6 +220,11 @@ enum TDVRTFPropertyNo : int32_t {
     rtfpFootnoteMark = 156,
     // Protected text, as rich-edit windows write it.
     rtfpProtected = 160,
+    // A shape's place ("shpleft", "shptop", "shpright", "shpbottom"), in twips.
+    rtfpShapeLeft = 161,
+    rtfpShapeTop = 162,
+    rtfpShapeRight = 163,
+    rtfpShapeBottom = 164,
 };
 
 // Indexes of the special words.
