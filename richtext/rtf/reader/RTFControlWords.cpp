@@ -129,6 +129,10 @@ constexpr TDVRTFKeyword Declared[] = {
     Dest("sn", rtfdnShapePropertyName),
     Dest("sv", rtfdnShapePropertyValue),
     Dest("shprslt", rtfdnShapeResult),
+    Prop("shpleft", 0, rtfpShapeLeft),
+    Prop("shptop", 0, rtfpShapeTop),
+    Prop("shpright", 0, rtfpShapeRight),
+    Prop("shpbottom", 0, rtfpShapeBottom),
     // Character formatting.
     Prop("b", 1, rtfpBold),
     Prop("i", 1, rtfpItalic),

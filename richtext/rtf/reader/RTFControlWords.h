@@ -222,6 +222,11 @@ enum TDVRTFPropertyNo : int32_t {
     rtfpProtected = 160,
     // The kind of the next tab stop ("tqc", "tqr", "tqdec"): 1 centre, 2 right, 3 decimal.
     rtfpTabKind = 161,
+    // A shape's place ("shpleft", "shptop", "shpright", "shpbottom"), in twips.
+    rtfpShapeLeft = 162,
+    rtfpShapeTop = 163,
+    rtfpShapeRight = 164,
+    rtfpShapeBottom = 165,
 };
 
 // Indexes of the special words.

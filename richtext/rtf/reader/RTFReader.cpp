@@ -620,6 +620,7 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
         // Its picture is read where the group stands; the older copy that follows is then skipped.
         FShapePictureRead = false;
         FShapePictureDepth = FDepth;
+        FShapeBounds = {};
         break;
     case rtfdnNonShapePicture:
         if (FShapePictureRead)
@@ -631,6 +632,7 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
         if (state.Destination == D::Normal) {
             FShapePictureRead = false;
             FShapePictureDepth = FDepth;
+            FShapeBounds = {};
             state.Destination = D::Shape;
         } else {
             state.Destination = D::Skip;
@@ -1175,8 +1177,12 @@ void TDVRTFReader::ApplyProperty(int32_t Property, int32_t Value)
             FListOverrideTable.Last().Last().StartGiven = Value != 0;
         return;
     case D::Shape:
+        // A shape's own words (a text box's paragraphs and tables among them) shape no document text;
+        // only its place is kept.
+        if (Property >= rtfpShapeLeft && Property <= rtfpShapeBottom)
+            FShapeBounds[static_cast<size_t>(Property - rtfpShapeLeft)] = Value;
+        return;
     case D::ShapePropertyName:
-        // A shape's own words (a text box's paragraphs and tables among them) shape no document text.
         return;
     default:
         ApplyGeneral(Property, Value);
@@ -1764,6 +1770,14 @@ void TDVRTFReader::FinishPicture()
     // The field's INCLUDEPICTURE gave the picture already.
     if (FState.FieldPicture)
         return;
+    // A shape's picture is shown at the shape's size unless it names a size of its own.
+    const int64_t shapeWidth = int64_t{FShapeBounds[2]} - FShapeBounds[0];
+    const int64_t shapeHeight = int64_t{FShapeBounds[3]} - FShapeBounds[1];
+    if (FShapePictureDepth > 0 && picture->WidthGoal <= 0 && picture->HeightGoal <= 0 && shapeWidth > 0 &&
+        shapeHeight > 0 && shapeWidth <= INT32_MAX && shapeHeight <= INT32_MAX) {
+        picture->WidthGoal = static_cast<int32_t>(shapeWidth);
+        picture->HeightGoal = static_cast<int32_t>(shapeHeight);
+    }
     std::unique_ptr<TGraphic> graphic;
     try {
         graphic = LoadPicture(*picture, bytes);

@@ -5,6 +5,7 @@
 #include "richtext/rtf/reader/RTFReaderProps.h"
 #include "richtext/support/TableNesting.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -221,6 +222,9 @@ private:
     bool FShapePictureRead = false;
     // The name of the shape property being read ("sn"), cut at a length no property name reaches.
     std::string FShapePropertyName;
+    // The place of the shape being read (left, top, right, bottom in twips): the size its picture
+    // is shown at.
+    std::array<int32_t, 4> FShapeBounds{};
     int32_t FFootnoteCount = 0;
     // Counts "trowd" words, so that each row definition has a number of its own.
     uint32_t FRowDefinitions = 0;

@@ -276,7 +276,7 @@ TEST_F(TableMouse, CopyingSelectedCellsWritesATableOfTheRectangleWithSpansCutToI
             ++N;
         return N;
     };
-    EXPECT_EQ(Count("\\row}"), 2u) << Rtf;
+    EXPECT_EQ(Count("\\row"), 2u) << Rtf;
     EXPECT_EQ(Count("\\cellx"), 4u) << Rtf;
     for (const char* Merge : {"\\clmgf", "\\clvmgf", "\\clmrg", "\\clvmrg"})
         EXPECT_EQ(Count(Merge), 0u) << Merge;

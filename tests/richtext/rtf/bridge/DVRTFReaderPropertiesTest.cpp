@@ -978,8 +978,8 @@ TEST(RTFReaderBridge, PicturesTakeTheirScaledGoalSizeOrAreLeftOut)
 }
 
 // LibreOffice writes a floating picture as a shape whose "pib" property holds it: it is read as the
-// picture, where the shape stands; the shape's other properties are no text, and its result for
-// readers without shapes is read only when the shape gave no picture.
+// picture, where the shape stands and at the shape's size; the shape's other properties are no text, and its
+// result for readers without shapes is read only when the shape gave no picture.
 TEST(RTFReaderBridge, AShapesPictureIsReadWhereTheShapeStands)
 {
     QImage Pixels(16, 12, QImage::Format_ARGB32);
@@ -999,6 +999,9 @@ TEST(RTFReaderBridge, AShapesPictureIsReadWhereTheShapeStands)
     const auto* Png = dynamic_cast<const TPngImage*>(Picture->Graphic.get());
     ASSERT_NE(Png, nullptr);
     EXPECT_EQ(Png->Data(), Bytes);
+    // Shown at the shape's size: 960 x 720 twips.
+    EXPECT_EQ(Picture->ImageWidth, 64);
+    EXPECT_EQ(Picture->ImageHeight, 48);
     EXPECT_TRUE(Picture->ContinuesPara());
     EXPECT_EQ(D.Data.GetItemText(2), " konec.");
 

@@ -1,15 +1,16 @@
-// The small interchange cases (tests/data/rtf/interchange-cases, each showing one shape word
+// The small interchange cases (tests/data/rtf/interchange-cases and -3, each showing one shape word
 // processors write) go through dvconv: RTF read into a document and written as RTF again. Our own
 // reading of what dvconv wrote must equal <case>.dvconv.expected. Where LibreOffice is installed it
 // reads both the case and what dvconv wrote (OpenDocumentDescription.h describes what it read): its
 // reading of ours must equal <case>.soffice.expected and, except where the document has no place for
-// what the case holds (named in the table below), its reading of the case itself. Set
-// QVX_WRITE_EXPECTED=1 to write the descriptions instead.
+// what the case holds or our RTF of it is known to differ (named in the table below), its reading of
+// the case itself. Set QVX_WRITE_EXPECTED=1 to write the descriptions instead.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,15 @@ const TKnownDifference KnownDifferences[] = {
      "writes them; LibreOffice shows them at two thirds of that",
      ""},
     {"m21-spacing", "the document has no exact line spacing: that paragraph takes the normal spacing", ""},
+    {"m26-list-levels", "the unnumbered list level (\\levelnfc255) is written as a decimal one", ""},
+    {"m31-notes-header",
+     "the document has no page header, footer or footnotes: their paragraphs stand before and after the "
+     "body",
+     "no place for the page header"},
+    {"m32-tabs-spacing",
+     "the document has no tab characters nor exact line spacing: the tabs become blanks, that paragraph "
+     "takes the normal spacing",
+     ""},
 };
 
 const TKnownDifference* KnownDifference(const std::string& Case)
@@ -54,19 +64,27 @@ const TKnownDifference* KnownDifference(const std::string& Case)
     return nullptr;
 }
 
-fs::path CasesFolder()
-{
-    return fs::path(QVX_TEST_DATA_DIR) / "rtf" / "interchange-cases";
-}
+struct TCase {
+    std::string Name;
+    // The folder holding the case and its descriptions.
+    fs::path Folder;
+    // The cases of the third round are also read by AbiWord.
+    bool ReadByAbiWord = false;
+};
 
-std::vector<std::string> Cases()
+// The first cases (tests/data/rtf/interchange-cases) and those of the third round
+// (interchange-cases-3), in name order.
+std::vector<TCase> Cases()
 {
-    std::vector<std::string> Names;
-    for (const fs::directory_entry& Entry : fs::directory_iterator(CasesFolder()))
-        if (Entry.path().extension() == ".rtf")
-            Names.push_back(Entry.path().stem().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
+    std::vector<TCase> Found;
+    for (const char* Folder : {"interchange-cases", "interchange-cases-3"}) {
+        const fs::path Path = fs::path(QVX_TEST_DATA_DIR) / "rtf" / Folder;
+        for (const fs::directory_entry& Entry : fs::directory_iterator(Path))
+            if (Entry.path().extension() == ".rtf")
+                Found.push_back({Entry.path().stem().string(), Path, std::string(Folder).ends_with("-3")});
+    }
+    std::sort(Found.begin(), Found.end(), [](const TCase& A, const TCase& B) { return A.Name < B.Name; });
+    return Found;
 }
 
 // What dvconv said, without what the toolkit writes to standard error on its own.
@@ -78,6 +96,19 @@ std::string DvconvNotices(const fs::path& File)
         if (Line.rfind("dvconv:", 0) == 0)
             Notices += Line + "\n";
     return Notices;
+}
+
+// dvconv's RTF of Case, written to Dir/ours with what it said in Dir/<case>.notices; the case is
+// copied to Dir. Answers dvconv's exit status.
+int ConvertWithDvconv(const TCase& Source, const fs::path& Dir)
+{
+    const std::string& Case = Source.Name;
+    fs::create_directories(Dir / "ours");
+    fs::copy_file(Source.Folder / (Case + ".rtf"), Dir / (Case + ".rtf"),
+                  fs::copy_options::overwrite_existing);
+    return RunCommand(std::string(DVCONV_PATH) + " --to rtf --out '" +
+                      (Dir / "ours" / (Case + ".rtf")).string() + "' '" + (Dir / (Case + ".rtf")).string() +
+                      "' 2> '" + (Dir / (Case + ".notices")).string() + "'");
 }
 
 void CheckDescription(const std::string& Description, const fs::path& Expected)
@@ -92,20 +123,16 @@ void CheckDescription(const std::string& Description, const fs::path& Expected)
 
 TEST(RTFInterchangeCases, EachCaseGoesThroughDvconvAndReadsAsItWas)
 {
-    const std::vector<std::string> Names = Cases();
-    ASSERT_EQ(Names.size(), 21u);
+    const std::vector<TCase> All = Cases();
+    ASSERT_EQ(All.size(), 32u);
     const fs::path Dir = fs::path(QVX_TEST_BINARY_DIR) / "interchange-cases";
     fs::remove_all(Dir);
-    fs::create_directories(Dir / "ours");
-    for (const std::string& Case : Names) {
+    for (const TCase& Source : All) {
+        const std::string& Case = Source.Name;
         SCOPED_TRACE(Case);
-        fs::copy_file(CasesFolder() / (Case + ".rtf"), Dir / (Case + ".rtf"));
         const fs::path Ours = Dir / "ours" / (Case + ".rtf");
         const fs::path Notices = Dir / (Case + ".notices");
-        ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to rtf --out '" + Ours.string() + "' '" +
-                             (Dir / (Case + ".rtf")).string() + "' 2> '" + Notices.string() + "'"),
-                  0)
-            << ReadFile(Notices);
+        ASSERT_EQ(ConvertWithDvconv(Source, Dir), 0) << ReadFile(Notices);
         const TKnownDifference* Known = KnownDifference(Case);
         if (Known && *Known->Notice)
             EXPECT_NE(DvconvNotices(Notices).find(Known->Notice), std::string::npos) << ReadFile(Notices);
@@ -113,7 +140,7 @@ TEST(RTFInterchangeCases, EachCaseGoesThroughDvconvAndReadsAsItWas)
             EXPECT_EQ(DvconvNotices(Notices), "");
         const TRead Read = ReadAndDescribe(ReadFile(Ours));
         EXPECT_EQ(Read.Result, 0);
-        CheckDescription(Read.Description, CasesFolder() / (Case + ".dvconv.expected"));
+        CheckDescription(Read.Description, Source.Folder / (Case + ".dvconv.expected"));
     }
 
     if (!Installed("soffice")) {
@@ -124,21 +151,54 @@ TEST(RTFInterchangeCases, EachCaseGoesThroughDvconvAndReadsAsItWas)
     }
     ASSERT_EQ(RunCommand("cd '" + Dir.string() + "' && (" + SOffice +
                          "--convert-to fodt --outdir read *.rtf && " + SOffice +
-                         "--convert-to fodt --outdir read/ours ours/*.rtf) > convert.log 2>&1"),
+                         "--convert-to fodt --outdir ours/read ours/*.rtf) > convert.log 2>&1"),
               0)
         << ReadFile(Dir / "convert.log");
-    for (const std::string& Case : Names) {
+    for (const TCase& Source : All) {
+        const std::string& Case = Source.Name;
         SCOPED_TRACE(Case);
         const std::string Original =
             TOpenDocumentDescription::Describe(ReadFile(Dir / "read" / (Case + ".fodt")));
         const std::string Ours =
-            TOpenDocumentDescription::Describe(ReadFile(Dir / "read" / "ours" / (Case + ".fodt")));
+            TOpenDocumentDescription::Describe(ReadFile(Dir / "ours" / "read" / (Case + ".fodt")));
         ASSERT_FALSE(Original.empty());
-        CheckDescription(Ours, CasesFolder() / (Case + ".soffice.expected"));
+        CheckDescription(Ours, Source.Folder / (Case + ".soffice.expected"));
         if (const TKnownDifference* Known = KnownDifference(Case))
             EXPECT_NE(Ours, Original)
                 << "LibreOffice now reads the case as it was; it is no longer true that " << Known->Why;
         else
             EXPECT_EQ(Ours, Original) << "LibreOffice reads dvconv's RTF of the case differently";
+    }
+}
+
+// AbiWord must open dvconv's RTF of each case of the third round and find the tables it finds in
+// the case.
+TEST(RTFInterchangeCases, AbiWordFindsTheTablesOfEachCaseInDvconvsRTF)
+{
+    if (!Installed("abiword"))
+        GTEST_SKIP() << "AbiWord is not installed (scripts/install-deps installs it)";
+    const fs::path Dir = fs::path(QVX_TEST_BINARY_DIR) / "interchange-cases-abiword";
+    fs::remove_all(Dir);
+    for (const TCase& Source : Cases()) {
+        if (!Source.ReadByAbiWord)
+            continue;
+        const std::string& Case = Source.Name;
+        SCOPED_TRACE(Case);
+        ASSERT_EQ(ConvertWithDvconv(Source, Dir), 0) << ReadFile(Dir / (Case + ".notices"));
+        const auto Tables = [&](const fs::path& Folder) {
+            const int Status = RunCommand("cd '" + Folder.string() + "' && HOME='" + Dir.string() +
+                                          "' timeout 120 abiword --to=html '" + Case + ".rtf' > '" + Case +
+                                          ".abiword.log' 2>&1");
+            EXPECT_EQ(Status, 0) << Folder.string() << ": AbiWord did not open " << Case;
+            return TableStructure(ReadFile(Folder / (Case + ".html")));
+        };
+        const auto TablesOnly = [](const std::string& Structure) {
+            std::string Out;
+            for (char Ch : Structure)
+                if (std::strchr("{}[]()", Ch))
+                    Out += Ch;
+            return Out;
+        };
+        EXPECT_EQ(TablesOnly(Tables(Dir / "ours")), TablesOnly(Tables(Dir)));
     }
 }

@@ -14,15 +14,16 @@ TEST(RTFControlWords, AreSortedOrdinallyAndCountedByKind)
     // The reader's control-word table: 305 words, plus the no-break space (a Unicode character), the
     // hyphen and the section end that real documents need, the two picture goal sizes, the
     // protection of text, pictures in "shppict" and "nonshppict", raised and lowered text ("up",
-    // "dn"), footnote marks ("chftn") and the kinds of tab stops ("tqc", "tqr", "tqdec").
+    // "dn"), footnote marks ("chftn"), the kinds of tab stops ("tqc", "tqr", "tqdec") and shapes (six
+    // destinations, four words of their place).
     std::map<TDVRTFKeywordKind, int> counts;
     for (const TDVRTFKeyword& word : words)
         ++counts[word.Kind];
-    EXPECT_EQ(words.size(), 319u);
+    EXPECT_EQ(words.size(), 329u);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 2);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6 + 1);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52 + 2);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 239 + 6);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52 + 2 + 6);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 239 + 6 + 4);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkSpecial], 3);
 }
 
