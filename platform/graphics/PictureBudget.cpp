@@ -18,7 +18,8 @@ uint32_t BigEndian32(const std::string& Bytes, size_t At)
 {
     return (uint32_t{static_cast<uint8_t>(Bytes[At])} << 24) |
            (uint32_t{static_cast<uint8_t>(Bytes[At + 1])} << 16) |
-           (uint32_t{static_cast<uint8_t>(Bytes[At + 2])} << 8) | uint32_t{static_cast<uint8_t>(Bytes[At + 3])};
+           (uint32_t{static_cast<uint8_t>(Bytes[At + 2])} << 8) |
+           uint32_t{static_cast<uint8_t>(Bytes[At + 3])};
 }
 
 // The size in the IHDR chunk, which a PNG file begins with right after its signature.

@@ -2,7 +2,8 @@
 
 #include "platform/base/Stream.h"
 
-TUndecodedPicture::TUndecodedPicture(std::string GraphicClass, std::string Bytes, int32_t Width, int32_t Height)
+TUndecodedPicture::TUndecodedPicture(std::string GraphicClass, std::string Bytes, int32_t Width,
+                                     int32_t Height)
     : FGraphicClass(std::move(GraphicClass)), FBytes(std::move(Bytes)), FWidth(Width), FHeight(Height)
 {
 }
