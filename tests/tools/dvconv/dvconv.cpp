@@ -15,7 +15,7 @@
 //
 // The document's pictures are decoded within a memory budget (the environment variable
 // DVCONV_PICTURE_BUDGET, in bytes, replaces it); pictures beyond it keep their bytes, are written back
-// unchanged (as a frame to HTML) and are counted on standard error.
+// unchanged and are counted on standard error.
 
 #include <QGuiApplication>
 

@@ -186,6 +186,17 @@ TEST(PictureBudget, DvconvSaysHowManyPicturesItKeptAndWritesThemBackThroughDVF)
     const std::string Written = Comparable(ReadFile(Back));
     for (const std::string& Jpeg : Jpegs)
         EXPECT_NE(Written.find(HexOf(Jpeg)), std::string::npos);
+    // HTML takes the kept photos' own bytes as its picture files.
+    const std::filesystem::path Html = Folder / "html" / "out.html";
+    std::filesystem::create_directories(Html.parent_path());
+    Output(Budget + DVCONV_PATH + " '" + In.string() + "' '" + Html.string() + "' 2>&1");
+    int32_t Photos = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Html.parent_path()))
+        if (Entry.path().extension() == ".jpg") {
+            ++Photos;
+            EXPECT_EQ(ReadFile(Entry.path()), Jpegs[0]) << Entry.path();
+        }
+    EXPECT_EQ(Photos, 3);
     const std::string WithinBudget =
         Output(std::string(DVCONV_PATH) + " '" + In.string() + "' '" + Dvf.string() + "' 2>&1");
     EXPECT_EQ(WithinBudget.find("dvconv: "), std::string::npos) << WithinBudget;
