@@ -17,8 +17,7 @@ std::unique_ptr<TGraphic> CopyGraphic(const TGraphic* Source)
     if (!Source)
         return nullptr;
     // No class is registered for a picture kept undecoded: a stream never names it.
-    if (const auto* Kept = dynamic_cast<const TUndecodedPicture*>(Source))
-    {
+    if (const auto* Kept = dynamic_cast<const TUndecodedPicture*>(Source)) {
         auto Copy = std::make_unique<TUndecodedPicture>();
         Copy->Assign(const_cast<TUndecodedPicture*>(Kept));
         return Copy;

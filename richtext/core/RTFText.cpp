@@ -139,7 +139,7 @@ std::string KeptPictureGroup(const std::string& Goal, const TUndecodedPicture& K
         return PictureGroup(Goal, Sizes("\\dibitmap0", Kept.Width(), Kept.Height()),
                             WithHeader ? Bytes.substr(FileHeader) : Bytes);
     }
-    const char* Kind = Class == "TJPEGImage" ? "\\jpegblip"
+    const char* Kind = Class == "TJPEGImage"  ? "\\jpegblip"
                        : Class == "TPngImage" ? "\\pngblip"
                        // An enhanced metafile names itself at byte 40.
                        : Bytes.size() >= 44 && Bytes.compare(40, 4, " EMF") == 0 ? "\\emfblip"
