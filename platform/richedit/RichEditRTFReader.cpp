@@ -8,7 +8,9 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/GraphicsObjects.h"
+#include "platform/graphics/PictureBudget.h"
 #include "platform/graphics/ScreenMetrics.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "platform/richedit/RichEditTableGrid.h"
@@ -287,11 +289,14 @@ public:
             return {drawn, "png", 0, 0, 0, {}};
         const std::string& bytes = Picture->Data.Bytes();
         const QByteArray own(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        // A picture kept undecoded (beyond the budget, or damaged) shows its frame: the window must
+        // not decode its bytes after all.
+        const QByteArray shown = dynamic_cast<const TUndecodedPicture*>(&Graphic) ? drawn : QByteArray();
         switch (Picture->PicType) {
         case rtfpicPng:
-            return {own, "png", Graphic.Width(), Graphic.Height(), 0, {}};
+            return {own, "png", Graphic.Width(), Graphic.Height(), 0, shown};
         case rtfpicJpeg:
-            return {own, "jpeg", Graphic.Width(), Graphic.Height(), 0, {}};
+            return {own, "jpeg", Graphic.Width(), Graphic.Height(), 0, shown};
         case rtfpicWmf:
             return {own, "wmf", Picture->PicW, Picture->PicH, Picture->MetafileMapMode, drawn};
         case rtfpicEmf:
@@ -630,11 +635,14 @@ bool LooksLikeRTF(std::string_view Bytes)
     return start != std::string_view::npos && Bytes.substr(start, 5) == "{\\rtf";
 }
 
-bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, TRichTextPiece& Piece)
+bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, TRichTextPiece& Piece,
+                     TPictureBudget* PictureBudget)
 {
     if (!LooksLikeRTF(Bytes))
         return false;
     TDVRTFReader reader(nullptr);
+    TPictureBudget ownBudget;
+    reader.PictureBudget = PictureBudget ? PictureBudget : &ownBudget;
     reader.DefCodePage = SystemCodePage;
     // "highlight" names an entry of the colour table, as word processors write and read it.
     reader.ConvertHighlight = TDVRTFHighlightConvert::rtf_hl_ColorTable;

@@ -5,6 +5,8 @@
 #include "platform/richedit/RichEditDocument.h"
 #include "platform/richedit/RichEditMessages.h"
 
+class TPictureBudget;
+
 // Reads RTF with the program's RTF reader into a piece of text: the text, its character formats
 // (face, size, bold, italic, underline, strike-out, protection, colours, sub- and superscript), its
 // paragraph formats (alignment, indents, spacing, bullets and numbering of old-style and list-table
@@ -15,7 +17,12 @@
 //
 // False when Bytes do not begin with "{\rtf" or the reader stops with an error; Piece is then
 // untouched.
-bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, TRichTextPiece& Piece);
+//
+// The pictures' decoded pixels are held to PictureBudget (without it, to a budget of
+// MaxDocumentPictureBytes of this read's own): a picture beyond it, or one that cannot be decoded,
+// keeps its bytes, which are written back, and shows a frame.
+bool ReadRichEditRTF(std::string_view Bytes, const TCharFormat2& DefaultFormat, TRichTextPiece& Piece,
+                     TPictureBudget* PictureBudget = nullptr);
 
 // True when Bytes begin as RTF does ("{\rtf", after blanks and line ends).
 bool LooksLikeRTF(std::string_view Bytes);

@@ -13,6 +13,8 @@
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
+#include "platform/graphics/PictureBudget.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "platform/object/Reader.h"
 #include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/BulletItemInfo.h"
@@ -134,6 +136,9 @@ struct TDVFReadContext {
     std::optional<TDVIntegerList> ListMap;
     std::array<std::unique_ptr<TCollection>, 3> Replaced;
     int32_t Depth = 0;
+    // The pictures of the whole read, embedded blocks included, share one budget.
+    TPictureBudget OwnPictureBudget;
+    TPictureBudget* PictureBudget = &OwnPictureBudget;
 };
 
 thread_local TDVFReadContext* CurrentReadContext = nullptr;
@@ -188,6 +193,8 @@ public:
         FIndex = Result.Index = std::min(std::max(Result.Index, 0), FData.ItemCount());
         FBackground = Result.Background;
         Color = Result.Color;
+        if (Result.PictureBudget && FScope.Outermost())
+            FScope.Context().PictureBudget = Result.PictureBudget;
         FStartIndex = FIndex;
         TakeOverPendingCheckpoint();
         FData.SetLoadWarnings({});
@@ -634,19 +641,30 @@ private:
             Bytes = std::string(Body);
         else if (!HexDecodeString(Body, Bytes))
             RecordError();
+        int32_t Width = 0;
+        int32_t Height = 0;
+        const bool SizeKnown = PictureHeaderSize(ClassName, Bytes, Width, Height);
+        if (SizeKnown && !FScope.Context().PictureBudget->Take(DecodedPictureBytes(Width, Height))) {
+            Picture.Graphic = std::make_unique<TUndecodedPicture>(ClassName, std::move(Bytes), Width, Height);
+            return;
+        }
         try {
             LoadGraphicFromBytes(Bytes, *Graphic);
+            Picture.Graphic = std::move(Graphic);
         } catch (const std::exception&) {
+            // The picture keeps its bytes; it is shown as a frame at its size, as far as that is known.
             AddWarning(dvflwInvalidPicture);
-            Graphic = InvalidPictureCopy();
+            if (!SizeKnown)
+                Width = Height = InvalidPictureSide();
+            Picture.Graphic = std::make_unique<TUndecodedPicture>(ClassName, std::move(Bytes), Width, Height);
         }
-        Picture.Graphic = std::move(Graphic);
     }
 
-    std::unique_ptr<TGraphic> InvalidPictureCopy()
+    // The side of the frame shown for a picture whose bytes give no size: the invalid picture's.
+    int32_t InvalidPictureSide()
     {
         TPicture* Invalid = FStyle ? FStyle->InvalidPicture() : nullptr;
-        return Invalid ? CopyGraphic(Invalid->Graphic()) : nullptr;
+        return Invalid && Invalid->Width() > 0 ? Invalid->Width() : 32;
     }
 
     // "key=value"; an unknown key is passed over, a value that is not a number reads as 0.
@@ -1004,7 +1022,7 @@ bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResul
 }
 
 bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color, TDVBackground* Background,
-             TDVLayoutInfo* Layout)
+             TDVLayoutInfo* Layout, TPictureBudget* PictureBudget)
 {
     TDVFStreamData Data(Stream);
     TDVFLoadDocument Fresh(DVData);
@@ -1018,6 +1036,7 @@ bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color, TDVBackgroun
     TDVFInsertResult Result;
     Result.Color = Color;
     Result.Background = &ReadBackground;
+    Result.PictureBudget = PictureBudget;
     if (!Reader.Read(Result) || Result.NotCompleted)
         return false;
     DVData.Clear();

@@ -7,6 +7,7 @@
 
 class TCustomDVData;
 class TDVBackground;
+class TPictureBudget;
 class TStream;
 struct TDVLayoutInfo;
 
@@ -28,6 +29,9 @@ struct TDVFInsertResult {
     TColor Color = clNone;
     // When given, a background record read under dvfoLoadBack sets its style and picture.
     TDVBackground* Background = nullptr;
+    // In: the budget the decoded pictures are counted against; without it each outermost read has one
+    // of MaxDocumentPictureBytes. A picture beyond it keeps its bytes undecoded.
+    TPictureBudget* PictureBudget = nullptr;
 };
 
 // Reads DVF from Stream's position to its end and inserts the items at Result.Index. The data is
@@ -40,8 +44,9 @@ bool InsertDVFFromStream(TCustomDVData& DVData, TStream& Stream, TDVFInsertResul
 // replaces the items (and, under dvfoLoadBack, Color and the given Background; under dvfoLoadLayout
 // the given Layout); a failed read changes nothing. A layout record whose size field is below 25
 // fails the read ("Invalid DVF format").
+// PictureBudget as in TDVFInsertResult.
 bool LoadDVF(TCustomDVData& DVData, TStream& Stream, TColor& Color, TDVBackground* Background = nullptr,
-             TDVLayoutInfo* Layout = nullptr);
+             TDVLayoutInfo* Layout = nullptr, TPictureBudget* PictureBudget = nullptr);
 
 // Embedded blocks (the contents of table cells) nest one level per table, as deep as tables may.
 inline constexpr int32_t MaxDVFBlockNesting = MaxTableNesting;

@@ -427,7 +427,7 @@ private:
         FOut.EndLine();
         WriteTextLine(FData.GetItemText(ItemNo), false);
         if (WithBody)
-            WriteLine(Picture.Graphic->ClassName());
+            WriteLine(StoredGraphicClass(*Picture.Graphic));
         for (const std::string& Line : Lines)
             WriteLine(Line);
         if (!WithBody)

@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/HTMLImages.h"
 #include "richtext/core/HTMLWriter.h"
@@ -15,10 +16,23 @@ std::unique_ptr<TGraphic> CopyGraphic(const TGraphic* Source)
 {
     if (!Source)
         return nullptr;
+    // No class is registered for a picture kept undecoded: a stream never names it.
+    if (const auto* Kept = dynamic_cast<const TUndecodedPicture*>(Source)) {
+        auto Copy = std::make_unique<TUndecodedPicture>();
+        Copy->Assign(const_cast<TUndecodedPicture*>(Kept));
+        return Copy;
+    }
     std::unique_ptr<TGraphic> Copy = CreateGraphicHook()(Source->ClassName());
     if (Copy)
         Copy->Assign(const_cast<TGraphic*>(Source));
     return Copy;
+}
+
+std::string StoredGraphicClass(const TGraphic& Graphic)
+{
+    if (const auto* Kept = dynamic_cast<const TUndecodedPicture*>(&Graphic))
+        return Kept->GraphicClass();
+    return Graphic.ClassName();
 }
 
 // ----- TDVGraphicItemInfo -----

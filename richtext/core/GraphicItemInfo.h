@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "richtext/core/CustomDVItemInfo.h"
 
@@ -64,6 +65,10 @@ public:
     bool GetBoolPropertyForStyle(TDVItemBoolPropertyEx Code, TDVStyle* DVStyle) const override;
     void Click(TCustomDVData* DVData, int32_t ItemNo) override { JumpClick(DVData); }
 };
+
+// The class a picture is saved under: a picture kept undecoded is saved as the class that reads its
+// bytes.
+std::string StoredGraphicClass(const TGraphic& Graphic);
 
 // A copy of Source of the same class, made through CreateGraphicHook; null for null or a class the
 // hook cannot make.

@@ -11,6 +11,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Png.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "richtext/support/DocViewError.h"
 
 namespace {
@@ -36,6 +37,10 @@ TDVHTMLImages::TFile PictureFile(const TGraphic& Graphic, TColor BackColor)
         return {Jpeg->Data(), ".jpg"};
     if (const auto* Png = dynamic_cast<const TPngImage*>(&Graphic))
         return {Png->Data(), ".png"};
+    // A photo kept undecoded (beyond the budget, or damaged) is written as it was read, not drawn.
+    if (const auto* Kept = dynamic_cast<const TUndecodedPicture*>(&Graphic);
+        Kept && (Kept->GraphicClass() == "TJPEGImage" || Kept->GraphicClass() == "TPngImage"))
+        return {Kept->Bytes(), Kept->GraphicClass() == "TJPEGImage" ? ".jpg" : ".png"};
     TBitmap Bitmap(std::max(Graphic.Width(), 1), std::max(Graphic.Height(), 1));
     FillBackground(Bitmap, BackColor);
     Bitmap.Canvas().Draw(0, 0, Graphic);

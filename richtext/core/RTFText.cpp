@@ -15,6 +15,7 @@
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Png.h"
 #include "platform/graphics/ScreenMetrics.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FormattedData.h"
@@ -124,6 +125,26 @@ std::string BitmapForm(const TBitmap& Bitmap)
 {
     return "\\dibitmap0\\wbmwidthbytes" + std::to_string(Bitmap.BytesPerScanLine()) +
            Sizes("", Bitmap.Width(), Bitmap.Height());
+}
+
+// A picture kept undecoded: its bytes as they were read, in the form of the class that would read them.
+std::string KeptPictureGroup(const std::string& Goal, const TUndecodedPicture& Kept)
+{
+    const std::string& Bytes = Kept.Bytes();
+    const std::string& Class = Kept.GraphicClass();
+    if (Class == "TBitmap") {
+        // RTF holds a bitmap without the file header its class reads.
+        constexpr size_t FileHeader = 14;
+        const bool WithHeader = Bytes.size() > FileHeader && Bytes.compare(0, 2, "BM") == 0;
+        return PictureGroup(Goal, Sizes("\\dibitmap0", Kept.Width(), Kept.Height()),
+                            WithHeader ? Bytes.substr(FileHeader) : Bytes);
+    }
+    const char* Kind = Class == "TJPEGImage"  ? "\\jpegblip"
+                       : Class == "TPngImage" ? "\\pngblip"
+                       // An enhanced metafile names itself at byte 40.
+                       : Bytes.size() >= 44 && Bytes.compare(40, 4, " EMF") == 0 ? "\\emfblip"
+                                                                                 : "\\wmetafile8";
+    return PictureGroup(Goal, Sizes(Kind, Kept.Width(), Kept.Height()), Bytes);
 }
 
 // Any picture as a bitmap: assigned where the bitmap can take it, else drawn on white.
@@ -480,6 +501,8 @@ std::string RTFPicture(const TDVRTFWriteState& State, const TGraphic& Graphic, i
         "\\pichgoal" + std::to_string(State.Twips(ImageHeight > 0 ? ImageHeight : Graphic.Height()));
     const auto* Metafile = dynamic_cast<const TMetafile*>(&Graphic);
 
+    if (const auto* Kept = dynamic_cast<const TUndecodedPicture*>(&Graphic))
+        return KeptPictureGroup(Goal, *Kept);
     if (const auto* Bitmap = dynamic_cast<const TBitmap*>(&Graphic))
         return PictureGroup(Goal, BitmapForm(*Bitmap), Bitmap->SaveToDIB());
     if (Metafile)

@@ -6,6 +6,7 @@
 
 #include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
+#include "platform/graphics/PictureBudget.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/object/PropertyDeclarations.h"
 #include "richtext/core/CustomDVData.h"
@@ -152,6 +153,7 @@ private:
         // may put any address): it only prefixes relative links, and never names a folder from which
         // INCLUDEPICTURE fields would read files. Such a field shows its result instead.
         FReader.DefCodePage = FRoot.GetDefaultCodePage();
+        FReader.PictureBudget = FProps.PictureBudget ? FProps.PictureBudget : &FOwnPictureBudget;
         for (TCustomDVData* Data : {FProps.HeaderData, FProps.FooterData})
             if (Data)
                 Data->Clear();
@@ -604,6 +606,8 @@ private:
     TDVStyle& FSheet;
     double FPixelsPerTwip;
     TDVRTFReader FReader;
+    // The budget of a reading given none.
+    TPictureBudget FOwnPictureBudget;
     TRTFStyleMatcher FMatcher;
     TRTFListMapper FLists;
     TRTFTableBuilder FTables;

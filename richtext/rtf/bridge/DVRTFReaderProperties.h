@@ -8,6 +8,7 @@
 #include "richtext/core/DVRTFReading.h"
 
 class TCustomDVData;
+class TPictureBudget;
 class TStream;
 
 // How RTF is read into a document, and the reading itself: the reader's events become text items in
@@ -38,6 +39,9 @@ public:
     int32_t HeaderY = 0;
     int32_t FooterY = 0;
     TStyleFilter StyleFilter;
+    // The decoded pixels the document's pictures may take, counting the pictures kept undecoded
+    // beyond it; without it each reading has a budget of MaxDocumentPictureBytes of its own.
+    TPictureBudget* PictureBudget = nullptr;
 
     // Copies every published property.
     void Assign(TPersistent* Source) override;

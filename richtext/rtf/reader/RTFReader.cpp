@@ -8,7 +8,9 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
+#include "platform/graphics/PictureBudget.h"
 #include "platform/graphics/ScreenMetrics.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "richtext/rtf/reader/RTFControlWords.h"
 #include "richtext/support/DVGraphics.h"
 
@@ -23,6 +25,27 @@
 #endif
 
 namespace {
+
+// The side of the frame shown for a kept picture whose size neither its header nor RTF gives.
+constexpr int32_t KeptPictureSide = 32;
+
+// The graphic class that reads a picture of this kind; null for kinds read by none.
+const char* PictureGraphicClass(uint8_t PicType)
+{
+    switch (PicType) {
+    case rtfpicEmf:
+    case rtfpicWmf:
+        return "TMetafile";
+    case rtfpicJpeg:
+        return "TJPEGImage";
+    case rtfpicPng:
+        return "TPngImage";
+    case rtfpicDib:
+        return "TBitmap";
+    default:
+        return nullptr;
+    }
+}
 
 constexpr size_t BufferSize = 4096;
 // Longer than any shape property's name.
@@ -1779,19 +1802,51 @@ void TDVRTFReader::FinishPicture()
         picture->HeightGoal = static_cast<int32_t>(shapeHeight);
     }
     std::unique_ptr<TGraphic> graphic;
-    try {
-        graphic = LoadPicture(*picture, bytes);
-        if (graphic)
-            AfterGraphicLoadHook()(*graphic);
-    } catch (const TReadStop&) {
-        throw;
-    } catch (...) {
-        // A picture that cannot be decoded is reported without a graphic; the rest of the document
-        // still counts.
-        graphic.reset();
+    const char* graphicClass = PictureGraphicClass(picture->PicType);
+    if (FitsPictureBudget(graphicClass, bytes)) {
+        try {
+            graphic = LoadPicture(*picture, bytes);
+            if (graphic)
+                AfterGraphicLoadHook()(*graphic);
+        } catch (const TReadStop&) {
+            throw;
+        } catch (...) {
+            // The rest of the document still counts.
+            graphic.reset();
+        }
     }
+    // A picture beyond the budget or one that cannot be decoded keeps its bytes.
+    if (!graphic && graphicClass && !bytes.empty())
+        graphic = KeptPicture(*picture, graphicClass, bytes);
     picture->Data = TMemoryStream(std::move(bytes));
     ReportPicture(picture.get(), std::move(graphic));
+}
+
+bool TDVRTFReader::FitsPictureBudget(const char* GraphicClass, const std::string& Bytes)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!PictureBudget || !GraphicClass || !PictureHeaderSize(GraphicClass, Bytes, width, height))
+        return true;
+    return PictureBudget->Take(DecodedPictureBytes(width, height));
+}
+
+std::unique_ptr<TGraphic> TDVRTFReader::KeptPicture(const TDVRTFPicture& Picture, const char* GraphicClass,
+                                                    const std::string& Bytes)
+{
+    // The header's size; without one the size the picture is shown at, as far as RTF gives it.
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!PictureHeaderSize(GraphicClass, Bytes, width, height)) {
+        const int32_t ppi = ScreenPixelsPerInch();
+        const auto side = [ppi](int32_t GoalTwips) {
+            const int32_t pixels = static_cast<int32_t>(std::nearbyint(GoalTwips * ppi / 1440.0));
+            return pixels > 0 ? std::min(pixels, GraphicLimits::MaxDimension) : KeptPictureSide;
+        };
+        width = side(Picture.WidthGoal);
+        height = side(Picture.HeightGoal);
+    }
+    return std::make_unique<TUndecodedPicture>(GraphicClass, Bytes, width, height);
 }
 
 std::unique_ptr<TGraphic> TDVRTFReader::LoadPicture(TDVRTFPicture& Picture, std::string& Bytes)

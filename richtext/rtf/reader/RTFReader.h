@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class TPictureBudget;
 class TStream;
 struct TDVRTFKeyword;
 
@@ -90,6 +91,10 @@ public:
     TDVRTFHighlightConvert ConvertHighlight = TDVRTFHighlightConvert::rtf_hl_FixedColors;
     // Folder of pictures named by INCLUDEPICTURE fields; none are loaded without it.
     std::string BasePath;
+    // The decoded pixels the document's pictures may still take; none are counted without it. A
+    // picture beyond it, or one that cannot be decoded, is reported as a TUndecodedPicture keeping
+    // its bytes.
+    TPictureBudget* PictureBudget = nullptr;
 
     // Forgets everything read: tables, groups, pending text. Raises EInvalidOperation while a read
     // runs (from a handler), which ends that read with rtfrHandlerException.
@@ -172,6 +177,10 @@ private:
 
     // Pictures and fields.
     void FinishPicture();
+    // Takes the decoded size of a JPEG or PNG picture from PictureBudget; false when it does not fit.
+    bool FitsPictureBudget(const char* GraphicClass, const std::string& Bytes);
+    std::unique_ptr<TGraphic> KeptPicture(const TDVRTFPicture& Picture, const char* GraphicClass,
+                                          const std::string& Bytes);
     std::unique_ptr<TGraphic> LoadPicture(TDVRTFPicture& Picture, std::string& Bytes);
     void ReportPicture(TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic);
     void FieldInstruction();

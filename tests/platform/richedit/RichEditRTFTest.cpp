@@ -20,6 +20,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
+#include "platform/graphics/PictureBudget.h"
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "richtext/support/HexCodec.h"
@@ -457,6 +458,44 @@ TEST_F(RichEditRTFTest, PicturesKeepTheirOwnBytesAndFormatAtTheirGoalSize)
                                  "010009000003110000000000050000000000050000000C020C001000030000000000}";
     ASSERT_TRUE(Text.StreamIn("{\\rtf1 Obrazek: " + metafile + " konec\\par}", SF_RTF));
     EXPECT_NE(Text.StreamOut(SF_RTF).find(metafile), std::string::npos) << Text.StreamOut(SF_RTF);
+}
+
+// A protocol's pictures beyond its budget keep their bytes and show a frame, never their decoded pixels.
+TEST_F(RichEditRTFTest, PicturesBeyondTheBudgetKeepTheirBytesAndShowAFrame)
+{
+    TBitmap bitmap(32, 24);
+    bitmap.Canvas().Brush().SetColor(clRed);
+    bitmap.Canvas().FillRect(Rect(0, 0, 32, 24));
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    const std::string photo =
+        "{\\pict\\jpegblip\\picw32\\pich24\\picwgoal480\\pichgoal360 " + HexEncodeString(jpeg.Data()) + "}";
+    TPictureBudget budget(DecodedPictureBytes(32, 24));
+    TRichTextPiece piece;
+    ASSERT_TRUE(ReadRichEditRTF("{\\rtf1 " + photo + photo + "\\par}", TCharFormat2{}, piece, &budget));
+    EXPECT_EQ(budget.Refused(), 1);
+    std::vector<QTextCharFormat> pictures;
+    for (const auto& [run, format] : piece.Runs)
+        if (IsPictureFormat(format))
+            pictures.push_back(format);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const QTextCharFormat& picture : pictures)
+        EXPECT_EQ(picture.property(RichEditProperty::PictureData).toByteArray().toStdString(), jpeg.Data());
+    EXPECT_FALSE(pictures[0].hasProperty(RichEditProperty::PictureShown));
+    const QImage frame = QImage::fromData(pictures[1].property(RichEditProperty::PictureShown).toByteArray());
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(QColor(frame.pixel(0, 0)), QColor(128, 128, 128));
+    EXPECT_EQ(QColor(frame.pixel(frame.width() / 2, frame.height() / 2)), QColor(255, 255, 255));
+}
+
+// A picture that cannot be decoded was left out of the text, and its bytes were lost.
+TEST_F(RichEditRTFTest, AnUndecodablePictureKeepsItsBytes)
+{
+    ASSERT_TRUE(Text.StreamIn(
+        "{\\rtf1 a{\\pict\\jpegblip\\picw4\\pich3\\picwgoal600\\pichgoal300 00112233}b\\par}", SF_RTF));
+    EXPECT_EQ(Lines(Text), u"a\uFFFCb");
+    const std::string ours = Text.StreamOut(SF_RTF);
+    EXPECT_NE(ours.find("00112233}"), std::string::npos) << ours;
 }
 
 TEST_F(RichEditRTFTest, BackgroundColoursReadBackAsThemselves)

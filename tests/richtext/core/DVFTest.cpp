@@ -13,6 +13,9 @@
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/graphics/PictureBudget.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "platform/ui/Button.h"
 #include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/BulletItemInfo.h"
@@ -24,6 +27,7 @@
 #include "richtext/core/ListInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/ParaInfo.h"
+#include "richtext/support/HexCodec.h"
 
 using namespace std::string_literals;
 
@@ -479,13 +483,42 @@ TEST_F(DVFTest, HostileDataFailsCleanly)
         TDVFInsertResult Result;
         const bool Reads = Insert(Data, Bytes, Result);
         if (std::string(Name) == "bad picture bytes") {
-            // A picture that cannot load becomes the sheet's invalid picture.
+            // A picture that cannot load keeps its bytes, shown as a frame.
             EXPECT_TRUE(Reads) << Name;
             EXPECT_TRUE(Data.Warnings.Contains(dvflwInvalidPicture)) << Name;
             continue;
         }
         EXPECT_FALSE(Reads) << Name;
         EXPECT_TRUE(Result.NotCompleted) << Name;
+    }
+}
+
+// A picture that cannot load, or that is beyond the document's picture budget, keeps its bytes and
+// is saved back as it was read (a picture that could not load became the invalid picture, its bytes
+// lost).
+TEST_F(DVFTest, APictureNotDecodedKeepsItsBytesAndIsSavedBackUnchanged)
+{
+    QImage Pixels(8, 6, QImage::Format_RGB32);
+    Pixels.fill(Qt::blue);
+    const std::string Jpeg = HexEncodeString(JpegCodec::Encode(Pixels, 90));
+    struct TCase {
+        const char* Name;
+        std::string ClassName;
+        std::string Hex;
+        int64_t Budget;
+    };
+    for (const auto& [Name, ClassName, Hex, Budget] :
+         {TCase{"damaged bitmap", "TBitmap", "00112233", MaxDocumentPictureBytes},
+          TCase{"JPEG beyond the budget", "TJPEGImage", Jpeg, DecodedPictureBytes(8, 6) - 1}}) {
+        TPictureBudget PictureBudget(Budget);
+        TDVFTestData Data(&Sheet);
+        TDVFInsertResult Result;
+        Result.PictureBudget = &PictureBudget;
+        ASSERT_TRUE(Insert(Data, Lines({"-3 3 0 0 0 0 0", "", ClassName, Hex}), Result)) << Name;
+        const auto* Picture = dynamic_cast<const TDVGraphicItemInfo*>(Data.GetItem(0));
+        ASSERT_NE(Picture, nullptr) << Name;
+        EXPECT_NE(dynamic_cast<const TUndecodedPicture*>(Picture->Graphic.get()), nullptr) << Name;
+        EXPECT_NE(Save(Data).find(ClassName + "\r\n" + Hex), std::string::npos) << Name;
     }
 }
 

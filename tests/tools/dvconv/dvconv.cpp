@@ -12,6 +12,10 @@
 // RTF text the document has no place for is kept and named on standard error: a header's paragraphs
 // go before the body, footnotes (their marks stay in the text as numbers) and a footer's paragraphs
 // after it.
+//
+// The document's pictures are decoded within a memory budget (the environment variable
+// DVCONV_PICTURE_BUDGET, in bytes, replaces it); pictures beyond it keep their bytes, are written back
+// unchanged and are counted on standard error.
 
 #include <QGuiApplication>
 
@@ -27,6 +31,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
+#include "platform/graphics/PictureBudget.h"
 #include "richtext/core/CSSWriter.h"
 #include "richtext/core/CustomDVData.h"
 #include "richtext/core/DVFReader.h"
@@ -190,8 +195,26 @@ void PlaceSideText(TConvertedData& Data, TSideData& Side, bool Before, const cha
     Data.AppendFrom(&Body);
 }
 
+// The budget of the document's decoded pictures: DVCONV_PICTURE_BUDGET bytes when set to a number.
+int64_t PictureBudgetLimit()
+{
+    bool Number = false;
+    const qint64 Limit = qEnvironmentVariable("DVCONV_PICTURE_BUDGET").toLongLong(&Number);
+    return Number && Limit >= 0 ? Limit : MaxDocumentPictureBytes;
+}
+
+void ReportKeptPictures(const TPictureBudget& Budget, int64_t Limit)
+{
+    if (Budget.Refused() == 0)
+        return;
+    std::fprintf(stderr,
+                 "dvconv: %d picture(s) beyond the memory budget of %lld MB for decoded pictures were kept "
+                 "undecoded: they are written back unchanged and shown as empty frames\n",
+                 static_cast<int>(Budget.Refused()), static_cast<long long>(Limit >> 20));
+}
+
 // RTF from elsewhere keeps its look: every distinct formatting becomes a style.
-bool ReadRTF(TConvertedData& Data, TStream& In)
+bool ReadRTF(TConvertedData& Data, TStream& In, TPictureBudget& Budget)
 {
     Data.GetDVStyle()->LoadDefaultTextStyles();
     Data.GetDVStyle()->LoadDefaultParaStyles();
@@ -204,6 +227,7 @@ bool ReadRTF(TConvertedData& Data, TStream& In)
     Reading.HeaderData = &Header;
     Reading.FooterData = &Footer;
     Reading.FootnoteData = &Footnotes;
+    Reading.PictureBudget = &Budget;
     int32_t ItemNo = 0;
     if (Reading.ReadRTFFromStream(In, &Data, ItemNo) != 0)
         return false;
@@ -245,6 +269,8 @@ int main(int argc, char** argv)
     TColor Color = clNone;
     bool IsRTF = false;
     int64_t InputSize = 0;
+    const int64_t BudgetLimit = PictureBudgetLimit();
+    TPictureBudget Budget(BudgetLimit);
     try {
         // RTF is read as the file is: the reader takes it in pieces, so that only the document is
         // held. DVF is read from memory, whose bytes are let go as soon as the document holds them.
@@ -256,13 +282,13 @@ int main(int argc, char** argv)
         File.SetPosition(0);
         bool Read = false;
         if (IsRTF) {
-            Read = ReadRTF(Data, File);
+            Read = ReadRTF(Data, File, Budget);
         } else {
             std::string Bytes;
             if (ReadWholeFile(InFile, int64_t{1} << 31, Bytes) != TFileReadResult::Loaded)
                 return Fail("cannot read \"" + InFile + "\"", 2);
             TMemoryStream In(std::move(Bytes));
-            Read = LoadDVF(Data, In, Color);
+            Read = LoadDVF(Data, In, Color, nullptr, nullptr, &Budget);
         }
         if (!Read)
             return Fail(
@@ -273,6 +299,7 @@ int main(int argc, char** argv)
         return Fail("\"" + InFile + "\" could not be read: " + Error.what(), 1);
     }
 
+    ReportKeptPictures(Budget, BudgetLimit);
     const std::string Folder = OutFile.empty() ? std::string() : ExtractFilePath(OutFile);
     const std::string Title = ChangeFileExt(ExtractFileName(InFile), "");
     Data.NumberLinks();

@@ -902,21 +902,6 @@ TEST(RTFReaderBridge, RowWidthsInTwipsLoseTheOuterBorderAndTheWidestRowWins)
     }
 }
 
-TEST(RTFReaderBridge, AnUndecodablePictureBecomesACopyOfTheInvalidPicture)
-{
-    TBridgeDocument D;
-    TPicture* Invalid = D.Sheet->InvalidPicture();
-    ASSERT_TRUE(Invalid && Invalid->Graphic());
-    ASSERT_EQ(D.Read(Doc("a{\\pict\\jpegblip\\picw4\\pich3 00112233}"), dvrsAddIfNeeded), 0);
-    ASSERT_EQ(D.Data.ItemCount(), 2);
-    const auto* Picture = dynamic_cast<const TDVGraphicItemInfo*>(D.Data.GetItem(1));
-    ASSERT_NE(Picture, nullptr);
-    ASSERT_NE(Picture->Graphic, nullptr);
-    EXPECT_NE(Picture->Graphic.get(), Invalid->Graphic());
-    EXPECT_EQ(Picture->Graphic->Width(), Invalid->Graphic()->Width());
-    EXPECT_EQ(Picture->Graphic->Height(), Invalid->Graphic()->Height());
-}
-
 TEST(RTFReaderBridge, PNGPicturesAreDecodedAndKeepTheirBytes)
 {
     QImage Pixels(16, 12, QImage::Format_RGB32);

@@ -196,7 +196,7 @@ TEST(RTFHostileInput, AnOverlongIncludePictureNameIsRefused)
                             "a.bmp\"}{\\fldrslt{\\pict\\pngblip 00}}}}";
     const TRTFReadOutcome outcome = ReadRTF(rtf, options);
     EXPECT_EQ(outcome.Code, 0);
-    EXPECT_EQ(JoinLines(outcome.Events), "picture png 0x0 none 1\n");
+    EXPECT_EQ(JoinLines(outcome.Events), "picture png 0x0 TUndecodedPicture 1\n");
 }
 
 TEST(RTFHostileInput, TablesAndRowsAreCapped)

@@ -626,7 +626,7 @@ TEST(RTFReaderProps, IncludePictureStaysInsideTheBaseFolder)
         const TRTFReadOutcome outcome = ReadRTF(rtf, options);
         EXPECT_EQ(outcome.Code, 0) << c.name;
         EXPECT_EQ(JoinLines(outcome.Events),
-                  c.loaded ? "picture file - TBitmap\n" : "picture png 0x0 none 1\n")
+                  c.loaded ? "picture file - TBitmap\n" : "picture png 0x0 TUndecodedPicture 1\n")
             << c.name << " in " << c.base;
     }
     fs::remove_all(root);

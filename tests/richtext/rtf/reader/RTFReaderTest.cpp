@@ -6,6 +6,7 @@
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Png.h"
+#include "platform/graphics/UndecodedPicture.h"
 #include "tests/platform/graphics/GraphicBytes.h"
 #include "tests/richtext/rtf/reader/RTFTestSupport.h"
 
@@ -155,9 +156,9 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
         {"binary data in text is skipped", "{\\rtf1 a\\bin3 {}\\b}", {R"(text para "ab")"}},
         {"NUL bytes are dropped", std::string("{\\rtf1 a\0b\\'00c}", 16), {R"(text para "abc")"}},
         {"text after the document is never read", R"({\rtf1 a}b\par)", {R"(text para "a")"}},
-        {"png picture has no graphic",
+        {"a damaged png picture keeps its bytes",
          R"({\rtf1{\pict\pngblip\picw10\pich20 89504e47}})",
-         {"picture png 10x20 none 4"}},
+         {"picture png 10x20 TUndecodedPicture 4"}},
         {"dib picture",
          "{\\rtf1 a{\\pict\\dibitmap0\\picw2\\pich1 " + Hex(SmallDib()) + "}}",
          {R"(text para "a")", "picture dib 2x1 TBitmap 62"}},
@@ -169,7 +170,7 @@ TEST(RTFReaderEvents, ReportsOneEventListPerInput)
          {"picture wmf 5292x2646 TMetafile " + std::to_string(SmallWmfBits().size())}},
         {"picture in a table cell",
          R"({\rtf1\intbl{\pict\pngblip 00}\cell\row})",
-         {"table start", "picture png 0x0 none 1", "table cell", "table row", "table end"}},
+         {"table start", "picture png 0x0 TUndecodedPicture 1", "table cell", "table row", "table end"}},
     };
     for (const TEventCase& c : cases) {
         TRTFReadOptions options;
@@ -250,7 +251,8 @@ TEST(RTFReaderEvents, PictureDataReachesTheHandlerRewound)
                               TDVRTFPosition position) {
         EXPECT_EQ(picture->Data.Position(), 0);
         data = picture->Data.ReadString(picture->Data.Size());
-        EXPECT_EQ(graphic, nullptr);
+        // Not PNG: kept as its bytes.
+        EXPECT_NE(dynamic_cast<const TUndecodedPicture*>(graphic.get()), nullptr);
         EXPECT_EQ(position, TDVRTFPosition::rtf_pos_NewPara);
     };
     TMemoryStream stream(std::string("{\\rtf1{\\pict\\pngblip 0A1b\r\n\\bin2 xy}}"));
@@ -258,8 +260,9 @@ TEST(RTFReaderEvents, PictureDataReachesTheHandlerRewound)
     EXPECT_EQ(data, "\x0A\x1Bxy");
 }
 
-// A picture that cannot be decoded is still a picture of the document, and what follows it is read.
-TEST(RTFReaderEvents, UndecodablePicturesAreReportedWithoutAGraphic)
+// A picture that cannot be decoded is still a picture of the document, kept as its bytes, and what
+// follows it is read.
+TEST(RTFReaderEvents, UndecodablePicturesAreReportedKeepingTheirBytes)
 {
     std::string rleDib = SmallDib();
     rleDib[14] = 8; // 8 bits per pixel
@@ -270,10 +273,12 @@ TEST(RTFReaderEvents, UndecodablePicturesAreReportedWithoutAGraphic)
         const char* event;
     };
     for (const Case& c : std::vector<Case>{
-             {"damaged JPEG", "\\jpegblip " + Hex(SmallJpeg().substr(0, 40)), "picture jpeg 0x0 none 40"},
-             {"not a JPEG", "\\jpegblip 0a1b", "picture jpeg 0x0 none 2"},
-             {"RLE bitmap", "\\dibitmap0\\picw2\\pich1 " + Hex(rleDib), "picture dib 2x1 none 62"},
-             {"not a metafile", "\\emfblip 00", "picture emf 0x0 none 1"},
+             {"damaged JPEG", "\\jpegblip " + Hex(SmallJpeg().substr(0, 40)),
+              "picture jpeg 0x0 TUndecodedPicture 40"},
+             {"not a JPEG", "\\jpegblip 0a1b", "picture jpeg 0x0 TUndecodedPicture 2"},
+             {"RLE bitmap", "\\dibitmap0\\picw2\\pich1 " + Hex(rleDib),
+              "picture dib 2x1 TUndecodedPicture 62"},
+             {"not a metafile", "\\emfblip 00", "picture emf 0x0 TUndecodedPicture 1"},
          }) {
         const TRTFReadOutcome outcome = ReadRTF("{\\rtf1 a{\\pict" + c.picture + "}b\\par c}");
         EXPECT_EQ(outcome.Code, 0) << c.name;
