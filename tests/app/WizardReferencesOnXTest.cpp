@@ -169,7 +169,8 @@ TEST_F(WizardReferencesOnXServer, TheGlossaryFromTheWizardTakesClicksTheWheelAnd
          [this] { return WizardStillModal(); }},
         {XClickMiddle(GlossaryTerms), "the glossary active again",
          [] { return GlossaryForm && GlossaryForm->Active(); }},
-        {XKeys("Escape"), "the glossary closed by Esc", [] { return GlossaryForm == nullptr; }},
+        {XKeys("Escape"), "the glossary closed by Esc, the wizard active again",
+         [this] { return GlossaryForm == nullptr && FWizard->Active(); }},
         // A double click on a term of the wizard's page opens the glossary at that term.
         {ClickRow([this] { return FWizard ? FWizard->ListBox1 : nullptr; }, 4, 2),
          "the glossary at \"Hořlavé\"", [this] { return GlossaryShowsTerm("Hořlavé"_cp1250); }},
