@@ -174,6 +174,8 @@ TEST_F(WizardReferencesOnXServer, TheGlossaryFromTheWizardTakesClicksTheWheelAnd
         // A double click on a term of the wizard's page opens the glossary at that term.
         {ClickRow([this] { return FWizard ? FWizard->ListBox1 : nullptr; }, 4, 2),
          "the glossary at \"Hořlavé\"", [this] { return GlossaryShowsTerm("Hořlavé"_cp1250); }},
+        {ClickRow(GlossaryList, 1), "the second term chosen",
+         [] { return GlossaryForm && GlossaryForm->ListBox1->ItemIndex() == 1; }},
         {XCloseButton(GlossaryWindow), "the glossary closed by its close button",
          [] { return GlossaryForm == nullptr; }},
         {nullptr, "the wizard still modal", [this] { return WizardStillModal(); }},
@@ -203,6 +205,8 @@ TEST_F(WizardReferencesOnXServer, TheLawExplanationFromTheWizardTakesClicksAndKe
          [] { return HelpForm == nullptr; }},
         {XClickMiddle(OfWizard(&TWizardForm::HelpButton)), "the law explanation shown once more",
          [] { return HelpForm && HelpForm->Active(); }},
+        {XClickMiddle(notes), "its notes focused again",
+         [] { return HelpForm && HelpForm->MemoH->Focused(); }},
         {XCloseButton([] { return HelpForm ? HelpForm->TopLevelWidget() : nullptr; }),
          "the law explanation closed by its close button", [] { return HelpForm == nullptr; }},
         {nullptr, "the wizard still modal", [this] { return WizardStillModal(); }},
