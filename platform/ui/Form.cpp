@@ -74,6 +74,16 @@ void ReleaseWindowsShownOver(QWidget* Modal)
         }
 }
 
+// The window system gives the activation to another window when the active one goes; without a
+// window manager nobody does. While a modal window runs, it is the window to take it.
+void ActivateRunningModalWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* active = QApplication::activeWindow();
+    if (modal && modal->isVisible() && (!active || !active->isVisible()))
+        modal->activateWindow();
+}
+
 // Where the next form of default position goes: down and right from the last one, as the
 // window system cascades new windows.
 int32_t DefaultPositionIndex = 0;
@@ -450,7 +460,10 @@ void TCustomForm::CreateWindowHandleDone()
 void TCustomForm::DestroyWnd()
 {
     FActive = false;
+    const bool wasActive = TopLevelWidget() && QApplication::activeWindow() == TopLevelWidget();
     TWinControl::DestroyWnd();
+    if (wasActive)
+        ActivateRunningModalWindow();
     if (FFrame && !WindowHandle()) {
         TFormFrame* frame = FFrame;
         FFrame = nullptr;
@@ -781,7 +794,10 @@ void TCustomForm::ShowingChanged()
             throw;
         }
         FFormState -= fsShowing;
+        const bool wasActive = QApplication::activeWindow() == widget;
         widget->hide();
+        if (wasActive)
+            ActivateRunningModalWindow();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QWidget>
 
 #include <cstdlib>
@@ -276,6 +277,26 @@ TEST_F(MainFormProtocolTest, TheFontDialogWritesItsSevenAttributesIntoTheSelecti
     EXPECT_EQ(Selection().Size(), 20);
     EXPECT_EQ(Selection().Style(), TFontStyles{fsItalic});
     EXPECT_EQ(Selection().Color(), clBlue);
+}
+
+// The real font dialog opens on the selection's font, its family, cut and size chosen in the lists.
+TEST_F(MainFormProtocolTest, TheFontDialogOpensOnTheSelectionsFont)
+{
+    ComposeAndEdit();
+    SelectText(0, 6);
+    Selection().SetSize(16);
+    Selection().SetStyle({fsItalic});
+    std::vector<std::string> chosen;
+    WithShownDialog([&] { Form->pismo->Click(); },
+                    [&](QDialog& Window) {
+                        for (const char* name : {"familyList", "styleList", "sizeList"})
+                            if (auto* list = Window.findChild<QListWidget*>(QString::fromLatin1(name)))
+                                chosen.push_back(
+                                    list->currentItem() ? list->currentItem()->text().toStdString() : "");
+                        Window.reject();
+                    });
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Arial", "Kurzíva", "16"}));
+    EXPECT_EQ(Selection().Size(), 16);
 }
 
 TEST_F(MainFormProtocolTest, SavedRtfGivesBackUserTextWithBracesAndBackslashesAsTyped)

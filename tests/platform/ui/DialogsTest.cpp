@@ -445,6 +445,7 @@ TEST_F(RealDialogsTest, FileDialogShowsSizesAndTimesInCzechInColumnsThatCanBeRea
     ASSERT_EQ(small.size(), 4u);
     EXPECT_EQ(protocol[1], "1,5 kB");
     EXPECT_EQ(small[1], "3 bajty");
+    EXPECT_EQ(protocol[2], "Soubor RTF");
     EXPECT_EQ(protocol[3], "1.2.2026 13:05");
     EXPECT_EQ(cut, std::vector<std::string>{});
     EXPECT_GE(size.width(), 800);

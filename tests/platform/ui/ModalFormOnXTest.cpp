@@ -107,8 +107,9 @@ TEST_F(ModalFormOnXServer, AWindowShownWhileAModalFormRunsTakesClicksAndKeys)
          "the modal form active, Before not clicked",
          [this] { return Modal->Form->Active() && !Before->Clicked(); }},
         {XClickMiddle(later), "Later active again", [this] { return Later->Form->Active(); }},
-        {XCloseButton([this] { return Later->Window(); }), "Later closed by its close button",
-         [this] { return !Later->Form->Visible(); }},
+        {XCloseButton([this] { return Later->Window(); }),
+         "Later closed by its close button, the modal form active again",
+         [this] { return !Later->Form->Visible() && Modal->Form->Active(); }},
     };
     EXPECT_EQ(RunModal(steps), "");
     EXPECT_FALSE(Before->Clicked());

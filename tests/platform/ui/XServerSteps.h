@@ -5,10 +5,12 @@
 // before shows what it should. Only under Xvfb (tests/platform/ui/run_on_x_server.sh).
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -86,10 +88,12 @@ inline TPersonAction XWheelDown(std::function<QWidget*()> Widget, int Notches)
 // when the message could not be sent.
 inline bool CloseByWindowFrame(QWidget* Window)
 {
-    if (!Window || !Window->windowHandle())
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!Window || !Window->windowHandle() || !x11)
         return false;
+    // On the program's own connection, so that the message follows every request the program made.
+    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(Window->windowHandle()->winId());
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const auto atom = [connection](const char* Name) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Name)), Name),
@@ -98,20 +102,15 @@ inline bool CloseByWindowFrame(QWidget* Window)
         std::free(reply);
         return result;
     };
-    bool sent = false;
-    if (!xcb_connection_has_error(connection)) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        sent = xcb_flush(connection) > 0;
-    }
-    xcb_disconnect(connection);
-    return sent;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    return xcb_flush(connection) > 0;
 }
 
 // The close button of the window's frame clicked.
