@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,7 +63,13 @@ void ReadData(TPicture& picture, const std::string& bytes)
 
 class TTempFolder {
 public:
-    TTempFolder() : FPath(std::filesystem::temp_directory_path() / "qvx-picture-test")
+    // One folder per test and process: the tests run side by side, and one's clean-up must not take
+    // another's files.
+    TTempFolder()
+        : FPath(std::filesystem::temp_directory_path() /
+                ("qvx-picture-test-" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                 std::to_string(getpid())))
     {
         std::filesystem::create_directories(FPath);
     }
