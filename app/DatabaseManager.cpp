@@ -153,6 +153,8 @@ void TOpenDialogForm::BuildWindow()
     ListView1->SetRowSelect(true);
     ListView1->SetHideSelection(false);
     ListView1->SetReadOnly(false);
+    // A name longer than the list and the caption can show is refused, so the editor takes no more.
+    ListView1->SetCaptionMaxLength(InputTextMaxLength);
     TListColumn* name = ListView1->Columns()->Add();
     name->SetCaption("Název"_cp1250);
     name->SetWidth(120);

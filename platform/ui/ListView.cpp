@@ -129,6 +129,15 @@ public:
     {
     }
 
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                          const QModelIndex& Index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && FControl->CaptionMaxLength() > 0)
+            edit->setMaxLength(FControl->CaptionMaxLength());
+        return editor;
+    }
+
     void setModelData(QWidget* Editor, QAbstractItemModel*, const QModelIndex& Index) const override
     {
         auto* edit = qobject_cast<QLineEdit*>(Editor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     void SetHideSelection(bool Value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    // The most characters the in-place editor of a caption takes (0: no limit of its own).
+    int32_t CaptionMaxLength() const { return FCaptionMaxLength; }
+    void SetCaptionMaxLength(int32_t Value) { FCaptionMaxLength = std::max(0, Value); }
     bool MultiSelect() const { return FMultiSelect; }
     void SetMultiSelect(bool Value);
     bool ShowColumnHeaders() const { return FShowColumnHeaders; }
@@ -165,6 +169,7 @@ private:
     bool FRowSelect = false;
     bool FHideSelection = true;
     bool FReadOnly = false;
+    int32_t FCaptionMaxLength = 0;
     bool FMultiSelect = false;
     bool FShowColumnHeaders = true;
     bool FColumnClick = true;

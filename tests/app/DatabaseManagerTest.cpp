@@ -12,6 +12,7 @@
 #include "app/DatabaseList.h"
 #include "app/DatabaseLock.h"
 #include "app/DatabaseManager.h"
+#include "app/InputDialog.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/IniFile.h"
@@ -262,6 +263,28 @@ TEST_F(DatabaseManagerTest, AnEmptyOrOverlongNameIsRefusedWithAMessage)
     ASSERT_TRUE(row->EditCaption());
     Manager->ListView1->EditDone(row, std::string(50, 'x'));
     EXPECT_EQ(row->Caption(), std::string(50, 'x'));
+}
+
+// The row's editor takes no more characters than a name may have: typing on past them adds nothing,
+// and the name is kept whole without a word.
+TEST_F(DatabaseManagerTest, TheNameEditorTakesNoMoreCharactersThanANameMayHave)
+{
+    WriteList("[rec1]\r\nName=Sklad\r\n"_cp1250);
+    ShowManager();
+    ShowAndActivate(*Manager);
+    Select(0);
+    Manager->ListView1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Manager->ListView1->Focused(); }));
+    PressKey(Qt::Key_F2);
+    ASSERT_TRUE(ProcessUntil([&] { return Manager->ListView1->IsEditing(); }));
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PersonTypes(std::string(InputTextMaxLength, 'x') + "yyyyyyyyyy");
+    PressKey(Qt::Key_Return);
+    ProcessUntil([&] { return !Manager->ListView1->IsEditing(); });
+    EXPECT_TRUE(Answers->Messages.empty());
+    EXPECT_EQ(Manager->ListView1->Items()->Item(0)->Caption(), std::string(InputTextMaxLength, 'x'));
+    TIniFile ini(DatabaseListFile());
+    EXPECT_EQ(ini.ReadString("rec1", "Name", ""), std::string(InputTextMaxLength, 'x'));
 }
 
 // Another program removed the database from the list while its row was shown: renaming it or
