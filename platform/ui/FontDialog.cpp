@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Cp1250Literal.h"
 #include "platform/graphics/FontFamilies.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StdWidgets.h"
@@ -53,7 +54,7 @@ public:
     TFontDialogWindow(QWidget* Parent, TFont& Font, TFontDialogOptions Options) : QDialog(Parent)
     {
         FFont.Assign(&Font);
-        setWindowTitle(QString::fromUtf8("Písmo"));
+        setWindowTitle(ToQString("Písmo"_cp1250));
         auto* grid = new QGridLayout;
         FFamilies = AddList(grid, 0, QStringLiteral("familyList"));
         FCuts = AddList(grid, 1, QStringLiteral("styleList"));
@@ -62,14 +63,14 @@ public:
         FSize->setRange(1, 1638);
         grid->addWidget(FSize, 1, 2);
         FSizes = AddList(grid, 2, QStringLiteral("sizeList"));
-        AddCaption(grid, 0, QString::fromUtf8("&Písmo:"), FFamilies);
-        AddCaption(grid, 1, QString::fromUtf8("Řez pí&sma:"), FCuts);
+        AddCaption(grid, 0, ToQString("&Písmo:"_cp1250), FFamilies);
+        AddCaption(grid, 1, ToQString("Řez pí&sma:"_cp1250), FCuts);
         AddCaption(grid, 2, QString::fromUtf8("&Velikost:"), FSize);
 
         for (const std::string& name : OfferedFamilies(Options))
             FFamilies->addItem(ToQString(name));
-        for (const char* cut : {"Obyčejné", "Kurzíva", "Tučné", "Tučná kurzíva"})
-            FCuts->addItem(QString::fromUtf8(cut));
+        for (const char* cut : {"Obyčejné"_cp1250, "Kurzíva"_cp1250, "Tučné"_cp1250, "Tučná kurzíva"_cp1250})
+            FCuts->addItem(ToQString(cut));
         for (int size : ListedSizes)
             FSizes->addItem(QString::number(size));
         FCuts->setEnabled(!Options.Contains(fdNoStyleSel));
@@ -78,18 +79,18 @@ public:
 
         auto* effects = new QGroupBox(QString::fromUtf8("Efekty"));
         auto* effectsLayout = new QVBoxLayout(effects);
-        FStrikeOut = new QCheckBox(QString::fromUtf8("Př&eškrtnuté"));
+        FStrikeOut = new QCheckBox(ToQString("Př&eškrtnuté"_cp1250));
         FStrikeOut->setObjectName(QStringLiteral("strikeOut"));
-        FUnderline = new QCheckBox(QString::fromUtf8("Po&dtržené"));
+        FUnderline = new QCheckBox(ToQString("Po&dtržené"_cp1250));
         FUnderline->setObjectName(QStringLiteral("underline"));
         effectsLayout->addWidget(FStrikeOut);
         effectsLayout->addWidget(FUnderline);
         effects->setVisible(Options.Contains(fdEffects));
         grid->addWidget(effects, 3, 0);
 
-        auto* sampleBox = new QGroupBox(QString::fromUtf8("Ukázka"));
+        auto* sampleBox = new QGroupBox(ToQString("Ukázka"_cp1250));
         auto* sampleLayout = new QVBoxLayout(sampleBox);
-        FSample = new QLabel(QString::fromUtf8("AaBbYyZz ĚščŘžÝáÍé"));
+        FSample = new QLabel(ToQString("AaBbYyZz ĚščŘžÝáÍé"_cp1250));
         FSample->setObjectName(QStringLiteral("sample"));
         FSample->setAlignment(Qt::AlignCenter);
         FSample->setMinimumHeight(60);

@@ -102,7 +102,7 @@ QString CzechFileSize(qint64 Bytes)
             .formattedDataSize(Bytes, 1, QLocale::DataSizeTraditionalFormat);
     const QString unit = Bytes == 1                 ? QStringLiteral("bajt")
                          : Bytes >= 2 && Bytes <= 4 ? QStringLiteral("bajty")
-                                                    : QString::fromUtf8("bajtů");
+                                                    : ToQString("bajtů"_cp1250);
     return QString::number(Bytes) + QLatin1Char(' ') + unit;
 }
 
@@ -111,7 +111,7 @@ QString CzechFileSize(qint64 Bytes)
 QString CzechFileKind(const QFileInfo& File)
 {
     if (File.isDir())
-        return QString::fromUtf8("Složka souborů");
+        return ToQString("Složka souborů"_cp1250);
     const QString extension = File.suffix().toUpper();
     return extension.isEmpty() ? QStringLiteral("Soubor") : QStringLiteral("Soubor ") + extension;
 }
@@ -155,7 +155,7 @@ void SizeFileColumns(QFileDialog& Dialog)
     header->setStretchLastSection(false);
     header->setSectionResizeMode(fcName, QHeaderView::Stretch);
     header->resizeSection(fcSize, room(QStringLiteral("999,9 MB"), fcSize));
-    header->resizeSection(fcType, room(QString::fromUtf8("Složka souborů"), fcType));
+    header->resizeSection(fcType, room(ToQString("Složka souborů"_cp1250), fcType));
     header->resizeSection(fcModified, room(QStringLiteral("30.12.2026 23:59"), fcModified));
 }
 
