@@ -7,6 +7,7 @@
 #include "app/Classification.h"
 #include "app/DatabaseTables.h"
 #include "app/MenuItems.h"
+#include "app/MessageDialog.h"
 #include "app/ProtocolComposer.h"
 #include "app/ProtocolOutput.h"
 #include "app/Startup.h"
@@ -219,6 +220,14 @@ void TMainForm::BuildProtocolEditor()
     DBRichEdit1->OnEnter = [this](TObject* S) { EditStr(S); };
     DBRichEdit1->OnExit = [this](TObject* S) { ExitStr(S); };
     DBRichEdit1->OnChange = [this](TObject* S) { ChangeStr(S); };
+    // Escape takes the protocol back to what the record holds; edits made since are not dropped
+    // without asking, as one key pressed to close a menu would otherwise throw them all away.
+    DBRichEdit1->OnKeyPress = [this](TObject*, char& Key) {
+        if (Key == 27 && DBRichEdit1->Modified() &&
+            ShowMessageDialog("Zahodit změny provedené v protokolu?"_cp1250, mkConfirmation,
+                              TMsgDlgButtons{mbYes, mbNo}, 300, mbNo) != mrYes)
+            Key = 0;
+    };
 
     PopupMenu2 = new TPopupMenu(this);
     PopupMenu2->SetName("PopupMenu2");

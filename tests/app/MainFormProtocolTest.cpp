@@ -184,6 +184,37 @@ TEST_F(MainFormProtocolTest, EditingSwitchEnablesTheToolbarAndPostsTheRecordWhen
     EXPECT_EQ(ProtocolLines()[0].rfind("Doplněno. "_cp1250, 0), 0u);
 }
 
+// Escape in the protocol asks before it drops the edits: "Ne" keeps what was typed, "Ano" takes the
+// protocol back to what the record holds.
+TEST_F(MainFormProtocolTest, EscapeAsksBeforeItDropsTheEdits)
+{
+    ComposeAndEdit();
+    ShowAndActivate(*Form);
+    const std::string stored = Form->DBRichEdit1->Text();
+    auto typeAtStart = [&](const std::string& Letters) {
+        Form->DBRichEdit1->SetFocus();
+        ASSERT_TRUE(ProcessUntil([&] { return Form->DBRichEdit1->Focused(); }));
+        Form->DBRichEdit1->SetSelStart(0);
+        for (char letter : Letters)
+            PressKey(Qt::Key_A + (letter - 'a'), Qt::NoModifier, QString(QChar(letter)));
+        ASSERT_EQ(Form->DBRichEdit1->Text().rfind(Letters, 0), 0u);
+    };
+    const std::string question = "Zahodit změny provedené v protokolu?"_cp1250;
+
+    typeAtStart("abc");
+    Answers->Replies = {mrNo};
+    PressKey(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{question});
+    EXPECT_EQ(Form->DBRichEdit1->Text().rfind("abc", 0), 0u) << "the edits were dropped";
+
+    typeAtStart("x");
+    Answers->Messages.clear();
+    Answers->Replies = {mrYes};
+    PressKey(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(Answers->Messages, std::vector<std::string>{question});
+    EXPECT_EQ(Form->DBRichEdit1->Text(), stored) << "the edits stayed";
+}
+
 TEST_F(MainFormProtocolTest, ToolbarChangesBeforeTheFirstSelectionChangeHaveNoEffect)
 {
     ComposeAndEdit();
