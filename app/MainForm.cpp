@@ -588,6 +588,7 @@ void TMainForm::EnableDatabaseCommands(bool Open)
     // These wait for a node to work on.
     AddPU->SetEnabled(false);
     DeleteItem->SetEnabled(false);
+    OdstranitProvozPU1->SetEnabled(false);
 }
 
 bool TMainForm::ConfirmCloseDatabase()

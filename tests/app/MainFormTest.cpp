@@ -23,6 +23,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "tests/app/MainFormFixture.h"
+#include "tests/app/MainFormTreeSelection.h"
 
 namespace {
 
@@ -414,6 +415,12 @@ TEST_F(MainFormTest, TheCommandsThatNeedADatabaseAreOfferedOnlyWhileOneIsOpen)
     expectOffered(true, "while open");
     // The main establishment is selected: a section can be added to it, and it cannot be deleted.
     EXPECT_TRUE(Form->AddPU->Enabled());
+    // A section selected offers its deletion, from the button and the menu, until the database closes.
+    Answers->Inputs.push_back("PU1");
+    Form->AddPU->Click();
+    SelectTreeNode(*Form, "PU1");
+    EXPECT_TRUE(Form->DeleteItem->Enabled());
+    EXPECT_TRUE(Form->OdstranitProvozPU1->Enabled());
 
     Form->DatabaseSaved = true;
     Answers->Replies = {mrYes};
@@ -422,6 +429,7 @@ TEST_F(MainFormTest, TheCommandsThatNeedADatabaseAreOfferedOnlyWhileOneIsOpen)
     expectOffered(false, "after closing");
     for (TControl* button : buttons)
         EXPECT_FALSE(button->Enabled()) << button->Name();
+    EXPECT_FALSE(Form->OdstranitProvozPU1->Enabled());
     // Offered again with the next database.
     CreateDatabase("Dilna");
     expectOffered(true, "with the next database");
