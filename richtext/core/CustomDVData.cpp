@@ -762,45 +762,58 @@ std::string TCustomDVData::GetPlainText(const std::string& Path, int32_t LineWid
         Size += Bytes + (SaveUnicode ? 4 : 2);
     }
     Result.reserve(Size);
+    ProducePlainText([&Result](std::string_view Piece) { Result += Piece; }, Path, LineWidth, SelectionOnly,
+                     TextOnly, SaveUnicode, SaveMarkers);
+    return Result;
+}
+
+void TCustomDVData::ProducePlainText(const TPlainTextSink& Sink, const std::string& Path, int32_t LineWidth,
+                                     bool SelectionOnly, bool TextOnly, bool SaveUnicode, bool SaveMarkers)
+{
+    int32_t StartNo = 0, StartOffs = 0, EndNo = -1, EndOffs = 0;
+    GetSelectionRange(SelectionOnly, StartNo, StartOffs, EndNo, EndOffs);
+    if (StartNo < 0 || EndNo < StartNo)
+        return;
 
     const uint32_t DefCodePage = GetDefaultCodePage();
     // The characters From..To-1 of an item (From > To-1: nothing; non-text: its whole form or nothing).
-    auto AppendItem = [&](int32_t ItemNo, int32_t From, int32_t To) {
+    auto ProduceItem = [&](int32_t ItemNo, int32_t From, int32_t To) {
         const TCustomDVItemInfo* Item = GetItem(ItemNo);
         if (Item->StyleNo < 0) {
             if (From < To && (SaveMarkers || !IsMarker(Item)))
-                Result += NonTextAsText(ItemNo, Path, LineWidth, TextOnly, SaveUnicode);
+                Sink(NonTextAsText(ItemNo, Path, LineWidth, TextOnly, SaveUnicode));
             return;
         }
         const bool TwoByte = (Item->ItemOptions & dvioUnicode) != 0;
         if (TwoByte)
             CheckEvenByteLength(GetItemText(ItemNo));
         const std::string_view Part = CharRange(GetItemText(ItemNo), From, To, TwoByte);
+        if (Part.empty())
+            return;
         if (TwoByte == SaveUnicode)
-            Result += Part;
+            Sink(Part);
         else if (TwoByte)
-            Result += UnicodeBytesToAnsi(DefCodePage, Part);
+            Sink(UnicodeBytesToAnsi(DefCodePage, Part));
         else
-            Result += AnsiToUnicodeBytes(GetStyleCodePage(Item->StyleNo), Part);
+            Sink(AnsiToUnicodeBytes(GetStyleCodePage(Item->StyleNo), Part));
     };
 
     if (SaveMarkers) {
         const int32_t LineStart = GetLineStartItem(StartNo);
         if (LineStart < StartNo && IsMarker(GetItem(LineStart)))
-            AppendItem(LineStart, 0, 1);
+            ProduceItem(LineStart, 0, 1);
     }
     if (StartNo == EndNo) {
-        AppendItem(StartNo, StartOffs, EndOffs);
-        return Result;
+        ProduceItem(StartNo, StartOffs, EndOffs);
+        return;
     }
-    AppendItem(StartNo, StartOffs, GetOffsAfterItem(StartNo));
+    ProduceItem(StartNo, StartOffs, GetOffsAfterItem(StartNo));
     const std::string& LineEnd = SaveUnicode ? CRLFTwoByte : CRLF;
     for (int32_t i = StartNo + 1; i <= EndNo; ++i) {
         if (IsFromNewLine(i))
-            Result += LineEnd;
-        AppendItem(i, GetOffsBeforeItem(i), i == EndNo ? EndOffs : GetOffsAfterItem(i));
+            Sink(LineEnd);
+        ProduceItem(i, GetOffsBeforeItem(i), i == EndNo ? EndOffs : GetOffsAfterItem(i));
     }
-    return Result;
 }
 
 bool TCustomDVData::WriteTextToStream(TStream& Stream, const std::string& Path, int32_t LineWidth,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -287,7 +288,12 @@ public:
     // when all of it was made; false (the stream unchanged) on failure.
     bool WriteTextToStream(TStream& Stream, const std::string& Path, int32_t LineWidth, bool SelectionOnly,
                            bool TextOnly, bool SaveUnicode, bool SaveMarkers);
-    // The plain text WriteTextToStream writes.
+    // The plain text WriteTextToStream writes, handed to Sink a piece at a time in order, so that a
+    // caller that converts or writes it as it comes never holds all of it (a failure throws).
+    using TPlainTextSink = std::function<void(std::string_view Piece)>;
+    void ProducePlainText(const TPlainTextSink& Sink, const std::string& Path, int32_t LineWidth,
+                          bool SelectionOnly, bool TextOnly, bool SaveUnicode, bool SaveMarkers);
+    // The same text as one string.
     std::string GetPlainText(const std::string& Path, int32_t LineWidth, bool SelectionOnly, bool TextOnly,
                              bool SaveUnicode, bool SaveMarkers);
     void Beep();

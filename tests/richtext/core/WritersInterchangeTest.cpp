@@ -353,6 +353,31 @@ TEST(DVConv, LongTextKeepsCharactersAcrossItsBlocks)
     EXPECT_EQ(Written.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
+// The text goes out piece by piece as the document gives it, gathered in blocks: over many blocks of
+// paragraphs with 8-bit and two-byte runs it is the document's text exactly.
+TEST(DVConv, ManyParagraphsOfMixedTextComeOutWhole)
+{
+    TScratch Dir;
+    std::string RTF = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fcharset238 Arial;}}";
+    std::string Expected;
+    for (int i = 0; i < 8000; ++i) {
+        if (i > 0) {
+            RTF += "\\par ";
+            Expected += "\r\n";
+        }
+        RTF += "\\'8elu\\'9dou\\'e8k\\'fd k\\'f9\\'f2 " + std::to_string(i) + " \\u945?\\u-10179?\\u-8704? ";
+        Expected += "Žluťoučký kůň " + std::to_string(i) + " α\xF0\x9F\x98\x80 ";
+    }
+    WriteFile(Dir.Path() / "in.rtf", RTF + "}");
+    const fs::path Text = Dir.Path() / "out.txt";
+    ASSERT_EQ(RunCommand(std::string(DVCONV_PATH) + " --to text --out " + Quoted(Text) + " " +
+                         Quoted(Dir.Path() / "in.rtf") + " 2> /dev/null"),
+              0);
+    ASSERT_GT(Expected.size(), size_t{3} << 16);
+    const std::string Written = ReadFile(Text);
+    EXPECT_TRUE(Written == Expected) << Written.substr(0, 200);
+}
+
 TEST(DVConv, ReadsRTFAndRefusesBadInputWithAClearMessage)
 {
     TScratch Dir;

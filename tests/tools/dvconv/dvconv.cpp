@@ -109,23 +109,40 @@ private:
     TCustomDVData& FBody;
 };
 
-// Two-byte text written as UTF-8 a block at a time: no whole second or third copy of it is made.
-void WriteUtf16AsUtf8(std::string_view Bytes, TStream& Out)
-{
-    constexpr size_t Block = size_t{1} << 16;
-    for (size_t At = 0; At + 1 < Bytes.size();) {
-        size_t End = std::min(Bytes.size(), At + Block);
-        // A pair of surrogates stays in one block.
-        const auto Unit = [&](size_t I) {
-            return static_cast<uint16_t>(static_cast<uint8_t>(Bytes[I]) |
-                                         (static_cast<uint8_t>(Bytes[I + 1]) << 8));
-        };
-        if (End < Bytes.size() && Unit(End - 2) >= 0xD800 && Unit(End - 2) < 0xDC00)
-            End -= 2;
-        Out.WriteString(Utf16ToUtf8(BytesToUtf16(Bytes.substr(At, End - At))));
-        At = End;
+// Two-byte text written as UTF-8 as its pieces come, a block at a time: no whole copy of the text
+// is held in either form. A lone byte or a first surrogate at a block's end waits for its partner.
+class TUtf8BlockWriter {
+public:
+    explicit TUtf8BlockWriter(TStream& Out) : FOut(Out) { FPending.reserve(Block + Block / 4); }
+
+    void Write(std::string_view Bytes)
+    {
+        FPending += Bytes;
+        if (FPending.size() >= Block)
+            Flush(false);
     }
-}
+
+    void Finish() { Flush(true); }
+
+private:
+    static constexpr size_t Block = size_t{1} << 16;
+
+    void Flush(bool Last)
+    {
+        size_t End = FPending.size() & ~size_t{1};
+        const auto Unit = [&](size_t I) {
+            return static_cast<uint16_t>(static_cast<uint8_t>(FPending[I]) |
+                                         (static_cast<uint8_t>(FPending[I + 1]) << 8));
+        };
+        if (!Last && End >= 2 && Unit(End - 2) >= 0xD800 && Unit(End - 2) < 0xDC00)
+            End -= 2;
+        FOut.WriteString(Utf16ToUtf8(BytesToUtf16(std::string_view(FPending).substr(0, End))));
+        FPending.erase(0, End);
+    }
+
+    TStream& FOut;
+    std::string FPending;
+};
 
 int Usage()
 {
@@ -153,7 +170,10 @@ bool Convert(TConvertedData& Data, std::string_view Format, TStream& Out, const 
         return true;
     }
     if (Format == "text") {
-        WriteUtf16AsUtf8(Data.GetPlainText(Folder, 80, false, false, true, true), Out);
+        TUtf8BlockWriter Writer(Out);
+        Data.ProducePlainText([&Writer](std::string_view Piece) { Writer.Write(Piece); }, Folder, 80, false,
+                              false, true, true);
+        Writer.Finish();
         return true;
     }
     TDVHTMLPage Page;
