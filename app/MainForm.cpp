@@ -602,6 +602,7 @@ bool TMainForm::ConfirmCloseDatabase()
 void TMainForm::CloseDatabase()
 {
     FieldEditing = false;
+    KeptPicturesTold = false;
     if (CheckBoxUprav->Checked())
         CheckBoxUprav->SetChecked(false);
     if (!Table1->Active())

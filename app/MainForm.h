@@ -190,6 +190,9 @@ public:
     // The toolbar writes its changes into the protocol's selection; off until the selection has
     // been shown in it, and while it is.
     bool ToolbarLinked = false;
+    // The protocol shown has had its pictures beyond the memory budget told: a save or a written edit
+    // loads it again without saying it again; another node or database says it anew.
+    bool KeptPicturesTold = false;
 
     // ----- Databases -----
     // Copies the four files of N between the folders with both tables closed meanwhile (a pending

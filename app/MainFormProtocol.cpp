@@ -220,6 +220,15 @@ void TMainForm::BuildProtocolEditor()
     DBRichEdit1->OnEnter = [this](TObject* S) { EditStr(S); };
     DBRichEdit1->OnExit = [this](TObject* S) { ExitStr(S); };
     DBRichEdit1->OnChange = [this](TObject* S) { ChangeStr(S); };
+    DBRichEdit1->OnPicturesKept = [this](TObject*, int32_t Count) {
+        if (KeptPicturesTold)
+            return;
+        KeptPicturesTold = true;
+        ShowMessageDialog("Obrázky v protokolu přesahují paměť vyhrazenou obrázkům jednoho dokumentu. "
+                          "Počet obrázků zobrazených jen jako rámeček: "_cp1250 +
+                              std::to_string(Count) + ". Při uložení zůstanou beze změny."_cp1250,
+                          mkWarning, TMsgDlgButtons{mbOK}, 400);
+    };
     // Escape takes the protocol back to what the record holds; edits made since are not dropped
     // without asking, as one key pressed to close a menu would otherwise throw them all away.
     DBRichEdit1->OnKeyPress = [this](TObject*, char& Key) {

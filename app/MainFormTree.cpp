@@ -616,6 +616,7 @@ void TMainForm::TreeEx1Change(TObject* Sender, TTreeExNode* Node)
 {
     if (FTreeBusy > 0)
         return;
+    KeptPicturesTold = false;
     // The fields leave their records below: what was typed into them is stored first.
     PostTypedText();
     // Protocol edits are posted while the editor is still bound to their record.

@@ -4,6 +4,7 @@
 #include "platform/base/Stream.h"
 #include "platform/data/DBEditing.h"
 #include "platform/data/Field.h"
+#include "platform/ui/RichEditMessages.h"
 #include "platform/ui/Window.h"
 
 TExDBRichEdit::TExDBRichEdit(TComponent* AOwner)
@@ -67,6 +68,7 @@ void TExDBRichEdit::LoadFieldData()
             TMemoryStream stream(field->AsString());
             Lines()->LoadFromStream(stream);
             FLoaded = true;
+            ReportKeptPictures();
         } catch (const EOutOfResources& E) {
             // The message stands in the field's place; it stays read-only, so it can never be
             // written over what the field holds.
@@ -77,6 +79,15 @@ void TExDBRichEdit::LoadFieldData()
         FLoading = false;
     }
     UpdateWindowReadOnly();
+}
+
+void TExDBRichEdit::ReportKeptPictures()
+{
+    if (!OnPicturesKept || !HandleAllocated())
+        return;
+    const LRESULT kept = Perform(EM_GETKEPTPICTURES, 0, 0);
+    if (kept > 0)
+        PostMessage(Handle(), CM_PICTURESKEPT, static_cast<WPARAM>(kept), 0);
 }
 
 bool TExDBRichEdit::BeginFieldEdit()
@@ -214,6 +225,10 @@ void TExDBRichEdit::KeyPress(char& Key)
 void TExDBRichEdit::Dispatch(TMessage& Message)
 {
     switch (Message.Msg) {
+    case CM_PICTURESKEPT:
+        if (OnPicturesKept)
+            OnPicturesKept(this, static_cast<int32_t>(Message.WParam));
+        return;
     case CM_GETDATALINK:
         Message.Result = reinterpret_cast<LRESULT>(FDataLink.get());
         return;

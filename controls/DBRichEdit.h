@@ -1,11 +1,21 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "controls/RichEdit.h"
 #include "platform/data/DataLink.h"
 #include "platform/data/DataSource.h"
+#include "platform/ui/Messages.h"
+
+// Posted to the control itself after a load that kept pictures undecoded (WParam: how many), so that
+// the owner hears of it from the message loop, not in the middle of a record change.
+inline constexpr uint32_t CM_PICTURESKEPT = CM_BASE + 84;
+
+// Count pictures of the loaded content were kept undecoded: beyond the memory budget of a document's
+// pictures, they show as a frame and are written back unchanged.
+using TPicturesKeptEvent = std::function<void(TObject* Sender, int32_t Count)>;
 
 // A rich edit bound to one field of a data set: the protocol editor of the main window, bound to a
 // memo field that holds RTF. The field's content is shown when the record changes (or, without
@@ -39,6 +49,8 @@ public:
 
     void Dispatch(TMessage& Message) override;
 
+    TPicturesKeptEvent OnPicturesKept;
+
     static void DeclareProperties(TProperties<TExDBRichEdit>& P);
 
 protected:
@@ -55,6 +67,8 @@ private:
     void SetFocused(bool Value);
     // The window is writable only while the link edits and the content is loaded.
     void UpdateWindowReadOnly();
+    // Tells OnPicturesKept, from the message loop, of pictures the last load kept undecoded.
+    void ReportKeptPictures();
     // Text set by the control itself, told to nobody.
     void ShowText(const std::string& Text);
 

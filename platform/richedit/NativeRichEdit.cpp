@@ -725,6 +725,9 @@ bool TNativeRichEdit::TImpl::Handle(TMessage& Message)
         Message.Result =
             StreamIn(static_cast<uint32_t>(Message.WParam), reinterpret_cast<TEditStream*>(Message.LParam));
         return true;
+    case EM_GETKEPTPICTURES:
+        Message.Result = Text.KeptPictures();
+        return true;
     case EM_STREAMOUT:
         Message.Result =
             StreamOut(static_cast<uint32_t>(Message.WParam), reinterpret_cast<TEditStream*>(Message.LParam));

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/base/CodePage.h"
+#include "platform/graphics/PictureBudget.h"
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "platform/richedit/RichEditRTFReader.h"
@@ -516,8 +517,9 @@ bool TRichEditText::StreamIn(std::string_view Bytes, uint32_t Format)
     TRichTextPiece piece;
     const QTextCharFormat insertion = selection ? TypingFormat(FDocument.InsertionFormat(Selection().cpMin))
                                                 : MakeCharFormat(FDefaultFormat);
+    TPictureBudget budget;
     if (rich) {
-        if (!ReadRichEditRTF(Bytes, CharFormatOf(insertion), piece))
+        if (!ReadRichEditRTF(Bytes, CharFormatOf(insertion), piece, &budget))
             return false;
     } else if (Format & SF_TEXT) {
         std::u16string text = DecodePlainText(Bytes, (Format & SF_UNICODE) != 0);
@@ -550,6 +552,7 @@ bool TRichEditText::StreamIn(std::string_view Bytes, uint32_t Format)
     if (static_cast<int64_t>(kept) + piece.Length() > FTextLimit)
         return false;
     ReadPiece(piece, selection);
+    FKeptPictures = budget.Refused();
     return true;
 }
 

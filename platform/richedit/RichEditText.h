@@ -82,6 +82,9 @@ public:
     // SF_TEXT, SF_RTF (with SFF_SELECTION, and SF_UNICODE for text). False when the bytes are not what
     // the format asks for (not RTF in RTF, more than the limit): the text stays as it was.
     bool StreamIn(std::string_view Bytes, uint32_t Format);
+    // Pictures the last stream-in kept undecoded because the document's pictures went beyond their
+    // memory budget.
+    int32_t KeptPictures() const { return FKeptPictures; }
     std::string StreamOut(uint32_t Format) const;
     // RTF in place of the selection, undoable (a paste). False when it is no RTF or protection refused.
     bool InsertRTF(std::string_view Bytes, const TRichEditRequest& Request);
@@ -151,6 +154,7 @@ private:
     TCharFormat2 FPendingFormat;
     TCharFormat2 FDefaultFormat;
     bool FModified = false;
+    int32_t FKeptPictures = 0;
     int32_t FUndoLimit = DefaultUndoLimit;
     int32_t FTextLimit = 32767;
     uint32_t FTextMode = TM_RICHTEXT | TM_MULTILEVELUNDO | TM_MULTICODEPAGE;

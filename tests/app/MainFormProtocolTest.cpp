@@ -13,6 +13,7 @@
 #include "controls/ColorComboBox.h"
 #include "controls/ExSpinEdit.h"
 #include "controls/FontComboBox.h"
+#include "platform/base/AnsiText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
@@ -213,6 +214,57 @@ TEST_F(MainFormProtocolTest, EscapeAsksBeforeItDropsTheEdits)
     PressKey(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_EQ(Answers->Messages, std::vector<std::string>{question});
     EXPECT_EQ(Form->DBRichEdit1->Text(), stored) << "the edits stayed";
+}
+
+// A protocol whose photos go beyond the memory a document's pictures may take: a click on its section
+// shows it with frames in their places and says so once the click is over.
+TEST_F(MainFormProtocolTest, PicturesBeyondTheBudgetAreToldWhenTheSectionIsClicked)
+{
+    const std::string photo = "{\\pict\\pngblip\\picwgoal600\\pichgoal400 "
+                              "89504e470d0a1a0a0000000d49484452000028000000280008060000000102030400}";
+    AddSection("PU2");
+    Select("PU2");
+    Form->Table2->Edit();
+    Form->Table2->FieldByName("Hodnoceni")->SetAsString("{\\rtf1\\ansi Fotky " + photo + photo + "\\par}");
+    Form->Table2->Post();
+    Select("PU1");
+    ShowAndActivate(*Form);
+    const std::string note = "zobrazených jen jako rámeček: 2."_cp1250;
+    auto notesTold = [&] {
+        return std::count_if(
+            Answers->Messages.begin(), Answers->Messages.end(),
+            [&](const std::string& Message) { return Message.find(note) != std::string::npos; });
+    };
+    Answers->Messages.clear();
+
+    ClickTreeNode(*Form, "PU2");
+    ASSERT_TRUE(ProcessUntil([&] { return !Answers->Messages.empty(); }));
+    EXPECT_EQ(notesTold(), 1) << Answers->Messages[0];
+    EXPECT_EQ(Form->DBRichEdit1->Text().substr(0, 6), "Fotky ");
+
+    // Saving the database or writing an edit of the same protocol does not say it again, and the
+    // photos stay in the record.
+    Form->Ulozitdatabzi->Click();
+    Application->ProcessMessages();
+    Form->CheckBoxUprav->SetChecked(true);
+    Form->DBRichEdit1->SetFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return Form->DBRichEdit1->Focused(); }));
+    Form->DBRichEdit1->SetSelStart(0);
+    PressKey(Qt::Key_A, Qt::NoModifier, "a");
+    Form->CheckBoxUprav->SetChecked(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(Form->DBRichEdit1->Text().substr(0, 7), "aFotky ");
+    EXPECT_NE(LowerCase(Form->Table2->FieldByName("Hodnoceni")->AsString()).find("89504e470d0a1a0a"),
+              std::string::npos)
+        << "the photos were lost";
+    EXPECT_EQ(notesTold(), 1);
+
+    // Another section without such photos says nothing; coming back to them says it again.
+    ClickTreeNode(*Form, "PU1");
+    Application->ProcessMessages();
+    EXPECT_EQ(notesTold(), 1);
+    ClickTreeNode(*Form, "PU2");
+    EXPECT_TRUE(ProcessUntil([&] { return notesTold() == 2; }));
 }
 
 TEST_F(MainFormProtocolTest, ToolbarChangesBeforeTheFirstSelectionChangeHaveNoEffect)

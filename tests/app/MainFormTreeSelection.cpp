@@ -5,16 +5,35 @@
 #include "app/MainForm.h"
 #include "controls/TreeEx.h"
 #include "platform/ui/Menus.h"
+#include "tests/app/PersonInput.h"
 
-void SelectTreeNode(TMainForm& Form, const std::string& Text)
+namespace {
+
+TTreeExNode* NodeWithText(TMainForm& Form, const std::string& Text)
 {
     TTreeExNodes* nodes = Form.TreeEx1->Items();
     for (int32_t i = 0; i < nodes->GetCount(); ++i)
-        if (nodes->GetItem(i)->Text() == Text) {
-            Form.TreeEx1->SetSelected(nodes->GetItem(i));
-            return;
-        }
+        if (nodes->GetItem(i)->Text() == Text)
+            return nodes->GetItem(i);
     ADD_FAILURE() << "no node " << Text;
+    return nullptr;
+}
+
+} // namespace
+
+void SelectTreeNode(TMainForm& Form, const std::string& Text)
+{
+    if (TTreeExNode* node = NodeWithText(Form, Text))
+        Form.TreeEx1->SetSelected(node);
+}
+
+void ClickTreeNode(TMainForm& Form, const std::string& Text)
+{
+    if (TTreeExNode* node = NodeWithText(Form, Text)) {
+        const TRect label = node->DisplayRect(true);
+        PersonClick(Form.TreeEx1->Widget(),
+                    QPoint((label.Left + label.Right) / 2, (label.Top + label.Bottom) / 2));
+    }
 }
 
 void OpenTreePopupMenu(TMainForm& Form)

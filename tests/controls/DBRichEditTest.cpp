@@ -21,6 +21,11 @@ const std::string ProtocolA =
     "\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs32 Protokol A\\b0\\par\r\n\\pard\\fs24 \\'e8\\'e1st "
     "prvn\\'ed\\par\r\n}\r\n";
 const std::string DamagedProtocol = "{\\rtf1\\ansi \\'zz po\\'9akozeno";
+// Two photos whose headers say 10240 x 10240 pixels: each alone is beyond what a document's pictures
+// may take decoded, so both are kept as their bytes.
+const std::string HugePhoto = "{\\pict\\pngblip\\picwgoal600\\pichgoal400 "
+                              "89504e470d0a1a0a0000000d49484452000028000000280008060000000102030400}";
+const std::string ProtocolWithHugePhotos = "{\\rtf1\\ansi Fotky " + HugePhoto + HugePhoto + "\\par}";
 
 struct TRow {
     std::string Name;
@@ -41,7 +46,8 @@ public:
         for (const TRow& row : std::vector<TRow>{{"A", 1, ProtocolA},
                                                  {"B", 2, "obycejny text\r\ndruhy radek"},
                                                  {"C", 3, ""},
-                                                 {"D", 4, DamagedProtocol}}) {
+                                                 {"D", 4, DamagedProtocol},
+                                                 {"E", 5, ProtocolWithHugePhotos}}) {
             Table.Append();
             Table.FieldByName("Nazev")->SetAsString(row.Name);
             Table.FieldByName("Pocet")->SetAsInteger(row.Count);
@@ -238,4 +244,20 @@ TEST_F(DBRichEditTest, TheComposerWritesIntoTheRecordThroughTheLines)
     EXPECT_EQ(reader.Lines()->Text(), "Doklad o začlenění\r\n\r\n1) Druh:\r\n"_cp1250);
     reader.SetSelStart(1);
     EXPECT_EQ(reader.SelectionAttributes()->Size(), 18);
+}
+
+// A protocol whose pictures go beyond the memory budget is told of once per load, after the record
+// change is over; a protocol within it is not.
+TEST_F(DBRichEditTest, PicturesKeptUndecodedAreToldFromTheMessageLoop)
+{
+    std::vector<int32_t> told;
+    Edit->OnPicturesKept = [&](TObject*, int32_t Count) { told.push_back(Count); };
+    Goto("E");
+    EXPECT_TRUE(told.empty()) << "told in the middle of the record change";
+    ProcessUntil([&] { return !told.empty(); });
+    EXPECT_EQ(told, std::vector<int32_t>{2});
+    EXPECT_TRUE(Edit->ContentLoaded());
+    Goto("A");
+    Application->ProcessMessages();
+    EXPECT_EQ(told, std::vector<int32_t>{2});
 }
