@@ -68,6 +68,7 @@ void TExDBRichEdit::LoadFieldData()
             TMemoryStream stream(field->AsString());
             Lines()->LoadFromStream(stream);
             FLoaded = true;
+            FShown = TShownField{FDataLink->DataSet()->RecNo(), field->AsString()};
             ReportKeptPictures();
         } catch (const EOutOfResources& E) {
             // The message stands in the field's place; it stays read-only, so it can never be
@@ -79,6 +80,12 @@ void TExDBRichEdit::LoadFieldData()
         FLoading = false;
     }
     UpdateWindowReadOnly();
+}
+
+bool TExDBRichEdit::ShowsCurrentField(const TField& Field)
+{
+    return FLoaded && FShown && !Modified() && !FDataLink->Editing() &&
+           FShown->RecNo == FDataLink->DataSet()->RecNo() && FShown->Content == Field.AsString();
 }
 
 void TExDBRichEdit::ReportKeptPictures()
@@ -112,6 +119,8 @@ void TExDBRichEdit::SetPlainText(bool Value)
     if (PlainText() == Value)
         return;
     TExCustomRichEdit::SetPlainText(Value);
+    // The same content is read again in the other form.
+    FShown.reset();
     if (FLoaded)
         FDataLink->Reset();
 }
@@ -131,6 +140,8 @@ void TExDBRichEdit::DataChange(TObject*)
     TField* field = FDataLink->Field();
     // The record change our own start of an edit caused, with the field as it was, changes nothing.
     if (FBeginningEdit && field && field->AsString() == FBeginEditText)
+        return;
+    if (field && field->IsBlob() && FAutoDisplay && ShowsCurrentField(*field))
         return;
     const bool wasLoaded = FLoaded;
     // Whatever was shown belongs to the record it came from.

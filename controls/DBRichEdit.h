@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/RichEdit.h"
@@ -69,12 +70,21 @@ private:
     void UpdateWindowReadOnly();
     // Tells OnPicturesKept, from the message loop, of pictures the last load kept undecoded.
     void ReportKeptPictures();
+    // The editor already shows, unchanged, what the current record's field holds: a walk over the
+    // records that comes back to it need not read and lay out the same protocol again.
+    bool ShowsCurrentField(const TField& Field);
     // Text set by the control itself, told to nobody.
     void ShowText(const std::string& Text);
 
     std::unique_ptr<TFieldDataLink> FDataLink;
     bool FAutoDisplay = true;
     bool FLoaded = false;
+    // The record and field content the editor's text was loaded from.
+    struct TShownField {
+        int32_t RecNo;
+        std::string Content;
+    };
+    std::optional<TShownField> FShown;
     bool FLoading = false;
     bool FBeginningEdit = false;
     std::string FBeginEditText;

@@ -261,3 +261,29 @@ TEST_F(DBRichEditTest, PicturesKeptUndecodedAreToldFromTheMessageLoop)
     Application->ProcessMessages();
     EXPECT_EQ(told, std::vector<int32_t>{2});
 }
+
+// A walk over the records with the controls held that comes back to the record shown leaves the
+// protocol as it is, caret included, instead of reading and laying it out again; a changed field or
+// another record is read.
+TEST_F(DBRichEditTest, AWalkBackToTheShownRecordKeepsTheProtocolAsItIs)
+{
+    Edit->SetSelStart(4);
+    auto walk = [&] {
+        Table.DisableControls();
+        const int32_t shown = Table.RecNo();
+        for (Table.First(); !Table.Eof(); Table.Next()) {
+        }
+        Table.SetRecNo(shown);
+        Table.EnableControls();
+    };
+    walk();
+    EXPECT_EQ(Edit->SelStart(), 4);
+    EXPECT_EQ(Shown(), "Protokol A\r\nčást první\r\n"_cp1250);
+
+    Table.Edit();
+    Table.FieldByName("Hodnoceni")->SetAsString("{\\rtf1 jiny\\par}");
+    Table.Post();
+    EXPECT_EQ(Shown(), "jiny\r\n");
+    Goto("B");
+    EXPECT_EQ(Shown(), "obycejny text\r\ndruhy radek\r\n");
+}
