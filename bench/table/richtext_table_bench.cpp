@@ -1,6 +1,7 @@
 // A 1 000 x 20 table of short texts in a document, on the Qt metrics backend: the layout of every
 // column and row, painting one screen of it, its DVF written and read back, and typing into one of
-// its cells in an editor on a shown form.
+// its cells in an editor on a shown form. Besides, 300 small tables never laid out written to RTF,
+// warm and as the first thing of a fresh process.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FormattedData.h"
+#include "richtext/core/RTFWriter.h"
 #include "richtext/edit/DVTableInplaceEdit.h"
 #include "richtext/edit/DVTableItemInfo.h"
 
@@ -130,6 +132,73 @@ void BM_TableLoadDVFCold(benchmark::State& State)
     State.counters["goal_ms"] = 100;
 }
 BENCHMARK(BM_TableLoadDVFCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A document of 300 tables of 6 x 4 cells of short texts in three faces, the first two cells of
+// each row merged, as a document read from RTF is: its tables never laid out.
+std::unique_ptr<TBenchDocument> MakeTablesToWrite()
+{
+    EnsureBenchApplication("richtext_table_bench");
+    auto Doc = std::make_unique<TBenchDocument>();
+    const int32_t Serif = Doc->Style->TextStyles()->Count();
+    Doc->Style->TextStyles()->Add()->SetFontName("Times New Roman");
+    Doc->Style->TextStyles()->Add()->SetFontName("Courier New");
+    for (int32_t t = 0; t < 300; ++t) {
+        Doc->AddTextItem("table " + std::to_string(t), 0, 0);
+        auto Made = std::make_unique<TDVTableItemInfo>(6, 4, Doc.get());
+        for (int32_t r = 0; r < Made->RowCount(); ++r)
+            for (int32_t c = 0; c < Made->ColCount(); ++c) {
+                TDVTableCellData& Cell = *Made->GetCell(r, c);
+                Cell.Clear();
+                Cell.AddTextItem("r" + std::to_string(r) + "c" + std::to_string(c), (r + c) % 2 ? Serif : 0,
+                                 0);
+                Cell.AddTextItem(" text", Serif + 1, -1);
+            }
+        for (int32_t r = 0; r < Made->RowCount(); ++r)
+            Made->MergeCells(r, 0, 2, 1, true);
+        Made->ParaNo = 0;
+        Doc->AddItem("", Made.release());
+    }
+    return Doc;
+}
+
+void WriteRTF(TBenchDocument& Doc, TMemoryStream& Stream)
+{
+    Stream.Clear();
+    WriteRTFBody(Doc, Stream, clNone, false);
+    benchmark::DoNotOptimize(Stream.Bytes().data());
+}
+
+// Writing the tables to RTF; each round writes a fresh document (made untimed), as writing can lay
+// the tables out. The output keeps its memory between rounds: handing megabytes back to the system
+// and faulting them in again would blur the figure.
+void BM_TablesWriteRTF(benchmark::State& State)
+{
+    TMemoryStream Stream;
+    for (auto _ : State) {
+        State.PauseTiming();
+        std::unique_ptr<TBenchDocument> Doc = MakeTablesToWrite();
+        State.ResumeTiming();
+        WriteRTF(*Doc, Stream);
+        State.PauseTiming();
+        Doc.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TablesWriteRTF)->Unit(benchmark::kMillisecond);
+
+// The same writing as the first thing of a fresh process, where no font has been looked up yet.
+const bool ColdWriteRTFRegistered = BenchCold::RegisterCase("tables-rtf", [] {
+    std::shared_ptr<TBenchDocument> Doc = MakeTablesToWrite();
+    auto Stream = std::make_shared<TMemoryStream>();
+    return std::function<void()>([Doc, Stream] { WriteRTF(*Doc, *Stream); });
+});
+
+void BM_TablesWriteRTFCold(benchmark::State& State)
+{
+    for (auto _ : State)
+        BenchCold::Report(State, "tables-rtf");
+}
+BENCHMARK(BM_TablesWriteRTFCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same table in an editor on a shown form, a cell near the top edited in place.
 class TBenchTableEditor {

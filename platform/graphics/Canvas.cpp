@@ -987,7 +987,7 @@ std::u16string TCanvas::ToUnicode(std::string_view Text) const
 const TFontFace& TCanvas::Face()
 {
     if (!FFace || FFaceFontVersion != FFont->ChangeCount() || FFaceGeneration != TextMetricsGeneration()) {
-        FFace = CurrentTextMetrics().Realize(FFont->LogFont());
+        FFace = RealizeFont(FFont->LogFont());
         FFaceFontVersion = FFont->ChangeCount();
         FFaceGeneration = TextMetricsGeneration();
     }

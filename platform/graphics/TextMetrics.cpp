@@ -11,6 +11,7 @@ namespace {
 
 bool GFixedOn = false;
 uint32_t GGeneration = 1;
+uint64_t GRealizedFonts = 0;
 
 TTextMetricsBackend& QtBackend()
 {
@@ -48,6 +49,17 @@ TTextMetricsBackend& CurrentTextMetrics()
 uint32_t TextMetricsGeneration()
 {
     return GGeneration;
+}
+
+std::shared_ptr<const TFontFace> RealizeFont(const TLogFont& Font)
+{
+    ++GRealizedFonts;
+    return CurrentTextMetrics().Realize(Font);
+}
+
+uint64_t RealizedFontCount()
+{
+    return GRealizedFonts;
 }
 
 void UseFixedMetrics(bool On)

@@ -109,6 +109,10 @@ public:
 TTextMetricsBackend& CurrentTextMetrics();
 // Bumped on every switch, so that canvases drop faces of the other backend.
 uint32_t TextMetricsGeneration();
+// The face of the current backend for a description: the one way canvases realize fonts.
+std::shared_ptr<const TFontFace> RealizeFont(const TLogFont& Font);
+// How many faces RealizeFont has handed out in this process (tests count the font look-ups of a task).
+uint64_t RealizedFontCount();
 void UseFixedMetrics(bool On);
 bool FixedMetricsInUse();
 

@@ -311,6 +311,16 @@ int32_t TDVTableItemInfo::NestedDepth() const
     return Deepest;
 }
 
+bool TDVTableItemInfo::CellsHoldTables() const
+{
+    bool Found = false;
+    FRows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) {
+        for (int32_t i = 0; i < Cell.ItemCount() && !Found; ++i)
+            Found = Cell.GetItem(i)->StyleNo < 0 && dynamic_cast<const TDVTableItemInfo*>(Cell.GetItem(i));
+    });
+    return Found;
+}
+
 bool TDVTableItemInfo::CanEnter(TCustomDVData* DVData) const
 {
     return TablesAround(DVData) + NestedDepth() <= MaxTableNesting;

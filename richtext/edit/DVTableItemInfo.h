@@ -165,6 +165,9 @@ public:
                           bool& Changed) override;
     // Lays the table out for the screen at width W (Force: recompute even when the width is the same).
     void LayoutForWidth(int32_t W, TCanvas& Canvas, bool Force);
+    // The columns (widths, starts and the whole width) that a layout for width W gives, worked out from
+    // the cells' minimum widths without formatting their documents; the table's own layout stays.
+    TDVTableItemFormattingInfo ColumnsForWidth(int32_t W, TCanvas& Canvas);
     int32_t GetWidth(TDVStyle* DVStyle) const override { return FFormat.Width; }
     int32_t GetHeight(TDVStyle* DVStyle) const override { return FFormat.Height; }
     void PaintFullWidth(int32_t Left, int32_t Right, int32_t Top, TCanvas& Canvas, TDVItemDrawStates State,
@@ -327,6 +330,8 @@ private:
     TDVEditDVData* BeginTableUndo(int32_t& ItemNo);
     // The canvas cells measure on (a cell's format canvas); null for an empty grid.
     TCanvas* MeasureCanvas();
+    // Whether a cell holds a table of its own (only this table's cells are looked at).
+    bool CellsHoldTables() const;
     // The CSS border text of a cell (" style='...'"), empty when nothing differs.
     std::string CellStyleText(const TDVTableCellData& Cell) const;
     // Paints one border (outer or cell) of the rectangle.

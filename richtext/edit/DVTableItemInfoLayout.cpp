@@ -107,17 +107,54 @@ public:
             return;
         }
         const bool AllPixel = IsAllPixel();
-        int32_t Target = W;
-        if (T.BestWidth > 0)
-            Target = SX(T.BestWidth);
-        else if (T.BestWidth < 0)
-            Target = Saturate(static_cast<int64_t>(W) * -static_cast<int64_t>(T.BestWidth) / 100);
-        else if (AllPixel)
-            Target = 0;
+        const int32_t Target = TargetWidth(W, AllPixel);
         if (Target != 0 && Target == Info.Width && !Force &&
             static_cast<int32_t>(Info.ColWidths.size()) == C &&
             static_cast<int32_t>(Info.RowHeights.size()) == R)
             return;
+        PlaceColumns(Info, Target, AllPixel);
+        PlaceCellsAcross(Info);
+        FormatCells(Info);
+        MeasureRows(Info);
+        PlaceRows(Info);
+    }
+
+    // Only the columns of a layout for the available width W (the rows stay empty); the cells and
+    // their documents are left as they are.
+    TDVTableItemFormattingInfo Columns(int32_t W)
+    {
+        TDVTableItemFormattingInfo Info;
+        if (!Rows.IsEmpty()) {
+            const bool AllPixel = IsAllPixel();
+            PlaceColumns(Info, TargetWidth(W, AllPixel), AllPixel);
+        }
+        return Info;
+    }
+
+    // The rows again after a cell's content height changed (the columns stay).
+    void LayoutRows(TDVTableItemFormattingInfo& Info)
+    {
+        if (Rows.IsEmpty() || static_cast<int32_t>(Info.ColWidths.size()) != C)
+            return;
+        MeasureRows(Info);
+        PlaceRows(Info);
+    }
+
+private:
+    // The width the table asks for out of W; 0 when its pixel columns alone decide it.
+    int32_t TargetWidth(int32_t W, bool AllPixel) const
+    {
+        if (T.BestWidth > 0)
+            return SX(T.BestWidth);
+        if (T.BestWidth < 0)
+            return Saturate(static_cast<int64_t>(W) * -static_cast<int64_t>(T.BestWidth) / 100);
+        return AllPixel ? 0 : W;
+    }
+
+    // The column widths and starts (and the whole width) for the target width; these need no more of
+    // the cells than their minimum widths.
+    void PlaceColumns(TDVTableItemFormattingInfo& Info, int32_t Target, bool AllPixel)
+    {
         Info.Width = Target;
         const int32_t Wc = AllPixel ? 0 : Info.Width - Hov();
         const int32_t F = AllPixel ? 0 : Wc - Pad();
@@ -136,22 +173,9 @@ public:
             ShareSpare(CW, Wc, F - M, AllPixel, Info);
         else
             Info.Width = Saturate(Info.Width + M - F);
-        PlaceColumns(Info);
-        FormatCells(Info);
-        MeasureRows(Info);
-        PlaceRows(Info);
+        PlaceColumnStarts(Info);
     }
 
-    // The rows again after a cell's content height changed (the columns stay).
-    void LayoutRows(TDVTableItemFormattingInfo& Info)
-    {
-        if (Rows.IsEmpty() || static_cast<int32_t>(Info.ColWidths.size()) != C)
-            return;
-        MeasureRows(Info);
-        PlaceRows(Info);
-    }
-
-private:
     std::vector<int32_t> AllColumns(int32_t Col, int32_t Span) const
     {
         std::vector<int32_t> Result;
@@ -318,19 +342,28 @@ private:
         }
     }
 
-    void PlaceColumns(TDVTableItemFormattingInfo& Info)
+    // The room each column adds beside its width (padding, cell borders, spacing), all columns together.
+    int64_t ColumnsOverhead() const
+    {
+        return SX(static_cast<int64_t>(C) * ((T.CellPadding + T.CellBorderWidth) * 2LL + T.CellHSpacing));
+    }
+
+    void PlaceColumnStarts(TDVTableItemFormattingInfo& Info)
     {
         Info.ColStarts.assign(C, 0);
         int64_t X = SX(static_cast<int64_t>(T.BorderWidth) + T.BorderHSpacing + T.CellBorderWidth);
-        const int64_t O =
-            SX(static_cast<int64_t>(C) * ((T.CellPadding + T.CellBorderWidth) * 2LL + T.CellHSpacing));
-        int64_t RestO = O;
+        int64_t RestO = ColumnsOverhead();
         for (int32_t c = 0; c < C; ++c) {
             const int64_t Part = RestO / (C - c);
             RestO -= Part;
             Info.ColStarts[c] = Saturate(X);
             X += Part + Info.ColWidths[c];
         }
+    }
+
+    void PlaceCellsAcross(const TDVTableItemFormattingInfo& Info)
+    {
+        const int64_t O = ColumnsOverhead();
         Rows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t Col) {
             const int32_t Last = std::min(Col + Cell.ColSpan, C);
             int64_t Width = 0;
@@ -467,6 +500,11 @@ void TDVTableItemInfo::LayoutForWidth(int32_t W, TCanvas& Canvas, bool Force)
         Force = true;
     }
     TDVTableLayout(*this, TDVScreenAndDevice{}, Canvas, false).Layout(FFormat, W, Force);
+}
+
+TDVTableItemFormattingInfo TDVTableItemInfo::ColumnsForWidth(int32_t W, TCanvas& Canvas)
+{
+    return TDVTableLayout(*this, TDVScreenAndDevice{}, Canvas, false).Columns(W);
 }
 
 void TDVTableItemInfo::RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo)

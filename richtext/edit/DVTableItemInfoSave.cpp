@@ -213,11 +213,23 @@ private:
 void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustomDVData* DVData,
                                int32_t ItemNo)
 {
+    // A table never laid out is measured for 600 pixels. The cell edges need only its columns, which
+    // come from the cells' minimum widths, so the cells' documents are not formatted (formatting
+    // realizes every font they use). A table in a cell takes its width from the formatted cell,
+    // though: a table holding tables is laid out whole.
+    const TDVTableItemFormattingInfo* Layout = &FFormat;
+    TDVTableItemFormattingInfo Measured;
     if (FFormat.Width == 0 || static_cast<int32_t>(FFormat.ColWidths.size()) != ColCount() ||
         static_cast<int32_t>(FFormat.RowHeights.size()) != RowCount())
-        if (TCanvas* Canvas = MeasureCanvas())
-            LayoutForWidth(600, *Canvas, true);
-    if (FRows.IsEmpty() || static_cast<int32_t>(FFormat.ColStarts.size()) != ColCount())
+        if (TCanvas* Canvas = MeasureCanvas()) {
+            if (CellsHoldTables()) {
+                LayoutForWidth(600, *Canvas, true);
+            } else {
+                Measured = ColumnsForWidth(600, *Canvas);
+                Layout = &Measured;
+            }
+        }
+    if (FRows.IsEmpty() || static_cast<int32_t>(Layout->ColStarts.size()) != ColCount())
         return;
     const double Tpp = State.TwipsPerPixel;
     const int32_t Level = State.Level;
@@ -319,7 +331,7 @@ void TDVTableItemInfo::SaveRTF(TStream& Stream, TDVRTFWriteState& State, TCustom
                 Out += Extra;
             }
             Out +=
-                "\\cellx" + Num(Twips(FFormat.ColStarts[c] + FFormat.ColWidths[c] + CellHSpacing / 2.0, Tpp));
+                "\\cellx" + Num(Twips(Layout->ColStarts[c] + Layout->ColWidths[c] + CellHSpacing / 2.0, Tpp));
         }
         Out += "\\pard\\intbl\\itap" + Itap + "{";
         Stream.WriteString(Out);

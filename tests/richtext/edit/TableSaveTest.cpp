@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Stream.h"
 #include "platform/object/Writer.h"
@@ -48,6 +49,108 @@ TEST_F(TableSave, RTFOfMergedCells)
     const std::string Rtf = RTF();
     EXPECT_NE(Rtf.find("\\clvmgf"), std::string::npos);
     EXPECT_NE(Rtf.find("\\clvmrg"), std::string::npos);
+}
+
+// Tables of text in several faces, sizes and styles, with cells merged across and down, one cell of
+// no-wrap text (its text width sets a minimum), a pixel and a percentage column, and, in the last
+// table, a table nested in a cell.
+class TableSaveMixedFonts : public TableSave {
+protected:
+    void SetUp() override
+    {
+        TFontInfo* Serif = Doc.Style->TextStyles()->Add();
+        Serif->SetFontName("Times New Roman");
+        Serif->SetSize(14);
+        Serif->SetStyle({fsBold});
+        TFontInfo* Mono = Doc.Style->TextStyles()->Add();
+        Mono->SetFontName("Courier New");
+        Mono->SetSize(9);
+        Mono->SetStyle({fsItalic});
+        Doc.Style->ParaStyles()->Add()->SetOptions({dvpaoNoWrap});
+        FirstOwnStyle = Doc.Style->TextStyles()->Count() - 2;
+        NoWrapPara = Doc.Style->ParaStyles()->Count() - 1;
+    }
+
+    TDVTableItemInfo* AddMixedTable(bool WithNestedTable)
+    {
+        TDVTableItemInfo* Table = Doc.Add(Doc.NewTable(3, 3));
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t c = 0; c < 3; ++c) {
+                TDVTableCellData& Cell = *Table->GetCell(r, c);
+                Cell.Clear();
+                Cell.AddTextItem("text " + std::to_string(r) + std::to_string(c), 0, 0);
+                Cell.AddTextItem(" serif", FirstOwnStyle, -1);
+                Cell.AddTextItem("mono", FirstOwnStyle + 1, 0);
+            }
+        SetCellText(*Table->GetCell(2, 2), "");
+        Table->GetCell(2, 2)->AddTextItem("a no-wrap line much wider than its share", FirstOwnStyle,
+                                          NoWrapPara);
+        Table->GetCell(0, 1)->BestWidth = 80;
+        Table->GetCell(1, 0)->BestWidth = -20;
+        Table->MergeCells(0, 1, 2, 1, true);
+        Table->MergeCells(1, 0, 1, 2, true);
+        if (WithNestedTable) {
+            TDVTableCellData& Host = *Table->GetCell(1, 1);
+            auto Nested = std::make_unique<TDVTableItemInfo>(1, 2, &Host);
+            Nested->ParaNo = 0;
+            SetCellText(*Nested->GetCell(0, 0), "nested");
+            Nested->GetCell(0, 1)->AddTextItem("in serif", FirstOwnStyle, 0);
+            Host.AddItem("", Nested.release());
+        }
+        return Table;
+    }
+
+    int32_t FirstOwnStyle = 0;
+    int32_t NoWrapPara = 0;
+};
+
+// The cell edges of a table never laid out come from its columns alone: writing formats no cell, so
+// no font is looked up for cells of wrapping text, however many tables and cells there are.
+TEST_F(TableSaveMixedFonts, RTFOfTablesNeverLaidOutLooksUpNoFontForWrappingText)
+{
+    for (int i = 0; i < 5; ++i) {
+        TDVTableItemInfo* Table = AddMixedTable(false);
+        SetCellText(*Table->GetCell(2, 2), "wraps");
+    }
+    const uint64_t Before = RealizedFontCount();
+    const std::string Rtf = RTF();
+    EXPECT_EQ(RealizedFontCount() - Before, 0u);
+    EXPECT_NE(Rtf.find("\\cellx"), std::string::npos) << Rtf;
+}
+
+// What a table never laid out writes is what it writes once laid out whole for 600 pixels.
+TEST_F(TableSaveMixedFonts, RTFOfATableNeverLaidOutEqualsTheRTFOfItsLayoutForSixHundredPixels)
+{
+    std::vector<TDVTableItemInfo*> Tables{AddMixedTable(false), AddMixedTable(true)};
+    const std::string Measured = RTF();
+    for (TDVTableItemInfo* Table : Tables)
+        Table->LayoutForWidth(600, *Doc.GetFormatCanvas(), true);
+    EXPECT_EQ(Measured, RTF());
+    // The no-wrap line widened its column beyond an even share.
+    EXPECT_GT(Tables[0]->FormattingInfo().ColWidths[2], Tables[0]->FormattingInfo().ColWidths[1]);
+}
+
+// Links in cells keep the numbers their document gave them when the table is written: measuring the
+// table for its cell edges does not format (and renumber) the cells.
+TEST_F(TableSave, RTFOfLinksInCellsOfATableNeverLaidOutKeepsTheirTargets)
+{
+    class TLinkedDocument : public TTableTestDocument {
+    public:
+        void DoURLNeeded(int32_t Id, std::string& URL) override { URL = "http://link" + std::to_string(Id); }
+    } Linked;
+    constexpr int32_t JumpStyle = 4;
+    TDVTableItemInfo* Table = Linked.Add(Linked.NewTable(1, 2));
+    for (int32_t c = 0; c < 2; ++c) {
+        TDVTableCellData& Cell = *Table->GetCell(0, c);
+        Cell.Clear();
+        Cell.AddTextItem("link", JumpStyle, 0);
+        Cell.GetItem(0)->JumpID = 5 + c;
+    }
+    TMemoryStream Stream;
+    ASSERT_TRUE(WriteRTFBody(Linked, Stream, clNone, false));
+    const std::string Rtf = Stream.Bytes();
+    EXPECT_NE(Rtf.find("HYPERLINK \"http://link5\""), std::string::npos) << Rtf;
+    EXPECT_NE(Rtf.find("HYPERLINK \"http://link6\""), std::string::npos) << Rtf;
 }
 
 // A table's rows carry its paragraph words: no empty paragraph start (\itap0) comes before the
