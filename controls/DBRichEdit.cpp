@@ -189,6 +189,9 @@ void TExDBRichEdit::UpdateData(TObject*)
 
 void TExDBRichEdit::Change()
 {
+    // Whatever changed the text since it was loaded, it no longer shows the field as loaded.
+    if (!FLoading)
+        FShown.reset();
     if (FLoaded)
         FDataLink->Modified();
     else if (!FLoading && FDataLink->Field() && !FDataLink->Field()->IsBlob())
