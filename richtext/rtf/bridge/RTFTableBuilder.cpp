@@ -257,7 +257,9 @@ public:
                                             TCustomDVData* Outer)
     {
         FRowCount = static_cast<int32_t>(Last - First);
-        auto Item = std::make_unique<TDVTableItemInfo>(FRowCount, FColCount, Outer);
+        // Rows are added as they are placed, and a placed row's read cells go at once: the read
+        // table and the table item are not held whole side by side.
+        auto Item = std::make_unique<TDVTableItemInfo>(0, FColCount, Outer);
         FGrid = Item.get();
         FGrid->Color = clNone;
         FGrid->BorderStyle = dvtbRaisedColor;
@@ -272,7 +274,9 @@ public:
             // leaves empty cells before it.
             const int32_t StartCol = Rows[r].Left <= MinLeft + 1 ? 0 : FBoundaries.Index(Rows[r].Left);
             MinLeft = std::min(MinLeft, Rows[r].Left);
+            FGrid->Rows().AddRow(FColCount);
             PlaceRow(Rows[r], FRights[r], static_cast<int32_t>(r - First), std::min(StartCol, FColCount - 1));
+            std::vector<TRTFReadTable::TCell>().swap(Rows[r].Cells);
         }
         Finish(Rows, First, Last);
         return Item;
