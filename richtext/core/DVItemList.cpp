@@ -135,9 +135,11 @@ void TDVItemList::DeleteRange(int32_t Index, int32_t Count)
 
 int32_t TDVItemList::IndexOfItem(const TCustomDVItemInfo* Item) const
 {
+    // From the end: the item asked for is most often one just added (a list marker being numbered).
+    // An item stands in the list once, so the first found is the only one.
     return WithEntries(*this, [Item](const auto& Entries) {
-        const auto Found = std::find_if(Entries.begin(), Entries.end(),
+        const auto Found = std::find_if(Entries.rbegin(), Entries.rend(),
                                         [Item](const TEntry& Entry) { return Entry.Item == Item; });
-        return Found == Entries.end() ? -1 : static_cast<int32_t>(Found - Entries.begin());
+        return Found == Entries.rend() ? -1 : static_cast<int32_t>(Entries.rend() - Found) - 1;
     });
 }

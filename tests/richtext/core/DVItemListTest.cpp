@@ -26,11 +26,16 @@ void ExpectSame(const TDVItemList& List, const TModel& Model, int Step)
         ASSERT_EQ(List.ItemText(Index), Model[i].first) << "step " << Step << ", entry " << i;
         ASSERT_EQ(List.Item(Index), Model[i].second) << "step " << Step << ", entry " << i;
     }
+    if (!Model.empty()) {
+        const size_t Asked = static_cast<size_t>(Step) % Model.size();
+        EXPECT_EQ(List.IndexOfItem(Model[Asked].second), static_cast<int32_t>(Asked)) << "step " << Step;
+    }
+    EXPECT_EQ(List.IndexOfItem(FakeItem(-1)), -1) << "step " << Step;
 }
 
 // A list that grows from a few entries to many and shrinks back (a table cell's document and a
-// whole document go both ways) keeps every entry in order through inserts anywhere, deletes of
-// single entries and ranges, text changes and clears.
+// whole document go both ways) keeps every entry in order, and finds each item where it stands,
+// through inserts anywhere, deletes of single entries and ranges, text changes and clears.
 TEST(DVItemListTest, EntriesKeepTheirOrderWhileTheListGrowsPastAFewAndShrinksBack)
 {
     std::mt19937 Random(7);
