@@ -1,6 +1,7 @@
 #include "richtext/core/DVItemList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/Exception.h"
 #include "platform/base/List.h"
@@ -26,9 +27,7 @@ const TDVItemList::TEntry& TDVItemList::Entry(int32_t Index) const
 
 TDVItemList::TEntry& TDVItemList::Entry(int32_t Index)
 {
-    CheckIndex(Index);
-    const auto At = static_cast<size_t>(Index);
-    return FLong ? (*FLong)[At] : FShort[At];
+    return const_cast<TEntry&>(std::as_const(*this).Entry(Index));
 }
 
 TObjectPtr TDVItemList::GetObject(int32_t Index) const
