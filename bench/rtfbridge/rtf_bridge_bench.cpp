@@ -1,8 +1,12 @@
+// BM_RowCellTextCold reads the hostile shape "row-cell-text" (a row of one short cell under a row
+// definition that grows by one cell a row) into a document as the first thing of a fresh process, at
+// 1 MiB and at 4 MiB: the memory the read adds per MiB of input (goal at most 30) and the ratio of
+// the two times (linear near 4).
 // BM_ReadIntoDocument reads the generated document into an empty document with styles added as
 // needed (no formatting) and reports MB/s and the peak memory above the baseline against the goal of
 // 8 x the input; BM_ReadIntoDocumentCold does the same read as the first thing of a fresh process
-// (the goal there is 40 MB/s). BM_TenTimesTheInput reads a tenth of it and all of it and reports the ratio of the
-// fastest times: at most 11 is the goal. Only reading is timed; freeing the document afterwards is not.
+// (the goal there is 40 MB/s). BM_TenTimesTheInput reads a tenth of it and all of it and reports the ratio of
+// the fastest times: at most 11 is the goal. Only reading is timed; freeing the document afterwards is not.
 
 #include <QApplication>
 
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <sys/resource.h>
 
@@ -113,14 +118,19 @@ double TimedRead(std::string_view Rtf, int32_t& Result)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
+void StartApplication()
+{
+    static int Argc = 1;
+    static char Name[] = "rtf_bridge_bench";
+    static char* Argv[] = {Name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QApplication Application(Argc, Argv);
+}
+
 struct TFixture {
     TFixture()
     {
-        static int Argc = 1;
-        static char Name[] = "rtf_bridge_bench";
-        static char* Argv[] = {Name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication Application(Argc, Argv);
+        StartApplication();
         Baseline = BenchCold::StatusKilobytes("VmRSS");
         Document = ExtendedDocument(DocumentSize);
     }
@@ -184,8 +194,53 @@ void BM_TenTimesTheInput(benchmark::State& State)
     State.counters["goal_ratio"] = 11;
 }
 
+// The shape at 1 or 4 MiB, made once.
+const std::string& RowCellText(int MiB)
+{
+    static const THostileShape& Shape =
+        *std::find_if(HostileShapes().begin(), HostileShapes().end(), [](const THostileShape& Candidate) {
+            return std::string_view(Candidate.Name) == "row-cell-text";
+        });
+    static const std::string Small = Shape.Make(size_t{1} << 20), Large = Shape.Make(size_t{4} << 20);
+    return MiB == 1 ? Small : Large;
+}
+
+// The shape read cold at MiB mebibytes; it is made before the step, outside what the step measures.
+bool RegisterRowCellTextCase(const char* Name, int MiB)
+{
+    return BenchCold::RegisterCase(Name, [MiB] {
+        StartApplication();
+        const std::string* Rtf = &RowCellText(MiB);
+        auto Data = std::make_shared<TBenchData>();
+        return std::function<void()>([Rtf, Data] { ReadDocument(*Rtf, *Data); });
+    });
+}
+
+const bool RowCellTextSmallRegistered = RegisterRowCellTextCase("row-cell-text-1MiB", 1);
+const bool RowCellTextLargeRegistered = RegisterRowCellTextCase("row-cell-text-4MiB", 4);
+
+void BM_RowCellTextCold(benchmark::State& State)
+{
+    for (auto _ : State) {
+        const BenchCold::TFigure Small = BenchCold::Run("row-cell-text-1MiB");
+        const BenchCold::TFigure Large = BenchCold::Run("row-cell-text-4MiB");
+        if (!Small.Valid || !Large.Valid) {
+            State.SkipWithError("a cold read of row-cell-text failed");
+            return;
+        }
+        const double LargeMiB = static_cast<double>(RowCellText(4).size()) / (1024.0 * 1024.0);
+        State.counters["cold_ms"] = Large.Seconds * 1000.0;
+        State.counters["cold_MB_per_s"] = LargeMiB / Large.Seconds;
+        State.counters["cold_peak_MB"] = Large.PeakMB;
+        State.counters["MB_per_input_MB"] = Large.PeakMB / LargeMiB;
+        State.counters["goal_MB_per_input_MB"] = 30;
+        State.counters["ratio_4_to_1"] = Large.Seconds / Small.Seconds;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_RowCellTextCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadIntoDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(BM_ReadIntoDocumentCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TenTimesTheInput)->Unit(benchmark::kMillisecond)->Iterations(1);

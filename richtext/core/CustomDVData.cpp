@@ -48,10 +48,7 @@ void TDVCPInfo::AssignFrom(const TDVCPInfo& Source, bool TagsArePChars)
 
 // ----- TCustomDVData: construction -----
 
-TCustomDVData::TCustomDVData() : FOwnItems(std::make_unique<TDVItemList>())
-{
-    Items = FOwnItems.get();
-}
+TCustomDVData::TCustomDVData() : Items(&FOwnItems) {}
 
 TCustomDVData::~TCustomDVData()
 {
@@ -60,7 +57,7 @@ TCustomDVData::~TCustomDVData()
 
 void TCustomDVData::ShareItemsFrom(TCustomDVData* Source)
 {
-    Items = Source ? Source->Items : FOwnItems.get();
+    Items = Source ? Source->Items : &FOwnItems;
 }
 
 // ----- Forwarded questions -----

@@ -333,7 +333,7 @@ private:
     std::string NonTextAsText(int32_t ItemNo, const std::string& Path, int32_t LineWidth, bool TextOnly,
                               bool SaveUnicode);
 
-    std::unique_ptr<TDVItemList> FOwnItems;
+    TDVItemList FOwnItems;
     std::unique_ptr<TDVMarkerList> FMarkers;
 
     // AppendFrom into an empty document: Source's list of items becomes this one's as it stands, so

@@ -1,6 +1,7 @@
 #include "richtext/core/DVItemList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/Exception.h"
 #include "platform/base/List.h"
@@ -10,6 +11,23 @@ void TDVItemList::CheckIndex(int32_t Index) const
 {
     if (Index < 0 || Index >= GetCount())
         Error(ResourceStrings::SListIndexError, Index);
+}
+
+template <class TSelf, class TAction> decltype(auto) TDVItemList::WithEntries(TSelf& Self, TAction&& Action)
+{
+    return Self.FLong ? Action(*Self.FLong) : Action(Self.FShort);
+}
+
+const TDVItemList::TEntry& TDVItemList::Entry(int32_t Index) const
+{
+    CheckIndex(Index);
+    const auto At = static_cast<size_t>(Index);
+    return FLong ? (*FLong)[At] : FShort[At];
+}
+
+TDVItemList::TEntry& TDVItemList::Entry(int32_t Index)
+{
+    return const_cast<TEntry&>(std::as_const(*this).Entry(Index));
 }
 
 TObjectPtr TDVItemList::GetObject(int32_t Index) const
@@ -34,13 +52,14 @@ void TDVItemList::InsertObject(int32_t Index, const std::string& S, TObjectPtr A
 
 void TDVItemList::Delete(int32_t Index)
 {
-    CheckIndex(Index);
-    FEntries.erase(FEntries.begin() + Index);
+    DeleteRange(Index, 1);
 }
 
 void TDVItemList::Clear()
 {
-    FEntries.clear();
+    // Both forms give their blocks back: an emptied document holds no memory for entries.
+    TShortEntries().swap(FShort);
+    FLong.reset();
 }
 
 void TDVItemList::SetCapacity(int32_t NewCapacity)
@@ -51,32 +70,27 @@ void TDVItemList::SetCapacity(int32_t NewCapacity)
 
 std::string_view TDVItemList::ItemText(int32_t Index) const
 {
-    CheckIndex(Index);
-    return FEntries[static_cast<size_t>(Index)].Text.View();
+    return Entry(Index).Text.View();
 }
 
 void TDVItemList::SetItemText(int32_t Index, std::string_view Text)
 {
-    CheckIndex(Index);
-    FEntries[static_cast<size_t>(Index)].Text.Assign(Text);
+    Entry(Index).Text.Assign(Text);
 }
 
 void TDVItemList::AppendItemText(int32_t Index, std::string_view Text)
 {
-    CheckIndex(Index);
-    FEntries[static_cast<size_t>(Index)].Text.Append(Text);
+    Entry(Index).Text.Append(Text);
 }
 
 TCustomDVItemInfo* TDVItemList::Item(int32_t Index) const
 {
-    CheckIndex(Index);
-    return FEntries[static_cast<size_t>(Index)].Item;
+    return Entry(Index).Item;
 }
 
 void TDVItemList::SetItem(int32_t Index, TCustomDVItemInfo* Item)
 {
-    CheckIndex(Index);
-    FEntries[static_cast<size_t>(Index)].Item = Item;
+    Entry(Index).Item = Item;
 }
 
 int32_t TDVItemList::AddItem(std::string_view Text, TCustomDVItemInfo* Item)
@@ -92,7 +106,14 @@ void TDVItemList::InsertItem(int32_t Index, std::string_view Text, TCustomDVItem
         Error(ResourceStrings::SListIndexError, Index);
     if (GetCount() >= MaxListSize)
         Error(ResourceStrings::SListCountError, GetCount() + 1);
-    FEntries.insert(FEntries.begin() + Index, TEntry{TDVItemText(Text), Item});
+    if (!FLong && FShort.size() >= ShortLimit) {
+        FLong = std::make_unique<TLongEntries>(std::make_move_iterator(FShort.begin()),
+                                               std::make_move_iterator(FShort.end()));
+        TShortEntries().swap(FShort);
+    }
+    WithEntries(*this, [&](auto& Entries) {
+        Entries.insert(Entries.begin() + Index, TEntry{TDVItemText(Text), Item});
+    });
 }
 
 void TDVItemList::DeleteRange(int32_t Index, int32_t Count)
@@ -102,12 +123,22 @@ void TDVItemList::DeleteRange(int32_t Index, int32_t Count)
     CheckIndex(Index);
     if (Count > GetCount() - Index)
         Error(ResourceStrings::SListIndexError, Index + Count - 1);
-    FEntries.erase(FEntries.begin() + Index, FEntries.begin() + Index + Count);
+    if (Count == GetCount()) {
+        Clear();
+        return;
+    }
+    WithEntries(*this, [&](auto& Entries) {
+        Entries.erase(Entries.begin() + Index, Entries.begin() + Index + Count);
+    });
 }
 
 int32_t TDVItemList::IndexOfItem(const TCustomDVItemInfo* Item) const
 {
-    const auto Found = std::find_if(FEntries.begin(), FEntries.end(),
-                                    [Item](const TEntry& Entry) { return Entry.Item == Item; });
-    return Found == FEntries.end() ? -1 : static_cast<int32_t>(Found - FEntries.begin());
+    // From the end: the item asked for is most often one just added (a list marker being numbered).
+    // An item stands in the list once, so the first found is the only one.
+    return WithEntries(*this, [Item](const auto& Entries) {
+        const auto Found = std::find_if(Entries.rbegin(), Entries.rend(),
+                                        [Item](const TEntry& Entry) { return Entry.Item == Item; });
+        return Found == Entries.rend() ? -1 : static_cast<int32_t>(Entries.rend() - Found) - 1;
+    });
 }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/StringList.h"
 #include "richtext/core/DVItemPool.h"
@@ -14,7 +16,9 @@ class TCustomDVItemInfo;
 // The item list of a document: entry i holds the text of item i (8-bit, or two-byte with dvioUnicode;
 // the name of a non-text item) and, in its object slot, the item. The list never frees its items: the
 // document does. Index errors raise the string list's error.
-// The entries live in blocks that never move: the list grows without copying what it holds and keeps
+// A document of a few items (a table cell, most often) keeps its entries in one block sized to them
+// and an empty one takes no memory at all: a table of many cells holds little besides their items.
+// A longer list keeps them in blocks that never move: it grows without copying what it holds and keeps
 // no room in reserve, so a large document read from a file holds little besides its items. The
 // blocks come from the items' pool.
 class TDVItemList : public TStrings {
@@ -23,7 +27,7 @@ public:
     ~TDVItemList() override = default;
 
     std::string Get(int32_t Index) const override { return std::string(ItemText(Index)); }
-    int32_t GetCount() const override { return static_cast<int32_t>(FEntries.size()); }
+    int32_t GetCount() const override { return static_cast<int32_t>(FLong ? FLong->size() : FShort.size()); }
     TObjectPtr GetObject(int32_t Index) const override;
     void Put(int32_t Index, const std::string& S) override;
     void PutObject(int32_t Index, TObjectPtr AObject) override;
@@ -35,8 +39,7 @@ public:
     int32_t Capacity() const override { return GetCount(); }
     void SetCapacity(int32_t NewCapacity) override;
 
-    // The same without copies or casts. A text view stays valid until the entry's text changes or
-    // the entry goes.
+    // The same without copies or casts. A text view stays valid until the list changes.
     std::string_view ItemText(int32_t Index) const;
     void SetItemText(int32_t Index, std::string_view Text);
     void AppendItemText(int32_t Index, std::string_view Text);
@@ -47,7 +50,11 @@ public:
     // Removes Count entries from Index on in one move.
     void DeleteRange(int32_t Index, int32_t Count);
     // Exchanges the entries of the two lists.
-    void Swap(TDVItemList& Other) { FEntries.swap(Other.FEntries); }
+    void Swap(TDVItemList& Other)
+    {
+        FShort.swap(Other.FShort);
+        FLong.swap(Other.FLong);
+    }
     // The index of the entry holding Item; -1 when absent.
     int32_t IndexOfItem(const TCustomDVItemInfo* Item) const;
 
@@ -57,7 +64,18 @@ private:
         TCustomDVItemInfo* Item = nullptr;
     };
 
-    void CheckIndex(int32_t Index) const;
+    using TShortEntries = std::vector<TEntry, DVItemPool::TAllocator<TEntry>>;
+    using TLongEntries = std::deque<TEntry, DVItemPool::TAllocator<TEntry>>;
+    // Up to this many entries stay in the short form (one pool block of at most 384 bytes).
+    static constexpr size_t ShortLimit = 16;
 
-    std::deque<TEntry, DVItemPool::TAllocator<TEntry>> FEntries;
+    void CheckIndex(int32_t Index) const;
+    // Calls Action with the form that holds Self's entries now.
+    template <class TSelf, class TAction> static decltype(auto) WithEntries(TSelf& Self, TAction&& Action);
+    const TEntry& Entry(int32_t Index) const;
+    TEntry& Entry(int32_t Index);
+
+    // The entries: in FShort while there are few, in FLong (then set) once there were more.
+    TShortEntries FShort;
+    std::unique_ptr<TLongEntries> FLong;
 };

@@ -24,8 +24,7 @@ inline constexpr const char* SDVCellDataInvalid = "Cell data is not valid";
 
 } // namespace
 
-TDVTableCellData::TDVTableCellData(TDVTableRow* ARow)
-    : TDVItemFormattedData(nullptr), FRow(ARow), FVisibleBorders(std::make_unique<TDVBooleanRect>(true))
+TDVTableCellData::TDVTableCellData(TDVTableRow* ARow) : TDVItemFormattedData(nullptr), FRow(ARow)
 {
     AddTextItem("", 0, 0);
 }
@@ -75,7 +74,7 @@ void TDVTableCellData::AssignAttributes(const TDVTableCellData& Source, bool Inc
     Color = Source.Color;
     BorderColor = Source.BorderColor;
     BorderLightColor = Source.BorderLightColor;
-    FVisibleBorders->Assign(Source.FVisibleBorders.get());
+    FVisibleBorders.Assign(&Source.FVisibleBorders);
     VAlign = Source.VAlign;
     if (IncludeSize) {
         BestWidth = Source.BestWidth / std::max(DivColCount, 1);

@@ -39,6 +39,8 @@ public:
     // Minimum content height in pixels, 0 not set.
     int32_t BestHeight = 0;
     TDVCellVAlign VAlign = dvcVDefault;
+    // Set while the cell is part of its table's cell selection.
+    bool Selected = false;
     int32_t RowSpan = 1;
     int32_t ColSpan = 1;
     // The cell's rectangle inside the table, set by layout.
@@ -47,12 +49,10 @@ public:
     int32_t Width = 0;
     int32_t Height = 0;
 
-    // Set while the cell is part of its table's cell selection.
-    bool Selected = false;
     // The document of the in-place editor while the cell is edited (its items live there then).
     TCustomDVFormattedData* EditedBy = nullptr;
 
-    TDVBooleanRect* VisibleBorders() const { return FVisibleBorders.get(); }
+    TDVBooleanRect* VisibleBorders() const { return &FVisibleBorders; }
     TDVTableRow* Row() const { return FRow; }
     void SetRow(TDVTableRow* Value) { FRow = Value; }
     // The table that holds the cell (null while the cell is outside a row).
@@ -132,6 +132,8 @@ private:
 
     TDVTableRow* FRow;
     TDVUndoInfo* FUndoHolder = nullptr;
-    std::unique_ptr<TDVBooleanRect> FVisibleBorders;
+    // Held in the cell rather than in a block of its own, as a table may have many cells; mutable as
+    // VisibleBorders() hands it out for changing, also from a const cell.
+    mutable TDVBooleanRect FVisibleBorders{true};
     int32_t FFormatWidth = 0;
 };

@@ -62,21 +62,25 @@ struct TRTFReadTable {
         TDVRTFCellProperties Props;
     };
     struct TRow {
-        std::vector<TCell> Cells;
-        // How many of the cells the row defined ("\\cellx"); the others have no boundary.
-        size_t DefinedCells = 0;
-        int32_t Left = 0;
-        int32_t Height = 0;
-        bool Heading = false;
-        uint8_t Alignment = 0;
-        int32_t Padding = -1;
-        // By TDVRTFBorderSideNo, in twips; HasSpacing when any side is given.
+        // What placing the row needs: it goes once the row is placed, so that a long table's rows
+        // keep only what finishing the table asks for.
+        struct TPlacing {
+            std::vector<TCell> Cells;
+            // How many of the cells the row defined ("\\cellx"); the others have no boundary.
+            size_t DefinedCells = 0;
+            int32_t Left = 0;
+            int32_t Height = 0;
+            bool Heading = false;
+            uint8_t Alignment = 0;
+            int32_t Padding = -1;
+            TDVRTFParaBorder Border;
+        };
+        std::unique_ptr<TPlacing> Placing = std::make_unique<TPlacing>();
+        // By TDVRTFBorderSideNo, in twips.
         std::array<int32_t, 4> Spacing{};
-        bool HasSpacing = false;
         // Twips or fiftieths of a percent; with OwnSizes the engine's own width as written.
         int32_t Width = 0;
         bool OwnSizes = false;
-        TDVRTFParaBorder Border;
     };
     std::vector<TRow> Rows;
     // The cells of the row being read; the last one is being read.
@@ -118,32 +122,32 @@ void TRTFTableBuilder::EndRow(const TDVRTFRowProperties* Row)
     std::unique_ptr<TRTFCellData> Next = std::move(Table.Pending.back());
     Table.Pending.pop_back();
     TRTFReadTable::TRow Collected;
+    TRTFReadTable::TRow::TPlacing& Placing = *Collected.Placing;
+    Placing.Cells.reserve(Table.Pending.size());
     for (size_t i = 0; i < Table.Pending.size(); ++i) {
         TRTFReadTable::TCell Cell;
         Cell.Content = std::move(Table.Pending[i]);
         if (Row && static_cast<int32_t>(i) < Row->CellCount()) {
             Cell.Props = Row->Cells(static_cast<int32_t>(i));
-            ++Collected.DefinedCells;
+            ++Placing.DefinedCells;
         }
-        Collected.Cells.push_back(std::move(Cell));
+        Placing.Cells.push_back(std::move(Cell));
     }
     if (Row) {
-        Collected.Left = Row->Left;
-        Collected.Height = Row->Height;
-        Collected.Heading = Row->Heading != 0;
-        Collected.Alignment = Row->Alignment;
-        Collected.Padding = Row->GetPadding(rtfbsLeft);
-        for (int32_t Side = 0; Side < 4; ++Side) {
+        Placing.Left = Row->Left;
+        Placing.Height = Row->Height;
+        Placing.Heading = Row->Heading != 0;
+        Placing.Alignment = Row->Alignment;
+        Placing.Padding = Row->GetPadding(rtfbsLeft);
+        Placing.Border = Row->Border;
+        for (int32_t Side = 0; Side < 4; ++Side)
             Collected.Spacing[static_cast<size_t>(Side)] = Row->GetSpacing(Side);
-            Collected.HasSpacing |= Row->GetSpacing(Side) != 0;
-        }
         Collected.Width = Row->PreferredWidth;
         Collected.OwnSizes = Row->OwnSizes != 0;
-        Collected.Border = Row->Border;
     }
     Table.Pending.clear();
     Table.Pending.push_back(std::move(Next));
-    if (!Collected.Cells.empty())
+    if (!Placing.Cells.empty())
         Table.Rows.push_back(std::move(Collected));
 }
 
@@ -187,10 +191,9 @@ private:
 // The right boundaries a row's cells take: their "\\cellx"; for a cell whose boundary is not right of
 // the previous one, the next boundary known, else one 1440 twips further; cells beyond the row's list
 // 1440 twips apart.
-std::vector<int32_t> CellRights(const std::vector<int32_t>& Given, int32_t Left, size_t CellCount,
-                                const TBoundaries& Known)
+void AddCellRights(const std::vector<int32_t>& Given, int32_t Left, size_t CellCount,
+                   const TBoundaries& Known, std::vector<int32_t>& Rights)
 {
-    std::vector<int32_t> Rights;
     int32_t Previous = Left;
     for (size_t i = 0; i < CellCount; ++i) {
         int32_t Right = i < Given.size() ? Given[i] : Previous + DefaultCellWidth;
@@ -199,8 +202,16 @@ std::vector<int32_t> CellRights(const std::vector<int32_t>& Given, int32_t Left,
         Rights.push_back(Right);
         Previous = Right;
     }
-    return Rights;
 }
+
+// The right boundaries of the cells of all rows, one row after the other.
+struct TRowRights {
+    std::vector<int32_t> Rights;
+    // Where each row starts in Rights.
+    std::vector<size_t> Starts;
+
+    const int32_t* Row(size_t r) const { return Rights.data() + Starts[r]; }
+};
 
 // Border widths and colours of cells or rows: averages over the sides given, and whether they all
 // have one colour.
@@ -243,8 +254,8 @@ struct TBorderSums {
 // the table's padding, spacing, border and width from what the rows gave.
 class TTableAssembler {
 public:
-    TTableAssembler(const TBoundaries& Boundaries, const std::vector<std::vector<int32_t>>& Rights,
-                    double PixelsPerTwip, TRTFTableOptions Options)
+    TTableAssembler(const TBoundaries& Boundaries, const TRowRights& Rights, double PixelsPerTwip,
+                    TRTFTableOptions Options)
         : FBoundaries(Boundaries), FRights(Rights), FPixelsPerTwip(PixelsPerTwip), FOptions(Options),
           FColCount(std::clamp(Boundaries.Count() - 1, 1, MaxTableColCount))
     {
@@ -257,64 +268,71 @@ public:
                                             TCustomDVData* Outer)
     {
         FRowCount = static_cast<int32_t>(Last - First);
-        auto Item = std::make_unique<TDVTableItemInfo>(FRowCount, FColCount, Outer);
+        // Rows are added as they are placed, and a placed row's read cells go at once: the read
+        // table and the table item are not held whole side by side.
+        auto Item = std::make_unique<TDVTableItemInfo>(0, FColCount, Outer);
         FGrid = Item.get();
         FGrid->Color = clNone;
         FGrid->BorderStyle = dvtbRaisedColor;
         FGrid->CellBorderStyle = dvtbLoweredColor;
         FGrid->BorderColor = FGrid->BorderLightColor = FGrid->CellBorderColor = FGrid->CellBorderLightColor =
             clWindowText;
-        FOwner.assign(static_cast<size_t>(FRowCount),
-                      std::vector<std::pair<int32_t, int32_t>>(static_cast<size_t>(FColCount), {-1, -1}));
-        int32_t MinLeft = Rows[First].Left;
+        FOwner.assign(static_cast<size_t>(FRowCount) * static_cast<size_t>(FColCount), {-1, -1});
+        int32_t MinLeft = Rows[First].Placing->Left;
         for (size_t r = First; r < Last; ++r) {
             // A row as far left as every row before starts in the first column; one further right
             // leaves empty cells before it.
-            const int32_t StartCol = Rows[r].Left <= MinLeft + 1 ? 0 : FBoundaries.Index(Rows[r].Left);
-            MinLeft = std::min(MinLeft, Rows[r].Left);
-            PlaceRow(Rows[r], FRights[r], static_cast<int32_t>(r - First), std::min(StartCol, FColCount - 1));
+            const int32_t Left = Rows[r].Placing->Left;
+            const int32_t StartCol = Left <= MinLeft + 1 ? 0 : FBoundaries.Index(Left);
+            MinLeft = std::min(MinLeft, Left);
+            FGrid->Rows().AddRow(FColCount);
+            PlaceRow(Rows[r], FRights.Row(r), static_cast<int32_t>(r - First),
+                     std::min(StartCol, FColCount - 1));
+            Rows[r].Placing.reset();
         }
         Finish(Rows, First, Last);
         return Item;
     }
 
 private:
-    void PlaceRow(TRTFReadTable::TRow& Row, const std::vector<int32_t>& Rights, int32_t r, int32_t Col)
+    void PlaceRow(TRTFReadTable::TRow& Row, const int32_t* Rights, int32_t r, int32_t Col)
     {
+        TRTFReadTable::TRow::TPlacing& Placing = *Row.Placing;
+        std::vector<TRTFReadTable::TCell>& Cells = Placing.Cells;
         size_t NextCell = 0;
-        for (size_t c = 0; c < Row.Cells.size() && Col < FColCount; c = ++NextCell) {
+        for (size_t c = 0; c < Cells.size() && Col < FColCount; c = ++NextCell) {
             // A horizontally merged cell widens the cell before it.
             size_t Last = c;
-            while (Last + 1 < Row.Cells.size() && Row.Cells[Last + 1].Props.HMerge == rtfcmMerged)
+            while (Last + 1 < Cells.size() && Cells[Last + 1].Props.HMerge == rtfcmMerged)
                 ++Last;
             const int32_t EndCol = std::clamp(FBoundaries.Index(Rights[Last]), Col + 1, FColCount);
-            TRTFReadTable::TCell& Cell = Row.Cells[c];
+            TRTFReadTable::TCell& Cell = Cells[c];
             TDVTableCellData* Target =
                 Cell.Props.VMerge == rtfcmMerged ? ExtendCellAbove(Cell, r, Col, EndCol) : nullptr;
             if (!Target)
-                Target =
-                    &TakePlace(Cell, Row, r, Col, EndCol, c == 0 ? Row.Left : Rights[c - 1], Rights[Last]);
+                Target = &TakePlace(Cell, Row, r, Col, EndCol, c == 0 ? Placing.Left : Rights[c - 1],
+                                    Rights[Last]);
             // The text of the cells merged into it follows its own, as merging cells keeps it.
             for (size_t Merged = c + 1; Merged <= Last; ++Merged)
-                JoinContent(*Row.Cells[Merged].Content, *Target);
+                JoinContent(*Cells[Merged].Content, *Target);
             Col = EndCol;
             NextCell = Last;
         }
         // Cells beyond the last column a table may have join its cell, keeping their content.
         if (Owner(r, FColCount - 1).first >= 0)
-            for (size_t Extra = NextCell; Extra < Row.Cells.size(); ++Extra)
-                MoveItems(*Row.Cells[Extra].Content, OwnerCell(r, FColCount - 1));
+            for (size_t Extra = NextCell; Extra < Cells.size(); ++Extra)
+                MoveItems(*Cells[Extra].Content, OwnerCell(r, FColCount - 1));
         // Slots no cell of the row reaches are empty cells without borders.
         for (int32_t k = 0; k < FColCount; ++k)
             if (Owner(r, k).first < 0)
                 if (TDVTableCellData* Empty = FGrid->GetCell(r, k))
                     Empty->VisibleBorders()->SetAll(false);
-        if (Row.Heading)
+        if (Placing.Heading)
             FGrid->HeadingRowCount = r + 1;
-        FRowBorders.Add(Row.Border);
+        FRowBorders.Add(Placing.Border);
         FOwnSizes |= Row.OwnSizes;
-        if (Row.Padding >= 0) {
-            FPaddingSum += Row.Padding;
+        if (Placing.Padding >= 0) {
+            FPaddingSum += Placing.Padding;
             ++FPaddingCount;
         }
     }
@@ -386,8 +404,8 @@ private:
             Target.BestWidth = Props.PreferredWidth < 0   ? Props.PreferredWidth / 50
                                : Props.PreferredWidth > 0 ? Pixels(Props.PreferredWidth, FPixelsPerTwip)
                                                           : Pixels(BoundaryWidth, FPixelsPerTwip);
-            if (Row.Height != 0)
-                Target.BestHeight = Pixels(std::abs(Row.Height), FPixelsPerTwip);
+            if (Row.Placing->Height != 0)
+                Target.BestHeight = Pixels(std::abs(Row.Placing->Height), FPixelsPerTwip);
         }
         TDVBooleanRect& Visible = *Target.VisibleBorders();
         const auto Shown = [&](int32_t Side) {
@@ -524,7 +542,7 @@ private:
 
     std::pair<int32_t, int32_t>& Owner(int32_t r, int32_t c)
     {
-        return FOwner[static_cast<size_t>(r)][static_cast<size_t>(c)];
+        return FOwner[static_cast<size_t>(r) * static_cast<size_t>(FColCount) + static_cast<size_t>(c)];
     }
 
     // The main cell covering a slot a cell of its row or a merge reached.
@@ -535,14 +553,14 @@ private:
     }
 
     const TBoundaries& FBoundaries;
-    const std::vector<std::vector<int32_t>>& FRights;
+    const TRowRights& FRights;
     double FPixelsPerTwip;
     TRTFTableOptions FOptions;
     int32_t FColCount;
     int32_t FRowCount = 0;
     TDVTableItemInfo* FGrid = nullptr;
     // The main cell covering each slot, to extend vertical merges.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> FOwner;
+    std::vector<std::pair<int32_t, int32_t>> FOwner;
     TBorderSums FCellBorders, FRowBorders;
     bool FOwnSizes = false;
     int32_t FPaddingSum = 0, FPaddingCount = 0;
@@ -567,21 +585,24 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
 
     // Boundaries of every row first; then each row's cells span the columns between theirs.
     TBoundaries Boundaries;
-    std::vector<std::vector<int32_t>> Rights;
+    TRowRights Rights;
+    Rights.Starts.reserve(Table->Rows.size());
     for (const TRTFReadTable::TRow& Row : Table->Rows) {
+        const TRTFReadTable::TRow::TPlacing& Placing = *Row.Placing;
         std::vector<int32_t> Given;
-        for (size_t c = 0; c < Row.DefinedCells; ++c)
-            Given.push_back(Row.Cells[c].Props.Right);
-        Rights.push_back(CellRights(Given, Row.Left, Row.Cells.size(), Boundaries));
-        Boundaries.Find(Row.Left);
-        for (int32_t Right : Rights.back())
+        for (size_t c = 0; c < Placing.DefinedCells; ++c)
+            Given.push_back(Placing.Cells[c].Props.Right);
+        Rights.Starts.push_back(Rights.Rights.size());
+        AddCellRights(Given, Placing.Left, Placing.Cells.size(), Boundaries, Rights.Rights);
+        Boundaries.Find(Placing.Left);
+        for (size_t i = Rights.Starts.back(); i < Rights.Rights.size(); ++i)
             if (Boundaries.Count() <= MaxTableColCount)
-                Boundaries.Find(Right);
+                Boundaries.Find(Rights.Rights[i]);
     }
     TTableAssembler Assembler(Boundaries, Rights, FPixelsPerTwip, FOptions);
     // Rows that would pass the slots a table may hold start a new table.
     const size_t RowsPerTable = static_cast<size_t>(std::max(MaxTableSlotCount / Assembler.ColCount(), 1));
-    const uint8_t Alignment = Table->Rows.front().Alignment;
+    const uint8_t Alignment = Table->Rows.front().Placing->Alignment;
     const int32_t ParaNo = OnStyle ? OnStyle(Alignment == 1   ? dvaRight
                                              : Alignment == 2 ? dvaCenter
                                                               : dvaLeft)

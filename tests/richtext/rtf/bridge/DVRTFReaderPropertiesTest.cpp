@@ -810,6 +810,28 @@ TEST(RTFReaderBridge, RowsBeyondTheSlotsOfOneTableStartANewTable)
     EXPECT_EQ(D.Data.GetItemText(2), "after");
 }
 
+// A row definition of many cells at one place that gains a cell after every row, each row with one
+// cell of text: one column, one row per row read, each cell with its own text.
+TEST(RTFReaderBridge, RowsOfOneCellUnderAGrowingDefinitionKeepOneColumn)
+{
+    std::string Rtf = "\\trowd";
+    for (int32_t i = 0; i < 400; ++i)
+        Rtf += "\\cellx1";
+    Rtf += "\\intbl ";
+    std::string Expected;
+    for (int32_t r = 0; r < 300; ++r) {
+        Rtf += "x" + std::to_string(r) + "\\cell\\cellx5\\row ";
+        Expected += "x" + std::to_string(r) + "|";
+    }
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc(Rtf), dvrsAddIfNeeded), 0);
+    ASSERT_EQ(D.Data.ItemCount(), 1);
+    const TDVTableItemInfo* Table = TableAt(D, 0);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Grid(*Table), Expected);
+    EXPECT_TRUE(Table->Rows().IsWellFormed());
+}
+
 TEST(RTFReaderBridge, TableFinishingTakesBordersPaddingAndSpacingFromTheRows)
 {
     const std::string Cell = "\\clbrdrl\\brdrs\\brdrw30\\brdrcf1\\clbrdrb\\brdrs\\brdrw30\\brdrcf1";
