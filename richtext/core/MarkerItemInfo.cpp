@@ -335,18 +335,23 @@ void TDVMarkerList::Insert(int32_t Index, TDVMarkerItemInfo* Marker)
     if (Index < 0 || Index > Count())
         TList::Error(ResourceStrings::SListIndexError, Index);
     FItems.insert(FItems.begin() + Index, Marker);
+    ++FMembers[Marker];
 }
 
 void TDVMarkerList::Delete(int32_t Index)
 {
-    Items(Index);
+    const auto Member = FMembers.find(Items(Index));
+    if (--Member->second == 0)
+        FMembers.erase(Member);
     FItems.erase(FItems.begin() + Index);
 }
 
 int32_t TDVMarkerList::IndexOf(const TDVMarkerItemInfo* Marker) const
 {
-    const auto At = std::find(FItems.begin(), FItems.end(), Marker);
-    return At == FItems.end() ? -1 : static_cast<int32_t>(At - FItems.begin());
+    if (!FMembers.contains(Marker))
+        return -1;
+    const auto At = std::find(FItems.rbegin(), FItems.rend(), Marker);
+    return static_cast<int32_t>(FItems.rend() - At) - 1;
 }
 
 // ----- TDVMarkerItemInfo -----

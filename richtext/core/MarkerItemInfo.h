@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "richtext/core/CustomDVItemInfo.h"
@@ -19,11 +20,20 @@ public:
     TDVMarkerItemInfo* operator[](int32_t Index) const { return Items(Index); }
     void Insert(int32_t Index, TDVMarkerItemInfo* Marker);
     void Delete(int32_t Index);
+    // -1 at once for a marker not in the list; a listed one is looked for from the end, where markers
+    // being read or typed are added.
     int32_t IndexOf(const TDVMarkerItemInfo* Marker) const;
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FMembers.clear();
+    }
 
 private:
     std::vector<TDVMarkerItemInfo*> FItems;
+    // How often each marker stands in FItems: asking whether a new marker is listed must not walk
+    // the whole list, or a document of many list paragraphs takes time by the square of its size.
+    std::unordered_map<const TDVMarkerItemInfo*, int32_t> FMembers;
 };
 
 // A list marker: the bullet, number, picture or image that starts a paragraph of a list. ListNo names

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,30 @@ TEST_F(MarkerTest, InsertingAndDeletingRenumber)
     EXPECT_EQ(static_cast<TDVMarkerItemInfo*>(Inserted)->Counter, 1);
     EXPECT_EQ(Last->Counter, 3);
     EXPECT_EQ(Data.GetMarkers(false)->Count(), 3);
+}
+
+// The list knows which markers it holds: one taken out, or never put in, is not found, however many
+// markers stand in it; the others are found where they stand.
+TEST_F(MarkerTest, TheMarkerListFindsWhatItHoldsAndNothingElse)
+{
+    std::vector<std::unique_ptr<TDVMarkerItemInfo>> Markers;
+    for (int32_t i = 0; i < 5; ++i)
+        Markers.push_back(std::make_unique<TDVMarkerItemInfo>(&Data, 0, 0, 0, false));
+    TDVMarkerList List;
+    List.Insert(0, Markers[0].get());
+    List.Insert(1, Markers[1].get());
+    List.Insert(0, Markers[2].get());
+    List.Insert(3, Markers[3].get());
+    const std::vector<int32_t> Expected{1, 2, 0, 3, -1};
+    for (size_t i = 0; i < Markers.size(); ++i)
+        EXPECT_EQ(List.IndexOf(Markers[i].get()), Expected[i]) << i;
+    List.Delete(1);
+    EXPECT_EQ(List.IndexOf(Markers[0].get()), -1);
+    EXPECT_EQ(List.IndexOf(Markers[1].get()), 1);
+    EXPECT_EQ(List.IndexOf(Markers[3].get()), 2);
+    List.Clear();
+    EXPECT_EQ(List.IndexOf(Markers[2].get()), -1);
+    EXPECT_EQ(List.Count(), 0);
 }
 
 TEST_F(MarkerTest, TextJoinsTheParentCounters)
