@@ -89,6 +89,8 @@ TNativeRichEdit::TImpl::TImpl(TWinControl* AControl, uint32_t AStyle, uint32_t A
                          ReportedSize = Size;
                          UpdateScrollBars();
                          Invalidate();
+                         if (FollowReportedSize)
+                             RequestResize(false);
                      });
     UpdateLayout();
 }

@@ -427,7 +427,9 @@ void TNativeRichEdit::TImpl::RequestResize(bool Always)
 {
     if (!(EventMask & ENM_REQUESTRESIZE))
         return;
-    const QSizeF size = WholeSize();
+    // Unless asked for, the size known so far: while a text streamed in is still being laid out bit
+    // by bit, the whole size would lay it all out at once; each report of a grown size asks again.
+    const QSizeF size = Always ? WholeSize() : ShownSize();
     const int32_t height = static_cast<int32_t>(std::ceil(size.height())) + 2 * BorderWidth();
     if (!Always && height == RequestedHeight)
         return;

@@ -342,6 +342,39 @@ TEST_F(NativeRichEditTest, RequestedSizeGrowsWithTheText)
     EXPECT_EQ(heights.size(), before + 1);
 }
 
+// A long text streamed in is laid out bit by bit after the stream-in, not all at once inside it: the
+// requested height grows as the layout goes on and ends at the whole text's height.
+TEST_F(NativeRichEditTest, RequestedSizeFollowsALongTextAsItIsLaidOut)
+{
+    Host->Send(EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
+    std::vector<int32_t> heights;
+    Host->OnNotice = [&](TNMHdr& Header) {
+        heights.push_back(reinterpret_cast<TReqResize&>(Header).rc.Height());
+        return LRESULT{0};
+    };
+    TChunks in;
+    in.Bytes = "{\\rtf1 ";
+    for (int i = 0; i < 3000; ++i)
+        in.Bytes += "Odstavec " + std::to_string(i) + " textu, ktery se sklada az po nacteni.\\par ";
+    in.Bytes += "}";
+    in.Step = 4096;
+    Host->Send(EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+    TEditStream stream;
+    stream.dwCookie = reinterpret_cast<uintptr_t>(&in);
+    stream.pfnCallback = &ReadChunks;
+    // The whole text's height, asked for.
+    ASSERT_GT(Host->Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+    Host->Send(EM_REQUESTRESIZE);
+    const int32_t whole = heights.back();
+    // The same text again, left alone.
+    heights.clear();
+    in.At = 0;
+    ASSERT_GT(Host->Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+    const int32_t afterStreamIn = heights.empty() ? 0 : heights.back();
+    EXPECT_LT(afterStreamIn, whole / 2) << "the whole text was laid out inside the stream-in";
+    EXPECT_TRUE(ProcessUntil([&] { return !heights.empty() && heights.back() == whole; }));
+}
+
 namespace {
 
 // The text pdftotext finds on each page of a PDF; empty when pdftotext is not installed.
