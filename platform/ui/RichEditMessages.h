@@ -65,9 +65,10 @@ inline constexpr uint32_t EM_SETSCROLLPOS = WM_USER + 222;
 inline constexpr uint32_t EM_SETFONTSIZE = WM_USER + 223;
 inline constexpr uint32_t EM_GETZOOM = WM_USER + 224;
 inline constexpr uint32_t EM_SETZOOM = WM_USER + 225;
-// This window's own: how many pictures the last stream-in kept undecoded because the document's
-// pictures had used up their memory budget (they show as a frame and are written back unchanged).
-inline constexpr uint32_t EM_GETKEPTPICTURES = WM_USER + 240;
+// This window's own, numbered far from the others: how many pictures the last stream-in kept
+// undecoded because the document's pictures had used up their memory budget (they show as a frame
+// and are written back unchanged).
+inline constexpr uint32_t EM_GETKEPTPICTURES = WM_USER + 0x3F00;
 
 // Rich-edit notifications (WM_NOTIFY codes).
 inline constexpr int32_t EN_MSGFILTER = 0x0700;
