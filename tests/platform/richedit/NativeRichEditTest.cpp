@@ -114,6 +114,18 @@ uint32_t ReadChunks(uintptr_t Cookie, uint8_t* Buffer, int32_t Count, int32_t* T
     return 0;
 }
 
+// An RTF text of Count paragraphs "<Before><n><After>", read in 4 KB pieces.
+TChunks LongText(int Count, const std::string& Before, const std::string& After)
+{
+    TChunks in;
+    in.Bytes = "{\\rtf1 ";
+    for (int i = 0; i < Count; ++i)
+        in.Bytes += Before + std::to_string(i) + After + "\\par ";
+    in.Bytes += "}";
+    in.Step = 4096;
+    return in;
+}
+
 uint32_t WriteChunks(uintptr_t Cookie, uint8_t* Buffer, int32_t Count, int32_t* Transferred)
 {
     auto& chunks = *reinterpret_cast<TChunks*>(Cookie);
@@ -200,12 +212,7 @@ TEST_F(NativeRichEditTest, StreamsComeInChunksAndAFailedStreamChangesNothing)
 
 TEST_F(NativeRichEditTest, ALongTextStreamedInIsShownBeforeItIsLaidOutToItsEnd)
 {
-    TChunks in;
-    in.Bytes = "{\\rtf1 ";
-    for (int i = 0; i < 5000; ++i)
-        in.Bytes += "line " + std::to_string(i) + "\\par ";
-    in.Bytes += "}";
-    in.Step = 4096;
+    TChunks in = LongText(5000, "line ", "");
     Host->Send(EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
     TEditStream stream;
     stream.dwCookie = reinterpret_cast<uintptr_t>(&in);
@@ -352,12 +359,7 @@ TEST_F(NativeRichEditTest, RequestedSizeFollowsALongTextAsItIsLaidOut)
         heights.push_back(reinterpret_cast<TReqResize&>(Header).rc.Height());
         return LRESULT{0};
     };
-    TChunks in;
-    in.Bytes = "{\\rtf1 ";
-    for (int i = 0; i < 3000; ++i)
-        in.Bytes += "Odstavec " + std::to_string(i) + " textu, ktery se sklada az po nacteni.\\par ";
-    in.Bytes += "}";
-    in.Step = 4096;
+    TChunks in = LongText(3000, "Odstavec ", " textu, ktery se sklada az po nacteni.");
     Host->Send(EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
     TEditStream stream;
     stream.dwCookie = reinterpret_cast<uintptr_t>(&in);
