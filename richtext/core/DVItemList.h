@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "platform/base/StringList.h"
 #include "richtext/core/DVItemPool.h"
@@ -20,14 +19,17 @@ class TCustomDVItemInfo;
 // and an empty one takes no memory at all: a table of many cells holds little besides their items.
 // A longer list keeps them in blocks that never move: it grows without copying what it holds and keeps
 // no room in reserve, so a large document read from a file holds little besides its items. The
-// blocks come from the items' pool.
+// blocks come from the items' pool. Either form hangs from one pointer: a table holds an item list in
+// every cell.
 class TDVItemList : public TStrings {
 public:
     TDVItemList() = default;
-    ~TDVItemList() override = default;
+    ~TDVItemList() override { Clear(); }
+    TDVItemList(const TDVItemList&) = delete;
+    TDVItemList& operator=(const TDVItemList&) = delete;
 
     std::string Get(int32_t Index) const override { return std::string(ItemText(Index)); }
-    int32_t GetCount() const override { return static_cast<int32_t>(FLong ? FLong->size() : FShort.size()); }
+    int32_t GetCount() const override;
     TObjectPtr GetObject(int32_t Index) const override;
     void Put(int32_t Index, const std::string& S) override;
     void PutObject(int32_t Index, TObjectPtr AObject) override;
@@ -50,11 +52,7 @@ public:
     // Removes Count entries from Index on in one move.
     void DeleteRange(int32_t Index, int32_t Count);
     // Exchanges the entries of the two lists.
-    void Swap(TDVItemList& Other)
-    {
-        FShort.swap(Other.FShort);
-        FLong.swap(Other.FLong);
-    }
+    void Swap(TDVItemList& Other) noexcept { std::swap(FStore, Other.FStore); }
     // The index of the entry holding Item; -1 when absent.
     int32_t IndexOfItem(const TCustomDVItemInfo* Item) const;
 
@@ -64,18 +62,19 @@ private:
         TCustomDVItemInfo* Item = nullptr;
     };
 
-    using TShortEntries = std::vector<TEntry, DVItemPool::TAllocator<TEntry>>;
+    class TShortEntries;
     using TLongEntries = std::deque<TEntry, DVItemPool::TAllocator<TEntry>>;
-    // Up to this many entries stay in the short form (one pool block of at most 384 bytes).
+    // Up to this many entries stay in the short form (one pool block of at most 392 bytes).
     static constexpr size_t ShortLimit = 16;
 
     void CheckIndex(int32_t Index) const;
-    // Calls Action with the form that holds Self's entries now.
-    template <class TSelf, class TAction> static decltype(auto) WithEntries(TSelf& Self, TAction&& Action);
+    TShortEntries* Short() const;
+    TLongEntries* Long() const;
     const TEntry& Entry(int32_t Index) const;
     TEntry& Entry(int32_t Index);
 
-    // The entries: in FShort while there are few, in FLong (then set) once there were more.
-    TShortEntries FShort;
-    std::unique_ptr<TLongEntries> FLong;
+    // The entries: null while there are none, else the short form's block or, with the lowest bit
+    // set (both forms are aligned), the long form once there were more than ShortLimit.
+    uintptr_t FStore = 0;
+    static constexpr uintptr_t LongTag = 1;
 };

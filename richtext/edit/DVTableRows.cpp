@@ -86,6 +86,8 @@ TDVTableRows::~TDVTableRows() = default;
 std::unique_ptr<TDVTableRow> TDVTableRows::NewRow(int32_t nCols)
 {
     auto Row = std::make_unique<TDVTableRow>(this);
+    // Room for just its cells: a table read from a file may have many rows, each with few cells.
+    Row->SetCapacity(nCols);
     Row->InsertNewCells(0, nCols);
     return Row;
 }
