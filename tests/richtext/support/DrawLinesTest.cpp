@@ -71,14 +71,14 @@ TEST(DVDrawLines, FreedRangeIsRefilledInPlace)
         lines.Add(new TTrackedPiece(i, freed));
     lines.FreeRange(3, 5);
     EXPECT_EQ(freed, (std::vector<int32_t>{3, 4, 5}));
-    EXPECT_EQ(lines.FirstFreedIndex, 3);
-    EXPECT_EQ(lines.FreedCount, 3);
+    EXPECT_EQ(lines.FirstFreedIndex(), 3);
+    EXPECT_EQ(lines.FreedCount(), 3);
     EXPECT_EQ(lines.Count(), 7);
 
     for (int32_t i : {3, 4, 5})
         lines.InsertPiece(i, Piece(30 + i));
     EXPECT_EQ(lines.Count(), 7);
-    EXPECT_EQ(lines.FreedCount, 0);
+    EXPECT_EQ(lines.FreedCount(), 0);
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{0, 1, 2, 33, 34, 35, 6}));
 }
 
@@ -102,10 +102,10 @@ TEST(DVDrawLines, FewerPiecesThanFreedAreCompacted)
         lines.Add(Piece(i));
     lines.FreeRange(1, 4);
     lines.InsertPiece(1, Piece(10));
-    EXPECT_EQ(lines.FirstFreedIndex, 2);
-    EXPECT_EQ(lines.FreedCount, 3);
+    EXPECT_EQ(lines.FirstFreedIndex(), 2);
+    EXPECT_EQ(lines.FreedCount(), 3);
     lines.CompactFreed();
-    EXPECT_EQ(lines.FreedCount, 0);
+    EXPECT_EQ(lines.FreedCount(), 0);
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{0, 10, 5}));
 }
 
@@ -116,7 +116,7 @@ TEST(DVDrawLines, InsertOutsideTheFreedRangeNeverOverwritesALivePiece)
         lines.Add(Piece(i));
     lines.FreeRange(3, 3);
     lines.InsertPiece(0, Piece(20)); // before the range: the range moves up
-    EXPECT_EQ(lines.FirstFreedIndex, 4);
+    EXPECT_EQ(lines.FirstFreedIndex(), 4);
     lines.InsertPiece(4, Piece(21));
     lines.CompactFreed();
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{20, 0, 1, 2, 21, 4}));
