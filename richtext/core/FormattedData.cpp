@@ -52,12 +52,21 @@ TDVXorDrawing::~TDVXorDrawing()
 
 // ----- Construction -----
 
+constinit const TCustomDVFormattedData::TInteraction TCustomDVFormattedData::NoInteraction;
+
 TCustomDVFormattedData::TCustomDVFormattedData() = default;
 
 TCustomDVFormattedData::~TCustomDVFormattedData()
 {
-    if (FXorSlot)
-        FXorSlot->DVData = nullptr;
+    if (TDVXorDrawing::TSlot* Slot = XorSlot())
+        Slot->DVData = nullptr;
+}
+
+TCustomDVFormattedData::TInteraction& TCustomDVFormattedData::Interaction()
+{
+    if (!FInteraction)
+        FInteraction = std::make_unique<TInteraction>();
+    return *FInteraction;
 }
 
 TCustomDVFormattedData* TCustomDVFormattedData::GetFormattedRoot()
@@ -76,9 +85,10 @@ TCanvas* TCustomDVFormattedData::GetFormatCanvas()
 {
     if (TCustomDVFormattedData* Root = OtherRoot(*this))
         return Root->GetFormatCanvas();
-    if (!FMeasureCanvas)
-        FMeasureCanvas = std::make_unique<TCanvas>();
-    return FMeasureCanvas.get();
+    std::unique_ptr<TCanvas>& Canvas = Interaction().MeasureCanvas;
+    if (!Canvas)
+        Canvas = std::make_unique<TCanvas>();
+    return Canvas.get();
 }
 
 TDVScreenAndDevice TCustomDVFormattedData::GetScreenAndDevicePPI(TCanvas& Canvas)
@@ -432,17 +442,16 @@ void TCustomDVFormattedData::DiscardFormatting()
     ClearJumps();
     JumpCount = 0;
     LastFormattedItemNo = -1;
-    FLastHitDrawNo = -1;
-    FPressedJumpId = -1;
-    FCapturedItem = nullptr;
-    FPartialSelectedItem = nullptr;
+    SetInteracting(&TInteraction::PressedJumpId, -1);
+    SetInteracting(&TInteraction::CapturedItem, nullptr);
+    SetInteracting(&TInteraction::PartialSelectedItem, nullptr);
     Selection.Reset();
     State &= ~(dvstMouseSelecting | dvstDrawHover);
 }
 
 void TCustomDVFormattedData::Clear()
 {
-    FLastReportedCP = nullptr;
+    SetInteracting(&TInteraction::LastReportedCP, nullptr);
     ClearSoftPageBreaks();
     Deselect(nullptr, false);
     DiscardFormatting();
@@ -744,8 +753,8 @@ void TCustomDVFormattedData::UpdateControlPositions()
 void TCustomDVFormattedData::ClearJumps()
 {
     Jumps.clear();
-    FHoverJumpId = -1;
-    FPressedJumpId = -1;
+    SetInteracting(&TInteraction::HoverJumpId, -1);
+    SetInteracting(&TInteraction::PressedJumpId, -1);
 }
 
 void TCustomDVFormattedData::BuildJumpsList(int32_t& JumpNo, TDVJumpList& List)
