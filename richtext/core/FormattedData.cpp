@@ -22,19 +22,6 @@ TCustomDVFormattedData* OtherRoot(TCustomDVFormattedData& D)
     return Root != &D ? Root : nullptr;
 }
 
-// Holds a Boolean flag set for a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag), FSaved(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FSaved; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FSaved;
-};
-
 bool IsIdentity(const TDVScreenAndDevice& sad)
 {
     return sad.ppixDevice == sad.ppixScreen && sad.ppiyDevice == sad.ppiyScreen;
@@ -326,8 +313,8 @@ void TCustomDVFormattedData::DrawContents(TCanvas& Canvas, const TRect& Rect)
 void TCustomDVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool AdjustFlag, bool Continue,
                                             TCanvas* Canvas, int32_t NestingLevel, bool KeepScroll)
 {
-    if (FFormatGuard) {
-        FFormatGuard = false;
+    if (State & dvstSettingAreaSize) {
+        State &= ~dvstSettingAreaSize;
         return;
     }
     if (NestingLevel > 1)
@@ -403,7 +390,7 @@ void TCustomDVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
         const int32_t OldWidth = GetWidth();
         const int32_t OldHeight = GetHeight();
         {
-            TFlagScope Guard(FFormatGuard);
+            TStateBitsScope Guard(State, dvstSettingAreaSize);
             SetDocumentAreaSize(LeftPx + DocumentWidth + RightPx, DocumentHeight, true);
         }
         if (GetWidth() != OldWidth || GetHeight() != OldHeight)
@@ -576,7 +563,7 @@ void TCustomDVFormattedData::FormatDrawLines(int32_t FirstDrawNo, int32_t LastDr
         AdjustVScrollStep();
         const int32_t OldVOffs = GetVOffs();
         {
-            TFlagScope Guard(FFormatGuard);
+            TStateBitsScope Guard(State, dvstSettingAreaSize);
             SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
         }
         if (GetVOffs() != OldVOffs)

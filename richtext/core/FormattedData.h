@@ -40,6 +40,8 @@ inline constexpr TDVDataFlags dvflRootData = 0x100;
 inline constexpr uint32_t dvstMouseSelecting = 0x01;
 inline constexpr uint32_t dvstDrawHover = 0x02;
 inline constexpr uint32_t dvstFormatting = 0x04;
+// The document sets its own area size: the layout that the owner asks for meanwhile is skipped once.
+inline constexpr uint32_t dvstSettingAreaSize = 0x08;
 inline constexpr uint32_t dvstDblClickSelectedWord = 0x10;
 inline constexpr uint32_t dvstCompletelySelected = 0x40;
 inline constexpr uint32_t dvstKeepingPosition = 0x100;
@@ -442,7 +444,6 @@ private:
     TDVXorDrawing::TSlot* XorSlot() const { return FInteraction ? FInteraction->XorSlot.get() : nullptr; }
 
     std::unique_ptr<TInteraction> FInteraction;
-    bool FFormatGuard = false;
 };
 // A cell of a table read from a file is one of these; what only a shown document needs is made lazily.
 static_assert(sizeof(TCustomDVFormattedData) <= 208);
