@@ -67,10 +67,11 @@ bool TDVContentPainter::IsFirstPieceOfItem(int32_t DrawItemNo) const
 
 bool TDVContentPainter::IsHovered(int32_t DrawItemNo) const
 {
-    if (!(FData.State & dvstDrawHover) || FData.FHoverJumpId < 0)
+    const int32_t HoverJumpId = FData.HoveredJumpId();
+    if (!(FData.State & dvstDrawHover) || HoverJumpId < 0)
         return false;
     const TCustomDVItemInfo* Item = FData.GetItem(FData.DrawItems[DrawItemNo]->ItemNo);
-    return Item->JumpID == FData.FHoverJumpId && Item->GetBoolPropertyForStyle(dvbsJump, &FStyle);
+    return Item->JumpID == HoverJumpId && Item->GetBoolPropertyForStyle(dvbsJump, &FStyle);
 }
 
 // ----- Backgrounds -----

@@ -24,7 +24,7 @@ class TDVCPInfo;
 class TDVDrawLineInfo;
 class TDVHTMLWriteState;
 class TDVIntegerList;
-class TDVJumpInfo;
+class TDVJumpList;
 class TDVRTFWriteState;
 class TDVStyle;
 class TGraphic;
@@ -210,7 +210,7 @@ public:
     virtual bool HoldsItem(const TCustomDVItemInfo* Item) const { return false; }
     // Numbers the hypertext areas of the documents the item holds from NextId on, as the host's own
     // (a link in a table cell gets the host's next number), and adds them to List when one is given.
-    virtual void BuildJumps(TCustomDVData* DVData, int32_t& NextId, std::vector<TDVJumpInfo>* List) {}
+    virtual void BuildJumps(TCustomDVData* DVData, int32_t& NextId, TDVJumpList* List) {}
     virtual bool OwnsControl(const TControl* Control) const { return false; }
     virtual bool OwnsInplaceEditor(const TControl* Editor) const { return false; }
     // The plain-text form of a non-text item (Width: the line width for a break).

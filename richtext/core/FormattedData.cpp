@@ -22,19 +22,6 @@ TCustomDVFormattedData* OtherRoot(TCustomDVFormattedData& D)
     return Root != &D ? Root : nullptr;
 }
 
-// Holds a Boolean flag set for a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag), FSaved(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FSaved; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FSaved;
-};
-
 bool IsIdentity(const TDVScreenAndDevice& sad)
 {
     return sad.ppixDevice == sad.ppixScreen && sad.ppiyDevice == sad.ppiyScreen;
@@ -52,12 +39,21 @@ TDVXorDrawing::~TDVXorDrawing()
 
 // ----- Construction -----
 
+constinit const TCustomDVFormattedData::TInteraction TCustomDVFormattedData::NoInteraction;
+
 TCustomDVFormattedData::TCustomDVFormattedData() = default;
 
 TCustomDVFormattedData::~TCustomDVFormattedData()
 {
-    if (FXorSlot)
-        FXorSlot->DVData = nullptr;
+    if (TDVXorDrawing::TSlot* Slot = XorSlot())
+        Slot->DVData = nullptr;
+}
+
+TCustomDVFormattedData::TInteraction& TCustomDVFormattedData::Interaction()
+{
+    if (!FInteraction)
+        FInteraction = std::make_unique<TInteraction>();
+    return *FInteraction;
 }
 
 TCustomDVFormattedData* TCustomDVFormattedData::GetFormattedRoot()
@@ -76,9 +72,10 @@ TCanvas* TCustomDVFormattedData::GetFormatCanvas()
 {
     if (TCustomDVFormattedData* Root = OtherRoot(*this))
         return Root->GetFormatCanvas();
-    if (!FMeasureCanvas)
-        FMeasureCanvas = std::make_unique<TCanvas>();
-    return FMeasureCanvas.get();
+    std::unique_ptr<TCanvas>& Canvas = Interaction().MeasureCanvas;
+    if (!Canvas)
+        Canvas = std::make_unique<TCanvas>();
+    return Canvas.get();
 }
 
 TDVScreenAndDevice TCustomDVFormattedData::GetScreenAndDevicePPI(TCanvas& Canvas)
@@ -316,8 +313,8 @@ void TCustomDVFormattedData::DrawContents(TCanvas& Canvas, const TRect& Rect)
 void TCustomDVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool AdjustFlag, bool Continue,
                                             TCanvas* Canvas, int32_t NestingLevel, bool KeepScroll)
 {
-    if (FFormatGuard) {
-        FFormatGuard = false;
+    if (State & dvstSettingAreaSize) {
+        State &= ~dvstSettingAreaSize;
         return;
     }
     if (NestingLevel > 1)
@@ -393,7 +390,7 @@ void TCustomDVFormattedData::FormatDocument(bool KeepPosition, bool Force, bool 
         const int32_t OldWidth = GetWidth();
         const int32_t OldHeight = GetHeight();
         {
-            TFlagScope Guard(FFormatGuard);
+            TStateBitsScope Guard(State, dvstSettingAreaSize);
             SetDocumentAreaSize(LeftPx + DocumentWidth + RightPx, DocumentHeight, true);
         }
         if (GetWidth() != OldWidth || GetHeight() != OldHeight)
@@ -432,17 +429,16 @@ void TCustomDVFormattedData::DiscardFormatting()
     ClearJumps();
     JumpCount = 0;
     LastFormattedItemNo = -1;
-    FLastHitDrawNo = -1;
-    FPressedJumpId = -1;
-    FCapturedItem = nullptr;
-    FPartialSelectedItem = nullptr;
+    SetInteracting(&TInteraction::PressedJumpId, -1);
+    SetInteracting(&TInteraction::CapturedItem, nullptr);
+    SetInteracting(&TInteraction::PartialSelectedItem, nullptr);
     Selection.Reset();
     State &= ~(dvstMouseSelecting | dvstDrawHover);
 }
 
 void TCustomDVFormattedData::Clear()
 {
-    FLastReportedCP = nullptr;
+    SetInteracting(&TInteraction::LastReportedCP, nullptr);
     ClearSoftPageBreaks();
     Deselect(nullptr, false);
     DiscardFormatting();
@@ -567,7 +563,7 @@ void TCustomDVFormattedData::FormatDrawLines(int32_t FirstDrawNo, int32_t LastDr
         AdjustVScrollStep();
         const int32_t OldVOffs = GetVOffs();
         {
-            TFlagScope Guard(FFormatGuard);
+            TStateBitsScope Guard(State, dvstSettingAreaSize);
             SetDocumentAreaSize(GetAreaWidth(), DocumentHeight, false);
         }
         if (GetVOffs() != OldVOffs)
@@ -744,8 +740,8 @@ void TCustomDVFormattedData::UpdateControlPositions()
 void TCustomDVFormattedData::ClearJumps()
 {
     Jumps.clear();
-    FHoverJumpId = -1;
-    FPressedJumpId = -1;
+    SetInteracting(&TInteraction::HoverJumpId, -1);
+    SetInteracting(&TInteraction::PressedJumpId, -1);
 }
 
 void TCustomDVFormattedData::BuildJumpsList(int32_t& JumpNo, TDVJumpList& List)

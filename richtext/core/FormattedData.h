@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/Control.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVJumpList.h"
 #include "richtext/core/DVSelection.h"
 #include "richtext/support/DVGraphics.h"
 #include "richtext/support/DrawLines.h"
@@ -38,6 +40,8 @@ inline constexpr TDVDataFlags dvflRootData = 0x100;
 inline constexpr uint32_t dvstMouseSelecting = 0x01;
 inline constexpr uint32_t dvstDrawHover = 0x02;
 inline constexpr uint32_t dvstFormatting = 0x04;
+// The document sets its own area size: the layout that the owner asks for meanwhile is skipped once.
+inline constexpr uint32_t dvstSettingAreaSize = 0x08;
 inline constexpr uint32_t dvstDblClickSelectedWord = 0x10;
 inline constexpr uint32_t dvstCompletelySelected = 0x40;
 inline constexpr uint32_t dvstKeepingPosition = 0x100;
@@ -67,26 +71,6 @@ enum TCPEventKind { cpeNone, cpeAsSectionStart, cpeWhenVisible };
 // How a text search looks: downwards (else upwards), with the letters' case, whole words only.
 enum TDVSearchOption { dvsoDown, dvsoMatchCase, dvsoWholeWord };
 using TDVSearchOptions = TEnumSet<TDVSearchOption>;
-
-// One hypertext area, in root-document pixels. The root document owns the list; DVData is the
-// document whose piece DrawItemNo the area covers (the root or a document nested in one of its items).
-class TDVJumpInfo {
-public:
-    TCustomDVFormattedData* DVData = nullptr;
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    int32_t Id = 0;
-    int32_t DrawItemNo = 0;
-    TCursor Cursor = crDefault;
-
-    bool Contains(int32_t X, int32_t Y) const
-    {
-        return X >= Left && X < Left + Width && Y >= Top && Y < Top + Height;
-    }
-};
-using TDVJumpList = std::vector<TDVJumpInfo>;
 
 // A page break that printing placed inside the document. With HasExtraOffset the item says how far
 // below its piece's top the break lies (GetSoftPageBreakOffset of ExtraIndex).
@@ -327,7 +311,7 @@ public:
     // reports a caret move).
     virtual void PartialSelectionChanged() {}
     void DeselectPartial(TCustomDVItemInfo* NewPartialItem);
-    TCustomDVItemInfo* PartialSelectedItem() const { return FPartialSelectedItem; }
+    TCustomDVItemInfo* PartialSelectedItem() const { return Interacting(&TInteraction::PartialSelectedItem); }
     // The selection in item positions for export (the whole document when not SelectionOnly).
     void GetSelectionRange(bool SelectionOnly, int32_t& StartNo, int32_t& StartOffs, int32_t& EndNo,
                            int32_t& EndOffs) override;
@@ -342,10 +326,10 @@ public:
     void CaptureMouseForItem(TCustomDVItemInfo* Item, int32_t& Left, int32_t& Top);
     void ForgetCapturedItem(TCustomDVItemInfo* Item);
     // The item that has the mouse now (a table whose cells are being selected by dragging); null.
-    TCustomDVItemInfo* CapturedItem() const { return FCapturedItem; }
+    TCustomDVItemInfo* CapturedItem() const { return Interacting(&TInteraction::CapturedItem); }
     // Forgets the hovered hypertext area (the mouse left the control).
     void ClearJumpHover();
-    int32_t HoveredJumpId() const { return FHoverJumpId; }
+    int32_t HoveredJumpId() const { return Interacting(&TInteraction::HoverJumpId); }
     // The item of piece DrawItemNo shows its hover look as if the mouse were over it (an editor's caret
     // in a link); -1, or an item without a hover look, ends a hover look. Repaints when it changes.
     void SetHoverPiece(int32_t DrawItemNo);
@@ -433,13 +417,33 @@ private:
     void SelectWordAt(int32_t X, int32_t Y);
     void MoveEndOffMarker(int32_t& ItemNo, int32_t& ItemOffs);
 
-    std::unique_ptr<TCanvas> FMeasureCanvas;
-    bool FFormatGuard = false;
-    int32_t FLastHitDrawNo = -1;
-    int32_t FHoverJumpId = -1;
-    int32_t FPressedJumpId = -1;
-    TCustomDVItemInfo* FPartialSelectedItem = nullptr;
-    TCustomDVItemInfo* FCapturedItem = nullptr;
-    std::shared_ptr<TDVXorDrawing::TSlot> FXorSlot;
-    TDVCPInfo* FLastReportedCP = nullptr;
+    // What only a document that is measured on its own, hovered, clicked or dragged over needs: made
+    // by the first write of a value other than the default, so that reading a document that has none
+    // (a cell read from a file) sees the defaults without making it.
+    struct TInteraction {
+        std::unique_ptr<TCanvas> MeasureCanvas;
+        int32_t HoverJumpId = -1;
+        int32_t PressedJumpId = -1;
+        TCustomDVItemInfo* PartialSelectedItem = nullptr;
+        TCustomDVItemInfo* CapturedItem = nullptr;
+        std::shared_ptr<TDVXorDrawing::TSlot> XorSlot;
+        TDVCPInfo* LastReportedCP = nullptr;
+    };
+    static const TInteraction NoInteraction;
+
+    TInteraction& Interaction();
+    template <class T> T Interacting(T TInteraction::*Field) const
+    {
+        return FInteraction ? (*FInteraction).*Field : NoInteraction.*Field;
+    }
+    template <class T> void SetInteracting(T TInteraction::*Field, std::type_identity_t<T> Value)
+    {
+        if (FInteraction || Value != NoInteraction.*Field)
+            Interaction().*Field = Value;
+    }
+    TDVXorDrawing::TSlot* XorSlot() const { return FInteraction ? FInteraction->XorSlot.get() : nullptr; }
+
+    std::unique_ptr<TInteraction> FInteraction;
 };
+// A cell of a table read from a file is one of these; what only a shown document needs is made lazily.
+static_assert(sizeof(TCustomDVFormattedData) <= 208);

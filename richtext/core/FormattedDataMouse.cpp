@@ -32,17 +32,17 @@ void TCustomDVFormattedData::RepaintJump(int32_t Id)
 
 void TCustomDVFormattedData::SetHoverJump(int32_t Id, const TDVJumpInfo* Area)
 {
-    const int32_t Previous = FHoverJumpId;
+    const int32_t Previous = HoveredJumpId();
     if (Previous != -1) {
         for (const TDVJumpInfo& Jump : Jumps)
             if (Jump.Id == Previous && Jump.DVData) {
                 Jump.DVData->State &= ~dvstDrawHover;
-                Jump.DVData->FHoverJumpId = -1;
+                Jump.DVData->SetInteracting(&TInteraction::HoverJumpId, -1);
             }
-        FHoverJumpId = -1;
+        SetInteracting(&TInteraction::HoverJumpId, -1);
         RepaintJump(Previous);
     }
-    FHoverJumpId = Id;
+    SetInteracting(&TInteraction::HoverJumpId, Id);
     if (Id == -1) {
         DoDVMouseMove(-1);
         return;
@@ -53,7 +53,7 @@ void TCustomDVFormattedData::SetHoverJump(int32_t Id, const TDVJumpInfo* Area)
         const TCustomDVItemInfo* Item = Owner->GetItem(Owner->DrawItems[Area->DrawItemNo]->ItemNo);
         if (Item->GetBoolPropertyForStyle(dvbsHover, GetDVStyle())) {
             Owner->State |= dvstDrawHover;
-            Owner->FHoverJumpId = Id;
+            Owner->SetInteracting(&TInteraction::HoverJumpId, Id);
             RepaintJump(Id);
         }
     }
@@ -68,9 +68,9 @@ void TCustomDVFormattedData::SetHoverPiece(int32_t DrawItemNo)
             Id = Item->JumpID;
     }
     const bool Drawn = (State & dvstDrawHover) != 0;
-    if (Id == FHoverJumpId && Drawn == (Id >= 0))
+    if (Id == HoveredJumpId() && Drawn == (Id >= 0))
         return;
-    FHoverJumpId = Id;
+    SetInteracting(&TInteraction::HoverJumpId, Id);
     if (Id >= 0)
         State |= dvstDrawHover;
     else
@@ -81,7 +81,7 @@ void TCustomDVFormattedData::SetHoverPiece(int32_t DrawItemNo)
 
 void TCustomDVFormattedData::ClearJumpHover()
 {
-    if (FHoverJumpId != -1)
+    if (HoveredJumpId() != -1)
         SetHoverJump(-1, nullptr);
 }
 
@@ -100,7 +100,6 @@ void TCustomDVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
     const int32_t DocX = X + GetHOffs();
     const int32_t DocY = Y + GetVOffs();
     const int32_t DrawItemNo = FindDrawItemStrict(DocX, DocY);
-    FLastHitDrawNo = DrawItemNo;
     int32_t ItemNo = -1;
     if (DrawItemNo < 0) {
         DestroyInplaceEditor();
@@ -109,7 +108,7 @@ void TCustomDVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
         const TDVDrawLineInfo& Piece = *DrawItems[DrawItemNo];
         ItemNo = Piece.ItemNo;
         TCustomDVItemInfo* Item = GetItem(ItemNo);
-        if (Item != FPartialSelectedItem && Item != GetActiveSubItem()) {
+        if (Item != PartialSelectedItem() && Item != GetActiveSubItem()) {
             DeselectPartial(nullptr);
             FocusControl();
         }
@@ -124,10 +123,11 @@ void TCustomDVFormattedData::MouseDown(TMouseButton Button, TShiftState Shift, i
             DoDVMouseDown(Button, Shift, ItemNo, X, Y);
         if (Button == mbLeft) {
             const int32_t Jump = FindJumpAt(DocX, DocY);
-            FPressedJumpId = Jump >= 0 ? Jumps[static_cast<size_t>(Jump)].Id : -1;
+            SetInteracting(&TInteraction::PressedJumpId,
+                           Jump >= 0 ? Jumps[static_cast<size_t>(Jump)].Id : -1);
         }
     }
-    if (FCapturedItem || GetInplaceEditor()) {
+    if (CapturedItem() || GetInplaceEditor()) {
         if (DrawItemNo >= 0)
             Selection.Set(DrawItemNo, 1, DrawItemNo, 1);
     } else if (Button == mbLeft && !(State & dvstDblClickSelectedWord)) {
@@ -162,7 +162,7 @@ void TCustomDVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
     HideXorDrawing();
     const int32_t DocX = X + GetHOffs();
     const int32_t DocY = Y + GetVOffs();
-    if (!FCapturedItem && (State & dvstMouseSelecting)) {
+    if (!CapturedItem() && (State & dvstMouseSelecting)) {
         int32_t EndNo = -1, EndOffs = 0;
         HitForSelection(X, Y, true, EndNo, EndOffs);
         if (EndNo >= 0 && (EndNo != Selection.SelEndNo || EndOffs != Selection.SelEndOffs)) {
@@ -173,21 +173,21 @@ void TCustomDVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
         }
     }
     bool OverJump = false;
-    if (!FCapturedItem && (GetFlags() & dvflUseJumps)) {
+    if (!CapturedItem() && (GetFlags() & dvflUseJumps)) {
         const int32_t Jump = FindJumpAt(DocX, DocY);
         if (Jump >= 0) {
             OverJump = true;
             const TDVJumpInfo Area = Jumps[static_cast<size_t>(Jump)];
             SetCursor(Area.Cursor);
-            if (Area.Id != FHoverJumpId)
+            if (Area.Id != HoveredJumpId())
                 SetHoverJump(Area.Id, &Area);
-        } else if (FHoverJumpId != -1) {
+        } else if (HoveredJumpId() != -1) {
             SetHoverJump(-1, nullptr);
         }
     }
     if (!OverJump) {
         bool Handled = false;
-        TCustomDVItemInfo* Item = FCapturedItem;
+        TCustomDVItemInfo* Item = CapturedItem();
         int32_t DrawItemNo = Item ? GetItemFirstDrawItem(GetItemNo(Item)) : FindDrawItemStrict(DocX, DocY);
         if (!Item && DrawItemNo >= 0)
             Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
@@ -198,7 +198,7 @@ void TCustomDVFormattedData::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
         if (!Handled)
             SetCursor(GetNormalCursor());
     }
-    if (FXorSlot)
+    if (XorSlot())
         XorDrawingAt(X, Y);
 }
 
@@ -207,7 +207,7 @@ void TCustomDVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
     const bool HadSelection = SelectionExists(false, false);
     const int32_t DocX = X + GetHOffs();
     const int32_t DocY = Y + GetVOffs();
-    if (!FCapturedItem) {
+    if (!CapturedItem()) {
         State &= ~dvstDblClickSelectedWord;
         if ((State & dvstMouseSelecting) && Button == mbLeft) {
             int32_t EndNo = -1, EndOffs = 0;
@@ -232,7 +232,7 @@ void TCustomDVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
             DoSelect();
         }
     }
-    TCustomDVItemInfo* Item = FCapturedItem;
+    TCustomDVItemInfo* Item = CapturedItem();
     int32_t DrawItemNo = Item ? GetItemFirstDrawItem(GetItemNo(Item)) : FindDrawItemStrict(DocX, DocY);
     if (!Item && DrawItemNo >= 0)
         Item = GetItem(DrawItems[DrawItemNo]->ItemNo);
@@ -241,7 +241,7 @@ void TCustomDVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
         const TDVDrawLineInfo& Piece = *DrawItems[DrawItemNo];
         Item->MouseUp(Button, Shift, DocX - Piece.Left, DocY - Piece.Top, ItemNo, this);
     }
-    if (FCapturedItem)
+    if (CapturedItem())
         return;
     if (!HadSelection && (Button == mbLeft || Button == mbRight) && Item &&
         Item->GetBoolPropertyForStyle(dvbsAllowsFocus, GetDVStyle()))
@@ -256,9 +256,9 @@ void TCustomDVFormattedData::MouseUp(TMouseButton Button, TShiftState Shift, int
         const TPoint Screen = ClientToScreen(TPoint{X, Y});
         DoDVRightClick(Word, StyleNo, Screen.X, Screen.Y);
     }
-    if (Button == mbLeft && FPressedJumpId != -1) {
-        const int32_t Pressed = FPressedJumpId;
-        FPressedJumpId = -1;
+    if (const int32_t Pressed = Interacting(&TInteraction::PressedJumpId);
+        Button == mbLeft && Pressed != -1) {
+        SetInteracting(&TInteraction::PressedJumpId, -1);
         if (IsJumpAssigned() && !HadSelection) {
             const int32_t Jump = FindJumpAt(DocX, DocY);
             if (Jump >= 0 && Jumps[static_cast<size_t>(Jump)].Id == Pressed)
@@ -313,7 +313,7 @@ void TCustomDVFormattedData::DblClick()
 
 void TCustomDVFormattedData::CaptureMouseForItem(TCustomDVItemInfo* Item, int32_t& Left, int32_t& Top)
 {
-    FCapturedItem = Item;
+    SetInteracting(&TInteraction::CapturedItem, Item);
     Left = 0;
     Top = 0;
     if (Item)
@@ -322,6 +322,6 @@ void TCustomDVFormattedData::CaptureMouseForItem(TCustomDVItemInfo* Item, int32_
 
 void TCustomDVFormattedData::ForgetCapturedItem(TCustomDVItemInfo* Item)
 {
-    if (FCapturedItem == Item)
-        FCapturedItem = nullptr;
+    if (CapturedItem() == Item)
+        SetInteracting(&TInteraction::CapturedItem, nullptr);
 }

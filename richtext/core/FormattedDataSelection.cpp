@@ -105,14 +105,15 @@ bool TCustomDVFormattedData::SelectionExists(bool AllowReset, bool UsePartialSel
         return Sub->SelectionExists(AllowReset, UsePartialSelected);
     if (State & dvstMouseSelecting)
         AllowReset = false;
-    if (UsePartialSelected && FPartialSelectedItem && FPartialSelectedItem->HasSubSelection())
+    TCustomDVItemInfo* Partial = PartialSelectedItem();
+    if (UsePartialSelected && Partial && Partial->HasSubSelection())
         return true;
     if (Selection.SelStartNo < 0)
         return false;
     if (!Selection.IsEmpty())
         return true;
     if (AllowReset)
-        Deselect(FPartialSelectedItem, true);
+        Deselect(Partial, true);
     return false;
 }
 
@@ -164,19 +165,18 @@ void TCustomDVFormattedData::GetSearchStartPos(bool Down, int32_t& ItemNo, int32
 
 void TCustomDVFormattedData::SetPartialSelectedItem(TCustomDVItemInfo* Item)
 {
-    if (Item == FPartialSelectedItem)
+    if (Item == PartialSelectedItem())
         return;
     Deselect(Item, false);
-    FPartialSelectedItem = Item;
+    SetInteracting(&TInteraction::PartialSelectedItem, Item);
     DoSelect();
     PartialSelectionChanged();
 }
 
 void TCustomDVFormattedData::DeselectPartial(TCustomDVItemInfo* NewPartialItem)
 {
-    if (FPartialSelectedItem && FPartialSelectedItem != NewPartialItem) {
-        TCustomDVItemInfo* Previous = FPartialSelectedItem;
-        FPartialSelectedItem = nullptr;
+    if (TCustomDVItemInfo* Previous = PartialSelectedItem(); Previous && Previous != NewPartialItem) {
+        SetInteracting(&TInteraction::PartialSelectedItem, nullptr);
         Previous->ClearSubSelection();
         PartialSelectionChanged();
     }
@@ -186,10 +186,10 @@ void TCustomDVFormattedData::DeselectPartial(TCustomDVItemInfo* NewPartialItem)
 
 void TCustomDVFormattedData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
 {
-    if (Item == FCapturedItem)
-        FCapturedItem = nullptr;
-    if (Item == FPartialSelectedItem)
-        FPartialSelectedItem = nullptr;
+    if (Item == CapturedItem())
+        SetInteracting(&TInteraction::CapturedItem, nullptr);
+    if (Item == PartialSelectedItem())
+        SetInteracting(&TInteraction::PartialSelectedItem, nullptr);
     TCustomDVData::FreeItem(Item, Clearing);
 }
 
@@ -243,9 +243,9 @@ void TCustomDVFormattedData::UpdateCheckpointVisibility()
     const int32_t BandBottom = BandTop + GetHeight();
     UpdateCheckpointItemNos();
     const auto Report = [&](TDVCPInfo* CP) {
-        if (CP == FLastReportedCP)
+        if (CP == Interacting(&TInteraction::LastReportedCP))
             return;
-        FLastReportedCP = CP;
+        SetInteracting(&TInteraction::LastReportedCP, CP);
         DoCheckpointVisible(CP);
     };
     const auto YOf = [&](const TDVCPInfo* CP) {
@@ -277,7 +277,7 @@ void TCustomDVFormattedData::UpdateCheckpointVisibility()
             Report(Found);
         else if (!Found && TrailingVisible)
             Report(Trailing);
-        else if (FLastReportedCP)
+        else if (Interacting(&TInteraction::LastReportedCP))
             Report(nullptr);
         return;
     }
@@ -295,13 +295,14 @@ std::unique_ptr<TDVXorDrawing> TCustomDVFormattedData::BeginXorDrawing(TDVXorDra
                                                                        std::weak_ptr<const void> Owner)
 {
     HideXorDrawing();
-    if (FXorSlot)
-        FXorSlot->DVData = nullptr;
-    FXorSlot = std::make_shared<TDVXorDrawing::TSlot>();
-    FXorSlot->Proc = std::move(Proc);
-    FXorSlot->Owner = std::move(Owner);
-    FXorSlot->DVData = this;
-    return std::unique_ptr<TDVXorDrawing>(new TDVXorDrawing(FXorSlot));
+    std::shared_ptr<TDVXorDrawing::TSlot>& Slot = Interaction().XorSlot;
+    if (Slot)
+        Slot->DVData = nullptr;
+    Slot = std::make_shared<TDVXorDrawing::TSlot>();
+    Slot->Proc = std::move(Proc);
+    Slot->Owner = std::move(Owner);
+    Slot->DVData = this;
+    return std::unique_ptr<TDVXorDrawing>(new TDVXorDrawing(Slot));
 }
 
 void TCustomDVFormattedData::EndXorDrawing(const TDVXorDrawing& Registration)
@@ -310,24 +311,26 @@ void TCustomDVFormattedData::EndXorDrawing(const TDVXorDrawing& Registration)
         return;
     if (!IsControlDestroying())
         HideXorDrawing();
-    FXorSlot->DVData = nullptr;
-    FXorSlot.reset();
+    FInteraction->XorSlot->DVData = nullptr;
+    FInteraction->XorSlot.reset();
 }
 
 bool TCustomDVFormattedData::IsXorDrawingProc(const TDVXorDrawing& Registration) const
 {
-    return FXorSlot && Registration.FSlot.lock() == FXorSlot;
+    TDVXorDrawing::TSlot* Slot = XorSlot();
+    return Slot && Registration.FSlot.lock().get() == Slot;
 }
 
 void TCustomDVFormattedData::XorDrawingAt(int32_t X, int32_t Y)
 {
-    if (!FXorSlot || !FXorSlot->Proc)
+    if (!XorSlot() || !XorSlot()->Proc)
         return;
     // The owner of the procedure may be gone: then nothing is drawn any more.
-    std::shared_ptr<const void> Owner = FXorSlot->Owner.lock();
+    std::shared_ptr<const void> Owner = XorSlot()->Owner.lock();
     if (!Owner)
         return;
-    const std::shared_ptr<TDVXorDrawing::TSlot> Slot = FXorSlot;
+    // The procedure may end the registration; the slot lives until it returns.
+    const std::shared_ptr<TDVXorDrawing::TSlot> Slot = FInteraction->XorSlot;
     Slot->Proc(*this, X, Y);
     Slot->Shown = !Slot->Shown;
     Slot->Position = TPoint{X, Y};
@@ -336,14 +339,14 @@ void TCustomDVFormattedData::XorDrawingAt(int32_t X, int32_t Y)
 
 void TCustomDVFormattedData::HideXorDrawing()
 {
-    if (FXorSlot && FXorSlot->Shown)
-        XorDrawingAt(FXorSlot->Position.X, FXorSlot->Position.Y);
+    if (const TDVXorDrawing::TSlot* Slot = XorSlot(); Slot && Slot->Shown)
+        XorDrawingAt(Slot->Position.X, Slot->Position.Y);
 }
 
 void TCustomDVFormattedData::ShowXorDrawing()
 {
-    if (FXorSlot && !FXorSlot->Shown && FXorSlot->HasPosition)
-        XorDrawingAt(FXorSlot->Position.X, FXorSlot->Position.Y);
+    if (const TDVXorDrawing::TSlot* Slot = XorSlot(); Slot && !Slot->Shown && Slot->HasPosition)
+        XorDrawingAt(Slot->Position.X, Slot->Position.Y);
 }
 
 // ----- Copying -----
@@ -398,8 +401,8 @@ bool TCustomDVFormattedData::Copy(TColor Color, TDVBackground* Background)
 {
     if (auto* Sub = dynamic_cast<TCustomDVFormattedData*>(GetActiveSubData()); Sub && Sub != this)
         return Sub->Copy(clNone, nullptr);
-    if (FPartialSelectedItem && Selection.IsEmpty())
-        if (std::unique_ptr<TCustomDVData> Inside = FPartialSelectedItem->CopySubSelection())
+    if (TCustomDVItemInfo* Partial = PartialSelectedItem(); Partial && Selection.IsEmpty())
+        if (std::unique_ptr<TCustomDVData> Inside = Partial->CopySubSelection())
             return TDVClipboardCopy(*this, *Inside).Copy(Color);
     return TDVClipboardCopy(*this).Copy(Color);
 }

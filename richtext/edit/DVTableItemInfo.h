@@ -296,7 +296,7 @@ public:
     TCustomDVData* GetSubDVDataAt(int32_t X, int32_t Y) override;
     // The links of the cells, in reading order, take the host's next numbers; an edited cell's are
     // numbered through its editor.
-    void BuildJumps(TCustomDVData* DVData, int32_t& NextId, std::vector<TDVJumpInfo>* List) override;
+    void BuildJumps(TCustomDVData* DVData, int32_t& NextId, TDVJumpList* List) override;
     void ClearSubSelection() override;
     bool HasSubSelection() const override { return FMultiSelected; }
     // A document holding a table of the selected rectangle (spans cut to it), for the clipboard.

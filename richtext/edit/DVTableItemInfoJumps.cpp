@@ -2,7 +2,7 @@
 #include "richtext/core/FormattedData.h"
 #include "richtext/edit/DVTableItemInfo.h"
 
-void TDVTableItemInfo::BuildJumps(TCustomDVData* DVData, int32_t& NextId, std::vector<TDVJumpInfo>* List)
+void TDVTableItemInfo::BuildJumps(TCustomDVData* DVData, int32_t& NextId, TDVJumpList* List)
 {
     // Ids are reported with the host's first number added, wherever a link is written or clicked.
     auto* Host = dynamic_cast<TCustomDVFormattedData*>(DVData);

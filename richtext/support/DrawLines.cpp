@@ -1,6 +1,12 @@
 #include "richtext/support/DrawLines.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/base/Exception.h"
+#include "platform/base/List.h"
 
 #include "richtext/support/UnicodeText.h"
 
@@ -30,84 +36,137 @@ TDVDrawLines::~TDVDrawLines()
     Clear();
 }
 
+void TDVDrawLines::IndexError(int32_t Index)
+{
+    TList::Error(ResourceStrings::SListIndexError, Index);
+}
+
+void TDVDrawLines::Grow()
+{
+    const int32_t OldCapacity = Capacity();
+    if (OldCapacity >= MaxListSize)
+        TList::Error(ResourceStrings::SListCountError, OldCapacity + 1);
+    const int32_t NewCapacity = std::min(GrownListCapacity(OldCapacity), MaxListSize);
+    const size_t Bytes = sizeof(TBlock) + sizeof(TDVDrawLineInfo*) * static_cast<size_t>(NewCapacity);
+    // The entries are plain pointers: the block moves as bytes.
+    void* Grown = std::realloc(FBlock, Bytes);
+    if (!Grown)
+        throw std::bad_alloc();
+    if (!FBlock)
+        new (Grown) TBlock;
+    FBlock = static_cast<TBlock*>(Grown);
+    FBlock->Capacity = NewCapacity;
+}
+
+void TDVDrawLines::ReleaseBlock()
+{
+    std::free(FBlock);
+    FBlock = nullptr;
+}
+
+int32_t TDVDrawLines::Add(TDVDrawLineInfo* Piece)
+{
+    const int32_t Index = Count();
+    InsertPiece(Index, Piece);
+    return Index;
+}
+
 void TDVDrawLines::Clear()
 {
-    for (int32_t i = 0; i < Count(); ++i) {
-        TDVDrawLineInfo* piece = GetItem(i);
-        SetItem(i, nullptr);
-        delete piece;
+    if (!FBlock)
+        return;
+    TDVDrawLineInfo** Pieces = Entries();
+    for (int32_t i = 0; i < FBlock->Count; ++i) {
+        TDVDrawLineInfo* Piece = Pieces[i];
+        Pieces[i] = nullptr;
+        delete Piece;
     }
-    TList::Clear();
-    FirstFreedIndex = -1;
-    FreedCount = 0;
+    ReleaseBlock();
 }
 
 void TDVDrawLines::Delete(int32_t Index)
 {
-    TDVDrawLineInfo* piece = GetItem(Index);
-    TList::Delete(Index);
-    delete piece;
+    TDVDrawLineInfo* Piece = GetItem(Index);
+    RemoveEntries(Index, 1);
+    delete Piece;
 }
 
 void TDVDrawLines::FreeRange(int32_t First, int32_t Last)
 {
     if (First > Last) {
-        FirstFreedIndex = First;
-        FreedCount = 0;
+        if (FBlock) {
+            FBlock->FirstFreedIndex = First;
+            FBlock->FreedCount = 0;
+        }
         return;
     }
     // Both ends are checked before anything is freed.
-    GetItem(First);
-    GetItem(Last);
+    CheckIndex(First);
+    CheckIndex(Last);
+    TDVDrawLineInfo** Pieces = Entries();
     for (int32_t i = First; i <= Last; ++i) {
-        TDVDrawLineInfo* piece = GetItem(i);
-        SetItem(i, nullptr);
-        delete piece;
+        TDVDrawLineInfo* Piece = Pieces[i];
+        Pieces[i] = nullptr;
+        delete Piece;
     }
-    FirstFreedIndex = First;
-    FreedCount = Last - First + 1;
+    FBlock->FirstFreedIndex = First;
+    FBlock->FreedCount = Last - First + 1;
 }
 
 void TDVDrawLines::InsertPiece(int32_t Index, TDVDrawLineInfo* Piece)
 {
-    if (FreedCount > 0 && Index == FirstFreedIndex) {
-        SetItem(Index, Piece);
-        ++FirstFreedIndex;
-        --FreedCount;
+    const int32_t FirstFreed = FirstFreedIndex();
+    const int32_t Freed = FreedCount();
+    if (Freed > 0 && Index == FirstFreed) {
+        Entries()[Index] = Piece;
+        ++FBlock->FirstFreedIndex;
+        --FBlock->FreedCount;
         return;
     }
-    if (FreedCount > 0 && Index > FirstFreedIndex && Index < FirstFreedIndex + FreedCount) {
+    if (Freed > 0 && Index > FirstFreed && Index < FirstFreed + Freed) {
         // Inside the freed range: the piece takes its entry, the freed entries after it go now and
         // those before it stay the range, so compacting later cannot remove the piece.
-        SetItem(Index, Piece);
-        RemoveEntries(Index + 1, FirstFreedIndex + FreedCount - Index - 1);
-        FreedCount = Index - FirstFreedIndex;
+        Entries()[Index] = Piece;
+        RemoveEntries(Index + 1, FirstFreed + Freed - Index - 1);
+        FBlock->FreedCount = Index - FirstFreed;
         return;
     }
     // Taking an entry that is not the next freed one would overwrite a live piece; insert instead
     // and keep the freed range where it now is.
-    Insert(Index, Piece);
-    if (FreedCount > 0 && Index <= FirstFreedIndex)
-        ++FirstFreedIndex;
+    if (Index < 0 || Index > Count())
+        IndexError(Index);
+    if (Count() == Capacity())
+        Grow();
+    TDVDrawLineInfo** Pieces = Entries();
+    std::memmove(Pieces + Index + 1, Pieces + Index,
+                 sizeof(TDVDrawLineInfo*) * static_cast<size_t>(FBlock->Count - Index));
+    Pieces[Index] = Piece;
+    ++FBlock->Count;
+    if (Freed > 0 && Index <= FirstFreed)
+        ++FBlock->FirstFreedIndex;
 }
 
 void TDVDrawLines::CompactFreed()
 {
-    if (FreedCount <= 0)
+    if (FreedCount() <= 0)
         return;
-    const int32_t first = std::clamp(FirstFreedIndex, 0, Count());
-    RemoveEntries(first, std::min(FreedCount, Count() - first));
-    FreedCount = 0;
+    const int32_t First = std::clamp(FBlock->FirstFreedIndex, 0, Count());
+    const int32_t Gap = std::min(FBlock->FreedCount, Count() - First);
+    FBlock->FreedCount = 0;
+    RemoveEntries(First, Gap);
 }
 
 void TDVDrawLines::RemoveEntries(int32_t First, int32_t Gap)
 {
-    // One pass moving the tail down, not one deletion per entry.
-    for (int32_t i = First + Gap; i < Count(); ++i)
-        SetItem(i - Gap, Items(i));
-    for (int32_t i = Count() - Gap; i < Count(); ++i)
-        SetItem(i, nullptr);
-    SetCount(Count() - Gap);
+    if (Gap <= 0)
+        return;
+    // One move of the tail down, not one deletion per entry.
+    TDVDrawLineInfo** Pieces = Entries();
+    std::memmove(Pieces + First, Pieces + First + Gap,
+                 sizeof(TDVDrawLineInfo*) * static_cast<size_t>(FBlock->Count - First - Gap));
+    FBlock->Count -= Gap;
+    if (FBlock->Count == 0 && FBlock->FreedCount == 0)
+        ReleaseBlock();
 }
 
 std::string TDVDrawLines::GetDrawItemText(int32_t DrawItemNo, const TDVItemTexts& Items) const

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/List.h"
 #include "platform/object/Object.h"
 
 // One formatted piece of an item: a run of characters of a text item on one screen line, or a whole
@@ -49,18 +48,27 @@ public:
 
 // The pieces of one document in order; the list owns them. Formatting a changed range frees its
 // pieces but keeps their entries (FreeRange), fills the freed entries first (InsertPiece) and removes
-// the entries left over (CompactFreed).
-class TDVDrawLines : public TList {
+// the entries left over (CompactFreed). An empty list holds no storage: a document that was never laid
+// out costs one pointer. Index errors raise EListError as a TList does.
+class TDVDrawLines {
 public:
     TDVDrawLines() = default;
-    ~TDVDrawLines() override;
+    ~TDVDrawLines();
+    TDVDrawLines(const TDVDrawLines&) = delete;
+    TDVDrawLines& operator=(const TDVDrawLines&) = delete;
 
-    int32_t Add(TDVDrawLineInfo* Piece) { return TList::Add(Piece); }
-    TDVDrawLineInfo* GetItem(int32_t Index) const { return static_cast<TDVDrawLineInfo*>(Items(Index)); }
+    int32_t Count() const { return FBlock ? FBlock->Count : 0; }
+    int32_t Capacity() const { return FBlock ? FBlock->Capacity : 0; }
+    int32_t Add(TDVDrawLineInfo* Piece);
+    TDVDrawLineInfo* GetItem(int32_t Index) const
+    {
+        CheckIndex(Index);
+        return Entries()[Index];
+    }
     TDVDrawLineInfo* operator[](int32_t Index) const { return GetItem(Index); }
 
     // Frees every piece and empties the list.
-    void Clear() override;
+    void Clear();
     // Frees the piece and removes its entry.
     void Delete(int32_t Index);
 
@@ -71,16 +79,38 @@ public:
     void InsertPiece(int32_t Index, TDVDrawLineInfo* Piece);
     // Removes the freed entries that were not filled.
     void CompactFreed();
+    // The freed range (-1 and 0 when there is none).
+    int32_t FirstFreedIndex() const { return FBlock ? FBlock->FirstFreedIndex : -1; }
+    int32_t FreedCount() const { return FBlock ? FBlock->FreedCount : 0; }
 
     // The piece's characters of its item (two bytes each in a two-byte item).
     std::string GetDrawItemText(int32_t DrawItemNo, const TDVItemTexts& Items) const;
     // Count characters from From (1-based within the piece), at most to the piece's end.
     std::string GetSubText(int32_t DrawItemNo, const TDVItemTexts& Items, int32_t Count, int32_t From) const;
 
-    int32_t FirstFreedIndex = -1;
-    int32_t FreedCount = 0;
-
 private:
+    // One allocation: this header, then Capacity entries.
+    struct TBlock {
+        int32_t Count = 0;
+        int32_t Capacity = 0;
+        int32_t FirstFreedIndex = -1;
+        int32_t FreedCount = 0;
+    };
+    static_assert(sizeof(TBlock) % alignof(TDVDrawLineInfo*) == 0);
+
+    TDVDrawLineInfo** Entries() const { return reinterpret_cast<TDVDrawLineInfo**>(FBlock + 1); }
+    void CheckIndex(int32_t Index) const
+    {
+        if (Index < 0 || Index >= Count())
+            IndexError(Index);
+    }
+    [[noreturn]] static void IndexError(int32_t Index);
+    // Makes room for one more entry.
+    void Grow();
     // Removes Gap entries (already freed) from First on.
     void RemoveEntries(int32_t First, int32_t Gap);
+    void ReleaseBlock();
+
+    TBlock* FBlock = nullptr;
 };
+static_assert(sizeof(TDVDrawLines) == sizeof(void*));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -78,8 +79,13 @@ protected:
     }
     void Click(TMouseButton Button, int32_t X, int32_t Y, TShiftState Shift = {})
     {
-        Data.MouseDown(Button, Shift, X, Y);
-        Data.MouseUp(Button, Shift, X, Y);
+        Click(Data, Button, X, Y, Shift);
+    }
+    static void Click(TTestFormattedData& Target, TMouseButton Button, int32_t X, int32_t Y,
+                      TShiftState Shift = {})
+    {
+        Target.MouseDown(Button, Shift, X, Y);
+        Target.MouseUp(Button, Shift, X, Y);
     }
     std::tuple<int32_t, int32_t, int32_t, int32_t> Bounds()
     {
@@ -174,6 +180,62 @@ TEST_F(SelectionTest, JumpOverTwoLinesIsOneHoverAndOneClick)
     Data.MouseUp(mbLeft, {}, First.Left + 20, First.Top + 2);
     EXPECT_TRUE(Data.SelectionExists(false, false));
     EXPECT_EQ(Data.JumpEvents.size(), 1u);
+}
+
+// Hovering, pressing on a link and capturing the mouse leave state behind; clearing the document or
+// laying it out anew must leave it as a fresh one: no hover, no press, no captured or partially
+// selected item, and the same link hovers and jumps again.
+TEST_F(SelectionTest, ClearedOrReformattedDocumentForgetsTheMouse)
+{
+    Sheet->SetHoverColor(clRed);
+    const auto Fill = [](TTestFormattedData& D) {
+        D.AddTextItem("abc", 0, 0);
+        D.AddTextItem("link", 4, 0);
+        D.Format();
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TTestFormattedData&)> Forget;
+    };
+    for (const auto& [Name, Forget] : std::initializer_list<Case>{
+             {"cleared",
+              [&](TTestFormattedData& D) {
+                  D.Clear();
+                  Fill(D);
+              }},
+             {"reformatted",
+              [](TTestFormattedData& D) {
+                  D.DiscardFormatting();
+                  D.Format();
+              }},
+         }) {
+        TTestFormattedData D{Sheet.get()};
+        Fill(D);
+        ASSERT_EQ(D.Jumps.size(), 1u) << Name;
+        const TDVJumpInfo Link = D.Jumps[0];
+        D.MouseMove({}, Link.Left + 2, Link.Top + 2);
+        D.MouseDown(mbLeft, {}, Link.Left + 2, Link.Top + 2);
+        ASSERT_EQ(D.HoveredJumpId(), 0) << Name;
+        D.SetPartialSelectedItem(D.GetItem(0));
+        int32_t Left = 0, Top = 0;
+        D.CaptureMouseForItem(D.GetItem(1), Left, Top);
+
+        Forget(D);
+        EXPECT_EQ(D.HoveredJumpId(), -1) << Name;
+        EXPECT_FALSE(D.State & dvstDrawHover) << Name;
+        EXPECT_EQ(D.CapturedItem(), nullptr) << Name;
+        EXPECT_EQ(D.PartialSelectedItem(), nullptr) << Name;
+        // The press came before: releasing on the link does not jump.
+        D.MouseUp(mbLeft, {}, Link.Left + 2, Link.Top + 2);
+        EXPECT_TRUE(D.JumpEvents.empty()) << Name;
+
+        D.MouseMoves.clear();
+        D.MouseMove({}, Link.Left + 2, Link.Top + 2);
+        EXPECT_EQ(D.MouseMoves, std::vector<int32_t>{0}) << Name;
+        EXPECT_TRUE(D.State & dvstDrawHover) << Name;
+        Click(D, mbLeft, Link.Left + 2, Link.Top + 2);
+        EXPECT_EQ(D.JumpEvents, std::vector<int32_t>{0}) << Name;
+    }
 }
 
 TEST_F(SelectionTest, DoubleClickSelectsTheWord)

@@ -71,14 +71,14 @@ TEST(DVDrawLines, FreedRangeIsRefilledInPlace)
         lines.Add(new TTrackedPiece(i, freed));
     lines.FreeRange(3, 5);
     EXPECT_EQ(freed, (std::vector<int32_t>{3, 4, 5}));
-    EXPECT_EQ(lines.FirstFreedIndex, 3);
-    EXPECT_EQ(lines.FreedCount, 3);
+    EXPECT_EQ(lines.FirstFreedIndex(), 3);
+    EXPECT_EQ(lines.FreedCount(), 3);
     EXPECT_EQ(lines.Count(), 7);
 
     for (int32_t i : {3, 4, 5})
         lines.InsertPiece(i, Piece(30 + i));
     EXPECT_EQ(lines.Count(), 7);
-    EXPECT_EQ(lines.FreedCount, 0);
+    EXPECT_EQ(lines.FreedCount(), 0);
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{0, 1, 2, 33, 34, 35, 6}));
 }
 
@@ -102,10 +102,10 @@ TEST(DVDrawLines, FewerPiecesThanFreedAreCompacted)
         lines.Add(Piece(i));
     lines.FreeRange(1, 4);
     lines.InsertPiece(1, Piece(10));
-    EXPECT_EQ(lines.FirstFreedIndex, 2);
-    EXPECT_EQ(lines.FreedCount, 3);
+    EXPECT_EQ(lines.FirstFreedIndex(), 2);
+    EXPECT_EQ(lines.FreedCount(), 3);
     lines.CompactFreed();
-    EXPECT_EQ(lines.FreedCount, 0);
+    EXPECT_EQ(lines.FreedCount(), 0);
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{0, 10, 5}));
 }
 
@@ -116,7 +116,7 @@ TEST(DVDrawLines, InsertOutsideTheFreedRangeNeverOverwritesALivePiece)
         lines.Add(Piece(i));
     lines.FreeRange(3, 3);
     lines.InsertPiece(0, Piece(20)); // before the range: the range moves up
-    EXPECT_EQ(lines.FirstFreedIndex, 4);
+    EXPECT_EQ(lines.FirstFreedIndex(), 4);
     lines.InsertPiece(4, Piece(21));
     lines.CompactFreed();
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{20, 0, 1, 2, 21, 4}));
@@ -133,6 +133,64 @@ TEST(DVDrawLines, InsertInsideTheFreedRangeKeepsThePiece)
     lines.InsertPiece(5, Piece(50));
     lines.CompactFreed();
     EXPECT_EQ(ItemNos(lines), (std::vector<int32_t>{0, 1, 2, 40, 50, 6, 7}));
+}
+
+// Formatting lays out pieces First..Last again as Made new pieces: it frees the range, puts the new
+// pieces at consecutive places from First on and compacts. Whatever the counts, the list must end as
+// the old one with the range spliced out and the new pieces in, and free exactly the old range.
+TEST(DVDrawLines, RelayingOutARangeSplicesTheNewPiecesIn)
+{
+    struct Case {
+        int32_t count, first, last, made;
+    };
+    for (auto [count, first, last, made] : std::initializer_list<Case>{
+             {1, 0, 0, 0},
+             {1, 0, 0, 1},
+             {1, 0, 0, 3},
+             {5, 0, 4, 0},
+             {5, 0, 4, 5},
+             {5, 2, 2, 0},
+             {5, 2, 2, 1},
+             {5, 2, 2, 4},
+             {5, 1, 3, 2},
+             {5, 4, 4, 2},
+             {5, 0, 0, 2},
+             {0, 0, -1, 3},
+             {5, 3, 2, 2},
+             {5, 5, 4, 1},
+             {200, 10, 150, 3},
+             {200, 10, 12, 100},
+             {70, 0, 69, 0},
+             {70, 0, 69, 90},
+         }) {
+        std::vector<int32_t> expected, expectedFreed, freed;
+        for (int32_t i = 0; i < first; ++i)
+            expected.push_back(i);
+        for (int32_t k = 0; k < made; ++k)
+            expected.push_back(1000 + k);
+        for (int32_t i = last + 1; i < count; ++i)
+            expected.push_back(i);
+        for (int32_t i = first; i <= last; ++i)
+            expectedFreed.push_back(i);
+
+        TDVDrawLines lines;
+        for (int32_t i = 0; i < count; ++i)
+            lines.Add(new TTrackedPiece(i, freed));
+        lines.FreeRange(first, last);
+        for (int32_t k = 0; k < made; ++k)
+            lines.InsertPiece(first + k, new TTrackedPiece(1000 + k, freed));
+        lines.CompactFreed();
+        const std::string what = std::to_string(count) + " pieces, " + std::to_string(first) + ".." +
+                                 std::to_string(last) + " as " + std::to_string(made);
+        EXPECT_EQ(ItemNos(lines), expected) << what;
+        EXPECT_EQ(freed, expectedFreed) << what;
+        EXPECT_EQ(lines.FreedCount(), 0) << what;
+        // A list left empty holds no storage.
+        if (expected.empty())
+            EXPECT_EQ(lines.Capacity(), 0) << what;
+        lines.Clear();
+        EXPECT_EQ(lines.Capacity(), 0) << what;
+    }
 }
 
 TEST(DVDrawLines, ClearAndDeleteFreeThePieces)
