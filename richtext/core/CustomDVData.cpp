@@ -425,9 +425,10 @@ void TCustomDVData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
 {
     if (IsMarker(Item))
         UnregisterMarker(Item, Clearing);
-    TDVCPInfo* CP = Item->Checkpoint();
-    Item->SetCheckpoint(nullptr);
-    FreeCheckpoint(CP, true, true);
+    if (TDVCPInfo* CP = Item->Checkpoint()) {
+        Item->SetCheckpoint(nullptr);
+        FreeCheckpoint(CP, true, true);
+    }
     delete Item;
 }
 

@@ -112,19 +112,15 @@ TDVCPInfo* TCustomDVItemInfo::ExtraCheckpoint() const
     return TDVItemExtras::Instance().Find(this).Checkpoint;
 }
 
-void TCustomDVItemInfo::SetItemTag(TDVTag Value)
+void TCustomDVItemInfo::StoreItemTag(TDVTag Value)
 {
-    if (!FHasExtras && Value.IsNil() && Value.Value == 0)
-        return;
     TDVItemExtra& Extra = ExtraToChange();
     Extra.Tag = std::move(Value);
     DropIfEmpty(Extra);
 }
 
-void TCustomDVItemInfo::SetCheckpoint(TDVCPInfo* Value)
+void TCustomDVItemInfo::StoreCheckpoint(TDVCPInfo* Value)
 {
-    if (!FHasExtras && Value == nullptr)
-        return;
     TDVItemExtra& Extra = ExtraToChange();
     Extra.Checkpoint = Value;
     DropIfEmpty(Extra);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/EnumSet.h"
@@ -112,10 +113,18 @@ public:
     // The tag and the checkpoint are kept outside the item (see DVItemExtras.h): nearly no item has
     // either, and asking an item that has neither costs a flag test. The nil tag when there is none.
     const TDVTag& ItemTag() const { return FHasExtras ? ExtraTag() : NoTag; }
-    void SetItemTag(TDVTag Value);
+    void SetItemTag(TDVTag Value)
+    {
+        if (FHasExtras || !Value.IsBlank())
+            StoreItemTag(std::move(Value));
+    }
     // The item owns the checkpoint it carries; setting another one does not free the one it had.
     TDVCPInfo* Checkpoint() const { return FHasExtras ? ExtraCheckpoint() : nullptr; }
-    void SetCheckpoint(TDVCPInfo* Value);
+    void SetCheckpoint(TDVCPInfo* Value)
+    {
+        if (FHasExtras || Value)
+            StoreCheckpoint(Value);
+    }
 
     bool ContinuesPara() const { return (ItemOptions & dvioContinuesPara) != 0; }
     bool PageBreakBefore() const { return (ItemOptions & dvioPageBreakBefore) != 0; }
@@ -293,6 +302,8 @@ private:
 
     const TDVTag& ExtraTag() const;
     TDVCPInfo* ExtraCheckpoint() const;
+    void StoreItemTag(TDVTag Value);
+    void StoreCheckpoint(TDVCPInfo* Value);
     // The item's entry, made when it has none.
     TDVItemExtra& ExtraToChange();
     // Drops the item's entry when it holds nothing any more.

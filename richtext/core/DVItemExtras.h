@@ -13,8 +13,8 @@ struct TDVItemExtra {
     TDVTag Tag;
     TDVCPInfo* Checkpoint = nullptr;
 
-    // Nothing to keep: no tag text, a zero tag value and no checkpoint.
-    bool IsEmpty() const { return Tag.IsNil() && Tag.Value == 0 && Checkpoint == nullptr; }
+    // Nothing to keep: a blank tag and no checkpoint.
+    bool IsEmpty() const { return Tag.IsBlank() && Checkpoint == nullptr; }
 };
 
 // The tags and checkpoints of the items that have one, kept outside the items: a document holds

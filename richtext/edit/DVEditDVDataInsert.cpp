@@ -207,13 +207,12 @@ bool TDVEditDVData::InsertItemAtCaret(TCustomDVItemInfo* Item, std::string Text,
     if (IsBreak)
         Item->ParaNo = 0;
 
-    if (CopyTag && Item->StyleNo >= 0 && Item->ItemTag().IsNil() && Item->ItemTag().Value == 0) {
+    if (CopyTag && Item->StyleNo >= 0 && Item->ItemTag().IsBlank()) {
         for (const int32_t Neighbour : {Index - 1, Index}) {
             if (Neighbour < 0 || Neighbour >= ItemCount())
                 continue;
             const TCustomDVItemInfo* Other = GetItem(Neighbour);
-            if (Other->StyleNo == Item->StyleNo &&
-                (!Other->ItemTag().IsNil() || Other->ItemTag().Value != 0)) {
+            if (Other->StyleNo == Item->StyleNo && !Other->ItemTag().IsBlank()) {
                 Item->SetItemTag(::CopyTag(Other->ItemTag(), TagsArePChars()));
                 break;
             }

@@ -65,6 +65,8 @@ struct TDVTag {
     static TDVTag Integer(int32_t Value) { return {std::nullopt, Value}; }
     static TDVTag String(std::string Text) { return {std::move(Text), 0}; }
     bool IsNil() const { return !Text.has_value(); }
+    // Neither a text nor a value: what an item without a tag holds.
+    bool IsBlank() const { return IsNil() && Value == 0; }
 };
 
 // The tag as the control keeps it: its own copy of a string tag, or the integer.

@@ -260,25 +260,25 @@ TEST_F(ItemInfoTest, TagAndCheckpointTakeAnEntryOnlyWhileTheItemHasOne)
         const char* name;
         TDVTag tag;
         bool checkpoint;
+        bool isTag;
     };
     const Case Cases[] = {
-        {"nothing", TDVTag(), false},
-        {"zero integer", TDVTag::Integer(0), false},
-        {"integer", TDVTag::Integer(7), false},
-        {"empty string", TDVTag::String(""), false},
-        {"string", TDVTag::String("x"), false},
-        {"checkpoint alone", TDVTag(), true},
-        {"string and checkpoint", TDVTag::String("x"), true},
+        {"nothing", TDVTag(), false, false},
+        {"zero integer", TDVTag::Integer(0), false, false},
+        {"integer", TDVTag::Integer(7), false, true},
+        {"empty string", TDVTag::String(""), false, true},
+        {"string", TDVTag::String("x"), false, true},
+        {"checkpoint alone", TDVTag(), true, false},
+        {"string and checkpoint", TDVTag::String("x"), true, true},
     };
     const TDVTextItemInfo Neighbour(&Data);
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.name);
-        const bool HasTag = c.tag.Text.has_value() || c.tag.Value != 0;
         auto Item = std::make_unique<TDVTextItemInfo>(&Data);
         TDVCPInfo* CP = c.checkpoint ? new TDVCPInfo() : nullptr;
         Item->SetItemTag(c.tag);
         Item->SetCheckpoint(CP);
-        EXPECT_EQ(Entries(), HasTag || c.checkpoint ? 1u : 0u);
+        EXPECT_EQ(Entries(), c.isTag || c.checkpoint ? 1u : 0u);
         EXPECT_EQ(Item->ItemTag().Text, c.tag.Text);
         EXPECT_EQ(Item->ItemTag().Value, c.tag.Value);
         EXPECT_EQ(Item->Checkpoint(), CP);
@@ -287,7 +287,7 @@ TEST_F(ItemInfoTest, TagAndCheckpointTakeAnEntryOnlyWhileTheItemHasOne)
 
         // Taking one away keeps the other.
         Item->SetCheckpoint(nullptr);
-        EXPECT_EQ(Entries(), HasTag ? 1u : 0u);
+        EXPECT_EQ(Entries(), c.isTag ? 1u : 0u);
         EXPECT_EQ(Item->ItemTag().Text, c.tag.Text);
         Item->SetCheckpoint(CP);
         Item->SetItemTag(TDVTag());
