@@ -100,8 +100,8 @@ public:
     static void* operator new(size_t Size) { return DVItemPool::Allocate(Size); }
     static void operator delete(void* Memory, size_t Size) noexcept { DVItemPool::Release(Memory, Size); }
 
-    // (The fields are ordered so that an item packs in 32 bytes: documents hold millions. Subclasses
-    // lay their first small fields in the bytes after the flags.)
+    // (The fields are ordered so that an item packs in 32 bytes: documents hold millions. A subclass
+    // lays its first field in the room the flags leave, as a picture's MinHeightOnPage does.)
     int32_t StyleNo = 0;
     int32_t ParaNo = 0;
     int32_t JumpID = 0;
