@@ -159,9 +159,9 @@ void TDVContentPainter::PaintPiece(int32_t DrawItemNo)
         if (Item->PageBreakBefore() && Options.Contains(dvoShowPageBreaks))
             FStyle.DrawPageBreak(FCanvas, CanvasY(Piece.Top) - 1, FRect.Left, dvpbPageBreak,
                                  FData.GetOwnerControl());
-        if (Item->Checkpoint && Options.Contains(dvoShowCheckpoints))
+        if (Item->Checkpoint() && Options.Contains(dvoShowCheckpoints))
             FStyle.DrawCheckpoint(FCanvas, CanvasX(Piece.Left), CanvasY(Piece.Top), Piece.ItemNo, FRect.Left,
-                                  Item->Checkpoint->CPRaiseEvent, FData.GetOwnerControl());
+                                  Item->Checkpoint()->CPRaiseEvent, FData.GetOwnerControl());
     }
     if (Item->StyleNo < 0)
         PaintNonTextPiece(DrawItemNo);

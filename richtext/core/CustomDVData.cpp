@@ -359,10 +359,10 @@ void TCustomDVData::AddItem(std::string Text, TCustomDVItemInfo* Item)
         if (Item->ParaNo == -1)
             Item->ParaNo = 0;
     }
-    if (TDVCPInfo* Carried = Item->Checkpoint) {
+    if (TDVCPInfo* Carried = Item->Checkpoint()) {
         if (!PendingCheckpoint)
             PendingCheckpoint = NewCheckpoint(Carried->CPName, Carried->CPRaiseEvent, Carried->ItemTag);
-        Item->Checkpoint = nullptr;
+        Item->SetCheckpoint(nullptr);
         delete Carried;
     }
     if (PendingCheckpoint)
@@ -385,7 +385,7 @@ void TCustomDVData::AddTextItemWithTag(const std::string& Text, int32_t StyleNo,
     auto Item = std::make_unique<TDVTextItemInfo>(this);
     Item->StyleNo = StyleNo;
     Item->ParaNo = ParaNo;
-    Item->ItemTag = CopyTag(Tag, TagsArePChars());
+    Item->SetItemTag(CopyTag(Tag, TagsArePChars()));
     if (TwoByte)
         Item->ItemOptions |= dvioUnicode;
     AddItem(ExpandTabs(Text, StyleNo, TwoByte), Item.release());
@@ -425,7 +425,10 @@ void TCustomDVData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
 {
     if (IsMarker(Item))
         UnregisterMarker(Item, Clearing);
-    FreeCheckpoint(Item->Checkpoint, true, true);
+    if (TDVCPInfo* CP = Item->Checkpoint()) {
+        Item->SetCheckpoint(nullptr);
+        FreeCheckpoint(CP, true, true);
+    }
     delete Item;
 }
 
@@ -586,7 +589,7 @@ bool TCustomDVData::CanJoinTextItems(int32_t ItemNo, const TCustomDVItemInfo* It
         return false;
     if (((Item1->ItemOptions ^ Item2->ItemOptions) & dvioUnicode) != 0)
         return false;
-    if (!TagsEqual(Item1->ItemTag, Item2->ItemTag, TagsArePChars()) || Item2->Checkpoint)
+    if (!TagsEqual(Item1->ItemTag(), Item2->ItemTag(), TagsArePChars()) || Item2->Checkpoint())
         return false;
     if (TDVStyle* Style = GetDVStyle(); Style && !Text2Empty) {
         const TDVProtectOptions Protection = Style->TextStyles()->Items(Item1->StyleNo)->Protection();
@@ -620,8 +623,8 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
     for (int32_t i = 0; i < Source->ItemCount(); ++i) {
         TCustomDVItemInfo* Item = Source->GetItem(i);
         Source->Items->SetItem(i, nullptr);
-        if (Item->Checkpoint)
-            Item->Checkpoint->CPItem = nullptr;
+        if (Item->Checkpoint())
+            Item->Checkpoint()->CPItem = nullptr;
         if (Item->ContinuesPara())
             Item->ParaNo = -1;
         AddItem(std::string(Source->Items->ItemText(i)), Item);
@@ -847,7 +850,7 @@ void TCustomDVData::AttachPendingCheckpoint(TCustomDVItemInfo* Item, TDVCPInfo* 
     }
     if (After == LastCheckpoint)
         LastCheckpoint = CP;
-    Item->Checkpoint = CP;
+    Item->SetCheckpoint(CP);
     CP = nullptr;
 }
 
@@ -912,7 +915,7 @@ void TCustomDVData::UpdateCheckpointItemNos()
         return;
     int32_t Found = 0;
     for (int32_t i = 0; i < ItemCount() && Found < CheckpointCount; ++i)
-        if (TDVCPInfo* CP = GetItem(i)->Checkpoint) {
+        if (TDVCPInfo* CP = GetItem(i)->Checkpoint()) {
             CP->CPItemNo = i;
             ++Found;
         }

@@ -212,7 +212,7 @@ public:
     int32_t GetItemStyle(int32_t ItemNo) const { return GetItem(ItemNo)->StyleNo; }
     int32_t GetItemPara(int32_t ItemNo) const { return GetItem(ItemNo)->ParaNo; }
     TDVItemOptions GetItemOptions(int32_t ItemNo) const { return GetItem(ItemNo)->ItemOptions; }
-    TDVCPInfo* GetItemCheckpoint(int32_t ItemNo) const { return GetItem(ItemNo)->Checkpoint; }
+    TDVCPInfo* GetItemCheckpoint(int32_t ItemNo) const { return GetItem(ItemNo)->Checkpoint(); }
     bool IsFromNewLine(int32_t ItemNo) const { return !GetItem(ItemNo)->ContinuesPara(); }
     bool IsParaStart(int32_t ItemNo) const { return GetItem(ItemNo)->IsParaStart(); }
     // For the item after a list marker, the marker's flag. Raises "Item index is out of bounds".

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/graphics/Canvas.h"
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVItemExtras.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/support/DVList.h"
 
@@ -87,14 +89,55 @@ int32_t WithFrame(int32_t ImageSize)
 
 // ----- TCustomDVItemInfo -----
 
-// Documents hold millions of items: keep the base of them small.
-static_assert(sizeof(void*) != 8 || sizeof(TCustomDVItemInfo) <= 48);
+const TDVTag TCustomDVItemInfo::NoTag{};
 
 TCustomDVItemInfo::TCustomDVItemInfo(TCustomDVData* DVData) {}
 
 TCustomDVItemInfo::~TCustomDVItemInfo()
 {
-    delete Checkpoint;
+    if (!FHasExtras)
+        return;
+    TDVItemExtras& Store = TDVItemExtras::Instance();
+    delete Store.Find(this).Checkpoint;
+    Store.Remove(this);
+}
+
+const TDVTag& TCustomDVItemInfo::ExtraTag() const
+{
+    return TDVItemExtras::Instance().Find(this).Tag;
+}
+
+TDVCPInfo* TCustomDVItemInfo::ExtraCheckpoint() const
+{
+    return TDVItemExtras::Instance().Find(this).Checkpoint;
+}
+
+void TCustomDVItemInfo::StoreItemTag(TDVTag Value)
+{
+    TDVItemExtra& Extra = ExtraToChange();
+    Extra.Tag = std::move(Value);
+    DropIfEmpty(Extra);
+}
+
+void TCustomDVItemInfo::StoreCheckpoint(TDVCPInfo* Value)
+{
+    TDVItemExtra& Extra = ExtraToChange();
+    Extra.Checkpoint = Value;
+    DropIfEmpty(Extra);
+}
+
+TDVItemExtra& TCustomDVItemInfo::ExtraToChange()
+{
+    FHasExtras = true;
+    return TDVItemExtras::Instance().Add(this);
+}
+
+void TCustomDVItemInfo::DropIfEmpty(const TDVItemExtra& Extra)
+{
+    if (Extra.IsEmpty()) {
+        TDVItemExtras::Instance().Remove(this);
+        FHasExtras = false;
+    }
 }
 
 void TCustomDVItemInfo::SetContinuesPara(bool Value)
@@ -192,7 +235,7 @@ void TCustomDVItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
     if (!DVData)
         return;
     std::string Text(ItemNo >= 0 && ItemNo < DVData->ItemCount() ? DVData->GetItemText(ItemNo)
-                                                                   : std::string_view());
+                                                                 : std::string_view());
     DVData->DoItemAction(dviaMovingToUndoList, this, Text, DVData);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/EnumSet.h"
@@ -24,6 +25,7 @@ class TDVCPInfo;
 class TDVDrawLineInfo;
 class TDVHTMLWriteState;
 class TDVIntegerList;
+struct TDVItemExtra;
 class TDVJumpList;
 class TDVRTFWriteState;
 class TDVStyle;
@@ -92,23 +94,37 @@ class TCustomDVItemInfo : public TPersistent {
 public:
     explicit TCustomDVItemInfo(TCustomDVData* DVData);
     // Frees a checkpoint the item still carries outside a document (a clone); a document takes its
-    // items' checkpoints away before it frees them.
+    // items' checkpoints away before it frees them. Drops the item's tag and checkpoint entry.
     ~TCustomDVItemInfo() override;
     // Items come from the items' pool (many small objects; see DVItemPool.h).
     static void* operator new(size_t Size) { return DVItemPool::Allocate(Size); }
     static void operator delete(void* Memory, size_t Size) noexcept { DVItemPool::Release(Memory, Size); }
 
-    // (The fields are ordered so that an item packs without holes, in 48 bytes: documents hold
-    // millions. The numbers after the tag take the room its value leaves before the next eight.)
-    [[no_unique_address]] TDVTag ItemTag;
+    // (The fields are ordered so that an item packs in 32 bytes: documents hold millions. A subclass
+    // lays its first field in the room the flags leave, as a picture's MinHeightOnPage does.)
     int32_t StyleNo = 0;
     int32_t ParaNo = 0;
-    // dvio... flags; change the three line flags through the setters below, which keep them exclusive.
-    TDVItemOptions ItemOptions = 0;
     int32_t JumpID = 0;
     // The item's first formatted piece; -1 until formatted.
     int32_t DrawItemNo = -1;
-    TDVCPInfo* Checkpoint = nullptr;
+    // dvio... flags; change the three line flags through the setters below, which keep them exclusive.
+    TDVItemOptions ItemOptions = 0;
+
+    // The tag and the checkpoint are kept outside the item (see DVItemExtras.h): nearly no item has
+    // either, and asking an item that has neither costs a flag test. The nil tag when there is none.
+    const TDVTag& ItemTag() const { return FHasExtras ? ExtraTag() : NoTag; }
+    void SetItemTag(TDVTag Value)
+    {
+        if (FHasExtras || !Value.IsBlank())
+            StoreItemTag(std::move(Value));
+    }
+    // The item owns the checkpoint it carries; setting another one does not free the one it had.
+    TDVCPInfo* Checkpoint() const { return FHasExtras ? ExtraCheckpoint() : nullptr; }
+    void SetCheckpoint(TDVCPInfo* Value)
+    {
+        if (FHasExtras || Value)
+            StoreCheckpoint(Value);
+    }
 
     bool ContinuesPara() const { return (ItemOptions & dvioContinuesPara) != 0; }
     bool PageBreakBefore() const { return (ItemOptions & dvioPageBreakBefore) != 0; }
@@ -278,7 +294,24 @@ public:
 protected:
     // Calls the document's jump handler when the item is a hyperlink for DVData's style sheet.
     void JumpClick(TCustomDVData* DVData);
+
+private:
+    static const TDVTag NoTag;
+    // Whether the item has an entry in the store of item extras.
+    bool FHasExtras = false;
+
+    const TDVTag& ExtraTag() const;
+    TDVCPInfo* ExtraCheckpoint() const;
+    void StoreItemTag(TDVTag Value);
+    void StoreCheckpoint(TDVCPInfo* Value);
+    // The item's entry, made when it has none.
+    TDVItemExtra& ExtraToChange();
+    // Drops the item's entry when it holds nothing any more.
+    void DropIfEmpty(const TDVItemExtra& Extra);
 };
+
+// Documents hold millions of items: keep the base of them small.
+static_assert(sizeof(void*) != 8 || sizeof(TCustomDVItemInfo) == 32);
 
 // Text in a text style: StyleNo is the style, the characters are the list entry's text.
 class TDVTextItemInfo : public TCustomDVItemInfo {

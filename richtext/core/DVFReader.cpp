@@ -349,7 +349,7 @@ private:
     {
         std::unique_ptr<TCustomDVItemInfo> Item = CreateItemByStyleNo(Header.StyleNo, &FData);
         AssignOptions(*Item, Header.Options);
-        Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
+        Item->SetItemTag(CopyTag(Header.Tag, FTagsArePChars));
         if (FEditorInsert && IsInsertProtected(Header.StyleNo))
             return;
         ConvertTextForStyle(*Item, Text);
@@ -364,7 +364,7 @@ private:
             return;
         }
         AssignOptions(*Header.Item, Header.Options);
-        Header.Item->ItemTag = CopyTag(Header.Tag, FTagsArePChars);
+        Header.Item->SetItemTag(CopyTag(Header.Tag, FTagsArePChars));
         Header.Item->AfterLoading(dvlfDVF);
         std::string Name;
         if (auto* Break = dynamic_cast<TDVBreakItemInfo*>(Header.Item.get())) {
@@ -906,14 +906,14 @@ private:
             return;
         if (FEditorInsert) {
             FWaitingCP->CPItem = Item;
-            Item->Checkpoint = FWaitingCP;
+            Item->SetCheckpoint(FWaitingCP);
             FWaitingCP = nullptr;
             return;
         }
         TDVCPInfo* CP = FWaitingCP;
         FWaitingCP = nullptr;
         FData.AttachPendingCheckpoint(Item, FCPAfter, CP);
-        FCPAfter = Item->Checkpoint;
+        FCPAfter = Item->Checkpoint();
         ++FData.CheckpointCount;
     }
 

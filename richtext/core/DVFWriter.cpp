@@ -89,7 +89,7 @@ void AddItemHeader(TDVFRecordBuffer& Out, const TDVFHeaderForm& Form, const TCus
         Out.AddNumber(Item.ParaNo);
     Out.AddFields({Options, BodyFormat});
     Out.Add(' ');
-    AddTag(Out, Form.TagsArePChars, Item.ItemTag);
+    AddTag(Out, Form.TagsArePChars, Item.ItemTag());
 }
 
 class TDVFWriter {
@@ -280,8 +280,8 @@ private:
         const std::string_view Part(DVFCharRange(FData.GetItemText(ItemNo), From, To, TwoByte));
         if (Part.empty() && Continues)
             return;
-        if (AtStart && Item->Checkpoint)
-            WriteCheckpoint(*Item->Checkpoint);
+        if (AtStart && Item->Checkpoint())
+            WriteCheckpoint(*Item->Checkpoint());
         WriteHeader(*Item, 1, Continues, 0);
         FOut.EndLine();
         WriteTextLine(Part, TwoByte);
@@ -303,8 +303,8 @@ private:
         for (int32_t ItemNo = First; ItemNo <= Last;) {
             const TCustomDVItemInfo* Item = FData.GetItem(ItemNo);
             const bool ForceContinue = ContinueFirst && ItemNo == First;
-            if (Item->Checkpoint)
-                WriteCheckpoint(*Item->Checkpoint);
+            if (Item->Checkpoint())
+                WriteCheckpoint(*Item->Checkpoint());
             if (Item->StyleNo >= 0) {
                 const int32_t GroupLast = ForceContinue ? ItemNo : LastOfTextGroup(ItemNo, Last);
                 WriteTextRecord(ItemNo, GroupLast, ForceContinue);
@@ -326,9 +326,9 @@ private:
             return Last;
         while (Last + 1 <= Limit) {
             const TCustomDVItemInfo* Next = FData.GetItem(Last + 1);
-            if (Next->StyleNo != Head->StyleNo || Next->ParaNo != Head->ParaNo || Next->Checkpoint ||
+            if (Next->StyleNo != Head->StyleNo || Next->ParaNo != Head->ParaNo || Next->Checkpoint() ||
                 (Next->ItemOptions & DVFItemOptionBits) != (Head->ItemOptions & DVFItemOptionBits) ||
-                !TagsEqual(Next->ItemTag, Head->ItemTag, FForm.TagsArePChars))
+                !TagsEqual(Next->ItemTag(), Head->ItemTag(), FForm.TagsArePChars))
                 break;
             ++Last;
         }
@@ -360,8 +360,8 @@ private:
         else if (auto* Control = dynamic_cast<TDVControlItemInfo*>(Item))
             WriteControl(ItemNo, *Control, Continues);
         else
-            Item->SaveDVF(FOut.Stream(), &FData, Continues, std::string(FData.GetItemText(ItemNo)), Item->ParaNo,
-                          ItemNo);
+            Item->SaveDVF(FOut.Stream(), &FData, Continues, std::string(FData.GetItemText(ItemNo)),
+                          Item->ParaNo, ItemNo);
     }
 
     void WriteMarker(const TDVMarkerItemInfo& Marker, bool Continues)

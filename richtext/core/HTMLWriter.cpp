@@ -329,8 +329,8 @@ private:
                 else
                     StartParagraph(i);
             }
-            if (Item->Checkpoint)
-                Anchor(*Item->Checkpoint);
+            if (Item->Checkpoint())
+                Anchor(*Item->Checkpoint());
             const std::string Href = Target(i);
             if (!Href.empty())
                 Write("<A href=\"" + Href + "\">");
@@ -533,8 +533,8 @@ private:
                 else
                     StartParagraph(i);
             }
-            if (Item->Checkpoint)
-                WriteAnchor(*Item->Checkpoint, FAnchorPrefix);
+            if (Item->Checkpoint())
+                WriteAnchor(*Item->Checkpoint(), FAnchorPrefix);
             const std::string Href = Target(i);
             if (Item->StyleNo >= 0) {
                 WriteText(i, Href);

@@ -96,8 +96,8 @@ std::unique_ptr<TCustomDVItemInfo> CloneItem(const TCustomDVItemInfo& Source, TC
         return nullptr;
     std::unique_ptr<TCustomDVItemInfo> Item = Type->Factory(DVData);
     Item->AssignProperties(Source);
-    Item->Checkpoint = CopyCheckpoint(Source.Checkpoint, TagsArePChars).release();
-    Item->ItemTag = CopyTag(Source.ItemTag, TagsArePChars);
+    Item->SetCheckpoint(CopyCheckpoint(Source.Checkpoint(), TagsArePChars).release());
+    Item->SetItemTag(CopyTag(Source.ItemTag(), TagsArePChars));
     return Item;
 }
 

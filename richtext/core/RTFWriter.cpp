@@ -440,8 +440,8 @@ private:
                         WriteParagraphStart(i, Item);
                 }
             }
-            if (Item->Checkpoint)
-                WriteBookmark(*Item->Checkpoint);
+            if (Item->Checkpoint())
+                WriteBookmark(*Item->Checkpoint());
             const std::string Target = HypertextTarget(FData, *Item);
             if (Target != FLinkTarget) {
                 WriteEndOfLink();

@@ -502,11 +502,11 @@ bool BackspaceWholeItem(TEditData& Data, int32_t I, TKeyDeletion& R)
         TCustomDVItemInfo* Empty = NewEmptyTextItem(Data, Data.CurTextStyleNo(), Data.CurParaStyleNo());
         Empty->ItemOptions |= Item->ItemOptions & (dvioContinuesPara | dvioLineBreakBefore);
         if (IsText(Data, I))
-            Empty->ItemTag = CopyTag(Item->ItemTag, Data.GetOptions().Contains(dvoTagsArePChars));
+            Empty->SetItemTag(CopyTag(Item->ItemTag(), Data.GetOptions().Contains(dvoTagsArePChars)));
         std::unique_ptr<TDVCPInfo> Checkpoint;
-        if (Item->Checkpoint) {
+        if (Item->Checkpoint()) {
             Checkpoint = std::make_unique<TDVCPInfo>();
-            Checkpoint->AssignFrom(*Item->Checkpoint, Data.GetOptions().Contains(dvoTagsArePChars));
+            Checkpoint->AssignFrom(*Item->Checkpoint(), Data.GetOptions().Contains(dvoTagsArePChars));
         }
         Data.InsertItem(I + 1, std::string(), Empty, false, R.WidthChanged);
         Data.DeleteItem(I, R.WidthChanged);
@@ -718,7 +718,7 @@ void EnterAtParaEdge(TEditData& Data, int32_t ItemNo, bool AtEnd, bool Shift, in
         TextStyle = 0;
     TCustomDVItemInfo* Empty =
         NewEmptyTextItem(Data, TextStyle, Shift ? Item->ParaNo : Data.CurParaStyleNo());
-    Empty->ItemTag = CopyTag(Item->ItemTag, Data.GetOptions().Contains(dvoTagsArePChars));
+    Empty->SetItemTag(CopyTag(Item->ItemTag(), Data.GetOptions().Contains(dvoTagsArePChars)));
     const int32_t Marker = Shift ? -1 : ParaMarker(Data, ItemNo);
     if (AtEnd) {
         int32_t Index = ItemNo + 1;

@@ -207,13 +207,13 @@ bool TDVEditDVData::InsertItemAtCaret(TCustomDVItemInfo* Item, std::string Text,
     if (IsBreak)
         Item->ParaNo = 0;
 
-    if (CopyTag && Item->StyleNo >= 0 && Item->ItemTag.IsNil() && Item->ItemTag.Value == 0) {
+    if (CopyTag && Item->StyleNo >= 0 && Item->ItemTag().IsBlank()) {
         for (const int32_t Neighbour : {Index - 1, Index}) {
             if (Neighbour < 0 || Neighbour >= ItemCount())
                 continue;
             const TCustomDVItemInfo* Other = GetItem(Neighbour);
-            if (Other->StyleNo == Item->StyleNo && (!Other->ItemTag.IsNil() || Other->ItemTag.Value != 0)) {
-                Item->ItemTag = ::CopyTag(Other->ItemTag, TagsArePChars());
+            if (Other->StyleNo == Item->StyleNo && !Other->ItemTag().IsBlank()) {
+                Item->SetItemTag(::CopyTag(Other->ItemTag(), TagsArePChars()));
                 break;
             }
         }
@@ -559,11 +559,11 @@ void TDVEditDVData::RecordInsertedBlock(int32_t First, int32_t Last, bool& Width
     std::vector<std::pair<int32_t, TDVCPInfo*>> Checkpoints;
     for (int32_t i = First; i <= Last; ++i) {
         TCustomDVItemInfo* Item = GetItem(i);
-        TDVCPInfo* CP = Item->Checkpoint;
+        TDVCPInfo* CP = Item->Checkpoint();
         if (CP && CP->CPItem == Item && (CP->CPPrev || CP->CPNext || FirstCheckpoint == CP))
             continue;
         if (CP) {
-            Item->Checkpoint = nullptr;
+            Item->SetCheckpoint(nullptr);
             Checkpoints.emplace_back(i, CP);
         }
     }

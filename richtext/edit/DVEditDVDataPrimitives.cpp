@@ -75,7 +75,7 @@ void TDVEditDVData::DeleteItem(int32_t ItemNo, bool& WidthChanged)
 {
     CheckItemNo(ItemNo);
     const int32_t OldWidth = ParaWidthAt(ItemNo);
-    if (GetItem(ItemNo)->Checkpoint)
+    if (GetItem(ItemNo)->Checkpoint())
         DeleteCheckpoint(ItemNo);
     TCustomDVItemInfo* Item = GetItem(ItemNo);
     if (Item == PartialSelectedItem())
@@ -107,7 +107,7 @@ void TDVEditDVData::DeleteItems(int32_t First, int32_t Last, bool& WidthChanged)
         return;
     const int32_t OldWidth = RangeWidth(First, Last);
     for (int32_t i = Last; i >= First; --i)
-        if (GetItem(i)->Checkpoint)
+        if (GetItem(i)->Checkpoint())
             DeleteCheckpoint(i);
     if (PartialSelectedItem() && GetItemNo(PartialSelectedItem()) >= First &&
         GetItemNo(PartialSelectedItem()) <= Last)
@@ -178,8 +178,8 @@ void TDVEditDVData::InsertItem(int32_t Index, std::string Text, TCustomDVItemInf
     std::unique_ptr<TCustomDVItemInfo> Owned(Item);
     if (Index < 0 || Index > ItemCount())
         throw EDocViewError(ResourceStrings::SDVItemIndexOutOfBounds);
-    TDVCPInfo* Checkpoint = Item->Checkpoint;
-    Item->Checkpoint = nullptr;
+    TDVCPInfo* Checkpoint = Item->Checkpoint();
+    Item->SetCheckpoint(nullptr);
     std::unique_ptr<TDVCPInfo> OwnedCheckpoint(Checkpoint);
     InsertItemRaw(Index, std::move(Text), Owned.release(), Attach);
     WidthChanged = WidthCrossesDocument(0, ParaWidthAt(Index), false);
@@ -207,9 +207,9 @@ void TDVEditDVData::InsertItemList(int32_t Index, TDVItemList& List, bool Attach
     // the block for each insertion, never the part of the block already placed.
     for (int32_t i = Count - 1; i >= 0; --i) {
         TCustomDVItemInfo* Item = List.Item(i);
-        if (Item->Checkpoint) {
-            Checkpoints.emplace_back(i, Item->Checkpoint);
-            Item->Checkpoint = nullptr;
+        if (Item->Checkpoint()) {
+            Checkpoints.emplace_back(i, Item->Checkpoint());
+            Item->SetCheckpoint(nullptr);
         }
         InsertItemRaw(Index + Count - 1 - i, std::string(List.ItemText(i)), Item, Attach);
     }
@@ -443,13 +443,13 @@ void TDVEditDVData::SetItemTag(int32_t ItemNo, const TDVTag& Tag, bool NoCopy)
     CheckItemNo(ItemNo);
     TCustomDVItemInfo* Item = GetItem(ItemNo);
     const bool StringTags = TagsArePChars();
-    if (TagsEqual(Item->ItemTag, Tag, StringTags))
+    if (TagsEqual(Item->ItemTag(), Tag, StringTags))
         return;
     auto Undo = std::make_unique<TDVUndoTagInfo>();
     Undo->ItemNo = ItemNo;
-    Undo->WasTag = Item->ItemTag;
+    Undo->WasTag = Item->ItemTag();
     Undo->TagsArePChars = StringTags;
-    Item->ItemTag = NoCopy ? Tag : CopyTag(Tag, StringTags);
+    Item->SetItemTag(NoCopy ? Tag : CopyTag(Tag, StringTags));
     RecordUndo(Undo.release());
 }
 
@@ -467,7 +467,7 @@ void TDVEditDVData::AddCheckpoint(int32_t ItemNo, TDVCPInfo* CP)
     } else {
         CheckItemNo(ItemNo);
         TCustomDVItemInfo* Item = GetItem(ItemNo);
-        if (Item->Checkpoint)
+        if (Item->Checkpoint())
             throw EDocViewError(ResourceStrings::SDVCheckpointError);
         CP->CPNext = CP->CPPrev = nullptr;
         TDVCPInfo* Linked = Owned.release();
@@ -490,11 +490,11 @@ void TDVEditDVData::DeleteCheckpoint(int32_t ItemNo)
         --CheckpointCount;
     } else {
         CheckItemNo(ItemNo);
-        CP = GetItem(ItemNo)->Checkpoint;
+        CP = GetItem(ItemNo)->Checkpoint();
         if (!CP)
             throw EDocViewError(ResourceStrings::SDVCheckpointError);
         UnlinkCheckpoint(CP, true);
-        GetItem(ItemNo)->Checkpoint = nullptr;
+        GetItem(ItemNo)->SetCheckpoint(nullptr);
     }
     if (TDVUndoList* List = GetUndoListForRecording()) {
         auto Undo = std::make_unique<TDVUndoDeleteCPInfo>();
@@ -591,8 +591,8 @@ void TDVEditDVData::JoinWithNext(int32_t ItemNo, bool& WidthChanged)
     const bool UnicodeDiffers = ((First->ItemOptions ^ Second->ItemOptions) & dvioUnicode) != 0;
     if (UnicodeDiffers && !GetItemText(ItemNo + 1).empty()) {
         // The empty first item goes; the second takes over its paragraph start.
-        if (First->Checkpoint && !Second->Checkpoint)
-            AddCheckpoint(ItemNo + 1, CopyCheckpoint(First->Checkpoint, TagsArePChars()).release());
+        if (First->Checkpoint() && !Second->Checkpoint())
+            AddCheckpoint(ItemNo + 1, CopyCheckpoint(First->Checkpoint(), TagsArePChars()).release());
         // The second starts what the first started: a paragraph (with its page break) or a line.
         if (!First->ContinuesPara()) {
             if (Second->ContinuesPara()) {
@@ -608,8 +608,8 @@ void TDVEditDVData::JoinWithNext(int32_t ItemNo, bool& WidthChanged)
         WidthChanged = WidthChanged || Changed;
         return;
     }
-    if (Second->Checkpoint && !First->Checkpoint)
-        AddCheckpoint(ItemNo, CopyCheckpoint(Second->Checkpoint, TagsArePChars()).release());
+    if (Second->Checkpoint() && !First->Checkpoint())
+        AddCheckpoint(ItemNo, CopyCheckpoint(Second->Checkpoint(), TagsArePChars()).release());
     const bool FirstWasEmpty = GetItemText(ItemNo).empty();
     const int32_t SecondStyle = Second->StyleNo;
     InsertSubstring(ItemNo, GetOffsAfterItem(ItemNo), std::string(GetItemText(ItemNo + 1)), Changed);
@@ -631,7 +631,7 @@ TCustomDVItemInfo* TDVEditDVData::SplitCopyTextItem(int32_t ItemNo)
     Item->ItemOptions = Source->ItemOptions & dvioUnicode;
     if (Source->ContinuesPara())
         Item->ItemOptions |= dvioContinuesPara;
-    Item->ItemTag = CopyTag(Source->ItemTag, TagsArePChars());
+    Item->SetItemTag(CopyTag(Source->ItemTag(), TagsArePChars()));
     return Item.release();
 }
 
@@ -644,9 +644,9 @@ bool TDVEditDVData::CopyListMarkerToPara(int32_t ParaItem, int32_t Index, bool R
     std::unique_ptr<TCustomDVItemInfo> Copy = CloneItem(*Marker, this, TagsArePChars());
     if (auto* NewMarker = dynamic_cast<TDVMarkerItemInfo*>(Copy.get()))
         NewMarker->Reset = false;
-    if (Copy->Checkpoint) {
-        delete Copy->Checkpoint;
-        Copy->Checkpoint = nullptr;
+    if (Copy->Checkpoint()) {
+        delete Copy->Checkpoint();
+        Copy->SetCheckpoint(nullptr);
     }
     Copy->ItemOptions &= ~(dvioContinuesPara | dvioLineBreakBefore | dvioPageBreakBefore);
     if (ParaNo >= 0)

@@ -58,8 +58,6 @@ private:
 // The tag of an item or a checkpoint. A control keeps either integer tags or, with string tags
 // (dvoTagsArePChars), owned texts where "no text" is the nil tag; which of the two applies is the
 // control's option, passed to the routines below as TagsArePChars.
-// (The text comes first: an item that holds a tag lays its next numbers in the four bytes after
-// the value, which the tag as a whole would round up to a multiple of eight.)
 struct TDVTag {
     TDVTagText Text;
     int32_t Value = 0;
@@ -67,6 +65,8 @@ struct TDVTag {
     static TDVTag Integer(int32_t Value) { return {std::nullopt, Value}; }
     static TDVTag String(std::string Text) { return {std::move(Text), 0}; }
     bool IsNil() const { return !Text.has_value(); }
+    // Neither a text nor a value: what an item without a tag holds.
+    bool IsBlank() const { return IsNil() && Value == 0; }
 };
 
 // The tag as the control keeps it: its own copy of a string tag, or the integer.

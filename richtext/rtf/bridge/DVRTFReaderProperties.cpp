@@ -262,11 +262,13 @@ private:
         if (!Viewer) {
             // With no viewer to ask, a document that keeps string tags keeps the target as the tag.
             if (FRoot.GetOptions().Contains(dvoTagsArePChars))
-                Item.ItemTag = TDVTag::String(Link.Target);
+                Item.SetItemTag(TDVTag::String(Link.Target));
             return;
         }
         std::string ItemName;
-        Viewer->DoReadHyperlink(Link.Target, Link.Extras, dvsfRTF, Item.StyleNo, Item.ItemTag, ItemName);
+        TDVTag Tag = Item.ItemTag();
+        Viewer->DoReadHyperlink(Link.Target, Link.Extras, dvsfRTF, Item.StyleNo, Tag, ItemName);
+        Item.SetItemTag(std::move(Tag));
     }
 
     // ----- Text -----
@@ -373,7 +375,7 @@ private:
         const int32_t ParaNo = StartItem(Position);
         std::unique_ptr<TDVGraphicItemInfo> Item =
             MakeRTFPictureItem(FTarget.Data, FSheet, Picture, std::move(Graphic), StyleNo == dvsHotPicture);
-        Item->ItemTag = Tag;
+        Item->SetItemTag(Tag);
         Insert(std::move(Item), std::string(), Position, ParaNo);
     }
 

@@ -191,7 +191,7 @@ TEST_F(CustomDVDataTest, ItemCarryingACheckpointGetsOneOfTheDocument)
     TDVCPInfo Source;
     Source.CPName = "mark";
     auto Item = std::make_unique<TDVTextItemInfo>(&Data);
-    Item->Checkpoint = CopyCheckpoint(&Source, false).release();
+    Item->SetCheckpoint(CopyCheckpoint(&Source, false).release());
     Data.AddItem("x", Item.release());
     ASSERT_NE(Data.GetItemCheckpoint(0), nullptr);
     EXPECT_EQ(Data.GetItemCheckpoint(0)->CPName, "mark");
@@ -207,7 +207,7 @@ TEST_F(CustomDVDataTest, LinkCheckpointInOrderKeepsItemOrder)
         auto* CP = new TDVCPInfo();
         CP->CPName = Name;
         CP->CPItem = Data.GetItem(ItemNo);
-        Data.GetItem(ItemNo)->Checkpoint = CP;
+        Data.GetItem(ItemNo)->SetCheckpoint(CP);
         ++Data.CheckpointCount;
         Data.LinkCheckpointInOrder(CP, ItemNo);
     };

@@ -288,11 +288,11 @@ TEST_F(DVFTest, DocumentRoundTripsWithCheckpointsTagsAndPendingCheckpoint)
     TDVFTestData Copy(&Sheet, {dvoTagsArePChars});
     ASSERT_TRUE(Load(Copy, Bytes));
     EXPECT_EQ(Describe(Copy), Describe(Doc));
-    ASSERT_TRUE(Copy.GetItem(0)->Checkpoint);
-    EXPECT_EQ(Copy.GetItem(0)->Checkpoint->CPName, "start here");
-    EXPECT_TRUE(Copy.GetItem(0)->Checkpoint->CPRaiseEvent);
-    EXPECT_EQ(*Copy.GetItem(0)->Checkpoint->ItemTag.Text, "a tag");
-    EXPECT_EQ(*Copy.GetItem(1)->ItemTag.Text, "x y");
+    ASSERT_TRUE(Copy.GetItem(0)->Checkpoint());
+    EXPECT_EQ(Copy.GetItem(0)->Checkpoint()->CPName, "start here");
+    EXPECT_TRUE(Copy.GetItem(0)->Checkpoint()->CPRaiseEvent);
+    EXPECT_EQ(*Copy.GetItem(0)->Checkpoint()->ItemTag.Text, "a tag");
+    EXPECT_EQ(*Copy.GetItem(1)->ItemTag().Text, "x y");
     ASSERT_TRUE(Copy.PendingCheckpoint);
     EXPECT_EQ(Copy.PendingCheckpoint->CPName, "end");
     EXPECT_EQ(Copy.CheckpointCount, 2);
@@ -846,8 +846,8 @@ TEST_F(DVFEveryKindTest, RoundTripsInHexAndBinary)
         Copy.DVFOptions = Doc.DVFOptions;
         ASSERT_TRUE(Load(Copy, Bytes)) << Binary;
         EXPECT_EQ(Describe(Copy), Describe(Doc)) << Binary;
-        ASSERT_TRUE(Copy.GetItem(0)->Checkpoint && Copy.PendingCheckpoint) << Binary;
-        EXPECT_EQ(Copy.GetItem(0)->Checkpoint->CPName, "first");
+        ASSERT_TRUE(Copy.GetItem(0)->Checkpoint() && Copy.PendingCheckpoint) << Binary;
+        EXPECT_EQ(Copy.GetItem(0)->Checkpoint()->CPName, "first");
         EXPECT_EQ(Copy.PendingCheckpoint->CPName, "last");
         // The bodies are written again from what was read: pictures, the control and the styles
         // came back whole.

@@ -367,9 +367,9 @@ TEST_F(SelectionTest, CheckpointVisibility)
     }
     Data.AddPendingCheckpoint("end", true, {});
     Data.Format();
-    TDVCPInfo* AtZero = Data.GetItem(0)->Checkpoint;
-    TDVCPInfo* AtTen = Data.GetItem(10)->Checkpoint;
-    TDVCPInfo* AtTwenty = Data.GetItem(20)->Checkpoint;
+    TDVCPInfo* AtZero = Data.GetItem(0)->Checkpoint();
+    TDVCPInfo* AtTen = Data.GetItem(10)->Checkpoint();
+    TDVCPInfo* AtTwenty = Data.GetItem(20)->Checkpoint();
     TDVCPInfo* End = Data.PendingCheckpoint;
     ASSERT_TRUE(AtZero && AtTen && AtTwenty && End);
 

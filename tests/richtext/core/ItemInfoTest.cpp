@@ -15,6 +15,7 @@
 #include "richtext/core/BreakItemInfo.h"
 #include "richtext/core/BulletItemInfo.h"
 #include "richtext/core/ControlItemInfo.h"
+#include "richtext/core/DVItemExtras.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/ItemRegistry.h"
 #include "richtext/core/MarkerItemInfo.h"
@@ -142,12 +143,12 @@ TEST_F(ItemInfoTest, CloneOfEachKindEqualsItsSource)
         Item.StyleNo = StyleNo;
         Item.ParaNo = 3;
         Item.ItemOptions = dvioLineBreakBefore | dvioUnicode;
-        Item.ItemTag = TDVTag::String("tag");
+        Item.SetItemTag(TDVTag::String("tag"));
         auto* CP = new TDVCPInfo();
         CP->CPName = "cp";
         CP->CPRaiseEvent = true;
         CP->ItemTag = TDVTag::String("cp tag");
-        Item.Checkpoint = CP;
+        Item.SetCheckpoint(CP);
     };
     auto Rect = [](TDVRectItemInfo& Item) {
         Item.MinHeightOnPage = 40;
@@ -200,12 +201,12 @@ TEST_F(ItemInfoTest, CloneOfEachKindEqualsItsSource)
         EXPECT_EQ(Clone->StyleNo, Source->StyleNo);
         EXPECT_EQ(Clone->ParaNo, 3);
         EXPECT_EQ(Clone->ItemOptions, Source->ItemOptions);
-        EXPECT_EQ(Clone->ItemTag.Text, std::optional<std::string>("tag"));
-        ASSERT_NE(Clone->Checkpoint, nullptr);
-        EXPECT_NE(Clone->Checkpoint, Source->Checkpoint);
-        EXPECT_EQ(Clone->Checkpoint->CPName, "cp");
-        EXPECT_TRUE(Clone->Checkpoint->CPRaiseEvent);
-        EXPECT_EQ(Clone->Checkpoint->ItemTag.Text, std::optional<std::string>("cp tag"));
+        EXPECT_EQ(Clone->ItemTag().Text, std::optional<std::string>("tag"));
+        ASSERT_NE(Clone->Checkpoint(), nullptr);
+        EXPECT_NE(Clone->Checkpoint(), Source->Checkpoint());
+        EXPECT_EQ(Clone->Checkpoint()->CPName, "cp");
+        EXPECT_TRUE(Clone->Checkpoint()->CPRaiseEvent);
+        EXPECT_EQ(Clone->Checkpoint()->ItemTag.Text, std::optional<std::string>("cp tag"));
         if (const auto* R = dynamic_cast<const TDVRectItemInfo*>(Source.get())) {
             const auto& C = dynamic_cast<const TDVRectItemInfo&>(*Clone);
             EXPECT_EQ(C.MinHeightOnPage, R->MinHeightOnPage);
@@ -246,6 +247,57 @@ TEST_F(ItemInfoTest, CloneOfEachKindEqualsItsSource)
             EXPECT_EQ(C.StartFrom, M->StartFrom);
             EXPECT_EQ(C.Reset, M->Reset);
         }
+    }
+}
+
+// A tag or a checkpoint takes an entry of the store of item extras only while the item has one (an
+// empty string is a tag, a zero integer is none), and the item's end drops the entry.
+TEST_F(ItemInfoTest, TagAndCheckpointTakeAnEntryOnlyWhileTheItemHasOne)
+{
+    const size_t Before = TDVItemExtras::Instance().Count();
+    auto Entries = [&] { return TDVItemExtras::Instance().Count() - Before; };
+    struct Case {
+        const char* name;
+        TDVTag tag;
+        bool checkpoint;
+        bool isTag;
+    };
+    const Case Cases[] = {
+        {"nothing", TDVTag(), false, false},
+        {"zero integer", TDVTag::Integer(0), false, false},
+        {"integer", TDVTag::Integer(7), false, true},
+        {"empty string", TDVTag::String(""), false, true},
+        {"string", TDVTag::String("x"), false, true},
+        {"checkpoint alone", TDVTag(), true, false},
+        {"string and checkpoint", TDVTag::String("x"), true, true},
+    };
+    const TDVTextItemInfo Neighbour(&Data);
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        auto Item = std::make_unique<TDVTextItemInfo>(&Data);
+        TDVCPInfo* CP = c.checkpoint ? new TDVCPInfo() : nullptr;
+        Item->SetItemTag(c.tag);
+        Item->SetCheckpoint(CP);
+        EXPECT_EQ(Entries(), c.isTag || c.checkpoint ? 1u : 0u);
+        EXPECT_EQ(Item->ItemTag().Text, c.tag.Text);
+        EXPECT_EQ(Item->ItemTag().Value, c.tag.Value);
+        EXPECT_EQ(Item->Checkpoint(), CP);
+        EXPECT_TRUE(Neighbour.ItemTag().IsNil());
+        EXPECT_EQ(Neighbour.Checkpoint(), nullptr);
+
+        // Taking one away keeps the other.
+        Item->SetCheckpoint(nullptr);
+        EXPECT_EQ(Entries(), c.isTag ? 1u : 0u);
+        EXPECT_EQ(Item->ItemTag().Text, c.tag.Text);
+        Item->SetCheckpoint(CP);
+        Item->SetItemTag(TDVTag());
+        EXPECT_EQ(Entries(), c.checkpoint ? 1u : 0u);
+        EXPECT_EQ(Item->Checkpoint(), CP);
+
+        // The item frees the checkpoint it still carries.
+        Item->SetItemTag(c.tag);
+        Item.reset();
+        EXPECT_EQ(Entries(), 0u);
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(Primitives, EachChangeRecordsOneItemAndUndoRestoresTheItems)
         EXPECT_EQ(Texts(), Before) << C.Name;
         EXPECT_EQ(Starts(), StartsBefore) << C.Name;
         EXPECT_EQ(Data->GetItemStyle(1), 0) << C.Name;
-        EXPECT_EQ(Data->GetItem(0)->ItemTag.Value, 0) << C.Name;
+        EXPECT_EQ(Data->GetItem(0)->ItemTag().Value, 0) << C.Name;
     }
 }
 
@@ -185,13 +185,13 @@ TEST_F(Primitives, JoiningKeepsTheSecondItemsCheckpoint)
     Data->BeginUndoSequence(gkInsert, false);
     Data->JoinWithNext(0, WidthChanged);
     EXPECT_EQ(Texts(), (Strings{"abcd"}));
-    ASSERT_NE(Data->GetItem(0)->Checkpoint, nullptr);
-    EXPECT_EQ(Data->GetItem(0)->Checkpoint->CPName, "here");
+    ASSERT_NE(Data->GetItem(0)->Checkpoint(), nullptr);
+    EXPECT_EQ(Data->GetItem(0)->Checkpoint()->CPName, "here");
     EXPECT_EQ(Data->CheckpointCount, 1);
     Undo();
     EXPECT_EQ(Texts(), (Strings{"ab", "cd"}));
-    EXPECT_EQ(Data->GetItem(0)->Checkpoint, nullptr);
-    ASSERT_NE(Data->GetItem(1)->Checkpoint, nullptr);
+    EXPECT_EQ(Data->GetItem(0)->Checkpoint(), nullptr);
+    ASSERT_NE(Data->GetItem(1)->Checkpoint(), nullptr);
     EXPECT_EQ(Data->CheckpointCount, 1);
 }
 

@@ -86,9 +86,9 @@ private:
                     for (int32_t c = 0; c < Table->ColCount(); ++c)
                         if (TDVTableCellData* Cell = Table->GetCell(r, c))
                             NumberLinksOf(*Cell);
-            } else if (Item->ItemTag.Text && Item->GetBoolPropertyForStyle(dvbsJump, &FStyle)) {
+            } else if (Item->ItemTag().Text && Item->GetBoolPropertyForStyle(dvbsJump, &FStyle)) {
                 Item->JumpID = static_cast<int32_t>(FTargets.size());
-                FTargets.push_back(*Item->ItemTag.Text);
+                FTargets.push_back(*Item->ItemTag().Text);
             }
         }
     }

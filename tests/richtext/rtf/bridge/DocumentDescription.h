@@ -52,8 +52,8 @@ inline std::string DescribedRunAttributes(TCustomDVData& Data, int32_t ItemNo,
         Add(std::to_string(Style.Size()) + "pt");
     if (Style.VShift() != 0)
         Add(Style.VShift() > 0 ? "raised" : "lowered");
-    if (const TCustomDVItemInfo* Item = Data.GetItem(ItemNo); Item->ItemTag.Text)
-        Add("link " + *Item->ItemTag.Text);
+    if (const TCustomDVItemInfo* Item = Data.GetItem(ItemNo); Item->ItemTag().Text)
+        Add("link " + *Item->ItemTag().Text);
     return Out;
 }
 

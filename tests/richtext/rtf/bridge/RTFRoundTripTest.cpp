@@ -91,8 +91,8 @@ struct TLinkedView {
                                   std::string&) { Tag = TDVTag::String(Target); };
         View.OnURLNeeded = [this](TCustomDocView*, int32_t Id, std::string& URL) {
             for (int32_t i = 0; i < Data().ItemCount(); ++i)
-                if (Data().GetItem(i)->JumpID == Id && Data().GetItem(i)->ItemTag.Text)
-                    URL = *Data().GetItem(i)->ItemTag.Text;
+                if (Data().GetItem(i)->JumpID == Id && Data().GetItem(i)->ItemTag().Text)
+                    URL = *Data().GetItem(i)->ItemTag().Text;
         };
     }
     ~TLinkedView() { Data().Clear(); }
@@ -104,7 +104,7 @@ struct TLinkedView {
     {
         int32_t Next = 0;
         for (int32_t i = 0; i < Data().ItemCount(); ++i)
-            if (Data().GetItem(i)->ItemTag.Text)
+            if (Data().GetItem(i)->ItemTag().Text)
                 Data().GetItem(i)->JumpID = Next++;
     }
 
@@ -248,12 +248,12 @@ void AddShapes(TCustomDVData& Data, const std::string& Where, std::vector<TItemS
             Text = static_cast<const TJPEGImage*>(Item->GetImage())->Data();
         } else if (Table) {
             Text = "table " + GridOf(*Table);
-        } else if (Item->ItemTag.Text) {
-            Text += " -> " + *Item->ItemTag.Text;
+        } else if (Item->ItemTag().Text) {
+            Text += " -> " + *Item->ItemTag().Text;
         }
         // A marker's paragraph style comes from the list level's indents, not the paragraph.
-        Items.push_back({Item->StyleNo, Item->StyleNo == dvsListMarker ? -1 : Item->ParaNo, Item->IsParaStart(),
-                         Where + Text});
+        Items.push_back({Item->StyleNo, Item->StyleNo == dvsListMarker ? -1 : Item->ParaNo,
+                         Item->IsParaStart(), Where + Text});
         if (Table)
             for (int32_t r = 0; r < Table->RowCount(); ++r)
                 for (int32_t c = 0; c < Table->ColCount(); ++c)
