@@ -187,17 +187,27 @@ LRESULT TNativeRichEdit::TImpl::StreamIn(uint32_t Format, TEditStream* Stream)
         bytes.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
     }
     const int32_t before = Text.Length();
+    const bool whole = !(Format & SFF_SELECTION);
     // A whole new text shows its first page without waiting for the layout of the rest.
     const bool followed = FollowReportedSize;
-    FollowReportedSize = !(Format & SFF_SELECTION);
+    FollowReportedSize = whole;
+    // ... and is laid out once it is read, not at the old width while it is read.
+    const bool layOutAfter = whole && Redraw && Wrap;
+    if (layOutAfter) {
+        Text.Document().Document().setPageSize(QSizeF(0, 0));
+        LayoutWidth = INT32_MIN;
+    }
     StreamingIn = true;
     const bool read = Text.StreamIn(bytes, Format);
     StreamingIn = false;
     if (!read) {
         FollowReportedSize = followed;
+        UpdateLayout();
         Stream->dwError = EditStreamReadError;
         return 0;
     }
+    if (layOutAfter)
+        PresumeVerticalBar();
     UpdateLayout();
     ScrollTo(0, 0);
     Invalidate();

@@ -51,6 +51,8 @@ struct TNativeRichEdit::TImpl {
     QScrollBar* VBar = nullptr;
     QScrollBar* HBar = nullptr;
     bool SyncingBars = false;
+    // The vertical bar is shown ahead of the layout of a new text (see PresumeVerticalBar).
+    bool PresumedVBar = false;
     // The size the text's layout last reported. A text streamed in whole is laid out bit by bit
     // after it is shown; until the text changes again or a command needs the whole size, the
     // scroll bars follow these reports rather than have the whole text laid out at once.
@@ -105,6 +107,9 @@ struct TNativeRichEdit::TImpl {
     // Lays the text out for the view's width (when wrapping) and fits the scroll bars.
     void UpdateLayout();
     void UpdateScrollBars();
+    // Before a new text's first layout: shows the vertical bar when the text's paragraphs alone,
+    // a line each, overfill the view, so that the text is laid out once at the width the bar leaves.
+    void PresumeVerticalBar();
     // The size the scroll bars show (see ReportedSize).
     QSizeF ShownSize() const;
     // The size of the whole text, laid out to its end.

@@ -1,6 +1,7 @@
 // The rich-edit window's view: layout width, scrolling, painting, caret and hit-testing.
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -106,8 +107,8 @@ void TNativeRichEdit::TImpl::UpdateScrollBars()
     const bool alwaysShow = (Style & ES_DISABLENOSCROLL) != 0;
     bool needV = false, needH = false;
     for (int pass = 0; pass < 2; ++pass) {
-        needV =
-            (Style & WS_VSCROLL) && (alwaysShow || size.height() > fullHeight - (needH ? ScrollBarSize : 0));
+        needV = (Style & WS_VSCROLL) &&
+                (alwaysShow || PresumedVBar || size.height() > fullHeight - (needH ? ScrollBarSize : 0));
         needH = (Style & WS_HSCROLL) && !Wrap &&
                 (alwaysShow || size.width() > fullWidth - (needV ? ScrollBarSize : 0));
     }
@@ -155,6 +156,20 @@ void TNativeRichEdit::TImpl::UpdateScrollBars()
         HBar->setEnabled(maxX > 0);
     }
     SyncingBars = false;
+}
+
+void TNativeRichEdit::TImpl::PresumeVerticalBar()
+{
+    if (!(Style & WS_VSCROLL) || (VBar && !VBar->isHidden()))
+        return;
+    const QTextDocument& document = Text.Document().Document();
+    const qreal lineHeight = QFontMetricsF(document.defaultFont()).lineSpacing();
+    if (document.blockCount() * lineHeight <= ViewRect().Height())
+        return;
+    // Should the text prove shorter, the first report of its size hides the bar again.
+    PresumedVBar = true;
+    UpdateScrollBars();
+    PresumedVBar = false;
 }
 
 QSizeF TNativeRichEdit::TImpl::ShownSize() const

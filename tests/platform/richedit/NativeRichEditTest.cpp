@@ -237,6 +237,46 @@ TEST_F(NativeRichEditTest, ALongTextStreamedInIsShownBeforeItIsLaidOutToItsEnd)
     EXPECT_TRUE(ProcessUntil([&] { return bar->maximum() == whole; }));
 }
 
+// A new text is laid out once, after it is read, and at the width the vertical bar leaves when its
+// paragraphs promise to overfill the view. Tiny print breaks that promise: the bar must go again and
+// the text wrap at the whole width, as when the same text is added to an empty window.
+TEST_F(NativeRichEditTest, ATextThatLooksLongButFitsShowsNoBarAndWrapsAtTheWholeWidth)
+{
+    TChunks in;
+    in.Bytes = "{\\rtf1 ";
+    for (int i = 0; i < 30; ++i)
+        in.Bytes += "{\\fs2 x}\\par ";
+    in.Bytes += "Slova jednoho odstavce, ktery se zalomi podle sirky okna: kdyby zustala sirka zuzena o "
+                "posuvnik, konec odstavce by padl jinam.}";
+    in.Step = 4096;
+    TEditStream stream;
+    stream.dwCookie = reinterpret_cast<uintptr_t>(&in);
+    stream.pfnCallback = &ReadChunks;
+    const auto lastCharAt = [&] {
+        const auto length = static_cast<int32_t>(Host->Send(WM_GETTEXTLENGTH));
+        TPoint point;
+        Host->Send(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), length - 1);
+        return point;
+    };
+    const auto verticalBarShown = [&] {
+        for (QScrollBar* bar : Host->Widget()->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical && !bar->isHidden())
+                return true;
+        return false;
+    };
+    ASSERT_GT(Host->Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream)), 0);
+    EXPECT_TRUE(ProcessUntil([&] { return !verticalBarShown(); }));
+    const TPoint whole = lastCharAt();
+
+    Host->Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    in.At = 0;
+    ASSERT_GT(Host->Send(EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream)), 0);
+    EXPECT_FALSE(verticalBarShown());
+    const TPoint added = lastCharAt();
+    EXPECT_EQ(whole.X, added.X);
+    EXPECT_EQ(whole.Y, added.Y);
+}
+
 TEST_F(NativeRichEditTest, LinesAreParagraphs)
 {
     Host->Replace("first\rsecond line\r");
