@@ -423,8 +423,9 @@ bool TCustomDVData::InsertItemAt(int32_t& Index, std::string& Text, int32_t& Lis
 
 void TCustomDVData::FreeItem(TCustomDVItemInfo* Item, bool Clearing)
 {
-    if (IsMarker(Item))
-        UnregisterMarker(Item, Clearing);
+    // A document that lists its markers itself dropped its list before clearing; a cell being cleared
+    // leaves the others of its host's list to be numbered again.
+    UnregisterMarkersOf(Item, false);
     if (TDVCPInfo* CP = Item->Checkpoint()) {
         Item->SetCheckpoint(nullptr);
         FreeCheckpoint(CP, true, true);
@@ -612,12 +613,7 @@ void TCustomDVData::AppendFrom(TCustomDVData* Source)
     if (TakeOverItems(*Source))
         return;
     // The markers move with their items and are registered here again.
-    if (Source->GetHostRootData() == Source)
-        Source->FMarkers.reset();
-    else
-        for (int32_t i = 0; i < Source->ItemCount(); ++i)
-            if (IsMarker(Source->GetItem(i)))
-                Source->UnregisterMarker(Source->GetItem(i), true);
+    Source->ReleaseMarkers();
     // The texts move along: a document read aside (a whole DVF load) is never held twice.
     Items->SetCapacity(ItemCount() + Source->ItemCount());
     for (int32_t i = 0; i < Source->ItemCount(); ++i) {
@@ -660,12 +656,7 @@ bool TCustomDVData::TakeOverItemsAsRead(TCustomDVData& Source)
 {
     if (ItemCount() > 0 || FirstCheckpoint || PendingCheckpoint || SharesItems() || Source.SharesItems())
         return false;
-    if (Source.GetHostRootData() == &Source)
-        Source.FMarkers.reset();
-    else
-        for (int32_t i = 0; i < Source.ItemCount(); ++i)
-            if (IsMarker(Source.GetItem(i)))
-                Source.UnregisterMarker(Source.GetItem(i), true);
+    Source.ReleaseMarkers();
     Items->Swap(*Source.Items);
     std::swap(FirstCheckpoint, Source.FirstCheckpoint);
     std::swap(LastCheckpoint, Source.LastCheckpoint);
@@ -944,31 +935,121 @@ TDVMarkerList* TCustomDVData::GetMarkers(bool AllowCreate)
 {
     if (TCustomDVData* Host = GetHostRootData(); Host != this)
         return Host->GetMarkers(AllowCreate);
-    if (!FMarkers && AllowCreate)
+    // Nothing is listed while the document is being emptied: what its items would register goes too.
+    if (!FMarkers && AllowCreate && (State & dvstClearing) == 0)
         FMarkers = std::make_unique<TDVMarkerList>();
     return FMarkers.get();
+}
+
+namespace {
+
+// The last marker that Markers lists among the items of Data before BeforeItemNo, the documents of
+// those items (table cells) included, searched from the end.
+TDVMarkerItemInfo* LastListedMarkerIn(TCustomDVData& Data, int32_t BeforeItemNo, const TDVMarkerList& Markers)
+{
+    std::vector<TCustomDVData*> Documents;
+    for (int32_t i = std::min(BeforeItemNo, Data.ItemCount()) - 1; i >= 0; --i) {
+        TCustomDVItemInfo* Item = Data.GetItem(i);
+        if (!Item) // already freed by a deletion in progress
+            continue;
+        if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Item)) {
+            if (Markers.Contains(Marker))
+                return Marker;
+            continue;
+        }
+        Documents.clear();
+        Item->GetSubDocuments(Documents);
+        for (auto Document = Documents.rbegin(); Document != Documents.rend(); ++Document)
+            if (TDVMarkerItemInfo* Found = LastListedMarkerIn(**Document, (*Document)->ItemCount(), Markers))
+                return Found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TDVMarkerItemInfo* TCustomDVData::FindPrevListedMarker(int32_t ItemNo, const TDVMarkerList& Markers,
+                                                       bool& Reachable)
+{
+    Reachable = true;
+    TCustomDVData* Data = this;
+    int32_t Before = ItemNo;
+    std::vector<TCustomDVData*> Siblings;
+    while (true) {
+        if (TDVMarkerItemInfo* Found = LastListedMarkerIn(*Data, Before, Markers))
+            return Found;
+        TCustomDVItemInfo* Owner = Data->GetOwnerItem();
+        TCustomDVData* Parent = Data->GetParentData();
+        if (!Owner || !Parent)
+            return nullptr;
+        // The documents the owner holds before this one, then the parent's items before the owner.
+        Siblings.clear();
+        Owner->GetSubDocuments(Siblings);
+        const auto At = std::find(Siblings.begin(), Siblings.end(), Data);
+        Before = Parent->GetItemNo(Owner);
+        if (At == Siblings.end() || Before < 0) {
+            Reachable = false;
+            return nullptr;
+        }
+        for (auto Sibling = std::make_reverse_iterator(At); Sibling != Siblings.rend(); ++Sibling)
+            if (TDVMarkerItemInfo* Found = LastListedMarkerIn(**Sibling, (*Sibling)->ItemCount(), Markers))
+                return Found;
+        Data = Parent;
+    }
 }
 
 void TCustomDVData::RegisterMarker(int32_t ItemNo)
 {
     auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(GetItem(ItemNo));
-    TDVMarkerList* Markers = GetMarkers(true);
-    if (!Marker || !Markers || Marker->GetIndexInList(Markers) >= 0)
+    TDVMarkerList* Markers = Marker ? GetMarkers(true) : nullptr;
+    if (!Markers || Markers->Contains(Marker))
         return;
-    // After the nearest marker before it in this document, else before the nearest one after it.
-    int32_t Index = 0;
-    if (const int32_t Prev = FindPrevMarker(ItemNo); Prev >= 0) {
-        Index = static_cast<TDVMarkerItemInfo*>(GetItem(Prev))->GetIndexInList(Markers) + 1;
-    } else {
-        for (int32_t i = ItemNo + 1; i < ItemCount(); ++i)
-            if (IsMarker(GetItem(i))) {
-                Index = std::max(static_cast<TDVMarkerItemInfo*>(GetItem(i))->GetIndexInList(Markers), 0);
-                break;
-            }
-    }
+    // The list is in document order: the marker goes right after the nearest listed one before it.
+    bool Reachable = true;
+    TDVMarkerItemInfo* Prev = FindPrevListedMarker(ItemNo, *Markers, Reachable);
+    if (!Reachable)
+        return;
+    const int32_t Index = Prev ? Prev->GetIndexInList(Markers) + 1 : 0;
     Markers->Insert(Index, Marker);
     if (TDVStyle* Style = GetDVStyle())
         RenumberMarkers(*Markers, Index, *Style);
+}
+
+void TCustomDVData::ReleaseMarkers()
+{
+    if (GetHostRootData() == this) {
+        FMarkers.reset();
+        return;
+    }
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        UnregisterMarkersOf(GetItem(i), false);
+}
+
+void TCustomDVData::RegisterMarkersOf(int32_t ItemNo)
+{
+    TCustomDVItemInfo* Item = GetItem(ItemNo);
+    if (IsMarker(Item)) {
+        RegisterMarker(ItemNo);
+        return;
+    }
+    std::vector<TCustomDVData*> Documents;
+    Item->GetSubDocuments(Documents);
+    for (TCustomDVData* Document : Documents)
+        for (int32_t i = 0; i < Document->ItemCount(); ++i)
+            Document->RegisterMarkersOf(i);
+}
+
+void TCustomDVData::UnregisterMarkersOf(TCustomDVItemInfo* Item, bool NoRenumber)
+{
+    if (IsMarker(Item)) {
+        UnregisterMarker(Item, NoRenumber);
+        return;
+    }
+    std::vector<TCustomDVData*> Documents;
+    Item->GetSubDocuments(Documents);
+    for (TCustomDVData* Document : Documents)
+        for (int32_t i = 0; i < Document->ItemCount(); ++i)
+            Document->UnregisterMarkersOf(Document->GetItem(i), NoRenumber);
 }
 
 void TCustomDVData::UnregisterMarker(TCustomDVItemInfo* Item, bool NoRenumber)

@@ -21,6 +21,7 @@ class TBitmap;
 class TComponent;
 class TControl;
 class TDVIntegerList;
+class TDVMarkerItemInfo;
 class TDVMarkerList;
 class TDVStyle;
 class TStream;
@@ -97,8 +98,8 @@ public:
     virtual void SetLoadWarnings(TDVFLoadWarnings Value);
     virtual TDVFReaderStyleMode GetDVFTextStylesReadMode();
     virtual TDVFReaderStyleMode GetDVFParaStylesReadMode();
-    // A marker leaves the marker list (renumbering unless Clearing), the checkpoint is unlinked and
-    // freed, then the item.
+    // A marker, and every marker in the documents the item holds, leaves the marker list (the rest of
+    // its list numbered again), the checkpoint is unlinked and freed, then the item.
     virtual void FreeItem(TCustomDVItemInfo* Item, bool Clearing);
     virtual TDVBiDiMode GetBiDiMode();
     virtual TCustomDVData* GetEditingData() { return this; }
@@ -147,6 +148,9 @@ public:
                                  TDVIntegerList& UsedList);
     // The item that holds this document and where in it (-1 and null for a top-level document).
     virtual void GetOwnerLocation(int32_t& ItemNo, TObject*& Locator);
+    // The item of the parent document that holds this one (a table holding a cell); null for a
+    // top-level document and for one that no item holds now.
+    virtual TCustomDVItemInfo* GetOwnerItem() { return nullptr; }
     virtual TCustomDVData* GetActiveSubData() { return nullptr; }
     virtual TCustomDVItemInfo* GetActiveSubItem() { return nullptr; }
     virtual void DeleteItems(int32_t StartNo, int32_t Count);
@@ -312,9 +316,15 @@ public:
 
     // ----- List markers -----
 
-    // Puts the marker at ItemNo into the marker list and numbers its list from it.
+    // Puts the marker at ItemNo into the marker list at its place in document order (documents of
+    // items, such as table cells, included) and numbers its list from it. A document that the root no
+    // longer reaches (a cell taken out of its table) lists nothing.
     void RegisterMarker(int32_t ItemNo);
     void UnregisterMarker(TCustomDVItemInfo* Item, bool NoRenumber);
+    // The same for the item at ItemNo, or Item, and every marker in the documents it holds, at any
+    // depth: a table comes and goes with the markers of its cells.
+    void RegisterMarkersOf(int32_t ItemNo);
+    void UnregisterMarkersOf(TCustomDVItemInfo* Item, bool NoRenumber);
     void RenumberFromMarker(int32_t ItemNo, bool AllowCreate);
     // The index of the nearest marker item before ItemNo; -1.
     int32_t FindPrevMarker(int32_t ItemNo) const;
@@ -329,6 +339,12 @@ protected:
 
 private:
     TDVCPInfo* NewCheckpoint(const std::string& Name, bool RaiseEvent, const TDVTag& Tag);
+    // The nearest marker before ItemNo in document order that Markers lists; null when there is none
+    // or, with Reachable false, when the document is not part of the tree the list belongs to.
+    // Every marker of the document, at any depth, leaves the list it is in: the items are about to
+    // move to another document.
+    void ReleaseMarkers();
+    TDVMarkerItemInfo* FindPrevListedMarker(int32_t ItemNo, const TDVMarkerList& Markers, bool& Reachable);
     // The text form of a non-text item for plain-text export.
     std::string NonTextAsText(int32_t ItemNo, const std::string& Path, int32_t LineWidth, bool TextOnly,
                               bool SaveUnicode);

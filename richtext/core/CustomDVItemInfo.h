@@ -224,6 +224,8 @@ public:
     virtual TCustomDVData* GetSubDVDataAt(int32_t X, int32_t Y) { return nullptr; }
     // Whether Item is in a document the item holds (a table's cells).
     virtual bool HoldsItem(const TCustomDVItemInfo* Item) const { return false; }
+    // Appends the documents the item holds (a table's cells) in document order.
+    virtual void GetSubDocuments(std::vector<TCustomDVData*>& Documents) {}
     // Numbers the hypertext areas of the documents the item holds from NextId on, as the host's own
     // (a link in a table cell gets the host's next number), and adds them to List when one is given.
     virtual void BuildJumps(TCustomDVData* DVData, int32_t& NextId, TDVJumpList* List) {}

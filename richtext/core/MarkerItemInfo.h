@@ -23,6 +23,7 @@ public:
     // -1 at once for a marker not in the list; a listed one is looked for from the end, where markers
     // being read or typed are added.
     int32_t IndexOf(const TDVMarkerItemInfo* Marker) const;
+    bool Contains(const TDVMarkerItemInfo* Marker) const { return FMembers.contains(Marker); }
     void Clear()
     {
         FItems.clear();

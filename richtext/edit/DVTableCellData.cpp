@@ -188,6 +188,11 @@ void TDVTableCellData::GetOwnerLocation(int32_t& ItemNo, TObject*& Locator)
     Locator = new TDVTableStoreSubDVData(Row, Col);
 }
 
+TCustomDVItemInfo* TDVTableCellData::GetOwnerItem()
+{
+    return Table();
+}
+
 TDVEditDVData* TDVTableCellData::Edit(bool Forced)
 {
     return TDVTableItemInfo::EditCellOnDemand(*this, Forced);

@@ -114,6 +114,8 @@ public:
     // The table's index in its document and, in Locator, a new stored position of the cell (the
     // caller owns it); -1 and null outside a table.
     void GetOwnerLocation(int32_t& ItemNo, TObject*& Locator) override;
+    // The table, while the cell is in one of its rows.
+    TCustomDVItemInfo* GetOwnerItem() override;
     // The document to edit the cell in: its in-place editor's, opened on demand (Forced: without
     // asking OnCellEditing, as an undo does). Null when editing was refused.
     TDVEditDVData* Edit(bool Forced = false);

@@ -46,10 +46,12 @@ TDVTableItemInfo::TDVTableItemInfo(int32_t nRows, int32_t nCols, TCustomDVData* 
 
 TDVTableItemInfo::~TDVTableItemInfo()
 {
-    DropInplaceEditor();
-    // The cells are freed as documents of their own: the host may be going too.
+    // The cells are freed as documents of their own: the host may be going too. Whoever freed the
+    // table took its markers out of the host's list; the cell given back by an open editor must not
+    // list them again.
     FRows.MainDVData = nullptr;
     FCreatorData = nullptr;
+    DropInplaceEditor();
     FRows.Reset(0, 0);
 }
 
@@ -362,20 +364,15 @@ void TDVTableItemInfo::Inserted(TCustomDVData* DVData, int32_t ItemNo)
 {
     if (FOwesInsertedNotification)
         NotifyCellItemsInserted();
-    RegisterCellMarkers();
+    if (DVData)
+        RegisterCellMarkers(*DVData, ItemNo);
 }
 
-void TDVTableItemInfo::RegisterCellMarkers()
+void TDVTableItemInfo::RegisterCellMarkers(TCustomDVData& DVData, int32_t ItemNo)
 {
-    FRows.ForEachMainCell([](TDVTableCellData& Cell, int32_t, int32_t) {
-        for (int32_t i = 0; i < Cell.ItemCount(); ++i) {
-            TCustomDVItemInfo* Item = Cell.GetItem(i);
-            if (dynamic_cast<TDVMarkerItemInfo*>(Item))
-                Cell.RegisterMarker(i);
-            else if (auto* Nested = dynamic_cast<TDVTableItemInfo*>(Item))
-                Nested->RegisterCellMarkers();
-        }
-    });
+    // The table may not be in its list of items yet (an item being appended learns its index first).
+    if (ItemNo >= 0 && ItemNo < DVData.ItemCount() && DVData.GetItem(ItemNo) == this)
+        DVData.RegisterMarkersOf(ItemNo);
 }
 
 void TDVTableItemInfo::NotifyCellItemsInserted()
@@ -396,6 +393,11 @@ void TDVTableItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
     FRows.ForEachMainCell([](TDVTableCellData& Cell, int32_t, int32_t) { Cell.NotifyItemsMovingToUndo(); });
     TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData);
     FRows.MainDVData = nullptr;
+}
+
+void TDVTableItemInfo::GetSubDocuments(std::vector<TCustomDVData*>& Documents)
+{
+    FRows.ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) { Documents.push_back(&Cell); });
 }
 
 bool TDVTableItemInfo::HoldsItem(const TCustomDVItemInfo* Item) const

@@ -185,6 +185,8 @@ public:
     void Inserted(TCustomDVData* DVData, int32_t ItemNo) override;
     void MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData) override;
     bool HoldsItem(const TCustomDVItemInfo* Item) const override;
+    // The main cells, row by row and left to right.
+    void GetSubDocuments(std::vector<TCustomDVData*>& Documents) override;
     void MarkStylesInUse(TDVIntegerList& UsedText, TDVIntegerList& UsedPara,
                          TDVIntegerList& UsedList) override;
     void UpdateStyles(const TDVIntegerList& TextMap, const TDVIntegerList& ParaMap,
@@ -348,7 +350,7 @@ private:
     // Whether a selected cell holds text whose style forbids deleting it.
     bool SelectionHoldsDeleteProtectedText() const;
     // Puts the list markers of the cells (nested tables' too) into the document's marker list.
-    void RegisterCellMarkers();
+    void RegisterCellMarkers(TCustomDVData& DVData, int32_t ItemNo);
 
     // Editing helpers.
     int32_t HostClientTopOfCell() const;
