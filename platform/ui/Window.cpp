@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
@@ -839,5 +840,10 @@ uint32_t MessageBeepCount()
 
 uint32_t GetDoubleClickTime()
 {
+    // The desktop's setting, as the toolkit reads it from the platform (and uses it for its own
+    // double clicks); the usual half second without an application.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const int Interval = QGuiApplication::styleHints()->mouseDoubleClickInterval(); Interval > 0)
+            return static_cast<uint32_t>(Interval);
     return 500;
 }

@@ -283,7 +283,13 @@ private:
 // ----- Creation -----
 
 TCustomDocViewEdit::TCustomDocViewEdit(TComponent* AOwner)
-    : TCustomDocView(AOwner, [](TCustomDocView& Owner) { return std::make_unique<TDVEditDVData>(&Owner); })
+    : TCustomDocViewEdit(AOwner,
+                         [](TCustomDocView& Owner) { return std::make_unique<TDVEditDVData>(&Owner); })
+{
+}
+
+TCustomDocViewEdit::TCustomDocViewEdit(TComponent* AOwner, const TDVDataMaker& MakeData)
+    : TCustomDocView(AOwner, MakeData)
 {
     SetCursor(crIBeam);
     // The caret moves the view; the keys do not scroll it by themselves.

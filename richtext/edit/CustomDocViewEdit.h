@@ -64,7 +64,7 @@ public:
     // Whether a change may start (beeps when not); ForTyping: a mouse capture does not refuse it.
     bool BeforeChange(bool ForTyping);
     // After a change: Modified, events; ClearRedo for editing commands (not for undo and redo).
-    void Change(bool ClearRedo);
+    virtual void Change(bool ClearRedo);
     // Brackets an insertion in one undo group with the deletion of the selection before it.
     bool BeginInsertion();
     void EndInsertion();
@@ -117,6 +117,8 @@ public:
     void DocumentChanged() override;
 
 protected:
+    // For an editor whose data is of another kind (a table cell's editor).
+    TCustomDocViewEdit(TComponent* AOwner, const TDVDataMaker& MakeData);
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyUp(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char& Key) override;
@@ -183,4 +185,7 @@ class TDocViewEdit : public TCustomDocViewEdit {
     QVX_CLASS(TDocViewEdit, TCustomDocViewEdit)
 public:
     explicit TDocViewEdit(TComponent* AOwner) : TCustomDocViewEdit(AOwner) {}
+
+protected:
+    TDocViewEdit(TComponent* AOwner, const TDVDataMaker& MakeData) : TCustomDocViewEdit(AOwner, MakeData) {}
 };

@@ -44,9 +44,21 @@ private:
 
 } // namespace
 
+void TDVTableInplaceDVData::SetDocumentAreaSize(int32_t Width, int32_t Height, bool Redraw)
+{
+    if (Width != FAreaWidth || Height != FAreaHeight) {
+        FAreaWidth = Width;
+        FAreaHeight = Height;
+        FAreaResized = true;
+    }
+    TDVEditDVData::SetDocumentAreaSize(Width, Height, Redraw);
+}
+
 TDVTableInplaceEdit::TDVTableInplaceEdit(TCustomDocViewEdit* AHost, TDVTableItemInfo* ATable,
                                          TDVTableCellData* ACell, int32_t ARow, int32_t ACol)
-    : TDocViewEdit(AHost), FHost(AHost), FTable(ATable), FCell(ACell), FRow(ARow), FCol(ACol)
+    : TDocViewEdit(AHost,
+                   [](TCustomDocView& Owner) { return std::make_unique<TDVTableInplaceDVData>(&Owner); }),
+      FHost(AHost), FTable(ATable), FCell(ACell), FRow(ARow), FCol(ACol)
 {
     SetVisible(false);
     SetBorderStyle(bsNone);
@@ -161,12 +173,19 @@ void TDVTableInplaceEdit::RestoreReadOnly()
 
 void TDVTableInplaceEdit::DocumentChanged()
 {
-    TCustomDocViewEdit::DocumentChanged();
-    if (FTable && !FReplaying)
+    FContentChanged = true;
+    TDocViewEdit::DocumentChanged();
+}
+
+void TDVTableInplaceEdit::Change(bool ClearRedo)
+{
+    TDocViewEdit::Change(ClearRedo);
+    // Undo and redo in the cell resize it without an edit: its document's area tells.
+    const bool Resized = InplaceData().TakeAreaResized();
+    if (FTable && (std::exchange(FContentChanged, false) || Resized))
         FTable->InplaceEditorChanged();
-    // Edits in a cell are edits of the host's document.
     if (FHost)
-        FHost->Change(true);
+        FHost->Change(ClearRedo);
 }
 
 void TDVTableInplaceEdit::KeyDown(uint16_t& Key, TShiftState Shift)

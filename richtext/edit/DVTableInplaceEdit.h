@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "richtext/edit/CustomDocViewEdit.h"
 
@@ -14,6 +15,23 @@ inline constexpr const char* SDVCannotDestroyInplaceEditor =
 
 QVX_DECLARE_EXCEPTION(EDVTableInplaceError, Exception);
 
+// The document of a cell editor: it notes when its area changed size, so that the table lays itself
+// out again after whatever changed the cell (typing, deleting, styles, undo and redo).
+class TDVTableInplaceDVData : public TDVEditDVData {
+    QVX_CLASS(TDVTableInplaceDVData, TDVEditDVData)
+public:
+    explicit TDVTableInplaceDVData(TCustomDocView* AOwner) : TDVEditDVData(AOwner) {}
+
+    void SetDocumentAreaSize(int32_t Width, int32_t Height, bool Redraw) override;
+    // Whether the area was resized since the table last asked.
+    bool TakeAreaResized() { return std::exchange(FAreaResized, false); }
+
+private:
+    bool FAreaResized = false;
+    int32_t FAreaWidth = -1;
+    int32_t FAreaHeight = -1;
+};
+
 // The editor laid over a table cell while the cell is edited: the cell's items live in its document
 // until it closes. Its keys move between cells, its undo goes to the host when its own lists are
 // empty, and its changes lay the table out again.
@@ -24,6 +42,7 @@ public:
                         int32_t ARow, int32_t ACol);
     ~TDVTableInplaceEdit() override;
 
+    TDVTableInplaceDVData& InplaceData() const { return *static_cast<TDVTableInplaceDVData*>(EditData()); }
     TCustomDocViewEdit* Host() const { return FHost; }
     TDVTableItemInfo* Table() const { return FTable; }
     TDVTableCellData* Cell() const { return FCell; }
@@ -50,6 +69,8 @@ public:
     void ReplayAfterMessage(bool Redo);
 
     void Dispatch(TMessage& Message) override;
+    // Every change of the cell is a change of the host's document; the table follows the cell's size.
+    void Change(bool ClearRedo) override;
     void DocumentChanged() override;
 
 protected:
@@ -75,6 +96,8 @@ private:
     int32_t FCol;
     bool FMouseSelecting = false;
     bool FReplaying = false;
+    // An edit changed the content since the table last followed it.
+    bool FContentChanged = false;
     bool FSavedHostReadOnly = false;
     bool FSavedReadOnly = false;
     TColor FSavedColor = clNone;

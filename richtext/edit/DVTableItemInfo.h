@@ -369,8 +369,12 @@ private:
     bool TableClientPos(int32_t& Left, int32_t& Top) const;
     // Marks each cell selected or not after the selection changed.
     void UpdateCellSelection();
-    // Lays the rows out again after the edited cell changed (columns kept while its minimum fits).
-    void RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo);
+    // Lays the rows out again after the edited cell changed (columns kept while its minimum fits);
+    // false when the whole table must be laid out with the host instead.
+    bool RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo);
+    // The table follows a cell whose content changed: its rows, or the whole host when the columns or
+    // the table's width change; the host lays out the table's paragraph again when its size changed.
+    void FollowCellContent(TDVTableCellData& Cell, TDVEditDVData& Data, int32_t ItemNo);
     // Resizing by mouse.
     void StartResize(bool Column, int32_t Index, int32_t Pos, int32_t Mouse, bool KeepNeighbour,
                      TCustomDVData* DVData);

@@ -150,6 +150,8 @@ void TDVTableItemInfo::PlaceInplaceEditor()
     Editor->Format();
     // The content's height decides the alignment offset: place it again now that it is known.
     Place();
+    // The table has just followed the cell: its size counts from here.
+    Editor->InplaceData().TakeAreaResized();
 }
 
 void TDVTableItemInfo::DestroyInplaceEditor(bool StoreContent)
@@ -176,8 +178,12 @@ void TDVTableItemInfo::DestroyInplaceEditor(bool StoreContent)
     Editor->StoreCell();
     Editor->Detach();
     if (!Fast && Cell) {
-        if (TCanvas* Canvas = Host->GetFormatCanvas())
+        if (TCanvas* Canvas = Host->GetFormatCanvas()) {
             Cell->FormatForWidth(Cell->Width - 2 * CellPadding, *Canvas);
+            // Formatted without the editor's margins, the cell may differ in height from the editor.
+            if (ItemNo >= 0)
+                FollowCellContent(*Cell, *Host, ItemNo);
+        }
         Host->InvalidateControl();
     }
     ReleaseEditor(Editor);
@@ -347,23 +353,7 @@ void TDVTableItemInfo::InplaceEditorChanged()
         return;
     FInChangeCallback = true;
     try {
-        TCanvas* Canvas = Data->GetFormatCanvas();
-        TDVTableCellData& Cell = *Editor->Cell();
-        const int32_t MinWidth = Cell.GetCellMinWidth(nullptr, *Canvas);
-        const int32_t ContentWidth = Cell.Width - 2 * CellPadding;
-        // The columns stay while the edited cell fits and did not hold its column open.
-        const bool ColumnsToo =
-            MinWidth != FEditorMinWidth && (MinWidth > ContentWidth || FEditorMinWidth >= ContentWidth);
-        FEditorMinWidth = MinWidth;
-        const int32_t OldWidth = FFormat.Width;
-        const int32_t OldHeight = FFormat.Height;
-        RelayoutForEditedCell(*Canvas, ColumnsToo);
-        if (ColumnsToo || OldWidth != FFormat.Width) {
-            Data->FormatDocument(true, true, false, false, nullptr);
-        } else if (OldHeight != FFormat.Height) {
-            const int32_t DrawNo = Data->GetItemFirstDrawItem(ItemNo);
-            Data->ReformatAfterEdit(false, DrawNo, DrawNo, 0);
-        }
+        FollowCellContent(*Editor->Cell(), *Data, ItemNo);
         PlaceInplaceEditor();
         Data->InvalidateControl();
     } catch (...) {
@@ -371,6 +361,28 @@ void TDVTableItemInfo::InplaceEditorChanged()
         throw;
     }
     FInChangeCallback = false;
+}
+
+void TDVTableItemInfo::FollowCellContent(TDVTableCellData& Cell, TDVEditDVData& Data, int32_t ItemNo)
+{
+    TCanvas* Canvas = Data.GetFormatCanvas();
+    if (!Canvas)
+        return;
+    const int32_t MinWidth = Cell.GetCellMinWidth(nullptr, *Canvas);
+    const int32_t ContentWidth = Cell.Width - 2 * CellPadding;
+    // The columns stay while the edited cell fits and did not hold its column open.
+    const bool ColumnsToo =
+        MinWidth != FEditorMinWidth && (MinWidth > ContentWidth || FEditorMinWidth >= ContentWidth);
+    FEditorMinWidth = MinWidth;
+    const int32_t OldWidth = FFormat.Width;
+    const int32_t OldHeight = FFormat.Height;
+    const bool LaidOut = RelayoutForEditedCell(*Canvas, ColumnsToo);
+    if (!LaidOut || OldWidth != FFormat.Width) {
+        Data.FormatDocument(true, true, false, false, nullptr);
+    } else if (OldHeight != FFormat.Height) {
+        const int32_t DrawNo = Data.GetItemFirstDrawItem(ItemNo);
+        Data.ReformatAfterEdit(false, DrawNo, DrawNo, 0);
+    }
 }
 
 void TDVTableItemInfo::ReplayCellEdits(int32_t ItemNo, int32_t Row, int32_t Col, TDVUndoList& List,

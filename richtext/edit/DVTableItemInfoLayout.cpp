@@ -507,13 +507,14 @@ TDVTableItemFormattingInfo TDVTableItemInfo::ColumnsForWidth(int32_t W, TCanvas&
     return TDVTableLayout(*this, TDVScreenAndDevice{}, Canvas, false).Columns(W);
 }
 
-void TDVTableItemInfo::RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo)
+bool TDVTableItemInfo::RelayoutForEditedCell(TCanvas& Canvas, bool ColumnsToo)
 {
     if (ColumnsToo || FChanged || FFormat.Width == 0) {
         FChanged = true;
-        return;
+        return false;
     }
     TDVTableLayout(*this, TDVScreenAndDevice{}, Canvas, false).LayoutRows(FFormat);
+    return true;
 }
 
 void TDVTableItemInfo::AdjustToDocWidth(int32_t DocWidth, TDVDrawLineInfo* DrawItem, bool AdjustFlag,

@@ -155,6 +155,8 @@ private:
     std::unique_ptr<TDVTableRow> NewRow(int32_t nCols);
     // Whether a grid of Rows x Cols stays within the table limits.
     static bool FitsLimits(int64_t Rows, int64_t Cols);
+    // Whether the table's cell selection covers the position (cells put in its slots show it).
+    bool IsInTableSelection(int32_t Row, int32_t Col) const;
     static int32_t SumRowBestWidth(const TDVTableRow& Row, int32_t LeftCol, int32_t ColSpan);
     // The combined best width of a rectangle about to be merged.
     int32_t MergedBestWidth(int32_t TopRow, int32_t LeftCol, int32_t ColSpan, int32_t RowSpan) const;

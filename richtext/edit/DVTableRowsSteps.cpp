@@ -344,14 +344,21 @@ void TDVTableRows::ClearCells(const std::vector<std::pair<int32_t, int32_t>>& Po
             Slots.Cell(Col)->MakeEmpty();
             continue;
         }
+        // The record keeps the old cell deselected; the new one shows the table's selection.
         TDVTableCellData& Old = *Kept->KeepCell(Slots, Col);
+        Old.Selected = false;
         auto Fresh = std::make_unique<TDVTableCellData>(&Slots);
         Fresh->AssignAttributes(Old, true, 1, 1);
         Fresh->RowSpan = Old.RowSpan;
         Fresh->ColSpan = Old.ColSpan;
-        Fresh->Selected = Old.Selected;
+        Fresh->Selected = IsInTableSelection(Row, Col);
         Slots.PutCell(Col, Fresh.release());
     }
+}
+
+bool TDVTableRows::IsInTableSelection(int32_t Row, int32_t Col) const
+{
+    return FTable && FTable->HasMultiCellSelection() && FTable->IsCellSelected(Row, Col);
 }
 
 void TDVTableRows::RestoreClearedCells(TDVUndoCellsClear& Cleared)
@@ -366,6 +373,8 @@ void TDVTableRows::RestoreClearedCells(TDVUndoCellsClear& Cleared)
         TDVTableRow& Slots = *GetRow(Positions[i].first);
         Slots.FreeCell(Positions[i].second);
         Cleared.GiveBack(i, Slots, Positions[i].second);
+        if (TDVTableCellData* Back = Slots.Cell(Positions[i].second))
+            Back->Selected = IsInTableSelection(Positions[i].first, Positions[i].second);
     }
     Cleared.Cells.clear();
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,3 +366,14 @@ TEST(MessageBeep, IsCounted)
 }
 
 } // namespace
+
+TEST(DoubleClickTime, FollowsTheDesktopsSetting)
+{
+    QStyleHints* Hints = QGuiApplication::styleHints();
+    const int Saved = Hints->mouseDoubleClickInterval();
+    for (const int Interval : {250, 900}) {
+        Hints->setMouseDoubleClickInterval(Interval);
+        EXPECT_EQ(GetDoubleClickTime(), static_cast<uint32_t>(Interval));
+    }
+    Hints->setMouseDoubleClickInterval(Saved);
+}

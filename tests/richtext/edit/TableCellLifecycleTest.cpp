@@ -176,3 +176,21 @@ TEST_F(TableCellLifecycle, ClearedCellsComeBackNumbered)
     for (const TDVMarkerItemInfo* Marker : Registered())
         EXPECT_FALSE(Marker->MarkerText.empty());
 }
+
+TEST_F(TableCellLifecycleRoads, ClearedCellsComeBackShowingOnlyTheTablesSelection)
+{
+    LoadNumberedTable(2, 2);
+    Drag(CellPoint(0, 0), CellPoint(1, 1));
+    ASSERT_TRUE(Table->HasMultiCellSelection());
+    Press(Qt::Key_Delete);
+    // The cleared cells' replacements show the selection that is still there.
+    EXPECT_TRUE(Table->GetCell(0, 0)->Selected);
+    // The selection goes; undo brings back the old cells, which were kept deselected.
+    Table->ClearSubSelection();
+    Editor->Undo();
+    Process();
+    ASSERT_FALSE(Table->HasMultiCellSelection());
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 2; ++c)
+            EXPECT_FALSE(Table->GetCell(r, c)->Selected) << r << c;
+}

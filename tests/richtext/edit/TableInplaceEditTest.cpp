@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/base/Stream.h"
@@ -348,4 +349,86 @@ TEST_F(TableInplaceEdit, CtrlHomeAndCtrlEndInACellGoToTheDocumentsEnds)
     EXPECT_EQ(CellEditor(), nullptr);
     EXPECT_EQ(Data().GetCaretItemNo(), 2);
     EXPECT_EQ(Data().GetCaretItemOffs(), 6);
+}
+
+namespace {
+
+// The table as laid out matches its cells: the host's piece has the table's height, an open editor
+// covers its cell and shows all of its lines.
+void ExpectTableFollowsItsCells(TDVEditDVData& Data, TDVTableItemInfo& Table, TDVTableInplaceEdit* Editor)
+{
+    const int32_t DrawNo = Data.GetItemFirstDrawItem(Data.GetItemNo(&Table));
+    ASSERT_GE(DrawNo, 0);
+    EXPECT_EQ(Data.DrawItems[DrawNo]->Height, Table.FormattingInfo().Height);
+    if (!Editor)
+        return;
+    const TDVTableCellData& Cell = *Editor->Cell();
+    EXPECT_EQ(Editor->Height(), Cell.Height);
+    EXPECT_LE(Editor->EditData()->DocumentHeight, Editor->Height());
+}
+
+} // namespace
+
+// Whatever resizes the cell's content lays the table out again: typing, deleting, undo and redo in
+// the cell, the host's undo replayed into it, and closing the editor.
+TEST_F(TableInplaceEdit, TheTableFollowsItsCellThroughEditsUndoRedoAndReplay)
+{
+    LoadTable(2, 1);
+    Table->GetCell(0, 0)->BestWidth = 40;
+    Table->Changed();
+    Editor->Format();
+    const int32_t Empty = Table->FormattingInfo().Height;
+    ClickCell(0, 0);
+    CellKey(Qt::Key_End);
+    for (int i = 0; i < 25; ++i) {
+        CellType("ab");
+        CellKey(Qt::Key_Space, Qt::NoModifier, " ");
+    }
+    const int32_t Typed = Table->FormattingInfo().Height;
+    ASSERT_GT(Typed, Empty);
+    ExpectTableFollowsItsCells(Data(), *Table, CellEditor());
+
+    struct Step {
+        const char* Name;
+        std::function<void()> Do;
+        int32_t Height;
+    };
+    const std::vector<Step> Steps = {
+        {"select all, Delete",
+         [&] {
+             CellEditor()->SelectAll();
+             CellKey(Qt::Key_Delete);
+         },
+         Empty},
+        {"Ctrl+Z in the cell", [&] { CellKey(Qt::Key_Z, Qt::ControlModifier); }, Typed},
+        {"Ctrl+Shift+Z in the cell", [&] { CellKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+         Empty},
+        {"Ctrl+Z in the cell again", [&] { CellKey(Qt::Key_Z, Qt::ControlModifier); }, Typed},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Do();
+        ASSERT_NE(CellEditor(), nullptr);
+        EXPECT_EQ(Table->FormattingInfo().Height, S.Height);
+        ExpectTableFollowsItsCells(Data(), *Table, CellEditor());
+    }
+
+    // Closed, the table keeps the height a full layout gives it.
+    CellEditor()->SelectAll();
+    CellKey(Qt::Key_Delete);
+    Click(3, 3);
+    Process();
+    ASSERT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Table->FormattingInfo().Height, Empty);
+    ExpectTableFollowsItsCells(Data(), *Table, nullptr);
+    Table->Changed();
+    Editor->Format();
+    EXPECT_EQ(Table->FormattingInfo().Height, Empty);
+
+    // The host's undo reopens the cell and undoes the deletion there: the table grows again.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Process();
+    ASSERT_NE(CellEditor(), nullptr);
+    EXPECT_EQ(Table->FormattingInfo().Height, Typed);
+    ExpectTableFollowsItsCells(Data(), *Table, CellEditor());
 }
