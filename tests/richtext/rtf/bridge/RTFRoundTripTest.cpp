@@ -304,3 +304,49 @@ TEST(RTFRoundTrip, WhatRTFCarriesReadsBackAndReachesAFixedPoint)
     EXPECT_EQ(Shape(Third.Data()), Got);
     EXPECT_EQ(Third.WriteRTF(), SecondRTF);
 }
+
+namespace {
+
+// The marker texts of a document in document order, cells row by row.
+std::string MarkerTextsInOrder(const TCustomDVData& Data)
+{
+    std::string Result;
+    for (int32_t i = 0; i < Data.ItemCount(); ++i) {
+        const TCustomDVItemInfo* Item = Data.GetItem(i);
+        if (const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item))
+            Result += Marker->MarkerText + " ";
+        if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item))
+            Table->Rows().ForEachMainCell(
+                [&](TDVTableCellData& Cell, int32_t, int32_t) { Result += MarkerTextsInOrder(Cell); });
+    }
+    return Result;
+}
+
+} // namespace
+
+// A numbered paragraph, a table whose two cells are numbered paragraphs, a numbered paragraph: one
+// list numbered 1. 2. 3. 4. in document order, before and after RTF.
+TEST(RTFRoundTrip, NumberedParagraphsInCellsKeepTheirPlaceInTheList)
+{
+    TFixedMetricsScope Fixed;
+    TLinkedView Source;
+    TCustomDVData& Data = Source.Data();
+    AddMarker(Data, 0, 0);
+    Data.AddTextItem("first", 0, -1);
+    auto Table = std::make_unique<TDVTableItemInfo>(1, 2, &Data);
+    Table->ParaNo = 0;
+    for (int32_t c = 0; c < 2; ++c) {
+        TDVTableCellData& Cell = *Table->GetCell(0, c);
+        Cell.Clear();
+        AddMarker(Cell, 0, 0);
+        Cell.AddTextItem("cell", 0, -1);
+    }
+    Data.AddItem("", Table.release());
+    AddMarker(Data, 0, 0);
+    Data.AddTextItem("last", 0, -1);
+    ASSERT_EQ(MarkerTextsInOrder(Data), "1. 2. 3. 4. ");
+
+    TLinkedView Read;
+    ASSERT_EQ(Read.ReadRTF(Source.WriteRTF()), 0);
+    EXPECT_EQ(MarkerTextsInOrder(Read.Data()), "1. 2. 3. 4. ");
+}
