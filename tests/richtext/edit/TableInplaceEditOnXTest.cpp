@@ -39,14 +39,16 @@ protected:
     std::string SelectedInCell() const { return CellEditor()->EditData()->GetSelText(false); }
 };
 
-// The program's double-click time holds for the second click, which Qt alone would not make a
-// double click when it comes later than Qt's own interval.
-TEST_F(TableInplaceEditOnXServer, ASecondClickWithinTheDoubleClickTimeSelectsTheWordUnderIt)
+// The desktop's double-click time holds for the second click, which lands on the cell editor the
+// first click opened: late in that time, it still completes the double click.
+TEST_F(TableInplaceEditOnXServer, ASecondClickLateInTheDoubleClickTimeSelectsTheWordUnderIt)
 {
-    const int Limit = static_cast<int>(GetDoubleClickTime());
-    const int QtLimit = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    ASSERT_LT(QtLimit + 60, Limit) << "no time between Qt's double-click interval and the program's";
-    ClickCellText(2, (QtLimit + Limit) / 2);
+    QStyleHints* Hints = QGuiApplication::styleHints();
+    const int Saved = Hints->mouseDoubleClickInterval();
+    Hints->setMouseDoubleClickInterval(700);
+    ASSERT_EQ(GetDoubleClickTime(), 700u);
+    ClickCellText(2, 500);
+    Hints->setMouseDoubleClickInterval(Saved);
     EXPECT_EQ(Edited(), (std::pair{0, 1}));
     EXPECT_EQ(SelectedInCell(), "01");
 }
