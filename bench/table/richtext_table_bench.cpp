@@ -23,6 +23,8 @@
 #include "richtext/core/DVFWriter.h"
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/FormattedData.h"
+#include "richtext/core/ListInfo.h"
+#include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFWriter.h"
 #include "richtext/edit/DVTableInplaceEdit.h"
 #include "richtext/edit/DVTableItemInfo.h"
@@ -322,6 +324,38 @@ void BM_TableGridUndoMemory(benchmark::State& State)
     }
 }
 BENCHMARK(BM_TableGridUndoMemory)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A 2 000 x 10 table whose every cell is a numbered paragraph of one list, put into a document and
+// taken out again: its 20 000 markers join the document's list in document order and leave it. The
+// time grows with the number of markers, not with its square.
+void BM_NumberedCellsListed(benchmark::State& State)
+{
+    EnsureBenchApplication("richtext_table_bench");
+    RegisterTableItemType();
+    const auto Rows = static_cast<int32_t>(State.range(0));
+    for (auto _ : State) {
+        State.PauseTiming();
+        TBenchDocument Doc;
+        TDVListLevel* Level = Doc.Style->ListStyles()->Add()->Levels()->Add();
+        Level->SetListType(dvlstDecimal);
+        Level->SetFormatString("%0:s.");
+        auto Made = std::make_unique<TDVTableItemInfo>(Rows, 10, &Doc);
+        Made->ParaNo = 0;
+        for (int32_t r = 0; r < Rows; ++r)
+            for (int32_t c = 0; c < 10; ++c) {
+                TDVTableCellData& Cell = *Made->GetCell(r, c);
+                Cell.Clear();
+                Cell.AddItem("", new TDVMarkerItemInfo(&Cell, 0, 0, 0, false));
+                Cell.AddTextItem("x", 0, -1);
+            }
+        Doc.AddTextItem("before", 0, 0);
+        State.ResumeTiming();
+        Doc.AddItem("", Made.release());
+        Doc.DeleteItems(1, 1);
+    }
+    State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_NumberedCellsListed)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace
 

@@ -966,6 +966,21 @@ TDVMarkerItemInfo* LastListedMarkerIn(TCustomDVData& Data, int32_t BeforeItemNo,
     return nullptr;
 }
 
+// The markers in the documents Item holds, at any depth, in document order.
+void CollectMarkersOf(TCustomDVItemInfo& Item, std::vector<TDVMarkerItemInfo*>& Found)
+{
+    std::vector<TCustomDVData*> Documents;
+    Item.GetSubDocuments(Documents);
+    for (TCustomDVData* Document : Documents)
+        for (int32_t i = 0; i < Document->ItemCount(); ++i) {
+            TCustomDVItemInfo* Inner = Document->GetItem(i);
+            if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Inner))
+                Found.push_back(Marker);
+            else if (Inner)
+                CollectMarkersOf(*Inner, Found);
+        }
+}
+
 } // namespace
 
 TDVMarkerItemInfo* TCustomDVData::FindPrevListedMarker(int32_t ItemNo, const TDVMarkerList& Markers,
@@ -1032,11 +1047,32 @@ void TCustomDVData::RegisterMarkersOf(int32_t ItemNo)
         RegisterMarker(ItemNo);
         return;
     }
-    std::vector<TCustomDVData*> Documents;
-    Item->GetSubDocuments(Documents);
-    for (TCustomDVData* Document : Documents)
-        for (int32_t i = 0; i < Document->ItemCount(); ++i)
-            Document->RegisterMarkersOf(i);
+    std::vector<TDVMarkerItemInfo*> Held;
+    CollectMarkersOf(*Item, Held);
+    TDVMarkerList* Markers = Held.empty() ? nullptr : GetMarkers(true);
+    if (!Markers)
+        return;
+    bool Reachable = true;
+    TDVMarkerItemInfo* Prev = FindPrevListedMarker(ItemNo, *Markers, Reachable);
+    if (!Reachable)
+        return;
+    // The item's markers already listed stand together right after Prev, in document order: all of
+    // them take their places at once, so that a large table is listed in one pass.
+    int32_t Index = Prev ? Prev->GetIndexInList(Markers) + 1 : 0;
+    int32_t Listed = 0;
+    for (const TDVMarkerItemInfo* Marker : Held)
+        if (Markers->Contains(Marker)) {
+            // One listed elsewhere would stay there twice: take them all out first.
+            if (Index + Listed >= Markers->Count() || Markers->Items(Index + Listed) != Marker) {
+                Markers->RemoveAll(Held);
+                Index = Prev ? Prev->GetIndexInList(Markers) + 1 : 0;
+                Listed = 0;
+                break;
+            }
+            ++Listed;
+        }
+    Markers->ReplaceRange(Index, Listed, Held);
+    RenumberListsFrom(*Markers, Index, Held);
 }
 
 void TCustomDVData::UnregisterMarkersOf(TCustomDVItemInfo* Item, bool NoRenumber)
@@ -1045,11 +1081,32 @@ void TCustomDVData::UnregisterMarkersOf(TCustomDVItemInfo* Item, bool NoRenumber
         UnregisterMarker(Item, NoRenumber);
         return;
     }
-    std::vector<TCustomDVData*> Documents;
-    Item->GetSubDocuments(Documents);
-    for (TCustomDVData* Document : Documents)
-        for (int32_t i = 0; i < Document->ItemCount(); ++i)
-            Document->UnregisterMarkersOf(Document->GetItem(i), NoRenumber);
+    std::vector<TDVMarkerItemInfo*> Held;
+    CollectMarkersOf(*Item, Held);
+    TDVMarkerList* Markers = Held.empty() ? nullptr : GetMarkers(false);
+    if (!Markers)
+        return;
+    const int32_t Index = Markers->RemoveAll(Held);
+    if (Index >= 0 && !NoRenumber)
+        RenumberListsFrom(*Markers, Index, Held);
+}
+
+void TCustomDVData::RenumberListsFrom(TDVMarkerList& Markers, int32_t Index,
+                                      const std::vector<TDVMarkerItemInfo*>& Changed)
+{
+    TDVStyle* Style = GetDVStyle();
+    if (!Style)
+        return;
+    std::vector<int32_t> Lists;
+    for (const TDVMarkerItemInfo* Marker : Changed)
+        if (std::find(Lists.begin(), Lists.end(), Marker->ListNo) == Lists.end())
+            Lists.push_back(Marker->ListNo);
+    for (const int32_t ListNo : Lists)
+        for (int32_t i = Index; i < Markers.Count(); ++i)
+            if (Markers.Items(i)->ListNo == ListNo) {
+                RenumberMarkers(Markers, i, *Style);
+                break;
+            }
 }
 
 void TCustomDVData::UnregisterMarker(TCustomDVItemInfo* Item, bool NoRenumber)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Color.h"
 #include "platform/object/Object.h"
@@ -344,6 +345,9 @@ private:
     // Every marker of the document, at any depth, leaves the list it is in: the items are about to
     // move to another document.
     void ReleaseMarkers();
+    // Numbers each list of Changed again from the first of its markers at or after Index.
+    void RenumberListsFrom(TDVMarkerList& Markers, int32_t Index,
+                           const std::vector<TDVMarkerItemInfo*>& Changed);
     TDVMarkerItemInfo* FindPrevListedMarker(int32_t ItemNo, const TDVMarkerList& Markers, bool& Reachable);
     // The text form of a non-text item for plain-text export.
     std::string NonTextAsText(int32_t ItemNo, const std::string& Path, int32_t LineWidth, bool TextOnly,

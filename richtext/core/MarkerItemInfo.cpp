@@ -346,6 +346,35 @@ void TDVMarkerList::Delete(int32_t Index)
     FItems.erase(FItems.begin() + Index);
 }
 
+void TDVMarkerList::ReplaceRange(int32_t Index, int32_t Count, const std::vector<TDVMarkerItemInfo*>& Markers)
+{
+    if (Index < 0 || Count < 0 || Index + Count > this->Count())
+        TList::Error(ResourceStrings::SListIndexError, Index);
+    for (int32_t i = Index; i < Index + Count; ++i) {
+        const auto Member = FMembers.find(FItems[static_cast<size_t>(i)]);
+        if (--Member->second == 0)
+            FMembers.erase(Member);
+    }
+    FItems.erase(FItems.begin() + Index, FItems.begin() + Index + Count);
+    FItems.insert(FItems.begin() + Index, Markers.begin(), Markers.end());
+    for (TDVMarkerItemInfo* Marker : Markers)
+        ++FMembers[Marker];
+}
+
+int32_t TDVMarkerList::RemoveAll(const std::vector<TDVMarkerItemInfo*>& Markers)
+{
+    bool Any = false;
+    for (const TDVMarkerItemInfo* Marker : Markers)
+        Any = FMembers.erase(Marker) > 0 || Any;
+    if (!Any)
+        return -1;
+    const auto Gone = [&](const TDVMarkerItemInfo* Marker) { return !FMembers.contains(Marker); };
+    const auto First = std::find_if(FItems.begin(), FItems.end(), Gone);
+    const auto Index = static_cast<int32_t>(First - FItems.begin());
+    FItems.erase(std::remove_if(First, FItems.end(), Gone), FItems.end());
+    return Index;
+}
+
 int32_t TDVMarkerList::IndexOf(const TDVMarkerItemInfo* Marker) const
 {
     if (!FMembers.contains(Marker))

@@ -20,6 +20,10 @@ public:
     TDVMarkerItemInfo* operator[](int32_t Index) const { return Items(Index); }
     void Insert(int32_t Index, TDVMarkerItemInfo* Marker);
     void Delete(int32_t Index);
+    // Puts Markers in place of the Count markers from Index on (a table's markers, listed at once).
+    void ReplaceRange(int32_t Index, int32_t Count, const std::vector<TDVMarkerItemInfo*>& Markers);
+    // Takes every one of Markers out; the index the first of them had, -1 when none was listed.
+    int32_t RemoveAll(const std::vector<TDVMarkerItemInfo*>& Markers);
     // -1 at once for a marker not in the list; a listed one is looked for from the end, where markers
     // being read or typed are added.
     int32_t IndexOf(const TDVMarkerItemInfo* Marker) const;

@@ -388,8 +388,10 @@ void TDVTableItemInfo::MovingToUndoList(int32_t ItemNo, TCustomDVData* DVData)
 {
     DropInplaceEditor();
     ClearSubSelection();
-    // The cells leave the document with the table: their markers leave its list while they still
-    // reach it.
+    // The cells leave the document with the table: their markers leave its list, all at once, while
+    // they still reach it.
+    if (DVData)
+        DVData->UnregisterMarkersOf(this, false);
     FRows.ForEachMainCell([](TDVTableCellData& Cell, int32_t, int32_t) { Cell.NotifyItemsMovingToUndo(); });
     TDVFullLineItemInfo::MovingToUndoList(ItemNo, DVData);
     FRows.MainDVData = nullptr;
