@@ -37,6 +37,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -583,14 +584,6 @@ bool RunCommand(TEditTarget& T, TInput& In)
 
 // ----- Checks -----
 
-std::string Describe(const std::vector<TDVMarkerItemInfo*>& Markers)
-{
-    std::string Text;
-    for (const TDVMarkerItemInfo* Marker : Markers)
-        Text += (Text.empty() ? "" : " ") + std::to_string(reinterpret_cast<uintptr_t>(Marker) % 0x10000);
-    return "[" + Text + "]";
-}
-
 void CheckGrids(const TDocContents& Contents)
 {
     for (const TDVTableItemInfo* Table : Contents.Tables)
@@ -598,18 +591,45 @@ void CheckGrids(const TDocContents& Contents)
             Fail("grid", "a table's grid is not well formed");
 }
 
-// The document's marker list is its marker items, in document order. The markers are compared as
-// addresses only: a listed marker that was freed is not touched.
-void CheckMarkerList(TCustomDVData& Doc, const TDocContents& Contents, const char* Whose)
+// What sets a marker list apart from the markers of its document: listed markers that belong to
+// another open document (a cell editor's, or the host's) or to none (freed, or in an undo record),
+// listed twice, missing, or listed in another order. The markers are compared as addresses only: a
+// listed marker that was freed is not touched.
+std::string ListDifference(const std::vector<TDVMarkerItemInfo*>& Listed,
+                           const std::vector<TDVMarkerItemInfo*>& Present,
+                           const std::set<const TDVMarkerItemInfo*>& InOpenDocuments)
+{
+    const std::set<const TDVMarkerItemInfo*> PresentSet(Present.begin(), Present.end());
+    std::set<const TDVMarkerItemInfo*> Seen;
+    size_t Elsewhere = 0, Nowhere = 0, Twice = 0, Missing = 0;
+    for (const TDVMarkerItemInfo* Marker : Listed) {
+        if (!Seen.insert(Marker).second)
+            ++Twice;
+        else if (!PresentSet.count(Marker))
+            ++(InOpenDocuments.count(Marker) ? Elsewhere : Nowhere);
+    }
+    for (const TDVMarkerItemInfo* Marker : Present)
+        Missing += Seen.count(Marker) ? 0 : 1;
+    std::string Text = std::to_string(Listed.size()) + " markers listed for " +
+                       std::to_string(Present.size()) + " in the document: " + std::to_string(Elsewhere) +
+                       " of another open document, " + std::to_string(Nowhere) + " of no document, " +
+                       std::to_string(Twice) + " listed twice, " + std::to_string(Missing) + " missing";
+    if (Elsewhere + Nowhere + Twice + Missing == 0)
+        Text += ", out of document order";
+    return Text;
+}
+
+// The document's marker list is its marker items, in document order.
+void CheckMarkerList(TCustomDVData& Doc, const TDocContents& Contents,
+                     const std::set<const TDVMarkerItemInfo*>& InOpenDocuments, const char* Whose)
 {
     std::vector<TDVMarkerItemInfo*> Listed;
     if (const TDVMarkerList* Markers = Doc.GetMarkers(false))
         for (int32_t i = 0; i < Markers->Count(); ++i)
             Listed.push_back(Markers->Items(i));
     if (Listed != Contents.Markers)
-        Fail("marker list", std::string("the ") + Whose + " lists " + std::to_string(Listed.size()) +
-                                " markers " + Describe(Listed) + ", its document holds " +
-                                std::to_string(Contents.Markers.size()) + " " + Describe(Contents.Markers));
+        Fail("marker list", std::string("the ") + Whose + " has " +
+                                ListDifference(Listed, Contents.Markers, InOpenDocuments));
 }
 
 // The numbering of markers: a marker that restarts its list takes its StartFrom; the others count
@@ -719,13 +739,17 @@ void CheckTableHeights(const std::vector<TCustomDocViewEdit*>& Editors)
 void CheckDocument(TEditTarget& T)
 {
     const std::vector<TCustomDocViewEdit*> Editors = OpenEditors(T);
+    std::vector<TDocContents> Contents;
+    std::set<const TDVMarkerItemInfo*> InOpenDocuments;
+    for (TCustomDocViewEdit* Editor : Editors) {
+        Contents.push_back(ContentsOf(*Editor->EditData()));
+        InOpenDocuments.insert(Contents.back().Markers.begin(), Contents.back().Markers.end());
+    }
     for (size_t e = 0; e < Editors.size(); ++e) {
-        TDVEditDVData& Data = *Editors[e]->EditData();
         const char* Whose = e == 0 ? "host" : "cell editor";
-        const TDocContents Contents = ContentsOf(Data);
-        CheckGrids(Contents);
-        CheckMarkerList(Data, Contents, Whose);
-        CheckNumbering(T, Contents, Whose);
+        CheckGrids(Contents[e]);
+        CheckMarkerList(*Editors[e]->EditData(), Contents[e], InOpenDocuments, Whose);
+        CheckNumbering(T, Contents[e], Whose);
     }
     CheckTableHeights(Editors);
 }
