@@ -81,7 +81,8 @@ struct TEditTarget {
     int32_t ChosenTable = 0;
 };
 
-void Fail(const char* Check, const std::string& Details)
+// A failed check: named on stderr, then a finding.
+[[noreturn]] void Fail(const char* Check, const std::string& Details)
 {
     std::fprintf(stderr, "table_edit_fuzzer: %s: %s\n", Check, Details.c_str());
     __builtin_trap();
@@ -260,17 +261,9 @@ TDVTableItemInfo* ChosenTable(TEditTarget& T)
 
 // ----- Loading the document -----
 
-// "before", a Rows x Cols table, "after". Each cell holds "rc" (a numbered paragraph where the shape
-// byte's bit is clear, the eighth cell's text protected from deletion). The nesting byte puts
-// tables into cells (none when it is 0):
-//   bits 0-2  the cell (in reading order) that holds a table after its text
-//   bit 3     that table has two rows (else one), always two columns
-//   bit 4     its last cell holds a 1 x 2 table too (a third level)
-//   bit 5     the next cell holds such a table as well
-//   bit 6     only the even cells of the inner tables are numbered
-//   bit 7     the inner tables number at level 1
-// The cells are filled in the document, as stored cell editing fills them.
-void FillInnerTable(TEditTarget& T, TCustomDVData& Cell, uint8_t Nesting, int32_t Depth)
+// Adds a table of two columns to Cell, its cells numbered as the nesting byte of LoadDocument says;
+// at Depth 1 its last cell may hold a table of its own.
+void FillInnerTable(TCustomDVData& Cell, uint8_t Nesting, int32_t Depth)
 {
     TDVTableItemInfo& Inner = AddTable(Cell, Depth == 1 && (Nesting & 8) ? 2 : 1, 2);
     const int32_t Level = Nesting & 128 ? 1 : 0;
@@ -285,10 +278,20 @@ void FillInnerTable(TEditTarget& T, TCustomDVData& Cell, uint8_t Nesting, int32_
         else
             AddNumberedParagraph(InnerCell, {0, Level, 0, false}, Text, 0);
         if (Depth == 1 && (Nesting & 16) && Index == Last)
-            FillInnerTable(T, InnerCell, Nesting, 2);
+            FillInnerTable(InnerCell, Nesting, 2);
     });
 }
 
+// "before", a Rows x Cols table, "after". Each cell holds "rc" (a numbered paragraph where the shape
+// byte's bit is clear, the eighth cell's text protected from deletion). The nesting byte puts
+// tables into cells (none when it is 0):
+//   bits 0-2  the cell (in reading order) that holds a table after its text
+//   bit 3     that table has two rows (else one), always two columns
+//   bit 4     its last cell holds a 1 x 2 table too (a third level)
+//   bit 5     the next cell holds such a table as well
+//   bit 6     only the even cells of the inner tables are numbered
+//   bit 7     the inner tables number at level 1
+// The cells are filled in the document, as stored cell editing fills them.
 void LoadDocument(TEditTarget& T, TInput& In)
 {
     TDVEditDVData& Data = *T.Editor->EditData();
@@ -316,7 +319,7 @@ void LoadDocument(TEditTarget& T, TInput& In)
             const bool Nested = Nesting != 0 && (Index == NestedCell ||
                                                  ((Nesting & 32) && Index == (NestedCell + 1) % CellCount));
             if (Nested)
-                FillInnerTable(T, Cell, Nesting, 1);
+                FillInnerTable(Cell, Nesting, 1);
         }
     T.Editor->Format();
     Data.SetCaretAtItem(0, Data.GetOffsBeforeItem(0));
