@@ -562,7 +562,8 @@ bool RunCommand(TEditTarget& T, TInput& In)
         Editor.SetUndoLimit(In.Below(5) - 1);
         break;
     case cmPasteNumbering:
-        Paste(T, T.NumberedParagraphs[static_cast<size_t>(In.Below(std::size(PastedNumberings)))]);
+        Paste(T, T.NumberedParagraphs[static_cast<size_t>(
+                     In.Below(static_cast<int32_t>(std::size(PastedNumberings))))]);
         break;
     case cmPasteTable:
         Paste(T, T.PastedTables[static_cast<size_t>(In.Below(static_cast<int32_t>(T.PastedTables.size())))]);
@@ -697,14 +698,18 @@ private:
 void CheckNumbering(TEditTarget& T, const TDocContents& Contents, const char* Whose)
 {
     const std::vector<int32_t> Expected = TNumberingModel(*T.Sheet).Counters(Contents.Markers);
+    // Each marker as list.level:counter.
     std::string Shown, Wanted;
     for (size_t i = 0; i < Contents.Markers.size(); ++i) {
-        Shown += std::to_string(Contents.Markers[i]->Counter) + " ";
-        Wanted += std::to_string(Expected[i]) + " ";
+        const TDVMarkerItemInfo& Marker = *Contents.Markers[i];
+        const std::string Name =
+            " " + std::to_string(Marker.ListNo) + "." + std::to_string(Marker.Level) + ":";
+        Shown += Name + std::to_string(Marker.Counter);
+        Wanted += Name + std::to_string(Expected[i]);
     }
     if (Shown != Wanted)
         Fail("numbering",
-             std::string("the ") + Whose + " numbers its markers " + Shown + "instead of " + Wanted);
+             std::string("the ") + Whose + " numbers its markers" + Shown + " instead of" + Wanted);
 }
 
 // A table's laid-out size as the host sees it.
