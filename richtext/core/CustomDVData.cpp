@@ -950,10 +950,11 @@ TDVMarkerItemInfo* LastListedMarkerIn(TCustomDVData& Data, int32_t BeforeItemNo,
     std::vector<TCustomDVData*> Documents;
     for (int32_t i = std::min(BeforeItemNo, Data.ItemCount()) - 1; i >= 0; --i) {
         TCustomDVItemInfo* Item = Data.GetItem(i);
-        if (!Item) // already freed by a deletion in progress
+        // Text holds no documents; a freed item is a deletion in progress.
+        if (!Item || Item->StyleNo >= 0)
             continue;
-        if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Item)) {
-            if (Markers.Contains(Marker))
+        if (IsMarker(Item)) {
+            if (auto* Marker = static_cast<TDVMarkerItemInfo*>(Item); Markers.Contains(Marker))
                 return Marker;
             continue;
         }
@@ -974,9 +975,9 @@ void CollectMarkersOf(TCustomDVItemInfo& Item, std::vector<TDVMarkerItemInfo*>& 
     for (TCustomDVData* Document : Documents)
         for (int32_t i = 0; i < Document->ItemCount(); ++i) {
             TCustomDVItemInfo* Inner = Document->GetItem(i);
-            if (auto* Marker = dynamic_cast<TDVMarkerItemInfo*>(Inner))
-                Found.push_back(Marker);
-            else if (Inner)
+            if (IsMarker(Inner))
+                Found.push_back(static_cast<TDVMarkerItemInfo*>(Inner));
+            else if (Inner && Inner->StyleNo < 0)
                 CollectMarkersOf(*Inner, Found);
         }
 }
@@ -1043,6 +1044,8 @@ void TCustomDVData::ReleaseMarkers()
 void TCustomDVData::RegisterMarkersOf(int32_t ItemNo)
 {
     TCustomDVItemInfo* Item = GetItem(ItemNo);
+    if (Item->StyleNo >= 0) // text holds no markers
+        return;
     if (IsMarker(Item)) {
         RegisterMarker(ItemNo);
         return;
@@ -1077,6 +1080,8 @@ void TCustomDVData::RegisterMarkersOf(int32_t ItemNo)
 
 void TCustomDVData::UnregisterMarkersOf(TCustomDVItemInfo* Item, bool NoRenumber)
 {
+    if (Item->StyleNo >= 0) // text holds no markers
+        return;
     if (IsMarker(Item)) {
         UnregisterMarker(Item, NoRenumber);
         return;
