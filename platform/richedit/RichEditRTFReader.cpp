@@ -70,8 +70,8 @@ std::u16string BulletOf(const TDVRTFListLevel97& Level)
     return bullet;
 }
 
-// A number level's text as a label form: the level's own number stands where NumberPlaceholder is;
-// the numbers of other levels are left out.
+// A number level's text as a label form: the level's own number stands where NumberPlaceholder is,
+// another level's number where LevelNumberPlaceholder for that level is.
 std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
 {
     std::u16string text = Format.TextW;
@@ -81,44 +81,56 @@ std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
     for (char16_t ch : std::u16string_view(text).substr(std::min<size_t>(text.size(), 1))) {
         if (ch == Level)
             form += NumberPlaceholder;
+        else if (ch <= MaxListLevel)
+            form += static_cast<char16_t>(LevelNumberPlaceholder + ch);
         else if (ch >= 10 && ch != u'\t')
             form += ch;
     }
     return form;
 }
 
-TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+// Old-style ("pn") numbering.
+TListLabel OldStyleLabelOf(const TDVRTFReader& Reader, const TDVRTFMarkerProperties& Numbering)
 {
     TListLabel label;
-    if (Props.Numbering) {
-        label.Numbering = Props.Numbering->Level == 11 ? PFN_BULLET : NumberingOf(Props.Numbering->ListType);
-        label.Start = static_cast<uint16_t>(std::clamp(Props.Numbering->Start, 0, 0xFFFF));
-        // A bullet in a symbol font is the window's own bullet.
-        const TDVRTFFontList& fonts = Reader.FontTable();
-        const int32_t font = Props.Numbering->FontIndex;
-        const bool symbol = font >= 0 && font < fonts.Count() && fonts.Items(font).Charset == 2;
-        if (label.Numbering == PFN_BULLET && !symbol && !Props.Numbering->TextBefore.empty())
-            label.Bullet = CodePageToUnicode(Props.Numbering->TextBefore, SystemCodePage);
-        return label;
-    }
+    label.Numbering = Numbering.Level == 11 ? PFN_BULLET : NumberingOf(Numbering.ListType);
+    label.Start = static_cast<uint16_t>(std::clamp(Numbering.Start, 0, 0xFFFF));
+    // A bullet in a symbol font is the window's own bullet.
+    const TDVRTFFontList& fonts = Reader.FontTable();
+    const int32_t font = Numbering.FontIndex;
+    const bool symbol = font >= 0 && font < fonts.Count() && fonts.Items(font).Charset == 2;
+    if (label.Numbering == PFN_BULLET && !symbol && !Numbering.TextBefore.empty())
+        label.Bullet = CodePageToUnicode(Numbering.TextBefore, SystemCodePage);
+    return label;
+}
+
+// The paragraph's level of a list of the list table, or none. Overrides of one list count on
+// together (word processors write one override for each level), unless an override starts a level
+// afresh.
+std::optional<TListLabel> ListLevelLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+{
     const TDVRTFListOverrideTable97& overrides = Reader.ListOverrideTable();
     if (Props.ListOverride < 0 || Props.ListOverride >= overrides.Count())
-        return label;
+        return std::nullopt;
     const TDVRTFListOverride97& override = overrides.Items(Props.ListOverride);
     const TDVRTFListTable97& lists = Reader.ListTable();
     if (override.ListIndex < 0 || override.ListIndex >= lists.Count())
-        return label;
+        return std::nullopt;
     const TDVRTFList97& list = lists.Items(override.ListIndex);
     if (list.Count() == 0)
-        return label;
+        return std::nullopt;
+    TListLabel label;
     const int32_t level = std::clamp(Props.ListLevel, 0, list.Count() - 1);
     const TDVRTFListLevel97& format = list.Items(level);
     label.Numbering = NumberingOf(format.ListType);
     int32_t start = format.Start;
+    bool restarts = false;
+    for (int32_t i = 0; i < override.Count(); ++i)
+        restarts = restarts || override.Items(i).StartGiven;
     if (level < override.Count() && override.Items(level).StartGiven)
         start = override.Items(level).Start;
     label.Start = static_cast<uint16_t>(std::clamp(start, 0, 0xFFFF));
-    label.List = Props.ListOverride;
+    label.List = restarts ? lists.Count() + Props.ListOverride : override.ListIndex;
     label.Level = level;
     if (label.Numbering == PFN_BULLET) {
         label.Bullet = BulletOf(format);
@@ -128,6 +140,15 @@ TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& P
         label.Form = NumberFormOf(format, level);
     }
     return label;
+}
+
+// A paragraph's list level where it has one; the old-style numbering written beside it is for
+// readers without lists.
+TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+{
+    if (std::optional<TListLabel> label = ListLevelLabelOf(Reader, Props))
+        return *label;
+    return Props.Numbering ? OldStyleLabelOf(Reader, *Props.Numbering) : TListLabel{};
 }
 
 int32_t NextListIdBase()

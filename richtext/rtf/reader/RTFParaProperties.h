@@ -16,7 +16,14 @@ inline constexpr size_t MaxRTFNumberingText = 255;
 
 // ----- Borders -----
 
-enum TDVRTFBorderSideNo : uint8_t { rtfbsLeft = 0, rtfbsTop = 1, rtfbsRight = 2, rtfbsBottom = 3 };
+// rtfbsBox chooses all four sides of a paragraph ("box").
+enum TDVRTFBorderSideNo : uint8_t {
+    rtfbsLeft = 0,
+    rtfbsTop = 1,
+    rtfbsRight = 2,
+    rtfbsBottom = 3,
+    rtfbsBox = 4
+};
 
 class TDVRTFBorderSide {
 public:

@@ -515,7 +515,7 @@ void TDVRTFReader::Dispatch(const TDVRTFKeyword* Keyword, int32_t Value, bool Ha
     case TDVRTFKeywordKind::rtfkUnicodeChar:
         if (FState.Destination == TDVRTFDestination::Normal && OnNewUnicodeText)
             AddUnicodeChar(static_cast<char16_t>(Keyword->DefValue));
-        else
+        else if (Keyword->Index != 0)
             TextChar(static_cast<uint8_t>(Keyword->Index));
         break;
     case TDVRTFKeywordKind::rtfkDestination:
@@ -1537,20 +1537,25 @@ void TDVRTFReader::ApplyGeneral(int32_t Property, int32_t Value)
         state.BorderTarget = rtfbtPara;
         break;
     case rtfpBorderStyle:
-        if (TDVRTFBorderSide* side = state.EditBorderSide(); side && side->Style == 0)
-            side->Style = static_cast<uint8_t>(Value);
+        state.EditBorderSides([Value](TDVRTFBorderSide& Side) {
+            if (Side.Style == 0)
+                Side.Style = static_cast<uint8_t>(Value);
+        });
         break;
     case rtfpBorderWidth:
-        if (TDVRTFBorderSide* side = state.EditBorderSide())
-            side->Width = Value;
+        state.EditBorderSides([Value](TDVRTFBorderSide& Side) { Side.Width = Value; });
         break;
     case rtfpBorderColor:
-        if (TDVRTFBorderSide* side = state.EditBorderSide())
-            ColorAt(Value, side->Color);
+        state.EditBorderSides([&](TDVRTFBorderSide& Side) { ColorAt(Value, Side.Color); });
         break;
     case rtfpBorderSpace: {
         TDVRTFParaProperties& para = state.EditParaProps();
-        para.Border.GetSide(para.CurBorderSide).Space = Value;
+        if (para.CurBorderSide == rtfbsBox) {
+            for (int32_t side = rtfbsLeft; side <= rtfbsBottom; ++side)
+                para.Border.GetSide(side).Space = Value;
+        } else {
+            para.Border.GetSide(para.CurBorderSide).Space = Value;
+        }
         break;
     }
     case rtfpInTable:
@@ -1793,13 +1798,16 @@ void TDVRTFReader::FinishPicture()
     // The field's INCLUDEPICTURE gave the picture already.
     if (FState.FieldPicture)
         return;
-    // A shape's picture is shown at the shape's size unless it names a size of its own.
+    // A shape's picture is shown at the size of the shape's frame, whatever size and scale it gives
+    // itself.
     const int64_t shapeWidth = int64_t{FShapeBounds[2]} - FShapeBounds[0];
     const int64_t shapeHeight = int64_t{FShapeBounds[3]} - FShapeBounds[1];
-    if (FShapePictureDepth > 0 && picture->WidthGoal <= 0 && picture->HeightGoal <= 0 && shapeWidth > 0 &&
-        shapeHeight > 0 && shapeWidth <= INT32_MAX && shapeHeight <= INT32_MAX) {
+    if (FShapePictureDepth > 0 && shapeWidth > 0 && shapeHeight > 0 && shapeWidth <= INT32_MAX &&
+        shapeHeight <= INT32_MAX) {
         picture->WidthGoal = static_cast<int32_t>(shapeWidth);
         picture->HeightGoal = static_cast<int32_t>(shapeHeight);
+        picture->ScaleX = 100;
+        picture->ScaleY = 100;
     }
     std::unique_ptr<TGraphic> graphic;
     const char* graphicClass = PictureGraphicClass(picture->PicType);

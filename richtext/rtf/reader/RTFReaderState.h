@@ -68,6 +68,17 @@ public:
     TDVRTFRowProperties& EditRowProps();
     // The border side the border target chooses (row and cell border only where they exist).
     TDVRTFBorderSide* EditBorderSide();
+    // Edit on each border side that the border words that follow describe: the chosen one, or all four
+    // sides of a paragraph's box.
+    template <typename TEdit> void EditBorderSides(TEdit&& Edit)
+    {
+        if (BorderTarget == rtfbtPara && EditParaProps().CurBorderSide == rtfbsBox) {
+            for (int32_t side = rtfbsLeft; side <= rtfbsBottom; ++side)
+                Edit(EditParaProps().Border.GetSide(side));
+        } else if (TDVRTFBorderSide* side = EditBorderSide()) {
+            Edit(*side);
+        }
+    }
 
     TDVRTFBorderTarget BorderTarget = rtfbtPara;
     TDVRTFDestination Destination = TDVRTFDestination::Normal;
