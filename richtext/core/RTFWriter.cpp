@@ -511,8 +511,28 @@ private:
         if (StyleSheetMode())
             Out += "\\s" + std::to_string(Item->ParaNo);
         const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item);
-        Out += RTFParaProperties(FState, FData, Item->ParaNo, Marker, false);
+        Out += RTFParaProperties(FState, FData, Item->ParaNo, Marker, false, SharesBorder(ItemNo, *Item));
         Write(Out);
+    }
+
+    // Whether the paragraph starting at ItemNo has a border and a neighbouring paragraph of the same
+    // paragraph style, so the same border.
+    bool SharesBorder(int32_t ItemNo, const TCustomDVItemInfo& Item) const
+    {
+        TParaInfo* Style = Item.ParaNo >= 0 && Item.ParaNo < FState.DVStyle->ParaStyles()->Count()
+                               ? FState.DVStyle->ParaStyles()->Items(Item.ParaNo)
+                               : nullptr;
+        if (!Style || Style->Border()->Style() == dvbNone)
+            return false;
+        const auto SameParagraphStyle = [&](int32_t No) {
+            return FData.GetItemStyle(No) != dvsTable && FData.GetItem(No)->ParaNo == Item.ParaNo;
+        };
+        if (ItemNo > 0 && SameParagraphStyle(ItemNo - 1))
+            return true;
+        int32_t Next = ItemNo + 1;
+        while (Next < FData.ItemCount() && !FData.IsParaStart(Next))
+            ++Next;
+        return Next < FData.ItemCount() && SameParagraphStyle(Next);
     }
 
     void WriteBookmark(const TDVCPInfo& CP)
