@@ -71,7 +71,8 @@ std::u16string BulletOf(const TDVRTFListLevel97& Level)
 }
 
 // A number level's text as a label form: the level's own number stands where NumberPlaceholder is,
-// another level's number where LevelNumberPlaceholder for that level is.
+// another level's number where LevelNumberPlaceholder for that level is. A level without numbers
+// shows none of its own.
 std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
 {
     std::u16string text = Format.TextW;
@@ -79,9 +80,10 @@ std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
         text = CodePageToUnicode(Format.Text, SystemCodePage);
     std::u16string form;
     for (char16_t ch : std::u16string_view(text).substr(std::min<size_t>(text.size(), 1))) {
-        if (ch == Level)
-            form += NumberPlaceholder;
-        else if (ch <= MaxListLevel)
+        if (ch == Level) {
+            if (Format.ListType != rtfmtNone)
+                form += NumberPlaceholder;
+        } else if (ch <= MaxListLevel)
             form += static_cast<char16_t>(LevelNumberPlaceholder + ch);
         else if (ch >= 10 && ch != u'\t')
             form += ch;
@@ -559,8 +561,7 @@ private:
         QTextCharFormat format = MakeCharFormat(record);
         const std::string target = LinkTargetOf(FReader.RTFState().FieldInstruction);
         if (!target.empty())
-            format.setProperty(RichEditProperty::LinkTarget,
-                               ToQString(CodePageToUnicode(target, CodePageOfText())));
+            format.setProperty(RichEditProperty::LinkTarget, QString::fromStdString(target));
         return format;
     }
 

@@ -58,7 +58,9 @@ enum TDVRTFMarkerType : uint8_t {
     rtfmtUpperAlpha = 2,
     rtfmtLowerRoman = 3,
     rtfmtUpperRoman = 4,
-    rtfmtBullet = 5
+    rtfmtBullet = 5,
+    // A list level that shows no number ("levelnfc255").
+    rtfmtNone = 6
 };
 // Given flags: the font, size or colour was given explicitly.
 inline constexpr uint8_t rtfmgFont = 0x01;

@@ -47,6 +47,28 @@ const char* PictureGraphicClass(uint8_t PicType)
     }
 }
 
+// True when Bytes hold characters beyond ASCII and are well-formed UTF-8.
+bool LooksLikeUtf8(std::string_view Bytes)
+{
+    bool beyondASCII = false;
+    for (size_t at = 0; at < Bytes.size();) {
+        const auto lead = static_cast<uint8_t>(Bytes[at]);
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
+        if (length == 0 || at + length > Bytes.size())
+            return false;
+        for (size_t i = 1; i < length; ++i)
+            if ((static_cast<uint8_t>(Bytes[at + i]) & 0xC0) != 0x80)
+                return false;
+        beyondASCII = beyondASCII || length > 1;
+        at += length;
+    }
+    return beyondASCII;
+}
+
 constexpr size_t BufferSize = 4096;
 // Longer than any shape property's name.
 constexpr size_t MaxShapePropertyName = 64;
@@ -724,6 +746,8 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
     case rtfdnFieldInst:
         if (state.Destination == D::Field) {
             state.FieldInstruction.clear();
+            FFieldInstruction.clear();
+            FFieldInstructionBytes.clear();
             state.FieldPicture = 0;
             state.Destination = D::FieldInstruction;
         }
@@ -830,6 +854,8 @@ void TDVRTFReader::EndDestination(TDVRTFDestination Destination)
         FState.FieldPicture = 0;
         break;
     case TDVRTFDestination::FieldInstruction:
+        FlushFieldInstructionBytes();
+        FState.FieldInstruction = Utf16ToUtf8(FFieldInstruction);
         FieldInstruction();
         break;
     case TDVRTFDestination::LevelText:
@@ -880,7 +906,7 @@ void TDVRTFReader::TextChar(uint8_t Ch)
         break;
     case D::FieldInstruction:
         if (Ch != 0)
-            FState.FieldInstruction.push_back(static_cast<char>(Ch));
+            FFieldInstructionBytes.push_back(static_cast<char>(Ch));
         break;
     case D::NumberingTextAfter:
     case D::NumberingTextBefore:
@@ -966,9 +992,10 @@ void TDVRTFReader::UnicodeChar(int32_t Value)
         break;
     }
     case D::FieldInstruction:
-        // As the 8-bit characters of the instruction: a link's target keeps its letters.
+        // A link's target keeps its letters, whatever the code page holds.
         FSkipCount = skip;
-        FState.FieldInstruction += UnicodeToCodePage(std::u16string_view(&ch, 1), FCodePage);
+        FlushFieldInstructionBytes();
+        FFieldInstruction.push_back(ch);
         break;
     default:
         FSkipCount = skip;
@@ -1295,6 +1322,9 @@ void TDVRTFReader::ApplyLevel(int32_t Property, int32_t Value)
             break;
         case 23:
             level.ListType = rtfmtBullet;
+            break;
+        case 255:
+            level.ListType = rtfmtNone;
             break;
         default:
             level.ListType = rtfmtDecimal;
@@ -1945,6 +1975,18 @@ void TDVRTFReader::EndFootnote()
     CallHandler([&] { OnFootnote(this, false); });
     // The text after the note continues the paragraph the note stands in.
     FPendingPosition = FPositionBeforeFootnote;
+}
+
+// The instruction's 8-bit characters are in the document's code page, or UTF-8 where some writers
+// leave a link's target as it is.
+void TDVRTFReader::FlushFieldInstructionBytes()
+{
+    if (FFieldInstructionBytes.empty())
+        return;
+    FFieldInstruction += LooksLikeUtf8(FFieldInstructionBytes)
+                             ? Utf8ToUtf16(FFieldInstructionBytes)
+                             : CodePageToUnicode(FFieldInstructionBytes, FCodePage);
+    FFieldInstructionBytes.clear();
 }
 
 void TDVRTFReader::FieldInstruction()

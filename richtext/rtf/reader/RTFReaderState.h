@@ -88,7 +88,7 @@ public:
     uint8_t InFootnote = 0;
     // Characters to skip after "u"; RTF keeps it per group.
     int32_t UnicodeSkip = 1;
-    // These three live on across group ends.
+    // These three live on across group ends. The instruction is UTF-8.
     std::string FieldInstruction;
     uint8_t FieldPicture = 0;
     int32_t DefFontNumber = 0;

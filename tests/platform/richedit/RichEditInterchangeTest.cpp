@@ -214,15 +214,11 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"m36-paragraph-borders", "the window holds no paragraph borders"},
     {"m37-list-per-level",
      "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
-     "the window's has four, and the window drops the last empty paragraph; the list labels read as in the "
-     "case"},
-};
-
-// Cases whose RTF the window reads back differently from what it wrote.
-const std::map<std::string, const char*> UnstableRoundTrips = {
-    {"m37-list-per-level",
-     "the link target's unescaped UTF-8 bytes become characters beyond code page 1250, written as \\u "
-     "escapes that the window's field instruction does not read back"},
+     "the window's has four, and the window drops the last empty paragraph; LibreOffice reads the case's "
+     "link "
+     "target, UTF-8 bytes left unescaped, as code page 1252, where the window reads the UTF-8 it is; the "
+     "list "
+     "labels read as in the case"},
 };
 
 std::vector<TCase> Cases()
@@ -267,10 +263,7 @@ TEST(RichEditInterchangeCases, EachCaseIsWrittenAsCommitted)
             EXPECT_TRUE(fs::exists(source.Expected())) << source.Expected().string();
         const std::string ours = ThroughTheWindow(ReadFile(source.Source()));
         Check(ours, source.Written());
-        if (UnstableRoundTrips.count(source.Name))
-            EXPECT_NE(ThroughTheWindow(ours), ours) << UnstableRoundTrips.at(source.Name);
-        else
-            EXPECT_EQ(ThroughTheWindow(ours), ours);
+        EXPECT_EQ(ThroughTheWindow(ours), ours);
     }
 }
 

@@ -591,6 +591,21 @@ TEST_F(RTFWriterTest, StyleSheetNamesStylesAndRunsReferToThem)
     EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
 }
 
+// A numbered level whose text shows no number (a list's heading) is written as a level without
+// numbers: readers that find no number in the text would show one in its format.
+TEST_F(RTFWriterTest, ALevelShowingNoNumberIsWrittenWithoutNumbers)
+{
+    TDVListInfo& List = AddList({dvlstDecimal, dvlstLowerRoman});
+    List.Levels()->Items(0)->SetFormatString("");
+    List.Levels()->Items(1)->SetFormatString("%1:s.");
+    AddMarker(0, 0);
+    AddMarker(0, 1);
+    const std::string Flat = WithoutLineEnds(Save());
+    EXPECT_NE(Flat.find("{\\listlevel\\levelnfc255\\"), std::string::npos) << Flat;
+    EXPECT_NE(Flat.find("{\\leveltext\\'00;}{\\levelnumbers;}"), std::string::npos) << Flat;
+    EXPECT_NE(Flat.find("{\\listlevel\\levelnfc2\\"), std::string::npos) << Flat;
+}
+
 TEST_F(RTFWriterTest, ListTablesAndMarkers)
 {
     RandSeed(5);

@@ -45,23 +45,19 @@ const TKnownDifference KnownDifferences[] = {
      "writes them; LibreOffice shows them at two thirds of that",
      ""},
     {"m21-spacing", "the document has no exact line spacing: that paragraph takes the normal spacing", ""},
-    {"m26-list-levels", "the unnumbered list level (\\levelnfc255) is written as a decimal one", ""},
     {"m31-notes-header",
      "the document has no page header, footer or footnotes: their paragraphs stand before and after the "
      "body",
      "no place for the page header"},
-    {"m33-list-outline",
-     "the unnumbered list level (\\levelnfc255) is written as a decimal one, as in m26; every outline "
-     "label reads as in the case",
-     ""},
     {"m34-shape-frame",
      "the first frame (2268 twips) is held in whole pixels and comes back 1.57 in wide, not 1.58; the second "
      "picture takes its frame's size as in the case",
      ""},
     {"m37-list-per-level",
      "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
-     "ours has four; our list levels keep no indents of their own, the heading's spacing is held in pixels, "
-     "and the link target's unescaped UTF-8 bytes are read as code page 1252",
+     "ours has four; our list levels keep no indents of their own, the heading's spacing is held in pixels; "
+     "LibreOffice reads the case's link target, UTF-8 bytes left unescaped, as code page 1252, where we read "
+     "it as the UTF-8 it is and write it escaped, so that LibreOffice reads ours as \"měření\"",
      ""},
     {"m35-control-chars", "the document has no tab characters: the tab after the bullet becomes blanks", ""},
     {"m32-tabs-spacing",
