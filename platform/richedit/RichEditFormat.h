@@ -53,6 +53,8 @@ enum : int {
     NumberingForm,
     // The target of a link the text was given (a hyperlink field's), apart from detected links.
     LinkTarget,
+    // A paragraph's or a table cell's borders (see RichEditBorders.h).
+    Borders,
     // A piece's run that stands for a table: the table's place in the piece.
     TableIndex = QTextFormat::UserProperty + 40,
     // A table's column widths, twips.

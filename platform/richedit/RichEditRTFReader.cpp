@@ -11,6 +11,7 @@
 #include "platform/graphics/PictureBudget.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/graphics/UndecodedPicture.h"
+#include "platform/richedit/RichEditBorders.h"
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "platform/richedit/RichEditTableGrid.h"
@@ -151,6 +152,23 @@ TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& P
     if (std::optional<TListLabel> label = ListLevelLabelOf(Reader, Props))
         return *label;
     return Props.Numbering ? OldStyleLabelOf(Reader, *Props.Numbering) : TListLabel{};
+}
+
+// RTF's borders as the window keeps them; automatic and black sides take no colour of their own.
+TRichBorders KeptBorders(const TDVRTFParaBorder& Border)
+{
+    TRichBorders borders;
+    for (int32_t side = rtfbsLeft; side <= rtfbsBottom; ++side) {
+        const TDVRTFBorderSide* read = Border.Sides(side);
+        if (!read || read->Style == 0)
+            continue;
+        TRichBorderSide& kept = borders.Sides[static_cast<size_t>(side)];
+        kept.Style = read->Style;
+        kept.Width = std::clamp(read->Width, 0, 255);
+        kept.Color = read->Color == 0 || read->Color == rtfAutoColor ? clNone : read->Color;
+        kept.Space = std::clamp(read->Space, 0, 31680);
+    }
+    return borders;
 }
 
 int32_t NextListIdBase()
@@ -441,7 +459,7 @@ private:
                 row[i].VMerge = cell.VMerge;
                 row[i].Color = cell.Color;
                 row[i].VAlign = cell.VAlign;
-                row[i].Bordered = cell.Border.HasBorder();
+                row[i].Borders = KeptBorders(cell.Border);
             }
         }
         Table.Cells.clear();
@@ -568,14 +586,17 @@ private:
     QTextBlockFormat ParagraphBlockFormat()
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
-        const TParaKey key{
-            props.Alignment,   props.LeftIndent,           props.FirstIndent, props.RightIndent,
-            props.SpaceBefore, props.SpaceAfter,           props.LineSpacing, props.LineSpacingMultiple,
-            props.TabStops,    ListLabelOf(FReader, props)};
+        const TParaKey key{props.Alignment,          props.LeftIndent,
+                           props.FirstIndent,        props.RightIndent,
+                           props.SpaceBefore,        props.SpaceAfter,
+                           props.LineSpacing,        props.LineSpacingMultiple,
+                           props.TabStops,           ListLabelOf(FReader, props),
+                           KeptBorders(props.Border)};
         if (FBlockFormat && key == FParaKey)
             return *FBlockFormat;
         FParaKey = key;
         FBlockFormat = MakeParagraphBlockFormat(key.Label);
+        SetBorders(*FBlockFormat, key.Borders);
         return *FBlockFormat;
     }
 
@@ -624,6 +645,7 @@ private:
         uint8_t LineSpacingMultiple;
         std::vector<int32_t> TabStops;
         TListLabel Label;
+        TRichBorders Borders;
         bool operator==(const TParaKey&) const = default;
     };
 

@@ -211,7 +211,6 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"m08-headfoot", "the window has no page header or footer: their text stands before and after the text"},
     {"m09-footnote", "the window has no footnotes: the note with its number stands after the text"},
     {"m13-pagetab", "the window has no page breaks: the text goes on on the same page"},
-    {"m36-paragraph-borders", "the window holds no paragraph borders"},
     {"m37-list-per-level",
      "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
      "the window's has four, and the window drops the last empty paragraph; LibreOffice reads the case's "

@@ -735,6 +735,22 @@ TEST_F(RichEditRTFTest, LinksTabStopsLineSpacingAndBorderlessTablesGoOutAsTheyCa
         {"\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\pard\\intbl a1\\cell\\row\\pard Po\\par",
          {"\\clbrdrb\\brdrs\\brdrw10"},
          {}},
+        // Each cell keeps its own sides: one rule under the first cell is no grid.
+        {"\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000\\pard\\intbl a1\\cell b1\\cell\\row"
+         "\\trowd\\clbrdrt\\brdrdb\\brdrw30\\clbrdrr\\brdrdot\\cellx3000\\cellx6000\\pard\\intbl a2\\cell b2"
+         "\\cell\\row\\pard Po\\par",
+         {"\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000",
+          "\\clbrdrt\\brdrdb\\brdrw30\\clbrdrr\\brdrdot\\cellx3000\\cellx6000"},
+         {"\\clbrdrl"}},
+        // Paragraphs keep their borders: a rule under one, a box round another, in a colour of its own.
+        {"{\\colortbl;\\red192\\green0\\blue0;}\\pard\\brdrb\\brdrs\\brdrw30\\brsp20 Pod carou\\par"
+         "\\pard Bez\\par\\pard\\box\\brdrdb\\brdrw15\\brdrcf1 V ramecku\\par",
+         {"\\pard\\brdrb\\brdrs\\brdrw30\\brsp20\\f0", "\\pard Bez",
+          "\\brdrl\\brdrdb\\brdrw15\\brdrcf1\\brdrt\\brdrdb\\brdrw15\\brdrcf1\\brdrr\\brdrdb\\brdrw15\\brdrcf"
+          "1"
+          "\\brdrb\\brdrdb\\brdrw15\\brdrcf1 V ramecku",
+          "\\red192\\green0\\blue0;"},
+         {"\\brdrbtw"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
