@@ -213,11 +213,9 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"m13-pagetab", "the window has no page breaks: the text goes on on the same page"},
     {"m37-list-per-level",
      "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
-     "the window's has four, and the window drops the last empty paragraph; LibreOffice reads the case's "
-     "link "
-     "target, UTF-8 bytes left unescaped, as code page 1252, where the window reads the UTF-8 it is; the "
-     "list "
-     "labels read as in the case"},
+     "the window's has four, and the text ends with one more empty paragraph; LibreOffice reads the case's "
+     "link target, UTF-8 bytes left unescaped, as code page 1252, where the window reads the UTF-8 it is; "
+     "the list labels read as in the case"},
 };
 
 std::vector<TCase> Cases()

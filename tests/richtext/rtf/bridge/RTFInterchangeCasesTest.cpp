@@ -55,7 +55,8 @@ const TKnownDifference KnownDifferences[] = {
      ""},
     {"m37-list-per-level",
      "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
-     "ours has four; our list levels keep no indents of their own, the heading's spacing is held in pixels; "
+     "ours has four; our list levels keep no indents of their own, the heading's spacing is held in pixels, "
+     "the text ends with one more empty paragraph; "
      "LibreOffice reads the case's link target, UTF-8 bytes left unescaped, as code page 1252, where we read "
      "it as the UTF-8 it is and write it escaped, so that LibreOffice reads ours as \"měření\"",
      ""},
