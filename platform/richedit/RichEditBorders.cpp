@@ -118,8 +118,8 @@ std::string BorderWords(const TRichBorders& Borders, std::string_view SidePrefix
         // Without a width readers draw their thinnest line, as the text gave it.
         if (drawn.Width > 0)
             words += "\\brdrw" + std::to_string(std::min(drawn.Width, 255));
-        if (drawn.Color != clNone)
-            words += "\\brdrcf" + std::to_string(ColorIndex(drawn.Color));
+        if (const int color = drawn.Color == clNone ? 0 : ColorIndex(drawn.Color); color > 0)
+            words += "\\brdrcf" + std::to_string(color);
         if (drawn.Space > 0)
             words += "\\brsp" + std::to_string(std::min(drawn.Space, 31680));
     }

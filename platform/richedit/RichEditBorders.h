@@ -36,6 +36,7 @@ void SetBorders(QTextFormat& Format, const TRichBorders& Borders);
 void ShowCellBorders(QTextTableCellFormat& Format, const TRichBorders& Borders);
 
 // The RTF words of the drawn sides: SidePrefix ("brdr" for a paragraph, "clbrdr" for a cell) with the
-// side's letter, then its style, width, colour (ColorIndex: its entry in the colour table) and space.
+// side's letter, then its style, width, colour (ColorIndex: its entry in the colour table, 0 for none)
+// and space.
 std::string BorderWords(const TRichBorders& Borders, std::string_view SidePrefix,
                         const std::function<int(TColor)>& ColorIndex);

@@ -243,7 +243,10 @@ private:
     // A border's colour's entry in the colour table.
     std::function<int(TColor)> BorderColor() const
     {
-        return [this](TColor Color) { return FColors.at(ColorToRGB(Color)); };
+        return [this](TColor Color) {
+            const auto found = FColors.find(ColorToRGB(Color));
+            return found == FColors.end() ? 0 : found->second;
+        };
     }
 
     // The colours of borders, for the colour table.
