@@ -664,6 +664,22 @@ TEST_F(RichEditRTFTest, ASizeOfZeroAndAFontWithoutANameReadAsTheDefault)
     EXPECT_EQ(ours.find(" ;}"), std::string::npos) << ours;
 }
 
+// A level without numbers whose text still names its own number shows none, and stays without numbers.
+TEST_F(RichEditRTFTest, ALevelWithoutNumbersShowsNoneThoughItsTextNamesOne)
+{
+    ASSERT_TRUE(Text.StreamIn("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}"
+                              "{\\*\\listtable{\\list\\listtemplateid1{"
+                              "\\listlevel\\levelnfc255\\levelstartat1{\\leveltext\\'02\\'00:;}"
+                              "{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable{"
+                              "\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                              "\\pard\\ls1\\ilvl0 Nadpis\\par}",
+                              SF_RTF));
+    const QTextBlockFormat format = Text.Document().ParagraphFormat(0).Block;
+    EXPECT_EQ(MarkerText(format, 1).toStdString(), ":");
+    const std::string ours = Text.StreamOut(SF_RTF);
+    EXPECT_NE(ours.find("\\levelnfc255"), std::string::npos) << ours;
+}
+
 // A list as word processors write it: a heading level without numbers, numbers with a sublevel in
 // between. Each paragraph keeps its level, its label's form and its running number, and the list stays
 // one list.
