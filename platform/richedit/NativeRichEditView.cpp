@@ -345,8 +345,8 @@ void TNativeRichEdit::TImpl::PaintMarkers(const QTextDocument& Document, QPainte
     TParagraphNumbers numbers;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat paragraph = block.blockFormat();
-        const int32_t number = numbers.Next(paragraph).Number;
-        if (number == 0)
+        const TParagraphNumbers::TPlace place = numbers.Next(paragraph);
+        if (place.Number == 0)
             continue;
         const QRectF bounds = document.documentLayout()->blockBoundingRect(block);
         if (bounds.bottom() < Top)
@@ -367,7 +367,7 @@ void TNativeRichEdit::TImpl::PaintMarkers(const QTextDocument& Document, QPainte
                                                                         : ToQColor(clWindowText));
         const double x =
             bounds.left() + TwipsToPixels(block.blockFormat().intProperty(RichEditProperty::StartIndent));
-        Painter.drawText(QPointF(x, bounds.top() + line.y() + line.ascent()), MarkerText(paragraph, number));
+        Painter.drawText(QPointF(x, bounds.top() + line.y() + line.ascent()), MarkerText(paragraph, place));
     }
 }
 

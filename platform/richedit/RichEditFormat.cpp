@@ -464,35 +464,57 @@ QString NumberingFormOf(const QTextBlockFormat& Format)
                                                 : QString(QChar(NumberPlaceholder)) + u'.';
 }
 
-QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
+namespace {
+
+// Number in a numbering style (PFN_*; any other is Arabic).
+QString NumberText(int32_t Numbering, int32_t Number)
+{
+    QString number;
+    switch (Numbering) {
+    case PFN_LCLETTER:
+    case PFN_UCLETTER:
+        for (int32_t n = Number; n > 0; n = (n - 1) / 26)
+            number.prepend(QChar(u'a' + (n - 1) % 26));
+        return Numbering == PFN_UCLETTER ? number.toUpper() : number;
+    case PFN_LCROMAN:
+    case PFN_UCROMAN:
+        number = QString::fromStdString(Roman(Number));
+        return Numbering == PFN_UCROMAN ? number.toUpper() : number;
+    default:
+        return QString::number(Number);
+    }
+}
+
+} // namespace
+
+QString MarkerText(const QTextBlockFormat& Format, const TParagraphNumbers::TPlace& Place)
 {
     const int32_t numbering = IntProperty(Format, P::Numbering);
-    QString number;
-    switch (numbering) {
-    case PFN_BULLET: {
+    if (numbering == PFN_BULLET) {
         const QString own = Format.stringProperty(P::BulletText);
         return own.isEmpty() ? QString(QChar(0x2022)) : own;
     }
-    case PFN_LCLETTER:
-    case PFN_UCLETTER: {
-        for (int32_t n = Number; n > 0; n = (n - 1) / 26)
-            number.prepend(QChar(u'a' + (n - 1) % 26));
-        if (numbering == PFN_UCLETTER)
-            number = number.toUpper();
-        break;
+    QString label;
+    for (QChar ch : NumberingFormOf(Format)) {
+        const int32_t level = ch.unicode() - LevelNumberPlaceholder;
+        if (ch.unicode() == NumberPlaceholder) {
+            label += NumberText(numbering, Place.Number);
+        } else if (level >= 0 && level <= MaxListLevel) {
+            // A level not reached yet counts as its first number.
+            const TParagraphNumbers::TLevelNumber& other = Place.Levels[static_cast<size_t>(level)];
+            label += NumberText(other.Numbering, std::max(other.Number, 1));
+        } else {
+            label += ch;
+        }
     }
-    case PFN_LCROMAN:
-    case PFN_UCROMAN: {
-        number = QString::fromStdString(Roman(Number));
-        if (numbering == PFN_UCROMAN)
-            number = number.toUpper();
-        break;
-    }
-    default:
-        number = QString::number(Number);
-        break;
-    }
-    return NumberingFormOf(Format).replace(QChar(NumberPlaceholder), number);
+    return label;
+}
+
+QString MarkerText(const QTextBlockFormat& Format, int32_t Number)
+{
+    TParagraphNumbers::TPlace place;
+    place.Number = Number;
+    return MarkerText(Format, place);
 }
 
 TParagraphNumbers::TPlace TParagraphNumbers::Next(const QTextBlockFormat& Format)
@@ -510,11 +532,12 @@ TParagraphNumbers::TPlace TParagraphNumbers::Next(const QTextBlockFormat& Format
     TPlace place;
     place.List = listed ? IntProperty(Format, P::ListId) : FRun;
     place.Level = listed ? std::clamp(IntProperty(Format, P::ListLevel), 0, MaxListLevel) : 0;
-    std::vector<int32_t>& counters = FCounters[place.List];
-    counters.resize(MaxListLevel + 1);
+    TLevelNumbers& counters = FCounters[place.List];
     const auto level = static_cast<size_t>(place.Level);
-    counters[level] = counters[level] == 0 ? FirstNumber(Format) : counters[level] + 1;
-    std::fill(counters.begin() + static_cast<std::ptrdiff_t>(level) + 1, counters.end(), 0);
-    place.Number = counters[level];
+    counters[level].Number = counters[level].Number == 0 ? FirstNumber(Format) : counters[level].Number + 1;
+    counters[level].Numbering = numbering;
+    std::fill(counters.begin() + static_cast<std::ptrdiff_t>(level) + 1, counters.end(), TLevelNumber{});
+    place.Number = counters[level].Number;
+    place.Levels = counters;
     return place;
 }

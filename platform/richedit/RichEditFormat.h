@@ -5,6 +5,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -44,13 +45,16 @@ enum : int {
     MarkFormat,
     // A numbered paragraph's list (paragraphs of one list count on across others), its level in it
     // (0 .. 8) and the form of its label: the text around the number, which stands where
-    // NumberPlaceholder is; a form without it shows no number. Without a list, runs of alike numbered
-    // paragraphs are lists of one level, labelled as "1.".
+    // NumberPlaceholder is, and the numbers of other levels of its list, each where its
+    // LevelNumberPlaceholder is ("1.1."); a form without NumberPlaceholder shows no number of its own.
+    // Without a list, runs of alike numbered paragraphs are lists of one level, labelled as "1.".
     ListId,
     ListLevel,
     NumberingForm,
     // The target of a link the text was given (a hyperlink field's), apart from detected links.
     LinkTarget,
+    // A paragraph's or a table cell's borders (see RichEditBorders.h).
+    Borders,
     // A piece's run that stands for a table: the table's place in the piece.
     TableIndex = QTextFormat::UserProperty + 40,
     // A table's column widths, twips.
@@ -101,8 +105,8 @@ TParaFormat2 InitialParaFormat();
 // Where a label's form puts the number.
 inline constexpr char16_t NumberPlaceholder = 0x0001;
 inline constexpr int32_t MaxListLevel = 8;
-// The label a numbered paragraph shows: its bullet, or Number in its numbering style and label form.
-QString MarkerText(const QTextBlockFormat& Format, int32_t Number);
+// Where a label's form puts the number of another level of its list: this plus the level (0 .. 8).
+inline constexpr char16_t LevelNumberPlaceholder = 0x0010;
 // The label form a numbered paragraph's number takes ("\x01." when it has none of its own).
 QString NumberingFormOf(const QTextBlockFormat& Format);
 
@@ -112,20 +116,33 @@ QString NumberingFormOf(const QTextBlockFormat& Format);
 // paragraph ends their run.
 class TParagraphNumbers {
 public:
+    // A level's number as it stands, in the numbering of the level's last paragraph.
+    struct TLevelNumber {
+        int32_t Number = 0;
+        uint16_t Numbering = 0;
+    };
+    using TLevelNumbers = std::array<TLevelNumber, MaxListLevel + 1>;
     struct TPlace {
         // The paragraph's list: its own list id, or below 0 a run of paragraphs without one.
         int32_t List = 0;
         int32_t Level = 0;
         // 0 for a paragraph without numbering.
         int32_t Number = 0;
+        // Every level of the list as it stands at the paragraph, for labels that show other levels.
+        TLevelNumbers Levels{};
     };
     TPlace Next(const QTextBlockFormat& Format);
 
 private:
-    std::map<int32_t, std::vector<int32_t>> FCounters;
+    std::map<int32_t, TLevelNumbers> FCounters;
     int32_t FRun = 0;
     uint16_t FRunNumbering = 0;
 };
+// The label a numbered paragraph shows: its bullet, or its number in its numbering style and label form,
+// with the numbers of the other levels its form shows.
+QString MarkerText(const QTextBlockFormat& Format, const TParagraphNumbers::TPlace& Place);
+// The label of a paragraph whose form shows no other level's number.
+QString MarkerText(const QTextBlockFormat& Format, int32_t Number);
 // The number the first paragraph of a run of numbered paragraphs takes.
 int32_t FirstNumber(const QTextBlockFormat& Format);
 // The tab stops of a paragraph: each its position in twips, with its kind (0 left, 1 centre, 2 right,

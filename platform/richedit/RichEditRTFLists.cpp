@@ -59,7 +59,7 @@ void TRTFListTable::AddParagraph(int32_t Index, const QTextBlockFormat& Format)
                  para.dxStartIndent + para.dxOffset,
                  -para.dxOffset};
     }
-    FParagraphs[Index] = {found->second, place.Level, MarkerText(Format, place.Number)};
+    FParagraphs[Index] = {found->second, place.Level, MarkerText(Format, place)};
 }
 
 std::string TRTFListTable::LevelWords(const TLevel& Level, int32_t Index) const
@@ -75,8 +75,9 @@ std::string TRTFListTable::LevelWords(const TLevel& Level, int32_t Index) const
     } else {
         for (QChar ch : Level.Form) {
             ++length;
-            if (ch.unicode() == NumberPlaceholder) {
-                text += HexByte(Index);
+            const int32_t other = ch.unicode() - LevelNumberPlaceholder;
+            if (ch.unicode() == NumberPlaceholder || (other >= 0 && other <= MaxListLevel)) {
+                text += HexByte(ch.unicode() == NumberPlaceholder ? Index : other);
                 numbers += HexByte(length);
             } else {
                 text += FEscape(QString(ch));

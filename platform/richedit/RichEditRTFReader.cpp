@@ -11,6 +11,7 @@
 #include "platform/graphics/PictureBudget.h"
 #include "platform/graphics/ScreenMetrics.h"
 #include "platform/graphics/UndecodedPicture.h"
+#include "platform/richedit/RichEditBorders.h"
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "platform/richedit/RichEditTableGrid.h"
@@ -70,8 +71,9 @@ std::u16string BulletOf(const TDVRTFListLevel97& Level)
     return bullet;
 }
 
-// A number level's text as a label form: the level's own number stands where NumberPlaceholder is;
-// the numbers of other levels are left out.
+// A number level's text as a label form: the level's own number stands where NumberPlaceholder is,
+// another level's number where LevelNumberPlaceholder for that level is. A level without numbers
+// shows none of its own.
 std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
 {
     std::u16string text = Format.TextW;
@@ -79,46 +81,59 @@ std::u16string NumberFormOf(const TDVRTFListLevel97& Format, int32_t Level)
         text = CodePageToUnicode(Format.Text, SystemCodePage);
     std::u16string form;
     for (char16_t ch : std::u16string_view(text).substr(std::min<size_t>(text.size(), 1))) {
-        if (ch == Level)
-            form += NumberPlaceholder;
+        if (ch == Level) {
+            if (Format.ListType != rtfmtNone)
+                form += NumberPlaceholder;
+        } else if (ch <= MaxListLevel)
+            form += static_cast<char16_t>(LevelNumberPlaceholder + ch);
         else if (ch >= 10 && ch != u'\t')
             form += ch;
     }
     return form;
 }
 
-TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+// Old-style ("pn") numbering.
+TListLabel OldStyleLabelOf(const TDVRTFReader& Reader, const TDVRTFMarkerProperties& Numbering)
 {
     TListLabel label;
-    if (Props.Numbering) {
-        label.Numbering = Props.Numbering->Level == 11 ? PFN_BULLET : NumberingOf(Props.Numbering->ListType);
-        label.Start = static_cast<uint16_t>(std::clamp(Props.Numbering->Start, 0, 0xFFFF));
-        // A bullet in a symbol font is the window's own bullet.
-        const TDVRTFFontList& fonts = Reader.FontTable();
-        const int32_t font = Props.Numbering->FontIndex;
-        const bool symbol = font >= 0 && font < fonts.Count() && fonts.Items(font).Charset == 2;
-        if (label.Numbering == PFN_BULLET && !symbol && !Props.Numbering->TextBefore.empty())
-            label.Bullet = CodePageToUnicode(Props.Numbering->TextBefore, SystemCodePage);
-        return label;
-    }
+    label.Numbering = Numbering.Level == 11 ? PFN_BULLET : NumberingOf(Numbering.ListType);
+    label.Start = static_cast<uint16_t>(std::clamp(Numbering.Start, 0, 0xFFFF));
+    // A bullet in a symbol font is the window's own bullet.
+    const TDVRTFFontList& fonts = Reader.FontTable();
+    const int32_t font = Numbering.FontIndex;
+    const bool symbol = font >= 0 && font < fonts.Count() && fonts.Items(font).Charset == 2;
+    if (label.Numbering == PFN_BULLET && !symbol && !Numbering.TextBefore.empty())
+        label.Bullet = CodePageToUnicode(Numbering.TextBefore, SystemCodePage);
+    return label;
+}
+
+// The paragraph's level of a list of the list table, or none. Overrides of one list count on
+// together (word processors write one override for each level), unless an override starts a level
+// afresh.
+std::optional<TListLabel> ListLevelLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+{
     const TDVRTFListOverrideTable97& overrides = Reader.ListOverrideTable();
     if (Props.ListOverride < 0 || Props.ListOverride >= overrides.Count())
-        return label;
+        return std::nullopt;
     const TDVRTFListOverride97& override = overrides.Items(Props.ListOverride);
     const TDVRTFListTable97& lists = Reader.ListTable();
     if (override.ListIndex < 0 || override.ListIndex >= lists.Count())
-        return label;
+        return std::nullopt;
     const TDVRTFList97& list = lists.Items(override.ListIndex);
     if (list.Count() == 0)
-        return label;
+        return std::nullopt;
+    TListLabel label;
     const int32_t level = std::clamp(Props.ListLevel, 0, list.Count() - 1);
     const TDVRTFListLevel97& format = list.Items(level);
     label.Numbering = NumberingOf(format.ListType);
     int32_t start = format.Start;
+    bool restarts = false;
+    for (int32_t i = 0; i < override.Count(); ++i)
+        restarts = restarts || override.Items(i).StartGiven;
     if (level < override.Count() && override.Items(level).StartGiven)
         start = override.Items(level).Start;
     label.Start = static_cast<uint16_t>(std::clamp(start, 0, 0xFFFF));
-    label.List = Props.ListOverride;
+    label.List = restarts ? lists.Count() + Props.ListOverride : override.ListIndex;
     label.Level = level;
     if (label.Numbering == PFN_BULLET) {
         label.Bullet = BulletOf(format);
@@ -128,6 +143,32 @@ TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& P
         label.Form = NumberFormOf(format, level);
     }
     return label;
+}
+
+// A paragraph's list level where it has one; the old-style numbering written beside it is for
+// readers without lists.
+TListLabel ListLabelOf(const TDVRTFReader& Reader, const TDVRTFParaProperties& Props)
+{
+    if (std::optional<TListLabel> label = ListLevelLabelOf(Reader, Props))
+        return *label;
+    return Props.Numbering ? OldStyleLabelOf(Reader, *Props.Numbering) : TListLabel{};
+}
+
+// RTF's borders as the window keeps them; automatic and black sides take no colour of their own.
+TRichBorders KeptBorders(const TDVRTFParaBorder& Border)
+{
+    TRichBorders borders;
+    for (int32_t side = rtfbsLeft; side <= rtfbsBottom; ++side) {
+        const TDVRTFBorderSide* read = Border.Sides(side);
+        if (!read || read->Style == 0)
+            continue;
+        TRichBorderSide& kept = borders.Sides[static_cast<size_t>(side)];
+        kept.Style = read->Style;
+        kept.Width = std::clamp(read->Width, 0, 255);
+        kept.Color = read->Color == 0 || read->Color == rtfAutoColor ? clNone : read->Color;
+        kept.Space = std::clamp(read->Space, 0, 31680);
+    }
+    return borders;
 }
 
 int32_t NextListIdBase()
@@ -418,7 +459,7 @@ private:
                 row[i].VMerge = cell.VMerge;
                 row[i].Color = cell.Color;
                 row[i].VAlign = cell.VAlign;
-                row[i].Bordered = cell.Border.HasBorder();
+                row[i].Borders = KeptBorders(cell.Border);
             }
         }
         Table.Cells.clear();
@@ -538,22 +579,24 @@ private:
         QTextCharFormat format = MakeCharFormat(record);
         const std::string target = LinkTargetOf(FReader.RTFState().FieldInstruction);
         if (!target.empty())
-            format.setProperty(RichEditProperty::LinkTarget,
-                               ToQString(CodePageToUnicode(target, CodePageOfText())));
+            format.setProperty(RichEditProperty::LinkTarget, QString::fromStdString(target));
         return format;
     }
 
     QTextBlockFormat ParagraphBlockFormat()
     {
         const TDVRTFParaProperties& props = FReader.RTFState().ParaProps();
-        const TParaKey key{
-            props.Alignment,   props.LeftIndent,           props.FirstIndent, props.RightIndent,
-            props.SpaceBefore, props.SpaceAfter,           props.LineSpacing, props.LineSpacingMultiple,
-            props.TabStops,    ListLabelOf(FReader, props)};
+        const TParaKey key{props.Alignment,          props.LeftIndent,
+                           props.FirstIndent,        props.RightIndent,
+                           props.SpaceBefore,        props.SpaceAfter,
+                           props.LineSpacing,        props.LineSpacingMultiple,
+                           props.TabStops,           ListLabelOf(FReader, props),
+                           KeptBorders(props.Border)};
         if (FBlockFormat && key == FParaKey)
             return *FBlockFormat;
         FParaKey = key;
         FBlockFormat = MakeParagraphBlockFormat(key.Label);
+        SetBorders(*FBlockFormat, key.Borders);
         return *FBlockFormat;
     }
 
@@ -602,6 +645,7 @@ private:
         uint8_t LineSpacingMultiple;
         std::vector<int32_t> TabStops;
         TListLabel Label;
+        TRichBorders Borders;
         bool operator==(const TParaKey&) const = default;
     };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ScreenMetrics.h"
+#include "platform/richedit/RichEditBorders.h"
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "platform/richedit/RichEditRTFLists.h"
@@ -192,7 +194,12 @@ private:
     void WriteTable(QTextTable& Table, int32_t Level)
     {
         const std::vector<int32_t> boundaries = Boundaries(Table);
-        const bool bordered = Table.format().border() > 0;
+        // Cells read with borders of their own keep them; the cells of a table drawn with a border
+        // all have it.
+        TRichBorders grid;
+        if (Table.format().border() > 0)
+            for (TRichBorderSide& side : grid.Sides)
+                side = {1, 10, clNone, 0};
         for (int row = 0; row < Table.rows(); ++row) {
             std::string definition = "\\trowd\\trgaph70\\trleft0";
             std::vector<std::pair<QTextTableCell, bool>> cells;
@@ -210,10 +217,8 @@ private:
                     definition += "\\clvertalc";
                 else if (format.verticalAlignment() == QTextCharFormat::AlignBottom)
                     definition += "\\clvertalb";
-                if (bordered)
-                    definition +=
-                        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                        "\\clbrdrr\\brdrs\\brdrw10";
+                const TRichBorders own = BordersOf(format);
+                definition += BorderWords(own.Any() ? own : grid, "clbrdr", BorderColor());
                 if (format.hasProperty(QTextFormat::BackgroundBrush))
                     definition +=
                         "\\clcbpat" + std::to_string(FColors.at(RGBOf(format.background().color())));
@@ -233,6 +238,23 @@ private:
             Word(Level == 1 ? "\\row\r\n"
                             : "{\\*\\nesttableprops" + definition + "\\nestrow}{\\nonesttables\\par}\r\n");
         }
+    }
+
+    // A border's colour's entry in the colour table.
+    std::function<int(TColor)> BorderColor() const
+    {
+        return [this](TColor Color) {
+            const auto found = FColors.find(ColorToRGB(Color));
+            return found == FColors.end() ? 0 : found->second;
+        };
+    }
+
+    // The colours of borders, for the colour table.
+    void AddBorderColors(const TRichBorders& Borders)
+    {
+        for (const TRichBorderSide& side : Borders.Sides)
+            if (side.Style > 0 && side.Color != clNone)
+                AddColor(side.Color);
     }
 
     static TColor RGBOf(const QColor& Color)
@@ -271,6 +293,7 @@ private:
             addFont(mark);
             addColor(mark);
             FLists.AddParagraph(block.blockNumber(), paragraph.Block);
+            AddBorderColors(BordersOf(paragraph.Block));
             // The cells' colours of a table starting after this paragraph.
             if (const QTextTable* table = FDocument.TableAt(block.position() + block.length() - 1))
                 for (int row = 0; row < table->rows(); ++row)
@@ -278,6 +301,7 @@ private:
                         const QTextCharFormat cell = table->cellAt(row, column).format();
                         if (cell.hasProperty(QTextFormat::BackgroundBrush))
                             AddColor(RGBOf(cell.background().color()));
+                        AddBorderColors(BordersOf(cell));
                     }
         }
     }
@@ -371,6 +395,9 @@ private:
         number("\\sb", para.dySpaceBefore);
         number("\\sa", para.dySpaceAfter);
         LineSpacing(para);
+        if (const std::string borders = BorderWords(BordersOf(format.Block), "brdr", BorderColor());
+            !borders.empty())
+            Word(borders);
         static constexpr const char* kinds[] = {"", "\\tqc", "\\tqr", "\\tqdec"};
         for (int16_t i = 0; i < para.cTabCount; ++i) {
             const int32_t kind = TabKind(para.rgxTabs[i]);

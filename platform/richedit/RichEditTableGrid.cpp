@@ -23,13 +23,16 @@ QTextTableCellFormat CellFormatOf(const TReadCell& Cell)
         format.setVerticalAlignment(QTextCharFormat::AlignBottom);
     else if (Cell.VAlign == 2)
         format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    SetBorders(format, Cell.Borders);
+    ShowCellBorders(format, Cell.Borders);
     return format;
 }
 
-QTextTableFormat TableFormatOf(const std::vector<int32_t>& Boundaries, bool Bordered)
+// The table draws no borders of its own: its cells draw theirs.
+QTextTableFormat TableFormatOf(const std::vector<int32_t>& Boundaries)
 {
     QTextTableFormat format;
-    format.setBorder(Bordered ? 1 : 0);
+    format.setBorder(0);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
@@ -85,10 +88,7 @@ std::shared_ptr<TRichTable> LayTableOnGrid(std::vector<std::vector<TReadCell>> R
     auto table = std::make_shared<TRichTable>();
     table->Rows = static_cast<int32_t>(Rows.size());
     table->Columns = columns;
-    const bool bordered = std::any_of(Rows.begin(), Rows.end(), [](const std::vector<TReadCell>& Row) {
-        return std::any_of(Row.begin(), Row.end(), [](const TReadCell& Cell) { return Cell.Bordered; });
-    });
-    table->Format = TableFormatOf(boundaries, bordered);
+    table->Format = TableFormatOf(boundaries);
     // The cell that covers each slot (-1: none yet).
     std::vector<std::vector<int32_t>> owner(Rows.size(),
                                             std::vector<int32_t>(static_cast<size_t>(columns), -1));

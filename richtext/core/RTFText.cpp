@@ -87,7 +87,9 @@ std::string BorderKind(TDVBorderStyle Style, bool FarSide)
     }
 }
 
-std::string BorderWords(TDVRTFWriteState& State, const TDVBorder& Border)
+// A paragraph's border; SharesBorder marks a neighbour with the same border ("\\brdrbtw"), as readers
+// otherwise draw neighbours with the same border as one box.
+std::string BorderWords(TDVRTFWriteState& State, const TDVBorder& Border, bool SharesBorder)
 {
     if (Border.Style() == dvbNone || Border.Color() == clNone)
         return {};
@@ -98,7 +100,7 @@ std::string BorderWords(TDVRTFWriteState& State, const TDVBorder& Border)
         "\\brdrcf" + std::to_string(State.ColorIndex(Border.Color())) + "\\brdrw" + std::to_string(Width);
     const TDVBooleanRect& Visible = *Border.VisibleBorders();
     const TDVRect& Offsets = *Border.BorderOffsets();
-    std::string Out = "\\brdrbtw";
+    std::string Out = SharesBorder ? "\\brdrbtw" : "";
     const auto Side = [&](bool Shown, const char* Word, int32_t Offset, bool FarSide) {
         if (Shown)
             Out += std::string(Word) + "\\brsp" + std::to_string(State.Twips(Offset)) + "\\brdr" +
@@ -401,7 +403,7 @@ std::string TextStyleWords(TDVRTFWriteState& State, int32_t StyleNo)
 }
 
 std::string ParaStyleWords(TDVRTFWriteState& State, int32_t ParaNo, const TDVMarkerItemInfo* Marker,
-                           bool InStyleSheet)
+                           bool InStyleSheet, bool SharesBorder)
 {
     TParaInfo& Style = *State.DVStyle->ParaStyles()->Items(ParaNo);
     std::string Out;
@@ -422,7 +424,7 @@ std::string ParaStyleWords(TDVRTFWriteState& State, int32_t ParaNo, const TDVMar
            std::to_string(State.Twips(Style.SpaceAfter()));
     if (Style.Background()->Color() != clNone)
         Out += "\\cbpat" + std::to_string(State.ColorIndex(Style.Background()->Color()));
-    Out += BorderWords(State, *Style.Border());
+    Out += BorderWords(State, *Style.Border(), SharesBorder);
     if (!InStyleSheet) {
         Out += "\\itap" + std::to_string(State.Level);
         if (State.Level == 1)
@@ -458,14 +460,18 @@ std::string RTFTextStyleExtra(TDVRTFWriteState& State, TCustomDVData& DVData, in
 }
 
 std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
-                              const TDVMarkerItemInfo* Marker, bool InStyleSheet)
+                              const TDVMarkerItemInfo* Marker, bool InStyleSheet, bool SharesBorder)
 {
     const bool Plain = !Marker && !InStyleSheet;
+    // Two entries for each style: alone, and beside a paragraph of the same border.
+    const int32_t Count = State.DVStyle->ParaStyles()->Count();
     std::string* Cached =
-        Plain ? CacheEntry(State.ParaStyleWords, ParaNo, State.DVStyle->ParaStyles()->Count()) : nullptr;
+        Plain && ParaNo >= 0 && ParaNo < Count
+            ? CacheEntry(State.ParaStyleWords, ParaNo * 2 + (SharesBorder ? 1 : 0), Count * 2)
+            : nullptr;
     if (Cached && Cached->empty())
-        *Cached = ParaStyleWords(State, ParaNo, Marker, InStyleSheet);
-    std::string Out = Cached ? *Cached : ParaStyleWords(State, ParaNo, Marker, InStyleSheet);
+        *Cached = ParaStyleWords(State, ParaNo, Marker, InStyleSheet, SharesBorder);
+    std::string Out = Cached ? *Cached : ParaStyleWords(State, ParaNo, Marker, InStyleSheet, SharesBorder);
     Out +=
         ExtraText(DVData, dvrtfsaParaStyle, State.DVStyle->ParaStyles()->Items(ParaNo), ParaNo, InStyleSheet);
     Out += ' ';

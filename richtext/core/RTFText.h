@@ -142,10 +142,11 @@ const std::string& RTFTextStyleWords(TDVRTFWriteState& State, int32_t StyleNo);
 std::string RTFTextStyleExtra(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t StyleNo,
                               bool InStyleSheet);
 // The paragraph properties of a paragraph style: line spacing, indents (a list level's when Marker
-// is given and knows its level), alignment, spacing, background, border, then outside the style
-// sheet the nesting level; the application's extra text and a blank.
+// is given and knows its level), alignment, spacing, background, border (marked as shared with a
+// neighbour where SharesBorder), then outside the style sheet the nesting level; the application's
+// extra text and a blank.
 std::string RTFParaProperties(TDVRTFWriteState& State, TCustomDVData& DVData, int32_t ParaNo,
-                              const TDVMarkerItemInfo* Marker, bool InStyleSheet);
+                              const TDVMarkerItemInfo* Marker, bool InStyleSheet, bool SharesBorder = false);
 // A list level's marker font: "\f.. \b\i\ul\strike \fs.. \lang.. \cf..".
 std::string RTFMarkerFontProperties(const TDVRTFWriteState& State, const TDVListLevel& Level);
 

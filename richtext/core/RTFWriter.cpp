@@ -66,6 +66,25 @@ std::string_view WholeText(std::string_view Text, TDVItemOptions Options)
     return Text.substr(0, std::min(Text.size(), (Options & dvioUnicode) != 0 ? 2 * Count : Count));
 }
 
+// A numbered level's text with each level's number as the byte of its index.
+std::string RawLevelText(const TDVListLevel& Level)
+{
+    std::array<std::string, RTFListLevels> Bytes;
+    for (int32_t i = 0; i < RTFListLevels; ++i)
+        Bytes[static_cast<size_t>(i)] = std::string(1, static_cast<char>(i));
+    return FormatLevelText(Level.FormatString(), Bytes);
+}
+
+// A numbered level whose text shows no level's number is a level without numbers.
+bool ShowsNoNumber(const TDVListLevel& Level)
+{
+    if (!Level.HasTextNumbering())
+        return false;
+    const std::string Raw = RawLevelText(Level);
+    return std::none_of(Raw.begin(), Raw.end(),
+                        [](char Ch) { return static_cast<uint8_t>(Ch) < RTFListLevels; });
+}
+
 // "{\leveltext...;}{\levelnumbers...;}" of a list level.
 std::string LevelTextGroups(const TDVListLevel& Level, uint32_t CodePage)
 {
@@ -86,12 +105,10 @@ std::string LevelTextGroups(const TDVListLevel& Level, uint32_t CodePage)
     case dvlstUpperAlpha:
     case dvlstLowerRoman:
     case dvlstUpperRoman: {
-        std::array<std::string, RTFListLevels> Placeholders, Bytes;
-        for (int32_t i = 0; i < RTFListLevels; ++i) {
+        std::array<std::string, RTFListLevels> Placeholders;
+        for (int32_t i = 0; i < RTFListLevels; ++i)
             Placeholders[static_cast<size_t>(i)] = "\\'0" + std::to_string(i);
-            Bytes[static_cast<size_t>(i)] = std::string(1, static_cast<char>(i));
-        }
-        const std::string Raw = FormatLevelText(Level.FormatString(), Bytes);
+        const std::string Raw = RawLevelText(Level);
         Text = Hex2(static_cast<int32_t>(Raw.size())) +
                FormatLevelText(RTFEscapeText(Level.FormatString()), Placeholders);
         for (size_t i = 0; i < Raw.size(); ++i)
@@ -105,9 +122,11 @@ std::string LevelTextGroups(const TDVListLevel& Level, uint32_t CodePage)
     return "{\\leveltext" + Text + ";}{\\levelnumbers" + Numbers + ";}";
 }
 
-int32_t LevelNumberFormat(TDVListType Type)
+int32_t LevelNumberFormat(const TDVListLevel& Level)
 {
-    switch (Type) {
+    if (ShowsNoNumber(Level))
+        return 255;
+    switch (Level.ListType()) {
     case dvlstDecimal:
     case dvlstImageListCounter:
         return 0;
@@ -374,7 +393,7 @@ private:
     std::string ListLevel(const TDVListLevel& Level)
     {
         static constexpr int32_t Justification[] = {0, 2, 1};
-        const int32_t Format = LevelNumberFormat(Level.ListType());
+        const int32_t Format = LevelNumberFormat(Level);
         std::string Out =
             "{\\listlevel\\levelnfc" + std::to_string(Format) + "\\leveljc" +
             std::to_string(Justification[std::clamp(static_cast<int>(Level.MarkerAlignment()), 0, 2)]) +
@@ -511,8 +530,28 @@ private:
         if (StyleSheetMode())
             Out += "\\s" + std::to_string(Item->ParaNo);
         const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item);
-        Out += RTFParaProperties(FState, FData, Item->ParaNo, Marker, false);
+        Out += RTFParaProperties(FState, FData, Item->ParaNo, Marker, false, SharesBorder(ItemNo, *Item));
         Write(Out);
+    }
+
+    // Whether the paragraph starting at ItemNo has a border and a neighbouring paragraph of the same
+    // paragraph style, so the same border.
+    bool SharesBorder(int32_t ItemNo, const TCustomDVItemInfo& Item) const
+    {
+        TParaInfo* Style = Item.ParaNo >= 0 && Item.ParaNo < FState.DVStyle->ParaStyles()->Count()
+                               ? FState.DVStyle->ParaStyles()->Items(Item.ParaNo)
+                               : nullptr;
+        if (!Style || Style->Border()->Style() == dvbNone)
+            return false;
+        const auto SameParagraphStyle = [&](int32_t No) {
+            return FData.GetItemStyle(No) != dvsTable && FData.GetItem(No)->ParaNo == Item.ParaNo;
+        };
+        if (ItemNo > 0 && SameParagraphStyle(ItemNo - 1))
+            return true;
+        int32_t Next = ItemNo + 1;
+        while (Next < FData.ItemCount() && !FData.IsParaStart(Next))
+            ++Next;
+        return Next < FData.ItemCount() && SameParagraphStyle(Next);
     }
 
     void WriteBookmark(const TDVCPInfo& CP)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/PictureBudget.h"
@@ -249,7 +250,9 @@ private:
         const std::string& Instruction = FReader.RTFState().FieldInstruction;
         if (Instruction != FLinkInstruction || !FLinkParsed) {
             FLinkInstruction = Instruction;
-            FLink = ParseRTFHyperlink(Instruction, FProps.BasePath);
+            // The document keeps a link's target in its own code page.
+            FLink = ParseRTFHyperlink(UnicodeToCodePage(Utf8ToUtf16(Instruction), FRoot.GetDefaultCodePage()),
+                                      FProps.BasePath);
             FLinkParsed = true;
         }
         return FLink;

@@ -125,11 +125,13 @@ bool SameLevels(const TDVListInfo& Own, const std::vector<TWantedLevel>& Wanted)
 
 } // namespace
 
-std::string RTFLevelFormat(std::string_view LevelText, bool FirstPlain)
+std::string RTFLevelFormat(std::string_view LevelText, bool FirstPlain, int32_t Numberless)
 {
     std::string Format;
     for (char Ch : LevelTextBody(std::string(LevelText))) {
         const auto Byte = static_cast<uint8_t>(Ch);
+        if (Byte == Numberless)
+            continue;
         if (Byte < 10)
             Format += Byte == 0 && FirstPlain ? std::string("%s") : "%" + std::to_string(Byte) + ":s";
         else if (Ch == '%')
@@ -161,7 +163,7 @@ int32_t TRTFListMapper::Pixels(int32_t Twips) const
     return static_cast<int32_t>(Round(Twips * FPixelsPerTwip));
 }
 
-void TRTFListMapper::FillLevel(TDVListLevel& Target, const TDVRTFListLevel97& Level,
+void TRTFListMapper::FillLevel(TDVListLevel& Target, const TDVRTFListLevel97& Level, int32_t Index,
                                const TDVRTFFontList& Fonts) const
 {
     Target.SetListType(ListTypeOf(Level.ListType));
@@ -178,7 +180,8 @@ void TRTFListMapper::FillLevel(TDVListLevel& Target, const TDVRTFListLevel97& Le
     Target.SetOptions(Options);
     FillFont(Target, Level, Fonts);
     if (Target.ListType() != dvlstBullet) {
-        Target.SetFormatString(RTFLevelFormat(Level.Text, false));
+        // A level without numbers keeps the rest of its text.
+        Target.SetFormatString(RTFLevelFormat(Level.Text, false, Level.ListType == rtfmtNone ? Index : -1));
         return;
     }
     if (Level.TextW.empty()) {
@@ -237,7 +240,7 @@ void TRTFListMapper::MapListTable(const TDVRTFListTable97& Lists, const TDVRTFFo
         std::vector<const TDVListLevel*> Levels;
         for (int32_t l = 0; l < LevelCount; ++l) {
             TDVListLevel& Level = *Scratch.Add();
-            FillLevel(Level, List[l], Fonts);
+            FillLevel(Level, List[l], l, Fonts);
             Levels.push_back(&Level);
         }
         FListStyles[static_cast<size_t>(i)] = FindOrAdd(Levels, true);

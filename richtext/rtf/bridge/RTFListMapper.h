@@ -16,8 +16,9 @@ inline constexpr int32_t MaxRTFListStart = 32767;
 // The 8-bit format of a level text (its length byte and a final ";" removed): placeholder bytes below
 // 10 become "%n:s", except that with FirstPlain the placeholder of level 0 becomes "%s"; a "%"
 // becomes "%%". Lists keep the "%n:s" form, the only one the marker formatter accepts; a list style
-// in the other form still matches.
-std::string RTFLevelFormat(std::string_view LevelText, bool FirstPlain);
+// in the other form still matches. The placeholders of level Numberless (a level that shows no number)
+// are left out.
+std::string RTFLevelFormat(std::string_view LevelText, bool FirstPlain, int32_t Numberless = -1);
 // A Unicode level text of one character in the private range of the "Symbol" (U+F021..U+F0FE) or
 // "Wingdings" (U+F021..U+F0FF) font: the 8-bit bullet it stands for; -1 otherwise.
 int32_t SymbolFontBullet(std::u16string_view Text, std::string_view FontName);
@@ -52,7 +53,8 @@ public:
 
 private:
     int32_t Pixels(int32_t Twips) const;
-    void FillLevel(TDVListLevel& Target, const TDVRTFListLevel97& Level, const TDVRTFFontList& Fonts) const;
+    void FillLevel(TDVListLevel& Target, const TDVRTFListLevel97& Level, int32_t Index,
+                   const TDVRTFFontList& Fonts) const;
     void FillNumberingLevel(TDVListLevel& Target, const TDVRTFMarkerProperties& Numbering,
                             const TDVRTFParaProperties& Para, const TDVRTFFontList& Fonts) const;
     int32_t FindOrAdd(const std::vector<const TDVListLevel*>& Wanted, bool CheckTaken);

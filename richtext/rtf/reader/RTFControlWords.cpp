@@ -48,8 +48,7 @@ constexpr TDVRTFKeyword Special(std::string_view Word, int32_t Index)
 
 // In declaration order; sorted below at compile time.
 constexpr TDVRTFKeyword Declared[] = {
-    // Characters. "_" and "sect" are what real documents need: a hyphen, and a section end that also
-    // ends the paragraph.
+    // Characters. "sect" is what real documents need: a section end that also ends the paragraph.
     Ch("par", 10),
     Ch("\n", 10),
     Ch("\r", 10),
@@ -58,10 +57,23 @@ constexpr TDVRTFKeyword Declared[] = {
     Ch("{", 123),
     Ch("}", 125),
     Ch("\\", 92),
-    Ch("_", '-'),
     Ch("sect", 10),
-    // Unicode characters with their 8-bit fallback. The no-break space is one in every code page.
+    // Unicode characters with their 8-bit fallback. The no-break space and the optional hyphen are
+    // the same in every code page, the bullet in every Windows one; the marks and zero-width
+    // characters have none (0).
     Uni("~", 0xA0, 0xA0),
+    Uni("-", 0xAD, 0xAD),
+    Uni("_", 0x2011, '-'),
+    Uni("bullet", 0x2022, 0x95),
+    Uni("enspace", 0x2002, ' '),
+    Uni("emspace", 0x2003, ' '),
+    Uni("qmspace", 0x2005, ' '),
+    Uni("zwbo", 0x200B, 0),
+    Uni("zwnj", 0x200C, 0),
+    Uni("zwj", 0x200D, 0),
+    Uni("ltrmark", 0x200E, 0),
+    Uni("rtlmark", 0x200F, 0),
+    Uni("zwnbo", 0x2060, 0),
     Uni("ldblquote", 8220, 34),
     Uni("rdblquote", 8221, 34),
     Uni("lquote", 8216, 39),
@@ -226,6 +238,7 @@ constexpr TDVRTFKeyword Declared[] = {
     Fixed("brdrt", 1, rtfpBorderSide),
     Fixed("brdrr", 2, rtfpBorderSide),
     Fixed("brdrb", 3, rtfpBorderSide),
+    Fixed("box", 4, rtfpBorderSide),
     Prop("brdrw", 1, rtfpBorderWidth),
     Prop("brdrcf", 0, rtfpBorderColor),
     Prop("brsp", 0, rtfpBorderSpace),

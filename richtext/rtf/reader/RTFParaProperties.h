@@ -16,7 +16,14 @@ inline constexpr size_t MaxRTFNumberingText = 255;
 
 // ----- Borders -----
 
-enum TDVRTFBorderSideNo : uint8_t { rtfbsLeft = 0, rtfbsTop = 1, rtfbsRight = 2, rtfbsBottom = 3 };
+// rtfbsBox chooses all four sides of a paragraph ("box").
+enum TDVRTFBorderSideNo : uint8_t {
+    rtfbsLeft = 0,
+    rtfbsTop = 1,
+    rtfbsRight = 2,
+    rtfbsBottom = 3,
+    rtfbsBox = 4
+};
 
 class TDVRTFBorderSide {
 public:
@@ -51,7 +58,9 @@ enum TDVRTFMarkerType : uint8_t {
     rtfmtUpperAlpha = 2,
     rtfmtLowerRoman = 3,
     rtfmtUpperRoman = 4,
-    rtfmtBullet = 5
+    rtfmtBullet = 5,
+    // A list level that shows no number ("levelnfc255").
+    rtfmtNone = 6
 };
 // Given flags: the font, size or colour was given explicitly.
 inline constexpr uint8_t rtfmgFont = 0x01;

@@ -47,6 +47,28 @@ const char* PictureGraphicClass(uint8_t PicType)
     }
 }
 
+// True when Bytes hold characters beyond ASCII and are well-formed UTF-8.
+bool LooksLikeUtf8(std::string_view Bytes)
+{
+    bool beyondASCII = false;
+    for (size_t at = 0; at < Bytes.size();) {
+        const auto lead = static_cast<uint8_t>(Bytes[at]);
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
+        if (length == 0 || at + length > Bytes.size())
+            return false;
+        for (size_t i = 1; i < length; ++i)
+            if ((static_cast<uint8_t>(Bytes[at + i]) & 0xC0) != 0x80)
+                return false;
+        beyondASCII = beyondASCII || length > 1;
+        at += length;
+    }
+    return beyondASCII;
+}
+
 constexpr size_t BufferSize = 4096;
 // Longer than any shape property's name.
 constexpr size_t MaxShapePropertyName = 64;
@@ -515,7 +537,7 @@ void TDVRTFReader::Dispatch(const TDVRTFKeyword* Keyword, int32_t Value, bool Ha
     case TDVRTFKeywordKind::rtfkUnicodeChar:
         if (FState.Destination == TDVRTFDestination::Normal && OnNewUnicodeText)
             AddUnicodeChar(static_cast<char16_t>(Keyword->DefValue));
-        else
+        else if (Keyword->Index != 0)
             TextChar(static_cast<uint8_t>(Keyword->Index));
         break;
     case TDVRTFKeywordKind::rtfkDestination:
@@ -724,6 +746,8 @@ void TDVRTFReader::ChangeDestination(int32_t Destination, int32_t Value)
     case rtfdnFieldInst:
         if (state.Destination == D::Field) {
             state.FieldInstruction.clear();
+            FFieldInstruction.clear();
+            FFieldInstructionBytes.clear();
             state.FieldPicture = 0;
             state.Destination = D::FieldInstruction;
         }
@@ -830,6 +854,8 @@ void TDVRTFReader::EndDestination(TDVRTFDestination Destination)
         FState.FieldPicture = 0;
         break;
     case TDVRTFDestination::FieldInstruction:
+        FlushFieldInstructionBytes();
+        FState.FieldInstruction = Utf16ToUtf8(FFieldInstruction);
         FieldInstruction();
         break;
     case TDVRTFDestination::LevelText:
@@ -880,7 +906,7 @@ void TDVRTFReader::TextChar(uint8_t Ch)
         break;
     case D::FieldInstruction:
         if (Ch != 0)
-            FState.FieldInstruction.push_back(static_cast<char>(Ch));
+            FFieldInstructionBytes.push_back(static_cast<char>(Ch));
         break;
     case D::NumberingTextAfter:
     case D::NumberingTextBefore:
@@ -966,9 +992,10 @@ void TDVRTFReader::UnicodeChar(int32_t Value)
         break;
     }
     case D::FieldInstruction:
-        // As the 8-bit characters of the instruction: a link's target keeps its letters.
+        // A link's target keeps its letters, whatever the code page holds.
         FSkipCount = skip;
-        FState.FieldInstruction += UnicodeToCodePage(std::u16string_view(&ch, 1), FCodePage);
+        FlushFieldInstructionBytes();
+        FFieldInstruction.push_back(ch);
         break;
     default:
         FSkipCount = skip;
@@ -1296,6 +1323,9 @@ void TDVRTFReader::ApplyLevel(int32_t Property, int32_t Value)
         case 23:
             level.ListType = rtfmtBullet;
             break;
+        case 255:
+            level.ListType = rtfmtNone;
+            break;
         default:
             level.ListType = rtfmtDecimal;
             break;
@@ -1537,20 +1567,25 @@ void TDVRTFReader::ApplyGeneral(int32_t Property, int32_t Value)
         state.BorderTarget = rtfbtPara;
         break;
     case rtfpBorderStyle:
-        if (TDVRTFBorderSide* side = state.EditBorderSide(); side && side->Style == 0)
-            side->Style = static_cast<uint8_t>(Value);
+        state.EditBorderSides([Value](TDVRTFBorderSide& Side) {
+            if (Side.Style == 0)
+                Side.Style = static_cast<uint8_t>(Value);
+        });
         break;
     case rtfpBorderWidth:
-        if (TDVRTFBorderSide* side = state.EditBorderSide())
-            side->Width = Value;
+        state.EditBorderSides([Value](TDVRTFBorderSide& Side) { Side.Width = Value; });
         break;
     case rtfpBorderColor:
-        if (TDVRTFBorderSide* side = state.EditBorderSide())
-            ColorAt(Value, side->Color);
+        state.EditBorderSides([&](TDVRTFBorderSide& Side) { ColorAt(Value, Side.Color); });
         break;
     case rtfpBorderSpace: {
         TDVRTFParaProperties& para = state.EditParaProps();
-        para.Border.GetSide(para.CurBorderSide).Space = Value;
+        if (para.CurBorderSide == rtfbsBox) {
+            for (int32_t side = rtfbsLeft; side <= rtfbsBottom; ++side)
+                para.Border.GetSide(side).Space = Value;
+        } else {
+            para.Border.GetSide(para.CurBorderSide).Space = Value;
+        }
         break;
     }
     case rtfpInTable:
@@ -1793,13 +1828,16 @@ void TDVRTFReader::FinishPicture()
     // The field's INCLUDEPICTURE gave the picture already.
     if (FState.FieldPicture)
         return;
-    // A shape's picture is shown at the shape's size unless it names a size of its own.
+    // A shape's picture is shown at the size of the shape's frame, whatever size and scale it gives
+    // itself.
     const int64_t shapeWidth = int64_t{FShapeBounds[2]} - FShapeBounds[0];
     const int64_t shapeHeight = int64_t{FShapeBounds[3]} - FShapeBounds[1];
-    if (FShapePictureDepth > 0 && picture->WidthGoal <= 0 && picture->HeightGoal <= 0 && shapeWidth > 0 &&
-        shapeHeight > 0 && shapeWidth <= INT32_MAX && shapeHeight <= INT32_MAX) {
+    if (FShapePictureDepth > 0 && shapeWidth > 0 && shapeHeight > 0 && shapeWidth <= INT32_MAX &&
+        shapeHeight <= INT32_MAX) {
         picture->WidthGoal = static_cast<int32_t>(shapeWidth);
         picture->HeightGoal = static_cast<int32_t>(shapeHeight);
+        picture->ScaleX = 100;
+        picture->ScaleY = 100;
     }
     std::unique_ptr<TGraphic> graphic;
     const char* graphicClass = PictureGraphicClass(picture->PicType);
@@ -1937,6 +1975,18 @@ void TDVRTFReader::EndFootnote()
     CallHandler([&] { OnFootnote(this, false); });
     // The text after the note continues the paragraph the note stands in.
     FPendingPosition = FPositionBeforeFootnote;
+}
+
+// The instruction's 8-bit characters are in the document's code page, or UTF-8 where some writers
+// leave a link's target as it is.
+void TDVRTFReader::FlushFieldInstructionBytes()
+{
+    if (FFieldInstructionBytes.empty())
+        return;
+    FFieldInstruction += LooksLikeUtf8(FFieldInstructionBytes)
+                             ? Utf8ToUtf16(FFieldInstructionBytes)
+                             : CodePageToUnicode(FFieldInstructionBytes, FCodePage);
+    FFieldInstructionBytes.clear();
 }
 
 void TDVRTFReader::FieldInstruction()

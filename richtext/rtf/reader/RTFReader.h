@@ -184,6 +184,7 @@ private:
     std::unique_ptr<TGraphic> LoadPicture(TDVRTFPicture& Picture, std::string& Bytes);
     void ReportPicture(TDVRTFPicture* Picture, std::unique_ptr<TGraphic> Graphic);
     void FieldInstruction();
+    void FlushFieldInstructionBytes();
     void IncludePicture(const std::string& Instruction);
     void BeginFootnote();
     void EndFootnote();
@@ -209,6 +210,9 @@ private:
 
     std::string FPendingText;
     std::u16string FPendingTextW;
+    // The field instruction read so far, and its 8-bit characters not yet decoded.
+    std::u16string FFieldInstruction;
+    std::string FFieldInstructionBytes;
     TDVRTFPosition FPendingPosition = TDVRTFPosition::rtf_pos_NewPara;
 
     uint32_t FCodePage = 0;

@@ -45,7 +45,7 @@ TDVRTFBorderSide* TDVRTFReaderState::EditBorderSide()
     }
     default: {
         TDVRTFParaProperties& para = EditParaProps();
-        return &para.Border.GetSide(para.CurBorderSide);
+        return para.CurBorderSide == rtfbsBox ? nullptr : &para.Border.GetSide(para.CurBorderSide);
     }
     }
 }

@@ -68,6 +68,17 @@ public:
     TDVRTFRowProperties& EditRowProps();
     // The border side the border target chooses (row and cell border only where they exist).
     TDVRTFBorderSide* EditBorderSide();
+    // Edit on each border side that the border words that follow describe: the chosen one, or all four
+    // sides of a paragraph's box.
+    template <typename TEdit> void EditBorderSides(TEdit&& Edit)
+    {
+        if (BorderTarget == rtfbtPara && EditParaProps().CurBorderSide == rtfbsBox) {
+            for (int32_t side = rtfbsLeft; side <= rtfbsBottom; ++side)
+                Edit(EditParaProps().Border.GetSide(side));
+        } else if (TDVRTFBorderSide* side = EditBorderSide()) {
+            Edit(*side);
+        }
+    }
 
     TDVRTFBorderTarget BorderTarget = rtfbtPara;
     TDVRTFDestination Destination = TDVRTFDestination::Normal;
@@ -77,7 +88,7 @@ public:
     uint8_t InFootnote = 0;
     // Characters to skip after "u"; RTF keeps it per group.
     int32_t UnicodeSkip = 1;
-    // These three live on across group ends.
+    // These three live on across group ends. The instruction is UTF-8.
     std::string FieldInstruction;
     uint8_t FieldPicture = 0;
     int32_t DefFontNumber = 0;

@@ -194,11 +194,16 @@ TEST(RichEditInterchange, LibreOfficeReadsOurRTFToOurPlainText)
 
 namespace {
 
-// The small interchange cases, each showing one shape word processors write, and in richedit/ what the
-// window writes of each (<case>.rtf) and what LibreOffice reads from that (<case>.expected, described
-// by OpenDocumentDescription.h).
-const fs::path CasesDir = fs::path(QVX_TEST_DATA_DIR) / "rtf" / "interchange-cases";
-const fs::path WrittenDir = CasesDir / "richedit";
+// The small interchange cases, each showing one shape word processors write, and in richedit/ beside
+// them what the window writes of each (<case>.rtf) and what LibreOffice reads from that (<case>.expected,
+// described by OpenDocumentDescription.h): the first cases and those of the fourth round.
+struct TCase {
+    std::string Name;
+    fs::path Folder;
+    fs::path Source() const { return Folder / (Name + ".rtf"); }
+    fs::path Written() const { return Folder / "richedit" / (Name + ".rtf"); }
+    fs::path Expected() const { return Folder / "richedit" / (Name + ".expected"); }
+};
 
 // Cases where LibreOffice reads the window's RTF differently from the case, for what the window does
 // not hold.
@@ -206,16 +211,24 @@ const std::map<std::string, const char*> KnownDifferences = {
     {"m08-headfoot", "the window has no page header or footer: their text stands before and after the text"},
     {"m09-footnote", "the window has no footnotes: the note with its number stands after the text"},
     {"m13-pagetab", "the window has no page breaks: the text goes on on the same page"},
+    {"m37-list-per-level",
+     "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
+     "the window's has four, and the text ends with one more empty paragraph; LibreOffice reads the case's "
+     "link target, UTF-8 bytes left unescaped, as code page 1252, where the window reads the UTF-8 it is; "
+     "the list labels read as in the case"},
 };
 
-std::vector<std::string> Cases()
+std::vector<TCase> Cases()
 {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(CasesDir))
-        if (entry.path().extension() == ".rtf")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    std::vector<TCase> found;
+    for (const char* folder : {"interchange-cases", "interchange-cases-4"}) {
+        const fs::path path = fs::path(QVX_TEST_DATA_DIR) / "rtf" / folder;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path))
+            if (entry.path().extension() == ".rtf")
+                found.push_back({entry.path().stem().string(), path});
+    }
+    std::sort(found.begin(), found.end(), [](const TCase& A, const TCase& B) { return A.Name < B.Name; });
+    return found;
 }
 
 std::string ThroughTheWindow(const std::string& Rtf)
@@ -240,28 +253,30 @@ void Check(const std::string& Actual, const fs::path& Expected)
 // (below), and the window reads it back to the same RTF. Set QVX_WRITE_EXPECTED=1 to write it anew.
 TEST(RichEditInterchangeCases, EachCaseIsWrittenAsCommitted)
 {
-    const std::vector<std::string> names = Cases();
-    ASSERT_EQ(names.size(), 21u);
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const std::string ours = ThroughTheWindow(ReadFile(CasesDir / (name + ".rtf")));
-        Check(ours, WrittenDir / (name + ".rtf"));
+    for (const TCase& source : Cases()) {
+        SCOPED_TRACE(source.Name);
+        // Every case has its descriptions, so a new case cannot pass unchecked.
+        if (!std::getenv("QVX_WRITE_EXPECTED"))
+            EXPECT_TRUE(fs::exists(source.Expected())) << source.Expected().string();
+        const std::string ours = ThroughTheWindow(ReadFile(source.Source()));
+        Check(ours, source.Written());
         EXPECT_EQ(ThroughTheWindow(ours), ours);
     }
 }
 
 // LibreOffice reads the window's RTF of each case as it reads the case: the same text with its formats,
-// pictures with their sizes, table rows and spans, and list labels, but for what the window does not
-// hold (the table above).
+// pictures with their sizes, table rows and spans, list labels and paragraph borders, but for what the
+// window does not hold (the table above).
 TEST(RichEditInterchangeCases, LibreOfficeReadsTheWindowsRTFAsTheCase)
 {
     if (!Installed("soffice"))
         GTEST_SKIP() << "LibreOffice (soffice) is not installed (libreoffice-writer-nogui)";
     TScratch dir;
     std::string files;
-    for (const std::string& name : Cases()) {
-        fs::copy_file(CasesDir / (name + ".rtf"), dir.Path() / (name + ".rtf"));
-        WriteFile(dir.Path() / (name + "-ours.rtf"), ThroughTheWindow(ReadFile(CasesDir / (name + ".rtf"))));
+    for (const TCase& source : Cases()) {
+        const std::string& name = source.Name;
+        fs::copy_file(source.Source(), dir.Path() / (name + ".rtf"));
+        WriteFile(dir.Path() / (name + "-ours.rtf"), ThroughTheWindow(ReadFile(source.Source())));
         files += " " + Quoted(dir.Path() / (name + ".rtf")) + " " + Quoted(dir.Path() / (name + "-ours.rtf"));
     }
     ASSERT_EQ(RunCommand("cd " + Quoted(dir.Path()) + " && HOME=" + Quoted(dir.Path()) +
@@ -270,18 +285,37 @@ TEST(RichEditInterchangeCases, LibreOfficeReadsTheWindowsRTFAsTheCase)
                          Quoted(dir.Path()) + files + " > convert.log 2>&1"),
               0)
         << ReadFile(dir.Path() / "convert.log");
-    for (const std::string& name : Cases()) {
+    for (const TCase& source : Cases()) {
+        const std::string& name = source.Name;
         SCOPED_TRACE(name);
         const std::string original =
             TOpenDocumentDescription::Describe(ReadFile(dir.Path() / (name + ".fodt")));
         const std::string ours =
             TOpenDocumentDescription::Describe(ReadFile(dir.Path() / (name + "-ours.fodt")));
         ASSERT_FALSE(original.empty());
-        Check(ours, WrittenDir / (name + ".expected"));
+        Check(ours, source.Expected());
         // A known difference that went away leaves the table above.
         if (KnownDifferences.count(name))
             EXPECT_NE(ours, original) << KnownDifferences.at(name);
         else
             EXPECT_EQ(ours, original);
+    }
+}
+
+// AbiWord opens the window's RTF of every case.
+TEST(RichEditInterchangeCases, AbiWordOpensTheWindowsRTFOfEachCase)
+{
+    if (!Installed("abiword"))
+        GTEST_SKIP() << "AbiWord is not installed (scripts/install-deps installs it)";
+    TScratch dir;
+    for (const TCase& source : Cases()) {
+        const std::string& name = source.Name;
+        SCOPED_TRACE(name);
+        WriteFile(dir.Path() / (name + ".rtf"), ThroughTheWindow(ReadFile(source.Source())));
+        EXPECT_EQ(RunCommand("cd " + Quoted(dir.Path()) + " && HOME=" + Quoted(dir.Path()) +
+                             " timeout 120 abiword --to=txt " + Quoted(dir.Path() / (name + ".rtf")) +
+                             " > /dev/null 2>&1"),
+                  0);
+        EXPECT_TRUE(fs::exists(dir.Path() / (name + ".txt")));
     }
 }

@@ -664,6 +664,22 @@ TEST_F(RichEditRTFTest, ASizeOfZeroAndAFontWithoutANameReadAsTheDefault)
     EXPECT_EQ(ours.find(" ;}"), std::string::npos) << ours;
 }
 
+// A level without numbers whose text still names its own number shows none, and stays without numbers.
+TEST_F(RichEditRTFTest, ALevelWithoutNumbersShowsNoneThoughItsTextNamesOne)
+{
+    ASSERT_TRUE(Text.StreamIn("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}"
+                              "{\\*\\listtable{\\list\\listtemplateid1{"
+                              "\\listlevel\\levelnfc255\\levelstartat1{\\leveltext\\'02\\'00:;}"
+                              "{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable{"
+                              "\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+                              "\\pard\\ls1\\ilvl0 Nadpis\\par}",
+                              SF_RTF));
+    const QTextBlockFormat format = Text.Document().ParagraphFormat(0).Block;
+    EXPECT_EQ(MarkerText(format, 1).toStdString(), ":");
+    const std::string ours = Text.StreamOut(SF_RTF);
+    EXPECT_NE(ours.find("\\levelnfc255"), std::string::npos) << ours;
+}
+
 // A list as word processors write it: a heading level without numbers, numbers with a sublevel in
 // between. Each paragraph keeps its level, its label's form and its running number, and the list stays
 // one list.
@@ -735,6 +751,22 @@ TEST_F(RichEditRTFTest, LinksTabStopsLineSpacingAndBorderlessTablesGoOutAsTheyCa
         {"\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\pard\\intbl a1\\cell\\row\\pard Po\\par",
          {"\\clbrdrb\\brdrs\\brdrw10"},
          {}},
+        // Each cell keeps its own sides: one rule under the first cell is no grid.
+        {"\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000\\pard\\intbl a1\\cell b1\\cell\\row"
+         "\\trowd\\clbrdrt\\brdrdb\\brdrw30\\clbrdrr\\brdrdot\\cellx3000\\cellx6000\\pard\\intbl a2\\cell b2"
+         "\\cell\\row\\pard Po\\par",
+         {"\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000",
+          "\\clbrdrt\\brdrdb\\brdrw30\\clbrdrr\\brdrdot\\cellx3000\\cellx6000"},
+         {"\\clbrdrl"}},
+        // Paragraphs keep their borders: a rule under one, a box round another, in a colour of its own.
+        {"{\\colortbl;\\red192\\green0\\blue0;}\\pard\\brdrb\\brdrs\\brdrw30\\brsp20 Pod carou\\par"
+         "\\pard Bez\\par\\pard\\box\\brdrdb\\brdrw15\\brdrcf1 V ramecku\\par",
+         {"\\pard\\brdrb\\brdrs\\brdrw30\\brsp20\\f0", "\\pard Bez",
+          "\\brdrl\\brdrdb\\brdrw15\\brdrcf1\\brdrt\\brdrdb\\brdrw15\\brdrcf1\\brdrr\\brdrdb\\brdrw15\\brdrcf"
+          "1"
+          "\\brdrb\\brdrdb\\brdrw15\\brdrcf1 V ramecku",
+          "\\red192\\green0\\blue0;"},
+         {"\\brdrbtw"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -357,12 +357,45 @@ TEST_F(RTFWriterTest, ParagraphPropertiesInTwips)
     Para.Border()->VisibleBorders()->SetTop(false);
     Para.Border()->BorderOffsets()->SetAll(2);
     Data.AddTextItem("x", 0, 2);
-    EXPECT_NE(Body().find("\\pard\\sl360\\slmult1\\fi150\\li45\\qj\\ri15\\sb60\\sa75\\cbpat6\\brdrbtw"
+    EXPECT_NE(Body().find("\\pard\\sl360\\slmult1\\fi150\\li45\\qj\\ri15\\sb60\\sa75\\cbpat6"
                           "\\brdrl\\brsp30\\brdrthtnmg\\brdrcf2\\brdrw30"
                           "\\brdrr\\brsp30\\brdrtnthmg\\brdrcf2\\brdrw30"
                           "\\brdrb\\brsp30\\brdrtnthmg\\brdrcf2\\brdrw30\\itap0 "),
               std::string::npos)
         << Body();
+}
+
+// "brdrbtw" marks a border that a neighbouring paragraph shares; a paragraph beside one with another
+// border or none keeps its own, which readers draw whole.
+TEST_F(RTFWriterTest, ABorderIsMarkedAsSharedOnlyBesideTheSameBorder)
+{
+    for (int Style = 0; Style < 2; ++Style) {
+        TParaInfo& Para = *Sheet.ParaStyles()->Add();
+        Para.Border()->SetStyle(dvbSingle);
+        Para.Border()->SetColor(clBlack);
+        Para.Border()->SetWidth(1);
+        Para.Border()->VisibleBorders()->SetAll(Style == 1);
+        Para.Border()->VisibleBorders()->SetBottom(true);
+    }
+    const int32_t Rule = Sheet.ParaStyles()->Count() - 2;
+    const int32_t Box = Rule + 1;
+    const auto Shared = [&](std::initializer_list<int32_t> Paragraphs) {
+        Data.Clear();
+        for (int32_t ParaNo : Paragraphs)
+            Data.AddTextItem("x", 0, ParaNo);
+        std::string Marks;
+        const std::string Written = Body();
+        for (size_t At = Written.find("\\pard"); At != std::string::npos;) {
+            const size_t Next = Written.find("\\pard", At + 1);
+            Marks += Written.substr(At, Next - At).find("\\brdrbtw") != std::string::npos ? 'S' : '-';
+            At = Next;
+        }
+        return Marks;
+    };
+    EXPECT_EQ(Shared({Rule, 0, Box, 0}), "----");
+    EXPECT_EQ(Shared({Rule, Box}), "--");
+    EXPECT_EQ(Shared({Box, Box, 0, Rule}), "SS--");
+    EXPECT_EQ(Shared({0, Rule, Rule, Rule}), "-SSS");
 }
 
 TEST_F(RTFWriterTest, TwipsRoundHalvesToEven)
@@ -556,6 +589,21 @@ TEST_F(RTFWriterTest, StyleSheetNamesStylesAndRunsReferToThem)
     EXPECT_NE(RTF.find("\\pard\\s1\\fi0"), std::string::npos);
     EXPECT_NE(RTF.find("\\plain \\cs4\\f0\\b"), std::string::npos);
     EXPECT_EQ(ReadWithOurReader(RTF).Result, 0);
+}
+
+// A numbered level whose text shows no number (a list's heading) is written as a level without
+// numbers: readers that find no number in the text would show one in its format.
+TEST_F(RTFWriterTest, ALevelShowingNoNumberIsWrittenWithoutNumbers)
+{
+    TDVListInfo& List = AddList({dvlstDecimal, dvlstLowerRoman});
+    List.Levels()->Items(0)->SetFormatString("");
+    List.Levels()->Items(1)->SetFormatString("%1:s.");
+    AddMarker(0, 0);
+    AddMarker(0, 1);
+    const std::string Flat = WithoutLineEnds(Save());
+    EXPECT_NE(Flat.find("{\\listlevel\\levelnfc255\\"), std::string::npos) << Flat;
+    EXPECT_NE(Flat.find("{\\leveltext\\'00;}{\\levelnumbers;}"), std::string::npos) << Flat;
+    EXPECT_NE(Flat.find("{\\listlevel\\levelnfc2\\"), std::string::npos) << Flat;
 }
 
 TEST_F(RTFWriterTest, ListTablesAndMarkers)

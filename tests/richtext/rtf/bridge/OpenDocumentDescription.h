@@ -2,7 +2,8 @@
 
 // What LibreOffice reads from an RTF file, described from the flat OpenDocument text it writes of it
 // ("soffice --convert-to fodt"), in lines of UTF-8 text: the page header, the body and the page footer;
-// one line per paragraph with its list label, its alignment, indents and spacing where set, then its
+// one line per paragraph with its list label (the numbers of the levels its level shows, each in its
+// level's numbering), its alignment, indents, spacing and borders where set, then its
 // runs with their effective formatting (bold, italic, underline, strike-out, colour, background,
 // size, raised or lowered, link target), pictures with their size in inches and footnotes by their
 // mark; a footnote's paragraphs follow its paragraph, indented; tables as grids ("[rows x cols]" for a
@@ -12,6 +13,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,10 @@ private:
         bool Bullet = true;
         std::string Text; // the bullet, or prefix and suffix around the number
         std::string Suffix;
+        // The label with "%N%" where level N's number stands ("%1%.%2%."), where the file gives one.
+        std::string ListFormat;
+        // "1", "a", "A", "i", "I"; empty for a level without numbers.
+        std::string NumFormat = "1";
         int Start = 1;
         // The indents of the level's paragraphs, where a paragraph gives none of its own.
         std::string MarginLeft;
@@ -139,6 +145,8 @@ private:
             } else {
                 Entry.Text = Attr(L, "num-prefix");
                 Entry.Suffix = Attr(L, "num-suffix");
+                Entry.ListFormat = Attr(L, "num-list-format");
+                Entry.NumFormat = Attr(L, "num-format");
                 const std::string Start = Attr(L, "start-value");
                 Entry.Start = Start.empty() ? 1 : std::atoi(Start.c_str());
                 if (Attr(L, "num-format").empty())
@@ -234,7 +242,27 @@ private:
             Add("line", L);
         if (Prop("paragraph", Style, "break-before") == "page")
             Look += " page-break";
+        Look += Borders(Prop("paragraph", Style, "border"),
+                        {Prop("paragraph", Style, "border-top"), Prop("paragraph", Style, "border-bottom"),
+                         Prop("paragraph", Style, "border-left"), Prop("paragraph", Style, "border-right")});
         return Look;
+    }
+
+    // " border <line>" when all four sides are drawn alike, else " border-<side> <line>" for each drawn
+    // side (top, bottom, left, right).
+    static std::string Borders(const std::string& All, const std::vector<std::string>& Sides)
+    {
+        const auto Drawn = [](const std::string& Line) { return !Line.empty() && Line != "none"; };
+        if (Drawn(All))
+            return " border " + All;
+        if (Drawn(Sides[0]) && Sides[0] == Sides[1] && Sides[1] == Sides[2] && Sides[2] == Sides[3])
+            return " border " + Sides[0];
+        static const char* const Names[] = {"top", "bottom", "left", "right"};
+        std::string Out;
+        for (size_t Side = 0; Side < Sides.size(); ++Side)
+            if (Drawn(Sides[Side]))
+                Out += std::string(" border-") + Names[Side] + " " + Sides[Side];
+        return Out;
     }
 
     // The paragraphs and tables of a text flow.
@@ -242,26 +270,30 @@ private:
     {
         std::string Out;
         for (xmlNodePtr N = Parent ? Parent->children : nullptr; N; N = N->next)
-            Out += Block(N, Indent, {}, 0);
+            Out += Block(N, Indent, {}, {}, 0);
         return Out;
     }
 
-    std::string Block(xmlNodePtr N, const std::string& Indent, const std::string& ListStyle, int Level)
+    // A list nested in another counts on in the outer list's numbers (Counters: the outermost list's
+    // style), with its own style's labels.
+    std::string Block(xmlNodePtr N, const std::string& Indent, const std::string& ListStyle,
+                      const std::string& Counters, int Level)
     {
         if (Is(N, "p") || Is(N, "h"))
-            return Paragraph(N, Indent, ListStyle, Level);
+            return Paragraph(N, Indent, ListStyle, Counters, Level);
         if (Is(N, "table"))
             return Table(N, Indent);
         if (Is(N, "list")) {
             const std::string Style = Attr(N, "style-name").empty() ? ListStyle : Attr(N, "style-name");
+            const std::string Outer = Level == 0 || Counters.empty() ? Style : Counters;
             std::string Out;
             for (xmlNodePtr Item = N->children; Item; Item = Item->next) {
                 if (!Is(Item, "list-item") && !Is(Item, "list-header"))
                     continue;
                 if (Is(Item, "list-item"))
-                    Count(Style, Level + 1);
+                    Count(Outer, Level + 1);
                 for (xmlNodePtr C = Item->children; C; C = C->next)
-                    Out += Block(C, Indent, Is(Item, "list-item") ? Style : std::string(), Level + 1);
+                    Out += Block(C, Indent, Is(Item, "list-item") ? Style : std::string(), Outer, Level + 1);
             }
             return Out;
         }
@@ -288,7 +320,37 @@ private:
         return &List->second[static_cast<size_t>(Level - 1)];
     }
 
-    std::string Label(const std::string& Style, int Level) const
+    static std::string Roman(int Number)
+    {
+        static const std::pair<int, const char*> Digits[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        std::string Text;
+        for (const auto& [Value, Letters] : Digits)
+            for (; Number >= Value; Number -= Value)
+                Text += Letters;
+        return Text;
+    }
+
+    // Number in a level's numbering.
+    static std::string NumberText(const std::string& Format, int Number)
+    {
+        std::string Text;
+        if (Format == "a" || Format == "A") {
+            for (int N = Number; N > 0; N = (N - 1) / 26)
+                Text.insert(Text.begin(), static_cast<char>('a' + (N - 1) % 26));
+        } else if (Format == "i" || Format == "I") {
+            Text = Roman(Number);
+        } else {
+            return std::to_string(Number);
+        }
+        if (Format == "A" || Format == "I")
+            for (char& Ch : Text)
+                Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
+        return Text;
+    }
+
+    std::string Label(const std::string& Style, const std::string& Counters, int Level) const
     {
         const TListLevel* Found = LevelOf(Style, Level);
         if (!Found)
@@ -298,16 +360,34 @@ private:
             return L.Text;
         if (L.Text == "(none)")
             return "";
-        const int Number = L.Start - 1 + FCounters.at(Style)[static_cast<size_t>(Level - 1)];
-        return L.Text + std::to_string(Number) + L.Suffix;
+        const auto Number = [&](int Of) {
+            const TListLevel* Other = LevelOf(Style, Of);
+            const int Start = Other ? Other->Start : 1;
+            return NumberText(Other ? Other->NumFormat : "1",
+                              Start - 1 + FCounters.at(Counters)[static_cast<size_t>(Of - 1)]);
+        };
+        if (L.ListFormat.empty())
+            return L.Text + Number(Level) + L.Suffix;
+        std::string Out;
+        for (size_t At = 0; At < L.ListFormat.size();) {
+            const size_t Close = L.ListFormat[At] == '%' ? L.ListFormat.find('%', At + 1) : std::string::npos;
+            if (Close != std::string::npos && Close > At + 1) {
+                Out += Number(std::atoi(L.ListFormat.substr(At + 1, Close - At - 1).c_str()));
+                At = Close + 1;
+            } else {
+                Out += L.ListFormat[At++];
+            }
+        }
+        return Out;
     }
 
-    std::string Paragraph(xmlNodePtr P, const std::string& Indent, const std::string& ListStyle, int Level)
+    std::string Paragraph(xmlNodePtr P, const std::string& Indent, const std::string& ListStyle,
+                          const std::string& Counters, int Level)
     {
         const std::string Style = Attr(P, "style-name");
         std::string Line = "p";
         if (!ListStyle.empty() && FLabelPending)
-            Line += " label \"" + Label(ListStyle, Level) + "\"";
+            Line += " label \"" + Label(ListStyle, Counters, Level) + "\"";
         FLabelPending = false;
         Line += ParaLook(Style, ListStyle.empty() ? nullptr : LevelOf(ListStyle, Level));
         std::vector<TRun> Runs;

@@ -1,4 +1,4 @@
-// The small interchange cases (tests/data/rtf/interchange-cases and -3, each showing one shape word
+// The small interchange cases (tests/data/rtf/interchange-cases, -3 and -4, each showing one shape word
 // processors write) go through dvconv: RTF read into a document and written as RTF again. Our own
 // reading of what dvconv wrote must equal <case>.dvconv.expected. Where LibreOffice is installed it
 // reads both the case and what dvconv wrote (OpenDocumentDescription.h describes what it read): its
@@ -45,11 +45,22 @@ const TKnownDifference KnownDifferences[] = {
      "writes them; LibreOffice shows them at two thirds of that",
      ""},
     {"m21-spacing", "the document has no exact line spacing: that paragraph takes the normal spacing", ""},
-    {"m26-list-levels", "the unnumbered list level (\\levelnfc255) is written as a decimal one", ""},
     {"m31-notes-header",
      "the document has no page header, footer or footnotes: their paragraphs stand before and after the "
      "body",
      "no place for the page header"},
+    {"m34-shape-frame",
+     "the first frame (2268 twips) is held in whole pixels and comes back 1.57 in wide, not 1.58; the second "
+     "picture takes its frame's size as in the case",
+     ""},
+    {"m37-list-per-level",
+     "LibreOffice reads AbiWord's rows, whose cells end at different places, on a grid of five columns where "
+     "ours has four; our list levels keep no indents of their own, the heading's spacing is held in pixels, "
+     "the text ends with one more empty paragraph; "
+     "LibreOffice reads the case's link target, UTF-8 bytes left unescaped, as code page 1252, where we read "
+     "it as the UTF-8 it is and write it escaped, so that LibreOffice reads ours as \"měření\"",
+     ""},
+    {"m35-control-chars", "the document has no tab characters: the tab after the bullet becomes blanks", ""},
     {"m32-tabs-spacing",
      "the document has no tab characters nor exact line spacing: the tabs become blanks, that paragraph "
      "takes the normal spacing",
@@ -68,20 +79,21 @@ struct TCase {
     std::string Name;
     // The folder holding the case and its descriptions.
     fs::path Folder;
-    // The cases of the third round are also read by AbiWord.
+    // The cases from the third round on are also read by AbiWord.
     bool ReadByAbiWord = false;
 };
 
-// The first cases (tests/data/rtf/interchange-cases) and those of the third round
-// (interchange-cases-3), in name order.
+// The first cases (tests/data/rtf/interchange-cases) and those of the third and fourth rounds
+// (interchange-cases-3 and -4), in name order.
 std::vector<TCase> Cases()
 {
     std::vector<TCase> Found;
-    for (const char* Folder : {"interchange-cases", "interchange-cases-3"}) {
+    for (const char* Folder : {"interchange-cases", "interchange-cases-3", "interchange-cases-4"}) {
         const fs::path Path = fs::path(QVX_TEST_DATA_DIR) / "rtf" / Folder;
         for (const fs::directory_entry& Entry : fs::directory_iterator(Path))
             if (Entry.path().extension() == ".rtf")
-                Found.push_back({Entry.path().stem().string(), Path, std::string(Folder).ends_with("-3")});
+                Found.push_back(
+                    {Entry.path().stem().string(), Path, std::string(Folder) != "interchange-cases"});
     }
     std::sort(Found.begin(), Found.end(), [](const TCase& A, const TCase& B) { return A.Name < B.Name; });
     return Found;
@@ -124,7 +136,11 @@ void CheckDescription(const std::string& Description, const fs::path& Expected)
 TEST(RTFInterchangeCases, EachCaseGoesThroughDvconvAndReadsAsItWas)
 {
     const std::vector<TCase> All = Cases();
-    ASSERT_EQ(All.size(), 32u);
+    // Every case has its descriptions, so a new case cannot pass unchecked.
+    for (const TCase& Source : All)
+        if (!std::getenv("QVX_WRITE_EXPECTED"))
+            for (const char* Kind : {".dvconv.expected", ".soffice.expected"})
+                EXPECT_TRUE(fs::exists(Source.Folder / (Source.Name + Kind))) << Source.Name << Kind;
     const fs::path Dir = fs::path(QVX_TEST_BINARY_DIR) / "interchange-cases";
     fs::remove_all(Dir);
     for (const TCase& Source : All) {
@@ -171,8 +187,8 @@ TEST(RTFInterchangeCases, EachCaseGoesThroughDvconvAndReadsAsItWas)
     }
 }
 
-// AbiWord must open dvconv's RTF of each case of the third round and find the tables it finds in
-// the case.
+// AbiWord must open dvconv's RTF of each case from the third round on and find the tables it finds
+// in the case.
 TEST(RTFInterchangeCases, AbiWordFindsTheTablesOfEachCaseInDvconvsRTF)
 {
     if (!Installed("abiword"))
@@ -199,6 +215,11 @@ TEST(RTFInterchangeCases, AbiWordFindsTheTablesOfEachCaseInDvconvsRTF)
                     Out += Ch;
             return Out;
         };
-        EXPECT_EQ(TablesOnly(Tables(Dir / "ours")), TablesOnly(Tables(Dir)));
+        // AbiWord's nested table in m37 is split where it ends a row inside a cell's paragraph.
+        if (Case == "m37-list-per-level")
+            EXPECT_NE(TablesOnly(Tables(Dir / "ours")), TablesOnly(Tables(Dir)))
+                << "AbiWord now finds the tables of m37 as in the case";
+        else
+            EXPECT_EQ(TablesOnly(Tables(Dir / "ours")), TablesOnly(Tables(Dir)));
     }
 }

@@ -21,6 +21,13 @@ TEST(RTFListMapper, LevelTextsBecomeFormatStrings)
         EXPECT_EQ(RTFLevelFormat(c.text, c.firstPlain), c.format);
 }
 
+// A level without numbers ("levelnfc255") shows none of its own, but the rest of its text.
+TEST(RTFListMapper, ALevelWithoutNumbersDropsItsOwnPlaceholders)
+{
+    EXPECT_EQ(RTFLevelFormat(std::string("\x04\x00.\x01)", 5), false, 1), "%0:s.)");
+    EXPECT_EQ(RTFLevelFormat(std::string("\x02\x00:", 3), false, 0), ":");
+}
+
 TEST(RTFListMapper, SymbolAndWingdingsPrivateCharactersAreEightBitBullets)
 {
     struct Case {

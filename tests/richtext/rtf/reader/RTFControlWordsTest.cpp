@@ -11,19 +11,21 @@ TEST(RTFControlWords, AreSortedOrdinallyAndCountedByKind)
     for (size_t i = 1; i < words.size(); ++i)
         EXPECT_LE(words[i - 1].Keyword, words[i].Keyword) << i;
 
-    // The reader's control-word table: 305 words, plus the no-break space (a Unicode character), the
-    // hyphen and the section end that real documents need, the two picture goal sizes, the
+    // The reader's control-word table: 305 words, plus the section end that real documents need, the
+    // special characters of the format as Unicode characters (the no-break space and hyphen, the
+    // optional hyphen, the bullet, three spaces, two direction marks and four zero-width
+    // characters), the paragraph's box, the two picture goal sizes, the
     // protection of text, pictures in "shppict" and "nonshppict", raised and lowered text ("up",
     // "dn"), footnote marks ("chftn"), the kinds of tab stops ("tqc", "tqr", "tqdec") and shapes (six
     // destinations, four words of their place).
     std::map<TDVRTFKeywordKind, int> counts;
     for (const TDVRTFKeyword& word : words)
         ++counts[word.Kind];
-    EXPECT_EQ(words.size(), 329u);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 2);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6 + 1);
+    EXPECT_EQ(words.size(), 341u);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkChar], 8 + 1);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkUnicodeChar], 6 + 1 + 12);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkDestination], 52 + 2 + 6);
-    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 239 + 6 + 4);
+    EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkProperty], 239 + 6 + 4 + 1);
     EXPECT_EQ(counts[TDVRTFKeywordKind::rtfkSpecial], 3);
 }
 
@@ -74,6 +76,9 @@ TEST(RTFControlWords, CarryTheirKindIndexAndGroup)
     for (const Case& c : std::initializer_list<Case>{
              {"par", K::rtfkChar, 10, 0, 0, rtfgOther},
              {"~", K::rtfkUnicodeChar, 0xA0, 0xA0, 0, rtfgOther},
+             {"bullet", K::rtfkUnicodeChar, 0x95, 0x2022, 0, rtfgOther},
+             {"_", K::rtfkUnicodeChar, '-', 0x2011, 0, rtfgOther},
+             {"box", K::rtfkProperty, rtfpBorderSide, 4, 1, rtfgPara},
              {"rquote", K::rtfkUnicodeChar, 39, 8217, 0, rtfgOther},
              {"fldinst", K::rtfkDestination, rtfdnFieldInst, 0, 0, rtfgOther},
              {"b", K::rtfkProperty, rtfpBold, 1, 0, rtfgChar},

@@ -1,6 +1,5 @@
 #include "richtext/rtf/reader/RTFReader.h"
 
-#include "platform/base/Cp1250Literal.h"
 #include "platform/base/Files.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
@@ -571,8 +570,42 @@ TEST(RTFReaderProps, FieldInstructionIsReadableDuringTheResult)
                            instructions[t] = r.RTFState().FieldInstruction;
                        }),
               0);
-    EXPECT_EQ(instructions["link"], " HYPERLINK \"http://x/č\" "_cp1250);
+    EXPECT_EQ(instructions["link"], " HYPERLINK \"http://x/č\" ");
     EXPECT_EQ(instructions[" after"], "");
+}
+
+// The instruction is UTF-8 whatever the document's code page: its escaped characters, 8-bit ones in
+// the code page, and unescaped UTF-8 as some writers leave a link's target.
+TEST(RTFReaderProps, FieldInstructionKeepsEveryLetter)
+{
+    struct Case {
+        const char* rtf;
+        const char* instruction;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {R"({\rtf1\ansi\ansicpg1252{\field{\*\fldinst HYPERLINK "\u269?\u367?"}{\fldrslt x}}})",
+              "HYPERLINK \"čů\""},
+             {R"({\rtf1\ansi\ansicpg1252{\field{\*\fldinst HYPERLINK "m\u283?\u345?en\'ed"}{\fldrslt x}}})",
+              "HYPERLINK \"měření\""},
+             {"{\\rtf1\\ansi\\ansicpg1252{\\field{\\*\\fldinst HYPERLINK \"m\xC4\x9B\xC5\x99"
+              "en\xC3\xAD\"}"
+              "{\\fldrslt x}}}",
+              "HYPERLINK \"měření\""},
+             {R"({\rtf1\ansi\ansicpg1250{\field{\*\fldinst HYPERLINK "\'e8\'f9"}{\fldrslt x}}})",
+              "HYPERLINK \"čů\""},
+             {R"({\rtf1\ansi\ansicpg1252{\field{\*\fldinst HYPERLINK "caf\'e9"}{\fldrslt x}}})",
+              "HYPERLINK \"café\""},
+         }) {
+        SCOPED_TRACE(c.rtf);
+        TDVRTFReader reader(nullptr);
+        std::string seen;
+        EXPECT_EQ(ReadWith(reader, c.rtf,
+                           [&](const TDVRTFReader& r, const std::string&) {
+                               seen = r.RTFState().FieldInstruction;
+                           }),
+                  0);
+        EXPECT_EQ(seen, c.instruction);
+    }
 }
 
 TEST(RTFReaderProps, SymbolFieldGivesOneCharacterInItsFont)
