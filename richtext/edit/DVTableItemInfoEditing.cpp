@@ -99,6 +99,8 @@ bool TDVTableItemInfo::EditCell(int32_t ItemNo, int32_t Row, int32_t Col, bool F
     Editor->SetStyle(Host->Style());
     Editor->LoadCell();
     PlaceInplaceEditor();
+    // The table was laid out for the cell's content: the editor's size counts from here.
+    Editor->InplaceData().TakeAreaResized();
     FEditorMinWidth = Cell->GetCellMinWidth(nullptr, *Data->GetFormatCanvas());
     if (RememberClick)
         Editor->RememberClick();
@@ -150,8 +152,6 @@ void TDVTableItemInfo::PlaceInplaceEditor()
     Editor->Format();
     // The content's height decides the alignment offset: place it again now that it is known.
     Place();
-    // The table has just followed the cell: its size counts from here.
-    Editor->InplaceData().TakeAreaResized();
 }
 
 void TDVTableItemInfo::DestroyInplaceEditor(bool StoreContent)
@@ -353,8 +353,14 @@ void TDVTableItemInfo::InplaceEditorChanged()
         return;
     FInChangeCallback = true;
     try {
-        FollowCellContent(*Editor->Cell(), *Data, ItemNo);
-        PlaceInplaceEditor();
+        // The editor is formatted again where the table places it: when that changes its height,
+        // the table follows once more (the width stays, so this settles at once).
+        for (int32_t Round = 0; Round < 3; ++Round) {
+            FollowCellContent(*Editor->Cell(), *Data, ItemNo);
+            PlaceInplaceEditor();
+            if (!Editor->InplaceData().TakeAreaResized())
+                break;
+        }
         Data->InvalidateControl();
     } catch (...) {
         FInChangeCallback = false;
