@@ -40,6 +40,8 @@ namespace {
 
 constexpr int32_t ToolButtonSize = 24;
 const char* const ProtocolJobTitle = "Protokol QVX";
+// Asked before Escape drops the edits made to the protocol.
+constexpr const char* DiscardChangesQuestion = "Zahodit změny provedené v protokolu?"_cp1250;
 
 TSpeedButton* AddToolButton(TComponent* Owner, TWinControl* Parent, const char* Name, const std::string& Hint,
                             int32_t Left, int32_t GroupIndex)
@@ -232,9 +234,10 @@ void TMainForm::BuildProtocolEditor()
     // Escape takes the protocol back to what the record holds; edits made since are not dropped
     // without asking, as one key pressed to close a menu would otherwise throw them all away.
     DBRichEdit1->OnKeyPress = [this](TObject*, char& Key) {
-        if (Key == 27 && DBRichEdit1->Modified() &&
-            ShowMessageDialog("Zahodit změny provedené v protokolu?"_cp1250, mkConfirmation,
-                              TMsgDlgButtons{mbYes, mbNo}, 300, mbNo) != mrYes)
+        if (Key != 27 || !DBRichEdit1->Modified())
+            return;
+        if (ShowMessageDialog(DiscardChangesQuestion, mkConfirmation, TMsgDlgButtons{mbYes, mbNo}, 300,
+                              mbNo) != mrYes)
             Key = 0;
     };
 

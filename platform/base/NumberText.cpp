@@ -419,6 +419,36 @@ int64_t Trunc(double Value)
     return static_cast<int64_t>(std::trunc(Value));
 }
 
+int32_t ClampedMulDiv(int64_t Value, int64_t Numerator, int64_t Denominator, int32_t Low, int32_t High)
+{
+    if (Denominator == 0)
+        return std::clamp(0, Low, High);
+    // Two 64-bit factors fit 128 bits; the quotient is clamped before it is narrowed.
+    const __int128 product = static_cast<__int128>(Value) * Numerator;
+    __int128 quotient = product / Denominator;
+    const __int128 remainder = product % Denominator;
+    const __int128 divisor = Denominator < 0 ? -static_cast<__int128>(Denominator) : Denominator;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
+        quotient += (product < 0) != (Denominator < 0) ? -1 : 1;
+    return static_cast<int32_t>(std::clamp<__int128>(quotient, Low, High));
+}
+
+int32_t ClampedSum(int64_t A, int64_t B, int32_t Low, int32_t High)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(A, B, &sum))
+        return A < 0 ? Low : High;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, Low, High));
+}
+
+int64_t SaturatedProduct(int64_t A, int64_t B)
+{
+    int64_t product = 0;
+    if (!__builtin_mul_overflow(A, B, &product))
+        return product;
+    return (A < 0) != (B < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+
 int32_t MulDiv(int32_t A, int32_t B, int32_t C)
 {
     if (C == 0)

@@ -56,3 +56,12 @@ int64_t Trunc(double Value);
 // a * b / c with a 64-bit intermediate, halves rounded away from zero; -1 when c is 0 or the result
 // does not fit an Integer.
 int32_t MulDiv(int32_t A, int32_t B, int32_t C);
+
+// Sizes and counts computed from numbers read out of files, which overflow nothing whatever a file
+// says. ClampedMulDiv is Value * Numerator / Denominator, exact, rounded half away from zero and
+// clamped to [Low, High] (0, clamped, when Denominator is 0). ClampedSum is A + B clamped to
+// [Low, High]. SaturatedProduct is A * B held at the end of the 64-bit range it would pass.
+int32_t ClampedMulDiv(int64_t Value, int64_t Numerator, int64_t Denominator, int32_t Low = INT32_MIN,
+                      int32_t High = INT32_MAX);
+int32_t ClampedSum(int64_t A, int64_t B, int32_t Low = INT32_MIN, int32_t High = INT32_MAX);
+int64_t SaturatedProduct(int64_t A, int64_t B);

@@ -146,6 +146,29 @@ QImage::Format ImageFormatOf(TPixelFormat Format)
     }
 }
 
+bool DIBHeaderSize(std::string_view Bytes, int32_t& Width, int32_t& Height)
+{
+    const size_t fileHeader = FileHeaderSize;
+    const size_t at = Bytes.size() > fileHeader && Bytes.starts_with("BM") ? fileHeader : 0;
+    if (Bytes.size() < at + 16)
+        return false;
+    const uint32_t headerSize = ReadLittleEndian32(Bytes, at);
+    int64_t width = 0, height = 0;
+    if (headerSize == 12) {
+        width = ReadLittleEndian16(Bytes, at + 4);
+        height = ReadLittleEndian16(Bytes, at + 6);
+    } else if (headerSize >= 40 && headerSize <= 124) {
+        width = static_cast<int32_t>(ReadLittleEndian32(Bytes, at + 4));
+        // A negative height stands for rows from the top down.
+        height = std::abs(int64_t{static_cast<int32_t>(ReadLittleEndian32(Bytes, at + 8))});
+    }
+    if (width <= 0 || height <= 0 || height > INT32_MAX)
+        return false;
+    Width = static_cast<int32_t>(width);
+    Height = static_cast<int32_t>(height);
+    return true;
+}
+
 namespace BitmapDetail {
 
 TDecodedDIB DecodeDIB(std::string_view Data, size_t InfoOffset, int64_t PixelOffset, bool IconForm,

@@ -100,6 +100,11 @@ private:
 // The QImage format that stores a pixel format.
 QImage::Format ImageFormatOf(TPixelFormat Format);
 
+// The size in pixels a device-independent bitmap's info header gives, behind a BMP file header when
+// the bytes start with one; the pixels are not read. False when there is no header of a known size
+// or the size is not above 0.
+bool DIBHeaderSize(std::string_view Bytes, int32_t& Width, int32_t& Height);
+
 // Decoding of packed DIBs, shared with the icon reader.
 namespace BitmapDetail {
 struct TDecodedDIB {

@@ -1,12 +1,12 @@
 #include "platform/graphics/Metafile.h"
 
 #include "platform/base/ByteOrder.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/ScreenMetrics.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -24,21 +24,6 @@ constexpr int32_t HundredthMMPerInch = 2540;
 [[noreturn]] void Fail(const char* Reason)
 {
     RaiseInvalidGraphic(What, Reason);
-}
-
-// value * numerator / denominator rounded half away from zero, clamped to 32 bits.
-int32_t Scale(int64_t Value, int64_t Numerator, int64_t Denominator)
-{
-    if (Denominator == 0)
-        return 0;
-    const double exact =
-        static_cast<double>(Value) * static_cast<double>(Numerator) / static_cast<double>(Denominator);
-    const double rounded = std::round(exact);
-    if (rounded > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (rounded < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(rounded);
 }
 
 // Checks the 18-byte header of Windows metafile bits against the bytes present.
@@ -83,22 +68,22 @@ TMetafile::~TMetafile() = default;
 
 int32_t TMetafile::Width() const
 {
-    return Scale(FMMWidth, ScreenPixelsPerInch(), HundredthMMPerInch);
+    return ClampedMulDiv(FMMWidth, ScreenPixelsPerInch(), HundredthMMPerInch);
 }
 
 int32_t TMetafile::Height() const
 {
-    return Scale(FMMHeight, ScreenPixelsPerInch(), HundredthMMPerInch);
+    return ClampedMulDiv(FMMHeight, ScreenPixelsPerInch(), HundredthMMPerInch);
 }
 
 void TMetafile::SetWidth(int32_t Value)
 {
-    SetMMWidth(Scale(Value, HundredthMMPerInch, ScreenPixelsPerInch()));
+    SetMMWidth(ClampedMulDiv(Value, HundredthMMPerInch, ScreenPixelsPerInch()));
 }
 
 void TMetafile::SetHeight(int32_t Value)
 {
-    SetMMHeight(Scale(Value, HundredthMMPerInch, ScreenPixelsPerInch()));
+    SetMMHeight(ClampedMulDiv(Value, HundredthMMPerInch, ScreenPixelsPerInch()));
 }
 
 void TMetafile::SetMMWidth(int32_t Value)
@@ -147,8 +132,8 @@ void TMetafile::LoadFromStream(TStream& Stream)
         FData = std::move(bits);
         FEnhanced = false;
         FInch = inch;
-        FMMWidth = Scale(int32_t{right} - left, HundredthMMPerInch, inch);
-        FMMHeight = Scale(int32_t{bottom} - top, HundredthMMPerInch, inch);
+        FMMWidth = ClampedMulDiv(int32_t{right} - left, HundredthMMPerInch, inch);
+        FMMHeight = ClampedMulDiv(int32_t{bottom} - top, HundredthMMPerInch, inch);
         Changed();
         return;
     }
@@ -199,10 +184,10 @@ void TMetafile::LoadFromWMFBits(std::string_view Bits, int32_t MmWidth, int32_t 
         newWidth = MmWidth;
         newHeight = MmHeight;
         if (hasExtent)
-            newInch = std::max(1, Scale(extentX, HundredthMMPerInch, MmWidth));
+            newInch = std::max(1, ClampedMulDiv(extentX, HundredthMMPerInch, MmWidth));
     } else if (hasExtent) {
-        newWidth = Scale(extentX, HundredthMMPerInch, ppi);
-        newHeight = Scale(extentY, HundredthMMPerInch, ppi);
+        newWidth = ClampedMulDiv(extentX, HundredthMMPerInch, ppi);
+        newHeight = ClampedMulDiv(extentY, HundredthMMPerInch, ppi);
         newInch = ppi;
     }
     FData.assign(Bits.data(), Bits.size());
@@ -229,8 +214,8 @@ void TMetafile::SaveToStream(TStream& Stream) const
     AppendLittleEndian16(header, 0);
     AppendLittleEndian16(header, 0);
     AppendLittleEndian16(header, 0);
-    AppendLittleEndian16(header, clamp16(Scale(FMMWidth, inch, HundredthMMPerInch)));
-    AppendLittleEndian16(header, clamp16(Scale(FMMHeight, inch, HundredthMMPerInch)));
+    AppendLittleEndian16(header, clamp16(ClampedMulDiv(FMMWidth, inch, HundredthMMPerInch)));
+    AppendLittleEndian16(header, clamp16(ClampedMulDiv(FMMHeight, inch, HundredthMMPerInch)));
     AppendLittleEndian16(header, static_cast<uint16_t>(inch));
     AppendLittleEndian16(header, 0);
     AppendLittleEndian16(header, 0);

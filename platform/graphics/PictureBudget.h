@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/NumberText.h"
+
 // The decoded pixels all pictures of one document may take together, in bytes. A protocol's photos
 // stay far below it; a document beyond it keeps its further pictures as bytes, shown as a frame.
 inline constexpr int64_t MaxDocumentPictureBytes = int64_t{384} * 1024 * 1024;
@@ -28,8 +30,9 @@ private:
 bool PictureHeaderSize(const std::string& GraphicClass, const std::string& Bytes, int32_t& Width,
                        int32_t& Height);
 
-// The bytes a picture of Width x Height pixels takes decoded.
+// The bytes a picture of Width x Height pixels takes decoded (the largest 64-bit number for a size no
+// memory holds).
 inline int64_t DecodedPictureBytes(int32_t Width, int32_t Height)
 {
-    return int64_t{Width} * Height * 4;
+    return SaturatedProduct(SaturatedProduct(Width, Height), 4);
 }

@@ -41,8 +41,8 @@ QTextCharFormat PictureFormat(const QTextCharFormat& Base, const TPictureData& P
     format.merge(Base);
     format.setObjectType(QTextFormat::ImageObject);
     format.setName(PictureResourceName(Picture.Bytes));
-    format.setWidth(TwipsToPixels(WidthTwips));
-    format.setHeight(TwipsToPixels(HeightTwips));
+    format.setWidth(TwipsToPixels(std::min(WidthTwips, MaxShownPictureTwips)));
+    format.setHeight(TwipsToPixels(std::min(HeightTwips, MaxShownPictureTwips)));
     format.setProperty(P::PictureData, Picture.Bytes);
     format.setProperty(P::PictureWidth, WidthTwips);
     format.setProperty(P::PictureHeight, HeightTwips);

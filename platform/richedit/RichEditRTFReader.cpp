@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/GraphicsObjects.h"
 #include "platform/graphics/PictureBudget.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr uint32_t SystemCodePage = 1250;
 constexpr char16_t ParagraphSeparator = 0x2029;
 constexpr char16_t LineSeparator = 0x2028;
+// The farthest a paragraph's indent reaches, twips: 22 inches, the widest page RTF describes.
+constexpr int32_t MaxIndentTwips = 31680;
 
 uint16_t NumberingOf(uint8_t ListType)
 {
@@ -317,14 +321,15 @@ public:
                                           PictureFormat(format, picture, width, height));
     }
 
-    // PNG and JPEG pictures and metafiles keep their own bytes (a metafile with the PNG shown of it at
-    // the size it is shown at); other kinds become PNG.
+    // PNG and JPEG pictures, bitmaps and metafiles keep their own bytes (a bitmap and a metafile with the
+    // PNG shown of it at the size it is shown at); other kinds become PNG.
     static TPictureData PictureDataOf(const TDVRTFPicture* Picture, const TGraphic& Graphic, int32_t Width,
                                       int32_t Height)
     {
-        const int32_t pixelsPerInch = ScreenPixelsPerInch();
-        const QByteArray drawn = PictureBytes(Graphic, std::max(Width * pixelsPerInch / 1440, 1),
-                                              std::max(Height * pixelsPerInch / 1440, 1));
+        const auto pixels = [](int32_t Twips) {
+            return ClampedMulDiv(std::min(Twips, MaxShownPictureTwips), ScreenPixelsPerInch(), 1440, 1);
+        };
+        const QByteArray drawn = PictureBytes(Graphic, pixels(Width), pixels(Height));
         // A PNG drawn of the picture tells its own size in its header.
         if (drawn.isEmpty() || !Picture || Picture->Data.Bytes().empty())
             return {drawn, "png", 0, 0, 0, {}};
@@ -342,6 +347,13 @@ public:
             return {own, "wmf", Picture->PicW, Picture->PicH, Picture->MetafileMapMode, drawn};
         case rtfpicEmf:
             return {own, "emf", Picture->PicW, Picture->PicH, 0, drawn};
+        case rtfpicDib: {
+            // The reader put a file header in front of the bitmap; RTF holds it without one.
+            const QByteArray dib = own.startsWith("BM") && own.size() > 14 ? own.mid(14) : own;
+            int32_t ownWidth = 0, ownHeight = 0;
+            DIBHeaderSize(bytes, ownWidth, ownHeight);
+            return {dib, "dib", ownWidth, ownHeight, 0, drawn};
+        }
         default:
             return {drawn, "png", 0, 0, 0, {}};
         }
@@ -472,8 +484,8 @@ private:
                             int32_t& Height)
     {
         const int32_t pixelsPerInch = ScreenPixelsPerInch();
-        Width = Graphic.Width() * 1440 / pixelsPerInch;
-        Height = Graphic.Height() * 1440 / pixelsPerInch;
+        Width = ClampedMulDiv(Graphic.Width(), 1440, pixelsPerInch);
+        Height = ClampedMulDiv(Graphic.Height(), 1440, pixelsPerInch);
         if (!Picture)
             return;
         if (Picture->WidthGoal > 0 && Picture->HeightGoal > 0) {
@@ -481,13 +493,13 @@ private:
             Height = Picture->HeightGoal;
         } else if ((Width <= 1 || Height <= 1) && Picture->PicW > 0 && Picture->PicH > 0) {
             // A metafile's own size is in hundredths of a millimetre.
-            Width = static_cast<int32_t>(int64_t{Picture->PicW} * 1440 / 2540);
-            Height = static_cast<int32_t>(int64_t{Picture->PicH} * 1440 / 2540);
+            Width = ClampedMulDiv(Picture->PicW, 1440, 2540);
+            Height = ClampedMulDiv(Picture->PicH, 1440, 2540);
         }
-        Width = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{Width} * std::clamp(Picture->ScaleX, 1, 1000) / 100, 1, 31680));
-        Height = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t{Height} * std::clamp(Picture->ScaleY, 1, 1000) / 100, 1, 31680));
+        // The size is kept as RTF gives it, to be written back; the window shows at most
+        // MaxShownPictureTwips.
+        Width = ClampedMulDiv(Width, std::clamp(Picture->ScaleX, 1, 1000), 100, 1);
+        Height = ClampedMulDiv(Height, std::clamp(Picture->ScaleY, 1, 1000), 100, 1);
     }
 
     static void Append(TRichTextPiece& Piece, const std::u16string& Text, const QTextCharFormat& Format)
@@ -606,8 +618,9 @@ private:
         TParaFormat2 record = InitialParaFormat();
         static constexpr uint16_t alignments[] = {PFA_LEFT, PFA_RIGHT, PFA_CENTER, PFA_JUSTIFY};
         record.wAlignment = alignments[std::min<uint8_t>(props.Alignment, 3)];
-        record.dxStartIndent = props.LeftIndent + props.FirstIndent;
-        record.dxOffset = -props.FirstIndent;
+        record.dxStartIndent =
+            ClampedSum(props.LeftIndent, props.FirstIndent, -MaxIndentTwips, MaxIndentTwips);
+        record.dxOffset = std::clamp(-props.FirstIndent, -MaxIndentTwips, MaxIndentTwips);
         record.dxRightIndent = props.RightIndent;
         record.dySpaceBefore = props.SpaceBefore;
         record.dySpaceAfter = props.SpaceAfter;

@@ -498,8 +498,8 @@ private:
         FState.HaveFormat = true;
     }
 
-    // A picture in its own format (PNG, JPEG, a metafile) with its own size and the size it is shown
-    // at, twips.
+    // A picture in its own format (PNG, JPEG, a bitmap, a metafile) with its own size and the size it
+    // is shown at, twips.
     void Picture(const QTextCharFormat& Format)
     {
         const TPictureData picture = PictureDataOf(Format);
@@ -521,6 +521,7 @@ private:
         const std::string kind = picture.Kind == "jpeg"  ? "\\jpegblip"
                                  : picture.Kind == "wmf" ? "\\wmetafile" + std::to_string(picture.MapMode)
                                  : picture.Kind == "emf" ? "\\emfblip"
+                                 : picture.Kind == "dib" ? "\\dibitmap0"
                                                          : "\\pngblip";
         Word("{\\pict" + kind + "\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) +
              "\\picwgoal" + std::to_string(Format.intProperty(RichEditProperty::PictureWidth)) +

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/base/NumberText.h"
 #include "platform/richedit/RichEditFormat.h"
 
 namespace {
@@ -64,7 +65,7 @@ std::shared_ptr<TRichTable> LayTableOnGrid(std::vector<std::vector<TReadCell>> R
         int32_t left = 0;
         for (TReadCell& cell : row) {
             if (cell.Right <= left)
-                cell.Right = left + DefaultCellWidth;
+                cell.Right = ClampedSum(left, DefaultCellWidth);
             left = cell.Right;
             if (cell.HMerge == 2 && !cells.empty()) {
                 cells.back().Right = cell.Right;
@@ -100,7 +101,7 @@ std::shared_ptr<TRichTable> LayTableOnGrid(std::vector<std::vector<TReadCell>> R
         int32_t left = 0;
         int32_t previous = -1;
         for (TReadCell& cell : Rows[r]) {
-            int32_t first = std::min(columnOf(left + 1), columnOf(cell.Right));
+            int32_t first = std::min(columnOf(ClampedSum(left, 1)), columnOf(cell.Right));
             const int32_t last = columnOf(cell.Right);
             left = cell.Right;
             while (first <= last && owner[r][static_cast<size_t>(first)] >= 0)

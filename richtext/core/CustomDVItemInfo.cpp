@@ -128,8 +128,11 @@ void TCustomDVItemInfo::StoreCheckpoint(TDVCPInfo* Value)
 
 TDVItemExtra& TCustomDVItemInfo::ExtraToChange()
 {
+    TDVItemExtras& Store = TDVItemExtras::Instance();
+    if (FHasExtras)
+        return Store.Find(this);
     FHasExtras = true;
-    return TDVItemExtras::Instance().Add(this);
+    return Store.Add(this);
 }
 
 void TCustomDVItemInfo::DropIfEmpty(const TDVItemExtra& Extra)

@@ -30,7 +30,8 @@ public:
 
     // The entry of Item, which must have one.
     TDVItemExtra& Find(const TCustomDVItemInfo* Item);
-    // The entry of Item, made empty when Item has none yet.
+    // A new, empty entry for Item, which has none. An entry already at Item's address outlived the item
+    // that was there before, a fault elsewhere: a checked build stops there, others take it over.
     TDVItemExtra& Add(const TCustomDVItemInfo* Item);
     void Remove(const TCustomDVItemInfo* Item);
     // The number of entries (items that carry extras now).

@@ -28,6 +28,16 @@ private:
     TDVStyle* FSheet;
 };
 
+// How far a row's left edge and its cells' boundaries reach, twips: RTF gives any 32-bit number, and
+// the boundaries are compared a twip apart, stepped a default cell width on and subtracted from each
+// other.
+constexpr int32_t MaxBoundaryTwips = INT32_MAX / 4;
+
+int32_t BoundaryTwips(int32_t Twips)
+{
+    return std::clamp(Twips, -MaxBoundaryTwips, MaxBoundaryTwips);
+}
+
 // Moves the items of Source to the end of Target, keeping their paragraphs.
 void MoveItems(TCustomDVData& Source, TCustomDVData& Target)
 {
@@ -134,7 +144,7 @@ void TRTFTableBuilder::EndRow(const TDVRTFRowProperties* Row)
         Placing.Cells.push_back(std::move(Cell));
     }
     if (Row) {
-        Placing.Left = Row->Left;
+        Placing.Left = BoundaryTwips(Row->Left);
         Placing.Height = Row->Height;
         Placing.Heading = Row->Heading != 0;
         Placing.Alignment = Row->Alignment;
@@ -591,7 +601,7 @@ TRTFTableBuilder::TFinished TRTFTableBuilder::End(TCustomDVData* Outer)
         const TRTFReadTable::TRow::TPlacing& Placing = *Row.Placing;
         std::vector<int32_t> Given;
         for (size_t c = 0; c < Placing.DefinedCells; ++c)
-            Given.push_back(Placing.Cells[c].Props.Right);
+            Given.push_back(BoundaryTwips(Placing.Cells[c].Props.Right));
         Rights.Starts.push_back(Rights.Rights.size());
         AddCellRights(Given, Placing.Left, Placing.Cells.size(), Boundaries, Rights.Rights);
         Boundaries.Find(Placing.Left);

@@ -6,6 +6,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/Stream.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Metafile.h"
 #include "platform/graphics/Picture.h"
 #include "platform/graphics/PictureBudget.h"
@@ -1875,11 +1876,13 @@ std::unique_ptr<TGraphic> TDVRTFReader::KeptPicture(const TDVRTFPicture& Picture
     // The header's size; without one the size the picture is shown at, as far as RTF gives it.
     int32_t width = 0;
     int32_t height = 0;
-    if (!PictureHeaderSize(GraphicClass, Bytes, width, height)) {
+    const bool bitmap = std::string_view(GraphicClass) == "TBitmap";
+    if (!(bitmap ? DIBHeaderSize(Bytes, width, height)
+                 : PictureHeaderSize(GraphicClass, Bytes, width, height))) {
         const int32_t ppi = ScreenPixelsPerInch();
         const auto side = [ppi](int32_t GoalTwips) {
-            const int32_t pixels = static_cast<int32_t>(std::nearbyint(GoalTwips * ppi / 1440.0));
-            return pixels > 0 ? std::min(pixels, GraphicLimits::MaxDimension) : KeptPictureSide;
+            const int32_t pixels = ClampedMulDiv(GoalTwips, ppi, 1440, 0, GraphicLimits::MaxDimension);
+            return pixels > 0 ? pixels : KeptPictureSide;
         };
         width = side(Picture.WidthGoal);
         height = side(Picture.HeightGoal);

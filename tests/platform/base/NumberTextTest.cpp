@@ -333,3 +333,48 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroAndFlagsFailures)
          })
         EXPECT_EQ(MulDiv(a, b, c), result) << a << "*" << b << "/" << c;
 }
+
+TEST(ClampedMulDiv, IsExactRoundsHalvesAwayFromZeroAndClamps)
+{
+    constexpr int64_t MaxWide = std::numeric_limits<int64_t>::max();
+    struct Case {
+        int64_t value, numerator, denominator;
+        int32_t low, high, result;
+    };
+    for (auto [value, numerator, denominator, low, high, result] : std::initializer_list<Case>{
+             {30000000, 96, 1440, 1, 16384, 16384},
+             {30000000, 96, 1440, MinInt, MaxInt, 2000000},
+             {MaxInt, 1440, 96, MinInt, MaxInt, MaxInt},
+             {-MaxWide, MaxWide, 1, MinInt, MaxInt, MinInt},
+             {MaxWide, MaxWide, MaxWide, 0, 100, 100},
+             {7, 3, 4, MinInt, MaxInt, 5},
+             {-7, 3, 4, MinInt, MaxInt, -5},
+             {3, 1, -2, MinInt, MaxInt, -2},
+             {5, 1, 0, 1, 10, 1},
+             {5, 1, 0, MinInt, MaxInt, 0},
+         })
+        EXPECT_EQ(ClampedMulDiv(value, numerator, denominator, low, high), result)
+            << value << "*" << numerator << "/" << denominator;
+}
+
+TEST(ClampedSum, ClampsWhatPassesTheLimits)
+{
+    constexpr int64_t MaxWide = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(ClampedSum(MaxInt, 1440), MaxInt);
+    EXPECT_EQ(ClampedSum(MinInt, -1), MinInt);
+    EXPECT_EQ(ClampedSum(MaxInt, MaxInt, -31680, 31680), 31680);
+    EXPECT_EQ(ClampedSum(MaxWide, MaxWide), MaxInt);
+    EXPECT_EQ(ClampedSum(-MaxWide, -MaxWide, -5, 5), -5);
+    EXPECT_EQ(ClampedSum(20, -30, -5, 5), -5);
+    EXPECT_EQ(ClampedSum(2, 3), 5);
+}
+
+TEST(SaturatedProduct, HoldsAtTheEndOfTheRange)
+{
+    constexpr int64_t MaxWide = std::numeric_limits<int64_t>::max();
+    constexpr int64_t MinWide = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(SaturatedProduct(int64_t{MaxInt} * MaxInt, 4), MaxWide);
+    EXPECT_EQ(SaturatedProduct(-MaxWide, 2), MinWide);
+    EXPECT_EQ(SaturatedProduct(MinWide, -1), MaxWide);
+    EXPECT_EQ(SaturatedProduct(int64_t{MaxInt}, MaxInt), int64_t{MaxInt} * MaxInt);
+}

@@ -14,9 +14,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextTable>
 
 #include "platform/base/Cp1250Literal.h"
+#include "platform/base/Stream.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Jpeg.h"
@@ -496,6 +498,41 @@ TEST_F(RichEditRTFTest, AnUndecodablePictureKeepsItsBytes)
     EXPECT_EQ(Lines(Text), u"a\uFFFCb");
     const std::string ours = Text.StreamOut(SF_RTF);
     EXPECT_NE(ours.find("00112233}"), std::string::npos) << ours;
+}
+
+// A bitmap is written back as the bitmap it was, with its own size and the size it is shown at: a
+// sound one, and a damaged one whose header claims 60000 x 60000 pixels and holds 600 bytes of them,
+// shown far beyond the largest size the window shows.
+TEST_F(RichEditRTFTest, BitmapsAreWrittenBackWhole)
+{
+    TBitmap bitmap(32, 24);
+    bitmap.Canvas().Brush().SetColor(clRed);
+    bitmap.Canvas().FillRect(Rect(0, 0, 32, 24));
+    TMemoryStream header;
+    for (const uint32_t field : {40u, 60000u, 60000u})
+        header.WriteUInt32(field);
+    header.WriteUInt16(1);  // planes
+    header.WriteUInt16(24); // bits per pixel
+    const std::string damaged = header.Bytes() + std::string(24, '\0') + std::string(600, '\x5a');
+    struct Case {
+        const char* name;
+        std::string dib;
+        const char* sizes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"sound", bitmap.SaveToDIB(), "\\picw32\\pich24\\picwgoal480\\pichgoal360"},
+             {"damaged", damaged, "\\picw60000\\pich60000\\picwgoal900000\\pichgoal900000"},
+         }) {
+        const std::string picture =
+            "{\\pict\\dibitmap0" + std::string(c.sizes) + "\r\n" + HexEncodeString(c.dib) + "}";
+        ASSERT_TRUE(Text.StreamIn("{\\rtf1 a" + picture + "b\\par}", SF_RTF)) << c.name;
+        EXPECT_EQ(Lines(Text), u"a\uFFFCb") << c.name;
+        const std::string ours = Text.StreamOut(SF_RTF);
+        EXPECT_NE(ours.find(picture), std::string::npos) << c.name << ": " << ours.substr(0, 300);
+        const QTextImageFormat shown = Text.Document().CharFormatAt(1).toImageFormat();
+        EXPECT_LE(shown.width(), TwipsToPixels(MaxShownPictureTwips)) << c.name;
+        EXPECT_LE(shown.height(), TwipsToPixels(MaxShownPictureTwips)) << c.name;
+    }
 }
 
 TEST_F(RichEditRTFTest, BackgroundColoursReadBackAsThemselves)

@@ -301,6 +301,45 @@ TEST_F(ItemInfoTest, TagAndCheckpointTakeAnEntryOnlyWhileTheItemHasOne)
     }
 }
 
+// A freed item's place is handed to the next item of its size: the new item starts without the tag
+// and the checkpoint the freed one carried.
+TEST_F(ItemInfoTest, AnItemInAFreedItemsPlaceStartsWithoutExtras)
+{
+    const size_t Before = TDVItemExtras::Instance().Count();
+    bool Reused = false;
+    const void* Freed = nullptr;
+    for (int Round = 0; Round < 4; ++Round) {
+        SCOPED_TRACE(Round);
+        auto Item = std::make_unique<TDVTextItemInfo>(&Data);
+        Reused = Reused || Item.get() == Freed;
+        EXPECT_TRUE(Item->ItemTag().IsNil());
+        EXPECT_EQ(Item->Checkpoint(), nullptr);
+        Item->SetItemTag(TDVTag::String("kept"));
+        Item->SetCheckpoint(new TDVCPInfo());
+        Freed = Item.get();
+    }
+    EXPECT_TRUE(Reused) << "no item took a freed item's place";
+    EXPECT_EQ(TDVItemExtras::Instance().Count(), Before);
+}
+
+// An entry of the store at a new item's address outlived the item that was there: a checked build
+// stops at the first change of the new item's extras instead of taking the stale entry over.
+using ItemInfoDeathTest = ItemInfoTest;
+
+TEST_F(ItemInfoDeathTest, AStaleEntryAtANewItemsAddressStopsACheckedBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked builds only";
+#endif
+    EXPECT_DEATH(
+        {
+            TDVTextItemInfo Item(&Data);
+            TDVItemExtras::Instance().Add(&Item).Tag = TDVTag::String("stale");
+            Item.SetItemTag(TDVTag::Integer(1));
+        },
+        "stale entry");
+}
+
 TEST_F(ItemInfoTest, BreakAsText)
 {
     struct Case {

@@ -204,3 +204,22 @@ TEST(PictureBudget, DvconvSaysHowManyPicturesItKeptAndWritesThemBackThroughDVF)
 }
 
 } // namespace
+
+// A bitmap whose header claims 60000 x 60000 pixels and holds 600 bytes of them cannot be decoded: it
+// is written back as it came, with the size its header gives.
+TEST(PictureBudget, AnUndecodableBitmapIsWrittenBackWithItsHeadersSize)
+{
+    TMemoryStream Header;
+    for (const uint32_t Field : {40u, 60000u, 60000u})
+        Header.WriteUInt32(Field);
+    Header.WriteUInt16(1);  // planes
+    Header.WriteUInt16(24); // bits per pixel
+    const std::string Dib = Header.Bytes() + std::string(24, '\0') + std::string(600, '\x5a');
+    TBridgeDocument D;
+    ASSERT_EQ(D.Read(Doc("{\\pict\\dibitmap0\\picwgoal900000\\pichgoal900000 " + HexOf(Dib) + "}"),
+                     dvrsAddIfNeeded),
+              0);
+    ASSERT_NE(dynamic_cast<const TUndecodedPicture*>(PictureAt(D, 0)), nullptr);
+    const std::string RTF = WrittenRTF(D);
+    EXPECT_NE(RTF.find("\\dibitmap0\\picw60000\\pich60000 " + HexOf(Dib) + "}"), std::string::npos) << RTF;
+}
