@@ -171,6 +171,12 @@ void TDVTableInplaceEdit::RestoreReadOnly()
     SetReadOnly(FSavedReadOnly);
 }
 
+void TDVTableInplaceEdit::FollowResizedDocument()
+{
+    if (InplaceData().TakeAreaResized() && FTable)
+        FTable->InplaceEditorChanged();
+}
+
 void TDVTableInplaceEdit::DocumentChanged()
 {
     FContentChanged = true;
@@ -181,9 +187,9 @@ void TDVTableInplaceEdit::Change(bool ClearRedo)
 {
     TDocViewEdit::Change(ClearRedo);
     // Undo and redo in the cell resize it without an edit: its document's area tells.
-    const bool Resized = InplaceData().TakeAreaResized();
-    if (FTable && (std::exchange(FContentChanged, false) || Resized))
+    if (std::exchange(FContentChanged, false) && FTable)
         FTable->InplaceEditorChanged();
+    FollowResizedDocument();
     if (FHost)
         FHost->Change(ClearRedo);
 }

@@ -71,6 +71,9 @@ public:
     void Dispatch(TMessage& Message) override;
     // Every change of the cell is a change of the host's document; the table follows the cell's size.
     void Change(bool ClearRedo) override;
+    // The table follows the cell when its document's area was resized since the table last asked (a
+    // cell editor of a table in this cell closed, say).
+    void FollowResizedDocument();
     void DocumentChanged() override;
 
 protected:

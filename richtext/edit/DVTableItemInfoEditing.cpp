@@ -184,6 +184,9 @@ void TDVTableItemInfo::DestroyInplaceEditor(bool StoreContent)
             if (ItemNo >= 0)
                 FollowCellContent(*Cell, *Host, ItemNo);
         }
+        // A table in an edited cell: the cell around it follows its new size in turn.
+        if (auto* Around = dynamic_cast<TDVTableInplaceEdit*>(HostEditor()))
+            Around->FollowResizedDocument();
         Host->InvalidateControl();
     }
     ReleaseEditor(Editor);
