@@ -701,10 +701,16 @@ void TCustomDocViewEdit::UndoOrRedo(bool Redo)
             PostMessage(Handle(), Redo ? WM_DVHOSTREDO : WM_DVHOSTUNDO, 0, 0);
         }
     } else if (List.GroupCount() > 0) {
-        if (Redo)
-            List.RedoLastGroup(Data());
-        else
-            List.UndoLastGroup(Data());
+        // A group that fails part of the way has changed the document all the same.
+        try {
+            if (Redo)
+                List.RedoLastGroup(Data());
+            else
+                List.UndoLastGroup(Data());
+        } catch (...) {
+            Change(false);
+            throw;
+        }
         Change(false);
     } else {
         Beep();

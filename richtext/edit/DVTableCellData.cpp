@@ -103,6 +103,16 @@ void TDVTableCellData::MakeEmpty()
 
 namespace {
 
+// All items of Source move to the emptied Target exactly as they are: the undo records of a cell
+// editor name items by their places, so nothing may be added on the way (an empty text item after a
+// marker that ends its paragraph, as appending would add).
+void MoveAllItems(TCustomDVData& Source, TCustomDVData& Target)
+{
+    Target.Clear();
+    if (!Target.TakeOverItemsAsRead(Source))
+        Target.AppendFrom(&Source);
+}
+
 // Tables among the items answer to their new document.
 void ReattachTables(TCustomDVData& Data)
 {
@@ -117,15 +127,13 @@ void ReattachTables(TCustomDVData& Data)
 
 void TDVTableCellData::MoveItemsTo(TCustomDVData& Target)
 {
-    Target.Clear();
-    Target.AppendFrom(this);
+    MoveAllItems(*this, Target);
     ReattachTables(Target);
 }
 
 void TDVTableCellData::TakeItemsFrom(TCustomDVData& Source)
 {
-    Clear();
-    AppendFrom(&Source);
+    MoveAllItems(Source, *this);
     if (ItemCount() == 0)
         AddTextItem("", 0, 0);
     ReattachTables(*this);

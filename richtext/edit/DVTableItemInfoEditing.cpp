@@ -97,11 +97,15 @@ bool TDVTableItemInfo::EditCell(int32_t ItemNo, int32_t Row, int32_t Col, bool F
     Editor->SetColor(GetCellColor(*Cell));
     Editor->SetParent(Host);
     Editor->SetStyle(Host->Style());
+    const int32_t LaidOutHeight = Cell->GetCellHeight();
     Editor->LoadCell();
     PlaceInplaceEditor();
-    // The table was laid out for the cell's content: the editor's size counts from here.
-    Editor->InplaceData().TakeAreaResized();
     FEditorMinWidth = Cell->GetCellMinWidth(nullptr, *Data->GetFormatCanvas());
+    // The table was laid out for the cell's own formatting; formatted in the editor, the content may
+    // come out otherwise (tables inside it laid out anew): the table follows the editor then.
+    if (Cell->GetCellHeight() != LaidOutHeight)
+        InplaceEditorChanged();
+    Editor->InplaceData().TakeAreaResized();
     if (RememberClick)
         Editor->RememberClick();
     if (ReadOnlyMode)

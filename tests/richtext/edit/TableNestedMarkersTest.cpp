@@ -265,3 +265,23 @@ TEST_F(TableNestedMarkers, NumberedParagraphsAroundAndInCellsAreNumberedInDocume
     ASSERT_EQ(MarkersInOrder(Data()).size(), 4u);
     ExpectListedInOrder();
 }
+
+// The cell editor's undo records name items by their places: the items move between the cell and
+// its editor exactly as they are, a numbered paragraph without text included.
+TEST_F(TableNestedMarkers, TheCellsItemsMoveIntoItsEditorAndBackAsTheyAre)
+{
+    LoadTable(1, 2);
+    TDVTableCellData& Cell = *Table->GetCell(0, 1);
+    Cell.Clear();
+    Cell.AddItem("", new TDVMarkerItemInfo(&Cell, 0, 0, 0, false));
+    Cell.AddTextItem("x", 0, 0);
+    // Appending gave the marker an empty text of its own; the paragraph goes without it (as read).
+    Cell.DeleteItems(1, Cell.ItemCount() - 2);
+    Editor->Format();
+    ASSERT_EQ(Cell.ItemCount(), 2);
+    ASSERT_TRUE(Table->EditCell(TableItemNo(), 0, 1, true, false, false, true, false));
+    EXPECT_EQ(CellEditor()->EditData()->ItemCount(), 2);
+    Table->DestroyInplaceEditor(true);
+    EXPECT_EQ(Cell.ItemCount(), 2);
+    ExpectListedInOrder();
+}
