@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 
 #include "richtext/core/DVStyle.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/edit/DVUndoList.h"
+#include "tests/richtext/edit/MarkerWalk.h"
 #include "tests/richtext/edit/TableMouseTestSupport.h"
 
 namespace {
@@ -60,19 +60,8 @@ protected:
     // The markers that are items of the document or of its tables' cells.
     TMarkerSet InDocument() const
     {
-        TMarkerSet Result;
-        const std::function<void(const TCustomDVData&)> Walk = [&](const TCustomDVData& Doc) {
-            for (int32_t i = 0; i < Doc.ItemCount(); ++i) {
-                const TCustomDVItemInfo* Item = Doc.GetItem(i);
-                if (const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item))
-                    Result.insert(Marker);
-                if (const auto* Nested = dynamic_cast<const TDVTableItemInfo*>(Item))
-                    Nested->Rows().ForEachMainCell(
-                        [&](TDVTableCellData& Cell, int32_t, int32_t) { Walk(*Cell.GetEditedData()); });
-            }
-        };
-        Walk(Data());
-        return Result;
+        const auto Markers = MarkersInDocumentOrder(Data(), TEditedCells::ThroughTheirEditors);
+        return TMarkerSet(Markers.begin(), Markers.end());
     }
     // A new numbered paragraph at the end of the document: numbering walks the whole marker list.
     void AddNumberedParagraph()

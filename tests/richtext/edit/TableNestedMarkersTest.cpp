@@ -15,6 +15,7 @@
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/core/RTFWriter.h"
 #include "richtext/edit/DVUndoList.h"
+#include "tests/richtext/edit/MarkerWalk.h"
 #include "tests/richtext/edit/TableMouseTestSupport.h"
 
 namespace {
@@ -39,24 +40,6 @@ std::unique_ptr<TDVTableItemInfo> NumberedTable(TCustomDVData& Doc, int32_t Rows
         for (int32_t c = 0; c < Cols; ++c)
             MakeNumbered(*Table->GetCell(r, c), Prefix + std::to_string(r) + std::to_string(c));
     return Table;
-}
-
-// The marker items of Doc in document order: cells row by row, tables in cells at any depth. A cell
-// being edited holds no items: they are in its editor's document, which lists them itself.
-TMarkers MarkersInOrder(const TCustomDVData& Doc)
-{
-    TMarkers Result;
-    const std::function<void(const TCustomDVData&)> Walk = [&](const TCustomDVData& Part) {
-        for (int32_t i = 0; i < Part.ItemCount(); ++i) {
-            const TCustomDVItemInfo* Item = Part.GetItem(i);
-            if (const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item))
-                Result.push_back(Marker);
-            if (const auto* Nested = dynamic_cast<const TDVTableItemInfo*>(Item))
-                Nested->Rows().ForEachMainCell([&](TDVTableCellData& Cell, int32_t, int32_t) { Walk(Cell); });
-        }
-    };
-    Walk(Doc);
-    return Result;
 }
 
 // The document's marker list as it stands (pointers only: a freed marker is not read here).
@@ -102,7 +85,7 @@ protected:
         Editor->HandleNeeded();
         Editor->Format();
         Data().SetCaretAtItem(0, Data().GetOffsBeforeItem(0));
-        ASSERT_EQ(MarkersInOrder(Data()).size(), 7u);
+        ASSERT_EQ(MarkersInDocumentOrder(Data()).size(), 7u);
         ExpectListedInOrder();
     }
     int32_t TableItemNo() const { return Data().GetItemNo(Table); }
@@ -114,7 +97,7 @@ protected:
     // The host lists exactly its markers in document order, numbered 1. 2. 3. ...
     void ExpectListedInOrder()
     {
-        const TMarkers InOrder = MarkersInOrder(Data());
+        const TMarkers InOrder = MarkersInDocumentOrder(Data());
         ASSERT_EQ(Listed(Data()), InOrder);
         std::string Expected;
         for (size_t i = 1; i <= InOrder.size(); ++i)
@@ -143,7 +126,7 @@ TEST_F(TableNestedMarkers, AMergeAbsorbingACellThatHoldsATableUndoesCleanly)
     Table->MergeCells(0, 0, 2, 1, true);
     ExpectListedInOrder();
     Undo();
-    EXPECT_EQ(MarkersInOrder(Data()).size(), 7u);
+    EXPECT_EQ(MarkersInDocumentOrder(Data()).size(), 7u);
     ExpectListedInOrder();
     Editor->Redo();
     Process();
@@ -181,7 +164,7 @@ TEST_F(TableNestedMarkers, CellsThatHoldATableLeaveAndComeBackWithAllTheirMarker
         ExpectListedInOrder();
         if (C.UndoLimit != 0) {
             Undo();
-            EXPECT_EQ(MarkersInOrder(Data()).size(), 7u);
+            EXPECT_EQ(MarkersInDocumentOrder(Data()).size(), 7u);
             ExpectListedInOrder();
             // A second change pushes the record and the cells it keeps out of the list of one.
             C.Take(*Table);
@@ -199,14 +182,14 @@ TEST_F(TableNestedMarkers, TheCellEditorListsTheMarkersOfTheTablesInItsCellAlone
     TDVEditDVData& Own = *CellEditor()->EditData();
     EXPECT_EQ(Listed(Data()).size(), 3u);
     ExpectListedInOrder();
-    EXPECT_EQ(Listed(Own), MarkersInOrder(Own));
+    EXPECT_EQ(Listed(Own), MarkersInDocumentOrder(Own));
     EXPECT_EQ(Listed(Own).size(), 4u);
 
     // The user selects the whole cell and deletes the inner table with the Delete key.
     CellEditor()->SelectAll();
     CellKey(Qt::Key_Delete);
     ASSERT_EQ(Edited(), std::pair(0, 1));
-    EXPECT_EQ(Listed(Own), MarkersInOrder(Own));
+    EXPECT_EQ(Listed(Own), MarkersInDocumentOrder(Own));
     EXPECT_TRUE(Listed(Own).empty());
     Table->DestroyInplaceEditor(true);
     ExpectListedInOrder();
@@ -221,7 +204,7 @@ TEST_F(TableNestedMarkers, ACellClosedAfterEditingListsItsTablesMarkersInDocumen
     ASSERT_TRUE(Table->EditCell(TableItemNo(), 0, 1, true, false, false, true, false));
     CellType("x");
     Table->DestroyInplaceEditor(true);
-    EXPECT_EQ(MarkersInOrder(Data()).size(), 7u);
+    EXPECT_EQ(MarkersInDocumentOrder(Data()).size(), 7u);
     ExpectListedInOrder();
 }
 
@@ -262,7 +245,7 @@ TEST_F(TableNestedMarkers, NumberedParagraphsAroundAndInCellsAreNumberedInDocume
     Editor->Format();
     Dvf.SetPosition(0);
     ASSERT_TRUE(Editor->InsertDVFFromStream(Dvf));
-    ASSERT_EQ(MarkersInOrder(Data()).size(), 4u);
+    ASSERT_EQ(MarkersInDocumentOrder(Data()).size(), 4u);
     ExpectListedInOrder();
 }
 

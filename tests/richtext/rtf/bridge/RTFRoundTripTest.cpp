@@ -20,6 +20,7 @@
 #include "richtext/core/RTFWriter.h"
 #include "richtext/edit/DVTableItemInfo.h"
 #include "richtext/rtf/bridge/DVRTFReaderProperties.h"
+#include "tests/richtext/edit/MarkerWalk.h"
 
 namespace {
 
@@ -311,14 +312,8 @@ namespace {
 std::string MarkerTextsInOrder(const TCustomDVData& Data)
 {
     std::string Result;
-    for (int32_t i = 0; i < Data.ItemCount(); ++i) {
-        const TCustomDVItemInfo* Item = Data.GetItem(i);
-        if (const auto* Marker = dynamic_cast<const TDVMarkerItemInfo*>(Item))
-            Result += Marker->MarkerText + " ";
-        if (const auto* Table = dynamic_cast<const TDVTableItemInfo*>(Item))
-            Table->Rows().ForEachMainCell(
-                [&](TDVTableCellData& Cell, int32_t, int32_t) { Result += MarkerTextsInOrder(Cell); });
-    }
+    for (const TDVMarkerItemInfo* Marker : MarkersInDocumentOrder(Data))
+        Result += Marker->MarkerText + " ";
     return Result;
 }
 
