@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "richtext/core/CustomDVData.h"
+#include "richtext/core/DVStyle.h"
+#include "richtext/core/ListInfo.h"
 #include "richtext/core/MarkerItemInfo.h"
 #include "richtext/edit/DVTableItemInfo.h"
 
@@ -30,4 +32,12 @@ MarkersInDocumentOrder(const TCustomDVData& Doc, TEditedCells Edited = TEditedCe
     };
     Walk(Walk, Doc);
     return Result;
+}
+
+// A list style of one decimal level ("1.", "2.", ...) added to Sheet.
+inline void AddDecimalList(TDVStyle& Sheet)
+{
+    TDVListLevel* Level = Sheet.ListStyles()->Add()->Levels()->Add();
+    Level->SetListType(dvlstDecimal);
+    Level->SetFormatString("%0:s.");
 }

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         TableEditorFixture::SetUp();
-        TDVListLevel* Level = Sheet->ListStyles()->Add()->Levels()->Add();
-        Level->SetListType(dvlstDecimal);
-        Level->SetFormatString("%0:s.");
+        AddDecimalList(*Sheet);
     }
 
     // A table of Rows x Cols in the editor's document; each cell is one numbered paragraph "rc".

@@ -65,9 +65,7 @@ protected:
     void SetUp() override
     {
         TableEditorFixture::SetUp();
-        TDVListLevel* Level = Sheet->ListStyles()->Add()->Levels()->Add();
-        Level->SetListType(dvlstDecimal);
-        Level->SetFormatString("%0:s.");
+        AddDecimalList(*Sheet);
     }
 
     // "before", a 2 x 2 table of numbered cells whose cell (0,1) holds a 2 x 2 table of numbered cells
