@@ -496,6 +496,13 @@ bool TDVTableItemInfo::GetSelectionBounds(int32_t& TopRow, int32_t& LeftCol, int
         ColCount_ = FInplaceEditor->Cell()->ColSpan;
         return true;
     }
+    // A selection whose corners a grid change left outside the grid selects nothing.
+    const auto Inside = [&](int32_t Row, int32_t Col) {
+        return Row >= 0 && Row < RowCount() && Col >= 0 && Col < ColCount();
+    };
+    if (!Inside(FSelStartRow, FSelStartCol) ||
+        !Inside(FSelStartRow + FSelRowOffs, FSelStartCol + FSelColOffs))
+        return false;
     int32_t Top = std::min(FSelStartRow, FSelStartRow + FSelRowOffs);
     int32_t Bottom = std::max(FSelStartRow, FSelStartRow + FSelRowOffs);
     int32_t Left = std::min(FSelStartCol, FSelStartCol + FSelColOffs);
