@@ -41,3 +41,15 @@ inline std::string SmallWmfBits()
     AppendLittleEndian16(wmf, 0);
     return wmf + records;
 }
+
+// A device-independent bitmap whose header claims 60000 x 60000 pixels of 24 bits but that holds
+// only 600 bytes of them: it cannot be decoded.
+inline std::string DibClaimingMoreThanItHolds()
+{
+    TMemoryStream Header;
+    for (const uint32_t Field : {40u, 60000u, 60000u})
+        Header.WriteUInt32(Field);
+    Header.WriteUInt16(1);  // planes
+    Header.WriteUInt16(24); // bits per pixel
+    return Header.Bytes() + std::string(24, '\0') + std::string(600, '\x5a');
+}

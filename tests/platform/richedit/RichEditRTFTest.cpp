@@ -26,6 +26,7 @@
 #include "platform/richedit/RichEditFormat.h"
 #include "platform/richedit/RichEditPicture.h"
 #include "richtext/support/HexCodec.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 
 namespace {
 
@@ -508,12 +509,7 @@ TEST_F(RichEditRTFTest, BitmapsAreWrittenBackWhole)
     TBitmap bitmap(32, 24);
     bitmap.Canvas().Brush().SetColor(clRed);
     bitmap.Canvas().FillRect(Rect(0, 0, 32, 24));
-    TMemoryStream header;
-    for (const uint32_t field : {40u, 60000u, 60000u})
-        header.WriteUInt32(field);
-    header.WriteUInt16(1);  // planes
-    header.WriteUInt16(24); // bits per pixel
-    const std::string damaged = header.Bytes() + std::string(24, '\0') + std::string(600, '\x5a');
+    const std::string damaged = DibClaimingMoreThanItHolds();
     struct Case {
         const char* name;
         std::string dib;

@@ -20,6 +20,7 @@
 #include "platform/graphics/UndecodedPicture.h"
 #include "richtext/core/GraphicItemInfo.h"
 #include "richtext/core/RTFWriter.h"
+#include "tests/platform/graphics/GraphicBytes.h"
 #include "tests/richtext/rtf/bridge/BridgeTestSupport.h"
 
 namespace {
@@ -209,12 +210,7 @@ TEST(PictureBudget, DvconvSaysHowManyPicturesItKeptAndWritesThemBackThroughDVF)
 // is written back as it came, with the size its header gives.
 TEST(PictureBudget, AnUndecodableBitmapIsWrittenBackWithItsHeadersSize)
 {
-    TMemoryStream Header;
-    for (const uint32_t Field : {40u, 60000u, 60000u})
-        Header.WriteUInt32(Field);
-    Header.WriteUInt16(1);  // planes
-    Header.WriteUInt16(24); // bits per pixel
-    const std::string Dib = Header.Bytes() + std::string(24, '\0') + std::string(600, '\x5a');
+    const std::string Dib = DibClaimingMoreThanItHolds();
     TBridgeDocument D;
     ASSERT_EQ(D.Read(Doc("{\\pict\\dibitmap0\\picwgoal900000\\pichgoal900000 " + HexOf(Dib) + "}"),
                      dvrsAddIfNeeded),
